@@ -193,7 +193,19 @@ public:
     // the host's end rolls back, or, where that cannot be done, what the
     // host runs is refused until it rolls back (_bBeforeStatement). The
     // statements the rule runs itself are answered where it runs them.
+    // A failure that leaves the session ends a transaction only when one
+    // was known open before it: a level is active, or the server status
+    // after the last answer said so.
+    // A success that leaves no transaction where one was open inside a
+    // level, or under a mark, committed it (or rolled it back): the levels'
+    // chain, or the text transaction's mark, records the statement.
     void _AfterStatement(unsigned nCode, const wchar_t* pszMessage);
+    // After a result of a text of several statements that further results
+    // follow: the statement behind it weighed like any other, except that
+    // a transaction of the server's to hold what follows is begun only once
+    // the text's last result is read (the handle serves nothing else until
+    // then).
+    void _AfterResult();
     // The host believes it is inside a transaction on this connection: an
     // active level, a text transaction the session holds, or one marked
     // ended and not yet rolled back.
@@ -218,6 +230,16 @@ protected:
     // The statement run as the given kind.
     template <typename Fn>
     int _bRunOwn(eOwnStatement eKind, Fn fnRun);
+    // _AfterStatement's rule; bMoreResults: a result of a text whose further
+    // results follow.
+    void _WeighStatement(unsigned nCode, const wchar_t* pszMessage, bool bMoreResults);
+    // The hold of what follows, now, or once the text's results are read.
+    void _HoldWhatFollowsOrDefer(CNATransaction* pclChain, bool bMoreResults);
+    // The beginning of the host's text being run, for the errors that name
+    // it, kept while the host is inside a transaction (a copy: an
+    // unbuffered result outlives the caller's text).
+    void _KeepRunningStatement(const char* pszSQL);
+    CTString _csRunningStatement() const;
     // From the server status of a statement run now: 1 the server holds a
     // transaction, 0 it holds none, -1 the library cannot say, -2 the probe
     // failed (its error into *pnCode and *pcsMessage).
@@ -242,12 +264,14 @@ public:
     // Before each statement of the host's (and of the driver's own that run
     // as statements), with its text in the connection's code page: 0, with
     // the error, while the session was lost inside a transaction the host
-    // began in SQL (user error 93); while a transaction is marked ended and
-    // no transaction of the server's holds what follows (user error 94);
-    // for a text that would commit, while a transaction is marked ended
-    // (user error 84 or 85, the mark's); or when a session the driver must
-    // replace cannot be opened again. A plain ROLLBACK text always goes
-    // (once it succeeds, it ends a text transaction's mark).
+    // began in SQL (user error 93); for a text that would commit
+    // (transaction_texts.h: COMMIT, BEGIN, a definition, LOCK TABLES, SET
+    // autocommit ...), while a transaction is marked ended (user error 84
+    // or 85, the mark's, also once nothing holds what follows); for any
+    // other, while a transaction is marked ended and no transaction of the
+    // server's holds what follows (user error 94); or when a session the
+    // driver must replace cannot be opened again. A plain ROLLBACK text
+    // always goes (once it succeeds, it ends a text transaction's mark).
     int _bBeforeStatement(CNAError* pclError, const char* pszSQL);
     // The server status of the last answer into *pnStatus, where the
     // library gives it: false without the library's function, a handle or
@@ -283,6 +307,18 @@ protected:
     // holds what follows (the ROLLBACK or the BEGIN failed, or the session
     // is gone).
     int32_t m_bEndedTransactionUnheld = 0;
+    // The server status after the last answer read: 1 a transaction open,
+    // 0 none, -1 not known (no status from the library, a new session).
+    int32_t m_nServerInTransaction = -1;
+    // A result of a text called for a transaction of the server's to hold
+    // what follows, to be begun once the text's results are read.
+    int32_t m_bHoldPending = 0;
+    // The beginning of the host's text being run (see
+    // _KeepRunningStatement), in the connection's code page, and whether it
+    // was cut.
+    static constexpr size_t kRunningStatementBytes = 80;
+    char m_szRunningStatement[kRunningStatementBytes + 1] = {};
+    int32_t m_bRunningStatementCut = 0;
     // Read once from the extended information.
     int32_t m_nPort = 0;
     int32_t m_nClientFlag = 0;

@@ -13,6 +13,8 @@
 // driver opens on its own is bounded by the host's command time-out where
 // no connection time-out is given, so that no hidden connect waits longer
 // than the host's call may.
+#include <cstring>
+
 #include "mysql/client_api.h"
 #include "mysql/client_call_guard.h"
 #include "mysql/mysql_connection.h"
@@ -53,6 +55,17 @@ int CMySQLConnection::_bBeforeStatement(CNAError* pclError, const char* pszSQL)
         }
         // The cause the refusals name: the levels' mark, else the text's.
         const bool bByChain = bChainMarked && (bLevels || !bTextMarked);
+        // A text that would commit says what the mark knows of the work
+        // (84, or 85 where some of it may have been committed), also once
+        // nothing holds what follows any more.
+        if (eText == eTransactionText::Commit && (bChainMarked || bTextMarked)) {
+            if (bByChain)
+                pclChain->RaiseEnded(pclError, MySQLSite::kStmtCommitRolledBack, MySQLSite::kStmtCommitEnded);
+            else
+                RaiseTextTransactionEnded(pclError, MySQLSite::kStmtCommitRolledBack, MySQLSite::kStmtCommitRolledBack,
+                                          MySQLSite::kStmtCommitEnded);
+            return 0;
+        }
         if (((bLevels && bChainMarked) || bTextMarked) && m_bEndedTransactionUnheld) {
             if (bByChain)
                 RaiseWithServerCause(pclError, MySQLSite::kStmtTransactionEndedUnheld,
@@ -62,16 +75,6 @@ int CMySQLConnection::_bBeforeStatement(CNAError* pclError, const char* pszSQL)
                 RaiseTextTransactionEnded(pclError, MySQLSite::kStmtTransactionEndedUnheld,
                                           MySQLSite::kStmtTransactionEndedUnheld,
                                           MySQLSite::kStmtTransactionEndedUnheld);
-            return 0;
-        }
-        if (eText == eTransactionText::Commit && (bChainMarked || bTextMarked)) {
-            if (bByChain)
-                RaiseWithServerCause(
-                    pclError, pclChain->bServerEndUncertain() ? MySQLSite::kStmtCommitEnded : MySQLSite::kStmtCommitRolledBack,
-                    pclChain->nGetServerRollBackCode(), pclChain->csGetServerRollBackMessage().pszGet());
-            else
-                RaiseTextTransactionEnded(pclError, MySQLSite::kStmtCommitRolledBack, MySQLSite::kStmtCommitRolledBack,
-                                          MySQLSite::kStmtCommitEnded);
             return 0;
         }
     }
@@ -86,7 +89,39 @@ int CMySQLConnection::_bBeforeStatement(CNAError* pclError, const char* pszSQL)
             return 0;
     }
     m_bRunningRollBackText = bRollBack ? 1 : 0;
+    _KeepRunningStatement(pszSQL);
     return 1;
+}
+
+void CMySQLConnection::_KeepRunningStatement(const char* pszSQL)
+{
+    m_szRunningStatement[0] = 0;
+    m_bRunningStatementCut = 0;
+    // Named only by the errors of a transaction.
+    if (pszSQL == nullptr || !bHostInTransaction())
+        return;
+    size_t nBytes = 0;
+    while (nBytes < kRunningStatementBytes && pszSQL[nBytes] != 0)
+        ++nBytes;
+    if (pszSQL[nBytes] != 0) {
+        m_bRunningStatementCut = 1;
+        // Never inside a UTF-8 sequence.
+        if (m_nClientTextCodePage == 65001) {
+            while (nBytes > 0 && (static_cast<unsigned char>(pszSQL[nBytes]) & 0xC0) == 0x80)
+                --nBytes;
+        }
+    }
+    std::memcpy(m_szRunningStatement, pszSQL, nBytes);
+    m_szRunningStatement[nBytes] = 0;
+}
+
+CTString CMySQLConnection::_csRunningStatement() const
+{
+    CTString csStatement;
+    csStatement.SetANSIEx(m_szRunningStatement, -1, static_cast<unsigned>(m_nClientTextCodePage));
+    if (m_bRunningStatementCut)
+        csStatement.Add(L"...");
+    return csStatement;
 }
 
 bool CMySQLConnection::_bReadServerStatus(const stClientCallSite& site, unsigned* pnStatus)
@@ -103,5 +138,6 @@ bool CMySQLConnection::_bReadServerStatus(const stClientCallSite& site, unsigned
 int CMySQLConnection::_bReopenSession(CNAError* pclError)
 {
     m_bReopenOnDemand = 1;
+    m_nServerInTransaction = -1;
     return bOpen(pclError);
 }

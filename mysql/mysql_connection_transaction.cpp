@@ -107,6 +107,30 @@ bool CMySQLConnection::bHostInTransaction() const
 
 void CMySQLConnection::_AfterStatement(unsigned nCode, const wchar_t* pszMessage)
 {
+    _WeighStatement(nCode, pszMessage, false);
+    // What an earlier statement of the text called for, once the handle
+    // serves again; a hold made since (after a failure) has cleared it.
+    if (m_bHoldPending) {
+        CNATransaction* pclChain = pclGetTransactionNoRef();
+        _HoldWhatFollows(pclChain != nullptr && pclChain->bActive() ? pclChain : nullptr, false);
+    }
+}
+
+void CMySQLConnection::_AfterResult()
+{
+    _WeighStatement(0, nullptr, true);
+}
+
+void CMySQLConnection::_HoldWhatFollowsOrDefer(CNATransaction* pclChain, bool bMoreResults)
+{
+    if (bMoreResults)
+        m_bHoldPending = 1;
+    else
+        _HoldWhatFollows(pclChain, false);
+}
+
+void CMySQLConnection::_WeighStatement(unsigned nCode, const wchar_t* pszMessage, bool bMoreResults)
+{
     // The rule's own statements are answered where it runs them.
     if (m_eOwnStatement == eOwnStatement::Rule)
         return;
@@ -122,28 +146,37 @@ void CMySQLConnection::_AfterStatement(unsigned nCode, const wchar_t* pszMessage
         if (bRollBackText && !bLevels)
             ClearTextTransactionEnded();
         unsigned nStatus = 0;
-        if (!_bReadServerStatus(MySQLSite::kSessionStatusRead, &nStatus))
+        const bool bHeldBefore = m_nServerInTransaction == 1;
+        if (!_bReadServerStatus(MySQLSite::kSessionStatusRead, &nStatus)) {
+            m_nServerInTransaction = -1;
             return;
+        }
         const bool bHeld = (nStatus & kServerStatusInTrans) != 0;
+        m_nServerInTransaction = bHeld ? 1 : 0;
         m_bSessionInTransaction =
             !bLevels && eOwn != eOwnStatement::LevelBegin && (bHeld || (nStatus & kServerStatusAutocommit) == 0)
                 ? 1
                 : 0;
-        // The levels' own begin and end leave what they leave.
-        if (bHeld || eOwn != eOwnStatement::None)
+        // The levels' own begin and end leave what they leave; a statement
+        // that found no transaction ended none.
+        if (bHeld || eOwn != eOwnStatement::None || !bHeldBefore)
             return;
-        // The statement left no transaction where a mark held one: it
-        // committed (a definition, LOCK TABLES), or rolled back. What was
-        // held since may have been committed with it. Without a mark, a
-        // statement that commits inside a level is the host's own, and
-        // commits as the server commits it.
-        if (bLevels && pclChain->bRolledBackByServer()) {
+        // The statement left no transaction where one was open: it
+        // committed it (a definition, LOCK TABLES, a COMMIT, a procedure
+        // that commits), or rolled it back. Inside a level, the levels'
+        // work may be committed in part: their end can no more say what
+        // became of it. What follows runs as the server runs it: a
+        // transaction begun in its place would release LOCK TABLES. Under a
+        // mark, what was held since may have been committed with it, and
+        // the next is held again.
+        if (bLevels) {
             if (!bRollBackText)
-                pclChain->SetRolledBackByServer(0, nullptr, 1);
-            _HoldWhatFollows(pclChain, false);
-        } else if (!bLevels && bTextTransactionEnded() && !bSessionTransactionLost()) {
-            SetTextTransactionEnded(eTextTransactionEnd::Uncertain, 0, nullptr);
-            _HoldWhatFollows(nullptr, false);
+                pclChain->SetCommittedByStatement(_csRunningStatement().pszGet());
+            if (pclChain->bRolledBackByServer())
+                _HoldWhatFollowsOrDefer(pclChain, bMoreResults);
+        } else if (bTextTransactionEnded() && !bSessionTransactionLost()) {
+            SetTextTransactionCommittedBy(_csRunningStatement().pszGet());
+            _HoldWhatFollowsOrDefer(nullptr, bMoreResults);
         }
         return;
     }
@@ -152,6 +185,8 @@ void CMySQLConnection::_AfterStatement(unsigned nCode, const wchar_t* pszMessage
     if (m_pMySQL == nullptr || !m_bOpen)
         return;
     const bool bLost = s_bSessionLostByCode(nCode);
+    if (bLost)
+        m_nServerInTransaction = 0;
     const bool bText = !bLevels && (m_bSessionInTransaction || bTextTransactionEnded());
     // The levels' commit or roll-back reports its own failure, and has
     // ended them already.
@@ -160,6 +195,12 @@ void CMySQLConnection::_AfterStatement(unsigned nCode, const wchar_t* pszMessage
             m_bSessionInTransaction = 0;
         return;
     }
+    // A failure on a live session ends a transaction only where one was
+    // known open before it: one of the levels, or the server status after
+    // the last answer. Autocommit off alone opens none.
+    const bool bKnownOpen = bLevels || m_nServerInTransaction == 1;
+    if (!bLost && !bKnownOpen)
+        return;
 
     const eAfterError eByCode = eAfterErrorByCode(nCode);
     if (eByCode == eAfterError::NotSent)
@@ -213,6 +254,8 @@ void CMySQLConnection::_AfterStatement(unsigned nCode, const wchar_t* pszMessage
 void CMySQLConnection::_HoldWhatFollows(CNATransaction* pclChain, bool bSessionLost)
 {
     m_bSessionInTransaction = 0;
+    m_bHoldPending = 0;
+    m_nServerInTransaction = 0;
     if (bSessionLost) {
         // The dead handle stays until the next open: a result of it may
         // still be in a caller's hands now.
@@ -226,8 +269,10 @@ void CMySQLConnection::_HoldWhatFollows(CNATransaction* pclChain, bool bSessionL
     unsigned nCode = 0;
     CTString csMessage;
     m_bEndedTransactionUnheld = _bRollBackThenBegin(&nCode, &csMessage) ? 0 : 1;
-    if (!m_bEndedTransactionUnheld)
+    if (!m_bEndedTransactionUnheld) {
+        m_nServerInTransaction = 1;
         return;
+    }
     // A transaction a statement committed, with none held after it: the
     // host's end is refused, since what follows could not be held.
     if (pclChain != nullptr && !pclChain->bRolledBackByServer())
@@ -276,7 +321,8 @@ int CMySQLConnection::_nServerHoldsTransaction(unsigned* pnCode, CTString* pcsMe
     }
     if (!bReadStatus())
         return kStatusUnknown;
-    return (nStatus & kServerStatusInTrans) != 0 ? 1 : 0;
+    m_nServerInTransaction = (nStatus & kServerStatusInTrans) != 0 ? 1 : 0;
+    return m_nServerInTransaction;
 }
 
 int CMySQLConnection::_nServerRollsBackOnTimeout()

@@ -91,6 +91,11 @@ int CMySQLStatementSQL::_nNextResult(int nSite, bool* pbGuardFailed)
         if (bMore == 0)
             return -1;
     }
+    // The statement whose result was just read is weighed before the next
+    // one's answer replaces the server status: a transaction the text
+    // begins, commits or loses is followed as any other.
+    if (m_pclConnection != nullptr)
+        _pclMySQLConnection()->_AfterResult();
     int nNext = -1;
     if (!bClientCall(StatementSite(nSite), m_pclError, m_pclConnection,
                      [&] { nNext = __mysql_next_result(pMySQL); })) {
@@ -104,12 +109,14 @@ int CMySQLStatementSQL::_nNextResult(int nSite, bool* pbGuardFailed)
     return nNext;
 }
 
-int CMySQLStatementSQL::_bDrainFurtherResults(int nNextSite, int nStoreSite, int nFreeSite)
+int CMySQLStatementSQL::_bDrainFurtherResults(int nNextSite, int nStoreSite, int nFreeSite, int* pnDrained)
 {
     MYSQL* pMySQL = _pGetMySQL();
     bool bGuardFailed = false;
     int nNext = 0;
     while (pMySQL != nullptr && (nNext = _nNextResult(nNextSite, &bGuardFailed)) == 0) {
+        if (pnDrained != nullptr)
+            ++*pnDrained;
         MYSQL_RES* pFurther = nullptr;
         if (!bClientCall(StatementSite(nStoreSite), m_pclError, m_pclConnection,
                          [&] { pFurther = __mysql_store_result(pMySQL); }))
@@ -320,8 +327,14 @@ int CMySQLStatementSQL::_bCloseParse()
     m_bUnbufferedPending = 0;
     if (m_bFurtherResultsPending) {
         m_bFurtherResultsPending = 0;
-        if (!_bDrainFurtherResults(MySQLSite::kStmtCloseNext, MySQLSite::kStmtCloseStore, MySQLSite::kStmtCloseFree))
+        int nDrained = 0;
+        if (!_bDrainFurtherResults(MySQLSite::kStmtCloseNext, MySQLSite::kStmtCloseStore, MySQLSite::kStmtCloseFree,
+                                   &nDrained))
             bDone = 0;
+        // The last statement of an unbuffered text is weighed once its
+        // result is read (a failure was weighed where it was recorded).
+        else if (nDrained > 0 && m_pclConnection != nullptr)
+            _pclMySQLConnection()->_AfterStatement(0, nullptr);
     }
     m_bParseOpened = 0;
     return bDone;

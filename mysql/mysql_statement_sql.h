@@ -103,11 +103,14 @@ protected:
     // mysql_next_result without a further result clears the count of rows
     // the last statement changed). 0 a further result, -1 none, above 0 the
     // error of a later statement, which is then recorded at nSite. -1 after
-    // a guard failure, with *pbGuardFailed set.
+    // a guard failure, with *pbGuardFailed set. Before a further result is
+    // asked for, the connection weighs the statement just read
+    // (CMySQLConnection::_AfterResult).
     int _nNextResult(int nSite, bool* pbGuardFailed);
     // Takes and frees every further result of the text (sites: next result,
-    // store, free); 0 with the error of a later statement.
-    int _bDrainFurtherResults(int nNextSite, int nStoreSite, int nFreeSite);
+    // store, free), counting them into *pnDrained when given; 0 with the
+    // error of a later statement.
+    int _bDrainFurtherResults(int nNextSite, int nStoreSite, int nFreeSite, int* pnDrained = nullptr);
     // The packet-size diagnosis of a query the server dropped (2006), of
     // nLength bytes or characters, whichever is more.
     void _DiagnosePacketSize(const wchar_t* pszSQL, int64_t nLength);

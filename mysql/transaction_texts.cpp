@@ -2,6 +2,8 @@
 #include "mysql/transaction_texts.h"
 
 #include <cstddef>
+#include <cstring>
+#include <initializer_list>
 #include <string_view>
 
 #include "common/text/char_class.h"
@@ -11,6 +13,8 @@ namespace {
 // The first words of a statement that tell its kind; a statement that has
 // more is none of the short forms it is compared with.
 constexpr size_t kWordsKept = 8;
+// Room for the longest keyword compared (NO_WRITE_TO_BINLOG).
+constexpr size_t kWordLength = 20;
 
 bool bBlank(char c)
 {
@@ -26,26 +30,49 @@ bool bWordCharacter(char c)
 // that is no word (a quote, an operator) or more words than are kept.
 struct stStatement
 {
-    char szWords[kWordsKept][12] = {};
+    char szWords[kWordsKept][kWordLength] = {};
+    // The word lies in an executable comment with a version, which the
+    // server may pass over.
+    bool bConditional[kWordsKept] = {};
     size_t nWords = 0;
     bool bOther = false;
+    // Somewhere in the statement: the system variable autocommit.
+    bool bAutocommit = false;
+    // The words kept are those after the FOR of SET STATEMENT ... FOR.
+    bool bAfterStatementFor = false;
 
     bool bEmpty() const { return nWords == 0 && !bOther; }
     bool bWord(size_t n, std::string_view sKeyword) const { return n < nWords && sKeyword == szWords[n]; }
+    // The word, and read by the server whatever its version.
+    bool bPlainWord(size_t n, std::string_view sKeyword) const { return bWord(n, sKeyword) && !bConditional[n]; }
 
-    void AddWord(const char* pStart, size_t nLength)
+    // bUserVariable: the word names a user variable (@name).
+    void AddWord(const char* pStart, size_t nLength, bool bConditionalWord, bool bUserVariable)
     {
+        // A word longer than any keyword is kept as an empty one, which no
+        // keyword matches.
+        char szWord[kWordLength] = {};
+        if (nLength < kWordLength) {
+            for (size_t i = 0; i < nLength; ++i)
+                szWord[i] = bMinusculeA(pStart[i]) ? static_cast<char>(pStart[i] - 'a' + 'A') : pStart[i];
+        }
+        const std::string_view sWord(szWord);
+        if (sWord == "AUTOCOMMIT" && !bUserVariable)
+            bAutocommit = true;
+        // SET STATEMENT's settings hold for the statement after FOR, which
+        // is the one the server runs.
+        if (!bAfterStatementFor && sWord == "FOR" && bWord(0, "SET") && bWord(1, "STATEMENT")) {
+            bAfterStatementFor = true;
+            nWords = 0;
+            bOther = false;
+            return;
+        }
         if (nWords == kWordsKept) {
             bOther = true;
             return;
         }
-        // A word longer than any keyword keeps its place as an empty one,
-        // which no keyword matches.
-        if (nLength < sizeof szWords[0]) {
-            for (size_t i = 0; i < nLength; ++i)
-                szWords[nWords][i] = bMinusculeA(pStart[i]) ? static_cast<char>(pStart[i] - 'a' + 'A') : pStart[i];
-            szWords[nWords][nLength] = 0;
-        }
+        std::memcpy(szWords[nWords], szWord, sizeof szWord);
+        bConditional[nWords] = bConditionalWord;
         ++nWords;
     }
 };
@@ -54,7 +81,7 @@ struct stStatement
 class CStatementReader
 {
 public:
-    explicit CStatementReader(const char* pszSQL) : m_p(pszSQL) {}
+    explicit CStatementReader(const char* pszSQL) : m_pszText(pszSQL), m_p(pszSQL) {}
 
     // The next statement; false at the end of the text.
     bool bNext(stStatement* pStatement)
@@ -75,7 +102,11 @@ public:
                 const char* pStart = m_p;
                 while (bWordCharacter(*m_p))
                     ++m_p;
-                pStatement->AddWord(pStart, static_cast<size_t>(m_p - pStart));
+                // @name is a user variable, @@name a system one.
+                const bool bUserVariable =
+                    pStart > m_pszText && pStart[-1] == '@' && (pStart - 1 == m_pszText || pStart[-2] != '@');
+                pStatement->AddWord(pStart, static_cast<size_t>(m_p - pStart), m_bInConditionalComment,
+                                    bUserVariable);
             } else if (c == '\'' || c == '"' || c == '`') {
                 _SkipQuoted(c);
                 pStatement->bOther = true;
@@ -94,12 +125,15 @@ private:
     {
         if (m_p[0] == '*' && m_p[1] == '/' && m_bInExecutableComment) {
             m_bInExecutableComment = false;
+            m_bInConditionalComment = false;
             m_p += 2;
             return true;
         }
         if (m_p[0] == '/' && m_p[1] == '*') {
             if (m_p[2] == '!' || (m_p[2] == 'M' && m_p[3] == '!')) {
                 m_p += m_p[2] == '!' ? 3 : 4;
+                // A version: a server older than it passes the code over.
+                m_bInConditionalComment = bEstUnChiffreA(*m_p);
                 while (bEstUnChiffreA(*m_p))
                     ++m_p;
                 m_bInExecutableComment = true;
@@ -143,8 +177,10 @@ private:
         }
     }
 
+    const char* m_pszText;
     const char* m_p;
     bool m_bInExecutableComment = false;
+    bool m_bInConditionalComment = false;
 };
 
 // ROLLBACK [WORK] [AND [NO] CHAIN] [[NO] RELEASE], and nothing else.
@@ -171,6 +207,15 @@ bool bPlainRollBack(const stStatement& s)
     return n == s.nWords;
 }
 
+bool bAnyFirstWord(const stStatement& s, std::initializer_list<std::string_view> keywords)
+{
+    for (const std::string_view sKeyword : keywords) {
+        if (s.bWord(0, sKeyword))
+            return true;
+    }
+    return false;
+}
+
 bool bCommitting(const stStatement& s)
 {
     if (s.bWord(0, "COMMIT"))
@@ -178,7 +223,28 @@ bool bCommitting(const stStatement& s)
     // BEGIN NOT ATOMIC opens a compound statement, not a transaction.
     if (s.bWord(0, "BEGIN"))
         return !s.bOther && (s.nWords == 1 || (s.nWords == 2 && s.bWord(1, "WORK")));
-    return (s.bWord(0, "START") && s.bWord(1, "TRANSACTION")) || (s.bWord(0, "RELEASE") && s.bWord(1, "SAVEPOINT"));
+    if (s.bWord(0, "START"))
+        return s.bWord(1, "TRANSACTION");
+    if (s.bWord(0, "RELEASE"))
+        return s.bWord(1, "SAVEPOINT");
+    if (bAnyFirstWord(s, {"ALTER", "RENAME", "TRUNCATE", "GRANT", "REVOKE", "LOCK", "FLUSH", "RESET", "INSTALL",
+                          "UNINSTALL", "SHUTDOWN", "BACKUP", "OPTIMIZE", "REPAIR"}))
+        return true;
+    // ANALYZE of a query runs it and commits nothing.
+    if (s.bWord(0, "ANALYZE"))
+        return s.bWord(1, "TABLE") || s.bWord(1, "TABLES") || s.bWord(1, "NO_WRITE_TO_BINLOG") || s.bWord(1, "LOCAL");
+    if (s.bWord(0, "CHECK"))
+        return s.bWord(1, "TABLE") || s.bWord(1, "TABLES") || s.bWord(1, "VIEW");
+    // Only a temporary table is made and dropped without a commit.
+    if (s.bWord(0, "CREATE")) {
+        const size_t n = s.bWord(1, "OR") && s.bWord(2, "REPLACE") ? 3 : 1;
+        return !(s.bPlainWord(n, "TEMPORARY") && s.bWord(n + 1, "TABLE"));
+    }
+    if (s.bWord(0, "DROP"))
+        return !(s.bPlainWord(1, "TEMPORARY") && s.bWord(2, "TABLE"));
+    if (s.bWord(0, "SET"))
+        return s.bAutocommit || s.bWord(1, "PASSWORD") || (s.bWord(1, "DEFAULT") && s.bWord(2, "ROLE"));
+    return false;
 }
 
 }  // namespace

@@ -243,11 +243,16 @@ public:
         Uncertain,
     };
     void SetTextTransactionEnded(eTextTransactionEnd eEnd, unsigned nCode, const wchar_t* pszMessage);
+    // A statement of the host's (its beginning) ended what the server held
+    // in place of a transaction marked ended on a live session: the mark
+    // becomes uncertain, and its 85 names the first such statement.
+    void SetTextTransactionCommittedBy(const wchar_t* pszStatement);
     void ClearTextTransactionEnded();
     int bTextTransactionEnded() const { return m_eTextTransactionEnd != eTextTransactionEnd::None ? 1 : 0; }
     int bSessionTransactionLost() const { return m_eTextTransactionEnd == eTextTransactionEnd::SessionLost ? 1 : 0; }
     // The mark's user error at the site of its kind (93, 84 or 85), with
-    // the server and the error that ended the transaction.
+    // the server and the error that ended the transaction, or the statement
+    // that committed what was held since.
     void RaiseTextTransactionEnded(CNAError* pclError, const stNAErrorSite& siteLost,
                                    const stNAErrorSite& siteRolledBack, const stNAErrorSite& siteUncertain);
     // The site's user error with the connection's server and the server's
@@ -255,6 +260,9 @@ public:
     // database code, as for the statement that met it.
     void RaiseWithServerCause(CNAError* pclError, const stNAErrorSite& site, unsigned nCode,
                               const wchar_t* pszMessage);
+    // The site's user error (85) with the message that names the statement
+    // of the host's that committed the transaction, and the server.
+    void RaiseCommittedByStatement(CNAError* pclError, const stNAErrorSite& site, const wchar_t* pszStatement);
     // 1 while no transaction is active; else the transaction's answer.
     int bResumeCurrentTransaction(CNAError* pclError);
     int bActiveCurrentTransaction(CNAError* pclError, int bActive);
@@ -446,4 +454,5 @@ protected:
     eTextTransactionEnd m_eTextTransactionEnd = eTextTransactionEnd::None;
     uint32_t m_nTextEndCode = 0;
     CTString m_csTextEndMessage;
+    CTString m_csTextCommittedBy;
 };

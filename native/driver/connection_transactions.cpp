@@ -1,6 +1,7 @@
 // The connection's transactions: its outermost level, made by the first
 // begin and kept until the connection ends, and the plain statements that
 // the outermost level sends.
+#include "common/system/dllres.h"
 #include "common/system/x_error.h"
 #include "native/driver/connection_description.h"
 #include "native/driver/error_object.h"
@@ -101,17 +102,31 @@ void CNAConnectionDescription::SetTextTransactionEnded(eTextTransactionEnd eEnd,
     }
 }
 
+void CNAConnectionDescription::SetTextTransactionCommittedBy(const wchar_t* pszStatement)
+{
+    if (m_eTextTransactionEnd == eTextTransactionEnd::None || m_eTextTransactionEnd == eTextTransactionEnd::SessionLost)
+        return;
+    m_eTextTransactionEnd = eTextTransactionEnd::Uncertain;
+    if (m_csTextCommittedBy.cGetChar(0) == 0)
+        m_csTextCommittedBy.Set(pszStatement != nullptr && pszStatement[0] != 0 ? pszStatement : L"?");
+}
+
 void CNAConnectionDescription::ClearTextTransactionEnded()
 {
     m_eTextTransactionEnd = eTextTransactionEnd::None;
     m_nTextEndCode = 0;
     m_csTextEndMessage.Vide();
+    m_csTextCommittedBy.Vide();
 }
 
 void CNAConnectionDescription::RaiseTextTransactionEnded(CNAError* pclError, const stNAErrorSite& siteLost,
                                                          const stNAErrorSite& siteRolledBack,
                                                          const stNAErrorSite& siteUncertain)
 {
+    if (m_eTextTransactionEnd == eTextTransactionEnd::Uncertain && m_csTextCommittedBy.cGetChar(0) != 0) {
+        RaiseCommittedByStatement(pclError, siteUncertain, m_csTextCommittedBy.pszGet());
+        return;
+    }
     const stNAErrorSite& site = m_eTextTransactionEnd == eTextTransactionEnd::SessionLost  ? siteLost
                                 : m_eTextTransactionEnd == eTextTransactionEnd::Uncertain ? siteUncertain
                                                                                            : siteRolledBack;
@@ -126,6 +141,25 @@ void CNAConnectionDescription::RaiseWithServerCause(CNAError* pclError, const st
                                pszMessage);
     if (pclError != nullptr)
         pclError->SetDataBaseErrorCode(nCode);
+}
+
+void CNAConnectionDescription::RaiseCommittedByStatement(CNAError* pclError, const stNAErrorSite& site,
+                                                         const wchar_t* pszStatement)
+{
+    if (pclError == nullptr)
+        return;
+    const wchar_t* pszServer = pszGetDataBase();
+    CTString csText;
+    (void)DLLRES_bFormatMessage(&gstMyModuleInfo32, NASite::kCommittedByStatementMessage, &csText,
+                                pszServer != nullptr ? pszServer : L"", pszStatement != nullptr ? pszStatement : L"");
+    // The site's user error, debug line and type, with this text in place
+    // of the table's.
+    _CXErrorModule32 error;
+    error.SetUserErrorMessage(&gstMyModuleInfo32, site.nUserCode, csText.pszGet());
+    const uint32_t dwCode = site.nUserCode;
+    error.AddInfo(CXError::EIT_NATIVECODE, &dwCode);
+    CNAError::g_AddDebugInfo(&error, site.nSource, site.nSite);
+    pclError->AddError(site.eType, &error, this);
 }
 
 int CNAConnectionDescription::bResumeCurrentTransaction(CNAError* pclError)

@@ -65,6 +65,13 @@ inline constexpr stNAErrorSite kRollBackUnknownName{NA_SRC_TRANSACTION, 2, 9, NA
 // server, the server's error code and text that ended it.
 inline constexpr stNAErrorSite kCommitRolledBackByServer{NA_SRC_TRANSACTION, 3, 84, NA_ERR_GENERAL};
 inline constexpr stNAErrorSite kCommitEndedByServer{NA_SRC_TRANSACTION, 4, 85, NA_ERR_GENERAL};
+// A roll-back of a level whose work a statement of the host's committed in
+// part: the server, the statement's beginning (in the message below).
+inline constexpr stNAErrorSite kRollBackCommittedByStatement{NA_SRC_TRANSACTION, 5, 85, NA_ERR_GENERAL};
+// The text of user error 85 where a statement that succeeded committed the
+// transaction, in place of the table's (which names a failed statement):
+// the server, the statement's beginning. Raised at the 85 sites.
+inline constexpr unsigned kCommittedByStatementMessage = 25896;
 // A commit while the session was lost inside a transaction the host began in
 // its SQL text: the server, the error code and text that lost the session.
 inline constexpr stNAErrorSite kCommitSessionTransactionLost{NA_SRC_CONNECTION, 21, 93, NA_ERR_GENERAL};

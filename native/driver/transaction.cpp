@@ -107,13 +107,13 @@ int CNATransaction::_bEndRollBack(CNAError* pclError)
         // The levels of a chain the server ended, which a refused commit
         // ended in its turn: the host's roll-back ends the mark, and nothing
         // is left on the server to roll back.
-        if (!m_bInternal && m_bRolledBackByServer)
+        if (!m_bInternal && bEnded())
             _ClearRolledBackByServer();
         return 1;
     }
     m_bActive = 0;
     CNATransaction* pclOutermost = _pclOutermost();
-    if (pclOutermost == nullptr || !pclOutermost->m_bRolledBackByServer)
+    if (pclOutermost == nullptr || !pclOutermost->bEnded())
         return _bNARollBack(pclError);
     // The server holds no savepoint of the chain any more: an inner level
     // sends nothing.
@@ -141,12 +141,32 @@ void CNATransaction::SetRolledBackByServer(unsigned nCode, const wchar_t* pszMes
     m_csServerRollBackMessage.Set(pszMessage);
 }
 
+void CNATransaction::SetCommittedByStatement(const wchar_t* pszStatement)
+{
+    if (!bCommittedByStatement())
+        m_csCommittedBy.Set(pszStatement != nullptr && pszStatement[0] != 0 ? pszStatement : L"?");
+}
+
+void CNATransaction::RaiseEnded(CNAError* pclError, const stNAErrorSite& siteRolledBack,
+                                const stNAErrorSite& siteUncertain) const
+{
+    // What a statement committed outweighs any later end: the work is no
+    // more all rolled back.
+    if (bCommittedByStatement()) {
+        m_pclConnection->RaiseCommittedByStatement(pclError, siteUncertain, m_csCommittedBy.pszGet());
+        return;
+    }
+    m_pclConnection->RaiseWithServerCause(pclError, m_bServerEndUncertain ? siteUncertain : siteRolledBack,
+                                          m_nServerRollBackCode, m_csServerRollBackMessage.pszGet());
+}
+
 void CNATransaction::_ClearRolledBackByServer()
 {
     m_bRolledBackByServer = 0;
     m_bServerEndUncertain = 0;
     m_nServerRollBackCode = 0;
     m_csServerRollBackMessage.Vide();
+    m_csCommittedBy.Vide();
 }
 
 void CNATransaction::_EndRolledBackByServer()
@@ -170,9 +190,7 @@ CNATransaction* CNATransaction::_pclCommitTarget(const wchar_t* pszName)
 
 int CNATransaction::_bCommitRolledBackByServer(CNAError* pclError, const wchar_t* pszName)
 {
-    m_pclConnection->RaiseWithServerCause(
-        pclError, m_bServerEndUncertain ? NASite::kCommitEndedByServer : NASite::kCommitRolledBackByServer,
-        m_nServerRollBackCode, m_csServerRollBackMessage.pszGet());
+    RaiseEnded(pclError, NASite::kCommitRolledBackByServer, NASite::kCommitEndedByServer);
     // The level the commit names, the innermost active one without a name,
     // ends with the levels inside it, as any commit ends them; the levels
     // around it stay, and so does the mark, so that their commits are
@@ -195,7 +213,7 @@ int CNATransaction::bCommit(CNAError* pclError, const wchar_t* pszName)
 {
     // Whatever level the commit names: nothing of the chain can be
     // committed any more.
-    if (!m_bInternal && m_bRolledBackByServer)
+    if (!m_bInternal && bEnded())
         return _bCommitRolledBackByServer(pclError, pszName);
     const bool bInnerActive = _bInternalTransactionOpened();
     if (bNoName(pszName))
@@ -215,13 +233,29 @@ int CNATransaction::bCommit(CNAError* pclError, const wchar_t* pszName)
 
 int CNATransaction::bRollBack(CNAError* pclError, const wchar_t* pszName)
 {
+    if (m_bInternal || !m_bActive || !bCommittedByStatement())
+        return _bRollBackLevels(pclError, pszName);
+    // Copied first: the outermost level's roll-back ends the record.
+    CTString csStatement;
+    csStatement.Set(m_csCommittedBy.pszGet());
+    if (!_bRollBackLevels(pclError, pszName))
+        return 0;
+    // The levels ended, and whatever the server still held for them went;
+    // what the statement committed stays.
+    m_pclConnection->RaiseCommittedByStatement(pclError, NASite::kRollBackCommittedByStatement,
+                                               csStatement.pszGet());
+    return 0;
+}
+
+int CNATransaction::_bRollBackLevels(CNAError* pclError, const wchar_t* pszName)
+{
     const bool bInnerActive = _bInternalTransactionOpened();
     if (bNoName(pszName))
-        return bInnerActive ? m_pclInner->bRollBack(pclError, pszName) : _bEndRollBack(pclError);
+        return bInnerActive ? m_pclInner->_bRollBackLevels(pclError, pszName) : _bEndRollBack(pclError);
     if (m_csName.bEstEgalI(pszName))
         return bInnerActive ? m_pclInner->bRollBackAll(pclError) : _bEndRollBack(pclError);
     if (bInnerActive)
-        return m_pclInner->bRollBack(pclError, pszName);
+        return m_pclInner->_bRollBackLevels(pclError, pszName);
     CNAError::g_RaiseSiteError(pclError, NASite::kRollBackUnknownName, m_pclConnection, nullptr, nullptr, pszName);
     return 0;
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "common/text/ct_string.h"
+#include "native/driver/error_sites.h"
 #include "native/driver/na_forward.h"
 #include "native/model/interf.h"
 
@@ -38,6 +39,15 @@
 // level back or begins a new one. A roll-back succeeds and sends no
 // savepoint statement (the savepoints went with the transaction); the
 // roll-back of the outermost level sends that plain ROLLBACK.
+//
+// A statement of the host's may commit what the levels wrote (a definition,
+// a COMMIT text, a procedure that commits): the database's connection then
+// records it on the outermost level, marked or not. From then on neither a
+// commit nor a roll-back of any level can say what became of the levels'
+// work: each fails with user error 85 naming that statement, never with
+// 84, and ends its levels as above (nothing sent for an inner level, the
+// plain ROLLBACK for the outermost). The record goes with the outermost
+// level's roll-back or a new begin, as the mark does.
 class CNATransaction : public CInterf
 {
 public:
@@ -83,6 +93,19 @@ public:
     // when what the server held since may have been committed.
     void SetRolledBackByServer(unsigned nCode, const wchar_t* pszMessage, int bUncertain = 0);
     int bRolledBackByServer() const { return m_bRolledBackByServer; }
+    // Records the host's statement (its beginning) that committed what the
+    // chain this outermost level heads had written, in part; the first one
+    // stays.
+    void SetCommittedByStatement(const wchar_t* pszStatement);
+    int bCommittedByStatement() const { return m_csCommittedBy.cGetChar(0) != 0 ? 1 : 0; }
+    const CTString& csGetCommittedBy() const { return m_csCommittedBy; }
+    // Marked, or committed in part by a statement: no level of the chain
+    // can be committed any more.
+    int bEnded() const { return m_bRolledBackByServer || bCommittedByStatement(); }
+    // The chain's end at the site of its kind: 85 naming the statement that
+    // committed it, else 84 (siteRolledBack) or 85 (siteUncertain) with the
+    // server's cause.
+    void RaiseEnded(CNAError* pclError, const stNAErrorSite& siteRolledBack, const stNAErrorSite& siteUncertain) const;
     int bServerEndUncertain() const { return m_bServerEndUncertain; }
     unsigned nGetServerRollBackCode() const { return m_nServerRollBackCode; }
     const CTString& csGetServerRollBackMessage() const { return m_csServerRollBackMessage; }
@@ -93,6 +116,9 @@ protected:
     // Nothing sent (1) for an inactive level; the outermost one ends its
     // mark.
     int _bEndRollBack(CNAError* pclError);
+    // bRollBack's rule, without the refusal of a chain a statement
+    // committed.
+    int _bRollBackLevels(CNAError* pclError, const wchar_t* pszName);
     bool _bBySavepoint() const;
     // The statement and the level's savepoint name, run by the connection.
     int _bRunSavepointStatement(CNAError* pclError, const wchar_t* pszStatement);
@@ -122,4 +148,5 @@ protected:
     int32_t m_bServerEndUncertain = 0;
     uint32_t m_nServerRollBackCode = 0;
     CTString m_csServerRollBackMessage;
+    CTString m_csCommittedBy;
 };

@@ -20,6 +20,15 @@
 // that reports success loses nothing, a refused commit names the error
 // that says nothing was committed (or, where a definition committed, one
 // that does not say the work was lost).
+//
+// Further roads and ends: autocommit off set by the host or by the server
+// (a server of its own started with it, which keeps a transaction on a lock
+// wait time-out), with failures that end nothing; under a mark, each kind
+// of statement that commits (refused before it is sent) and the procedure
+// or compound statement that commits what was held (named by the refusal);
+// inside a level, a statement that commits the levels' work (their commit
+// and roll-back fail with 85 naming it); a transaction begun and ended in
+// one text of several statements.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -50,6 +59,11 @@ enum class Road
     StartTransaction,
     Begin,
     AutocommitOff,
+    // The server's sessions start with autocommit off: the host begins
+    // nothing at all.
+    ServerAutocommitOff,
+    // Nothing begun: the end's text of several statements begins it.
+    InText,
 };
 
 enum class End
@@ -61,6 +75,16 @@ enum class End
     LockWaitTimeout,
     Killed,
     Definition,
+    // Failures that end nothing: a missing table (1146), a syntax error
+    // (1064), a duplicate key (1062).
+    MissingTable,
+    Syntax,
+    Duplicate,
+    // One text: START TRANSACTION, a write, then a statement that ends the
+    // transaction (the 1047 procedure; a definition that commits, then
+    // fails).
+    TextCall1047,
+    TextDefinition,
 };
 
 enum class When
@@ -69,6 +93,9 @@ enum class When
     Later,   // after a write
     Second,  // a write, the end, a write, then a second end
     Own,     // met by a statement of the driver's own
+    // A write, the road's commit, then the end as the first statement of
+    // the next transaction.
+    AfterCommit,
 };
 
 enum class Next
@@ -90,6 +117,19 @@ enum class Next
     // server refuses the new session it needs (the account's password
     // changed for the moment): it fails and the transaction stays refused.
     RollBackRefused,
+    // The cell's statement that commits, under a mark: refused before it
+    // is sent.
+    Committing,
+    // The cell's statement that commits nothing, under a mark: it runs.
+    NotCommitting,
+    // The cell's statement that commits, run inside the host's level (the
+    // driver's, or the SQL functions'), no mark standing: it commits.
+    CommitsInLevel,
+    // Under a mark: the cell's procedure or compound statement, which
+    // commits what the server held.
+    CallCommits,
+    // The 1213 procedure, after the levels' work was committed in part.
+    ServerEnd,
 };
 
 struct Cell
@@ -101,11 +141,23 @@ struct Cell
     End second = End::None;
     MariadbRoute route = MariadbRoute::Socket;
     const wchar_t* pszRollBack = L"ROLLBACK";
+    // For Committing, NotCommitting, CommitsInLevel and CallCommits.
+    const wchar_t* pszStatement = nullptr;
+    // The statement leaves a transaction open (it begins one after its
+    // commit).
+    bool bLeavesTransaction = false;
 };
 
 bool bText(Road road)
 {
-    return road == Road::StartTransaction || road == Road::Begin || road == Road::AutocommitOff;
+    return road == Road::StartTransaction || road == Road::Begin || road == Road::AutocommitOff ||
+           road == Road::ServerAutocommitOff || road == Road::InText;
+}
+
+// Roads on which the session's autocommit is off.
+bool bAutocommitOff(Road road)
+{
+    return road == Road::AutocommitOff || road == Road::ServerAutocommitOff;
 }
 
 int nDepth(Road road)
@@ -123,6 +175,8 @@ const char* pszRoad(Road road)
     case Road::StartTransaction: return "START TRANSACTION";
     case Road::Begin: return "BEGIN";
     case Road::AutocommitOff: return "autocommit off";
+    case Road::ServerAutocommitOff: return "the server's autocommit off";
+    case Road::InText: return "begun in the end's text";
     }
     return "?";
 }
@@ -137,6 +191,11 @@ const char* pszEnd(End end)
     case End::LockWaitTimeout: return "lock wait time-out";
     case End::Killed: return "session killed";
     case End::Definition: return "definition that commits, then fails";
+    case End::MissingTable: return "missing table (1146)";
+    case End::Syntax: return "syntax error (1064)";
+    case End::Duplicate: return "duplicate key (1062)";
+    case End::TextCall1047: return "1047 procedure in the text that began the transaction";
+    case End::TextDefinition: return "definition in the text that began the transaction";
     }
     return "?";
 }
@@ -148,6 +207,7 @@ const char* pszWhen(When when)
     case When::Later: return "later statement";
     case When::Second: return "second end";
     case When::Own: return "driver's own statement";
+    case When::AfterCommit: return "first statement after a commit";
     }
     return "?";
 }
@@ -163,6 +223,10 @@ protected:
     void SetUp() override
     {
         RollBackOnTimeoutServerFixture::SetUp();
+        // The raw clients' own writes commit, and their reads see what
+        // committed, whatever the server's default.
+        ASSERT_TRUE(m_own.bExecute("SET autocommit = 1")) << m_own.sError();
+        ASSERT_TRUE(m_admin.bExecute("SET autocommit = 1")) << m_admin.sError();
         for (const char* pszSQL : {
                  "CREATE OR REPLACE TABLE w (id INT PRIMARY KEY) ENGINE=InnoDB",
                  "CREATE OR REPLACE TABLE t (id INT PRIMARY KEY, v INT) ENGINE=InnoDB",
@@ -171,11 +235,28 @@ protected:
                  "SET MYSQL_ERRNO = 1047, MESSAGE_TEXT = 'node not ready (test)'; END",
                  "CREATE OR REPLACE PROCEDURE end_1213() BEGIN ROLLBACK; SIGNAL SQLSTATE '40001' "
                  "SET MYSQL_ERRNO = 1213, MESSAGE_TEXT = 'deadlock (test)'; END",
+                 "CREATE OR REPLACE PROCEDURE commit_held() COMMIT",
              })
             ASSERT_TRUE(m_own.bExecute(pszSQL)) << m_own.sError() << "\n" << pszSQL;
     }
 
     void RunCell(const Cell& c);
+    template <size_t N>
+    void RunCells(const Cell (&cells)[N])
+    {
+        for (const Cell& c : cells) {
+            SCOPED_TRACE(testing::Message()
+                         << pszRoad(c.road) << ", " << pszEnd(c.end) << " at the " << pszWhen(c.when)
+                         << (c.second != End::None ? std::string(", then ") + pszEnd(c.second) : "")
+                         << (c.pszStatement != nullptr ? ", " + vxtest::Narrow(c.pszStatement) : ""));
+            RunCell(c);
+        }
+    }
+
+    // The server rolls a transaction back on a lock wait time-out.
+    bool m_bRollsBackOnTimeout = true;
+    // The server's sessions start with autocommit off.
+    bool m_bAutocommitOffServer = false;
 
 public:
     static void Kill(RawClient& admin, const std::string& sId) { KillSession(admin, sId); }
@@ -186,9 +267,10 @@ class CellRun
 {
 public:
     CellRun(const vxtest::MariadbServer& server, CNADriver* pclDriver, RawClient& own, RawClient& admin,
-            const Cell& cell)
+            const Cell& cell, bool bRollsBackOnTimeout, bool bAutocommitOffServer)
         : m_server(server), m_pclDriver(pclDriver), m_pclSQL(pclDriver->pclGetDriverSQL()), m_own(own),
-          m_admin(admin), m_cell(cell)
+          m_admin(admin), m_cell(cell), m_bRollsBackOnTimeout(bRollsBackOnTimeout),
+          m_bAutocommitOffServer(bAutocommitOffServer)
     {
     }
 
@@ -227,10 +309,13 @@ public:
 
     void Begin()
     {
-        m_bInTransaction = true;
         const Road road = m_cell.road;
+        m_bInTransaction = road != Road::InText;
         m_nActiveDepth = nDepth(road);
-        if (nDepth(road) > 0) {
+        m_bLevelsActive = nDepth(road) > 0 || road == Road::SQLFunctions;
+        if (road == Road::ServerAutocommitOff || road == Road::InText) {
+            // Nothing to begin.
+        } else if (nDepth(road) > 0) {
             for (int i = 1; i <= nDepth(road); ++i)
                 ASSERT_EQ(1, m_pclConnection->bTransactionBegin(&m_levelError, Level(i).c_str()))
                     << m_levelError.pszGetError();
@@ -298,9 +383,42 @@ public:
             break;
         case End::Definition:
             bDone = Exec(L"CREATE TABLE t (id INT)");
+            if (m_bEnded) {
+                // Under a mark it would commit what is held: refused
+                // before it is sent.
+                EXPECT_EQ(0, bDone);
+                ExpectNothingCommittedError(*Error(), "a definition under a mark");
+                Check("a definition under a mark");
+                return;
+            }
             nCause = 1050;
             m_bDefinitionCommitted = true;
             break;
+        case End::MissingTable:
+            bDone = Exec(L"INSERT INTO missing_table VALUES (1)");
+            nCause = 1146;
+            break;
+        case End::Syntax:
+            bDone = Exec(L"INSERT INTO w VALUES (");
+            nCause = 1064;
+            break;
+        case End::Duplicate:
+            bDone = Exec(L"INSERT INTO t VALUES (1, 0)");
+            nCause = 1062;
+            break;
+        case End::TextCall1047:
+        case End::TextDefinition: {
+            // The text's write is pending in the transaction it began.
+            const int nId = ++m_nLastId;
+            m_bInTransaction = true;
+            m_pending.insert(nId);
+            const std::wstring sText = L"START TRANSACTION; INSERT INTO w VALUES (" + std::to_wstring(nId) + L"); " +
+                                       (end == End::TextCall1047 ? L"CALL end_1047()" : L"CREATE TABLE t (id INT)");
+            bDone = Exec(sText.c_str());
+            nCause = end == End::TextCall1047 ? 1047 : 1050;
+            m_bDefinitionCommitted = end == End::TextDefinition;
+            break;
+        }
         }
         EXPECT_EQ(0, bDone) << "the statement that met the end fails";
         const unsigned nCode = pclEndError->dwGetDataBaseErrorCode();
@@ -309,8 +427,16 @@ public:
             EXPECT_EQ(nCause, nCode) << sError;
         else
             EXPECT_TRUE(nCode == 2006 || nCode == 2013) << sError;
+        // These leave the transaction whole: the host's commit holds every
+        // write (also on a server that keeps the transaction on a lock wait
+        // time-out).
+        if (end == End::MissingTable || end == End::Syntax || end == End::Duplicate ||
+            (end == End::LockWaitTimeout && !m_bRollsBackOnTimeout)) {
+            Check("a failure that ends nothing");
+            return;
+        }
         m_bEnded = true;
-        if (end == End::Definition) {
+        if (end == End::Definition || end == End::TextDefinition) {
             // Committed before the definition ran.
             m_committed.insert(m_pending.begin(), m_pending.end());
         } else {
@@ -356,6 +482,40 @@ public:
             Check("a write after the failed roll-back");
             return;
         }
+        case Next::Committing: {
+            ASSERT_NE(nullptr, m_cell.pszStatement);
+            SCOPED_TRACE(vxtest::Narrow(m_cell.pszStatement));
+            return ExpectCommitRefused(Exec(m_cell.pszStatement), "a statement that commits");
+        }
+        case Next::NotCommitting:
+            ASSERT_NE(nullptr, m_cell.pszStatement);
+            EXPECT_EQ(1, Exec(m_cell.pszStatement)) << vxtest::Narrow(m_cell.pszStatement) << ": " << Narrow();
+            Check("a statement that commits nothing");
+            return;
+        case Next::CommitsInLevel:
+        case Next::CallCommits: {
+            ASSERT_NE(nullptr, m_cell.pszStatement);
+            EXPECT_EQ(1, Exec(m_cell.pszStatement)) << vxtest::Narrow(m_cell.pszStatement) << ": " << Narrow();
+            // What the server held is committed with it; the refusals
+            // name it from now on.
+            m_committed.insert(m_pending.begin(), m_pending.end());
+            m_pending.clear();
+            if (m_sCommittedBy.empty())
+                m_sCommittedBy = vxtest::Narrow(m_cell.pszStatement);
+            // Inside a level without a mark, what follows runs as the
+            // server runs it; under a mark it is held again.
+            if (next == Next::CommitsInLevel && !m_bEnded)
+                m_bInTransaction = m_cell.bLeavesTransaction || bSessionAutocommitOff();
+            Check("a statement that commits");
+            return;
+        }
+        case Next::ServerEnd:
+            EXPECT_EQ(0, Exec(L"CALL end_1213()"));
+            EXPECT_EQ(1213u, Error()->dwGetDataBaseErrorCode()) << Narrow();
+            m_lost.insert(m_pending.begin(), m_pending.end());
+            m_pending.clear();
+            Check("a server end after the statement that committed");
+            return;
         }
     }
 
@@ -369,12 +529,22 @@ public:
             bDone = m_pclSQL->bTrsRollBack(0, m_nConnection, 0);
         else
             bDone = Exec(m_cell.pszRollBack);
-        EXPECT_EQ(1, bDone) << Narrow() << vxtest::Narrow(vxtest::ErrorText(m_levelError));
+        if (!m_sCommittedBy.empty() && m_bLevelsActive) {
+            // The levels' work was committed in part: the roll-back cannot
+            // say it is undone.
+            EXPECT_EQ(0, bDone) << "the roll-back of a level a statement committed";
+            ExpectNothingCommittedError(nDepth(road) > 0 ? m_levelError : *Error(), "the roll-back");
+        } else {
+            EXPECT_EQ(1, bDone) << Narrow() << vxtest::Narrow(vxtest::ErrorText(m_levelError));
+        }
+        m_levelError.Reset();
         m_pending.clear();
         m_lost.clear();
         m_bEnded = false;
-        m_bInTransaction = road == Road::AutocommitOff;
+        m_sCommittedBy.clear();
+        m_bInTransaction = bSessionAutocommitOff();
         m_nActiveDepth = 0;
+        m_bLevelsActive = false;
         Check("the roll-back");
     }
 
@@ -384,6 +554,7 @@ public:
     {
         RollBack();
         m_bDefinitionCommitted = false;
+        m_sCommittedBy.clear();
         Begin();
         Write();
         while (m_nActiveDepth > 1)
@@ -395,6 +566,10 @@ public:
 
 private:
     std::wstring Level(int n) const { return L"T" + std::to_wstring(n); }
+
+    // What the session's autocommit leaves outside the host's transaction:
+    // writes held until a commit.
+    bool bSessionAutocommitOff() const { return bAutocommitOff(m_cell.road) || m_bAutocommitOffServer; }
 
     std::string Narrow() const { return vxtest::Narrow(vxtest::ErrorText(*Error())); }
 
@@ -423,7 +598,7 @@ private:
         const int bDone = m_pclConnection->bTransactionCommit(&m_levelError, pszName);
         if (bOutermost)
             return CommitOutermost(bDone, "the outermost level's commit", &m_levelError);
-        if (m_bEnded || !bDone) {
+        if (m_bEnded || !m_sCommittedBy.empty() || !bDone) {
             EXPECT_EQ(0, bDone) << "an inner level's commit is refused";
             ExpectNothingCommittedError(m_levelError, "the inner level's commit");
         }
@@ -436,6 +611,9 @@ private:
     {
         SCOPED_TRACE(pszWhat);
         const CNAError& error = pclError != nullptr ? *pclError : *Error();
+        // A transaction that nothing ended commits.
+        if (!m_bEnded && m_sCommittedBy.empty() && !m_bDefinitionCommitted)
+            EXPECT_EQ(1, bDone) << vxtest::Narrow(vxtest::ErrorText(error));
         if (bDone) {
             // A success loses nothing.
             EXPECT_TRUE(m_lost.empty()) << "reported committed, though the server dropped " << m_lost.size()
@@ -449,12 +627,15 @@ private:
             // roll-back.
             if (!bText(m_cell.road)) {
                 m_pending.clear();
-                m_bInTransaction = false;
+                m_bInTransaction = bSessionAutocommitOff();
                 m_nActiveDepth = 0;
+                m_bLevelsActive = false;
             }
         }
-        if (bDone && m_cell.road != Road::AutocommitOff)
-            m_bInTransaction = false;
+        if (bDone)
+            m_bInTransaction = bSessionAutocommitOff();
+        if (bDone)
+            m_bLevelsActive = false;
         Check(pszWhat);
     }
 
@@ -465,13 +646,21 @@ private:
         Check(pszWhat);
     }
 
+    // A refused end says what became of the work: 84 (or 93) when nothing
+    // was committed, 85 when some of it may have been, naming the
+    // statement that committed it when one did; never 94, which says
+    // only why a statement was not run.
     void ExpectNothingCommittedError(const CNAError& error, const char* pszWhat)
     {
-        const std::vector<unsigned> allowed = m_bDefinitionCommitted
-                                                  ? std::vector<unsigned>{kEndedUncertain, kUnheld}
-                                                  : std::vector<unsigned>{kRolledBack, kSessionLost, kUnheld};
+        const std::string sError = vxtest::Narrow(vxtest::ErrorText(error));
+        const std::vector<unsigned> allowed = m_bDefinitionCommitted || !m_sCommittedBy.empty()
+                                                  ? std::vector<unsigned>{kEndedUncertain}
+                                                  : std::vector<unsigned>{kRolledBack, kSessionLost};
         const bool bFound = std::find(allowed.begin(), allowed.end(), error.dwGetErrorId()) != allowed.end();
-        EXPECT_TRUE(bFound) << pszWhat << ": " << vxtest::Narrow(vxtest::ErrorText(error));
+        EXPECT_TRUE(bFound) << pszWhat << ": " << sError;
+        if (!m_sCommittedBy.empty())
+            EXPECT_NE(std::string::npos, sError.find("<" + m_sCommittedBy + ">"))
+                << pszWhat << " names the statement that committed: " << sError;
     }
 
     // The driver's own statement that meets the end: a level's savepoint, the
@@ -531,6 +720,8 @@ private:
     RawClient& m_own;
     RawClient& m_admin;
     const Cell& m_cell;
+    const bool m_bRollsBackOnTimeout;
+    const bool m_bAutocommitOffServer;
     int m_nConnection = 0;
     CNAConnectionDescription* m_pclConnection = nullptr;
     CNAError m_levelError;
@@ -539,6 +730,11 @@ private:
     bool m_bDefinitionCommitted = false;
     // The levels the host believes active.
     int m_nActiveDepth = 0;
+    // The driver's levels or the SQL functions' transaction are active.
+    bool m_bLevelsActive = false;
+    // The statement that committed what the server held for the host's
+    // transaction (the levels' work, or what a mark held).
+    std::string m_sCommittedBy;
     // The server ended the host's transaction, which the host has not
     // rolled back yet.
     bool m_bEnded = false;
@@ -547,16 +743,19 @@ private:
 
 void TransactionMatrix::RunCell(const Cell& c)
 {
-    ASSERT_TRUE(m_own.bExecute("DELETE FROM w")) << m_own.sError();
-    ASSERT_TRUE(m_own.bExecute("UPDATE t SET v = 0")) << m_own.sError();
+    for (const char* pszSQL : {"DELETE FROM w", "UPDATE t SET v = 0", "DROP TABLE IF EXISTS c, u2",
+                               "CREATE OR REPLACE TABLE u (id INT) ENGINE=InnoDB"})
+        ASSERT_TRUE(m_own.bExecute(pszSQL)) << m_own.sError() << "\n" << pszSQL;
     vxtest::ServerHost host(Server(), {}, c.route);
-    CellRun run(Server(), Driver(), m_own, m_admin, c);
+    CellRun run(Server(), Driver(), m_own, m_admin, c, m_bRollsBackOnTimeout, m_bAutocommitOffServer);
     run.Open(host.Host());
     if (testing::Test::HasFatalFailure())
         return;
     run.Begin();
     if (c.when != When::First)
         run.Write();
+    if (c.when == When::AfterCommit)
+        run.Step(Next::Commit);
     run.TheEnd(c.end);
     if (c.when == When::Second) {
         run.Write();
@@ -642,12 +841,170 @@ TEST_F(TransactionMatrix, NoCommitReportsWorkTheServerDroppedAndNothingCommitsOn
         {R::AutocommitOff, E::Killed, W::Own, {N::Write, N::CommitSlot, N::Commit}, E::None, MariadbRoute::Tcp},
         {R::Level1, E::RealDeadlock, W::Own, {N::Write, N::Commit}},
         {R::SQLFunctions, E::RealDeadlock, W::Own, {N::Write, N::CommitText, N::Commit}},
+        // Autocommit off set by the host: a failure that ends nothing, as
+        // the first statement of a transaction (also the first after a
+        // commit) or later, leaves every write to the commit.
+        {R::AutocommitOff, E::MissingTable, W::First, {N::Write, N::Commit, N::Write, N::Commit}},
+        {R::AutocommitOff, E::Syntax, W::First, {N::Write, N::Commit}},
+        {R::AutocommitOff, E::Duplicate, W::First, {N::Write, N::Write, N::Commit}},
+        {R::AutocommitOff, E::MissingTable, W::AfterCommit, {N::Write, N::Commit}},
+        {R::AutocommitOff, E::Syntax, W::AfterCommit, {N::Write, N::Write, N::Commit}},
+        {R::AutocommitOff, E::Duplicate, W::Later, {N::Write, N::Commit}},
+        {R::AutocommitOff, E::MissingTable, W::Second, {N::Write, N::Commit}, E::Syntax},
+        // Under a mark, each kind of statement the server commits for is
+        // refused before it is sent; what was held stays held and the
+        // roll-back leaves nothing.
+        {R::Level1, E::Deadlock1213, W::Later, {N::Write, N::Committing, N::Commit}, E::None, MariadbRoute::Socket,
+         L"ROLLBACK", L"CREATE TABLE c (id INT)"},
+        {R::Level2, E::Node1047, W::Later, {N::Write, N::Committing, N::Release, N::Commit}, E::None,
+         MariadbRoute::Socket, L"ROLLBACK", L"TRUNCATE TABLE u"},
+        {R::Level3, E::Definition, W::Later, {N::Write, N::Committing, N::RollBack}, E::None, MariadbRoute::Socket,
+         L"ROLLBACK", L"LOCK TABLES w WRITE"},
+        {R::SQLFunctions, E::Deadlock1213, W::Later, {N::Write, N::Committing, N::RollBack}, E::None,
+         MariadbRoute::Socket, L"ROLLBACK", L"ALTER TABLE u ADD COLUMN c INT"},
+        {R::SQLFunctions, E::Node1047, W::Later, {N::Write, N::Committing, N::Commit}, E::None, MariadbRoute::Socket,
+         L"ROLLBACK", L"RENAME TABLE u TO u2"},
+        {R::StartTransaction, E::Deadlock1213, W::Later, {N::Write, N::Committing, N::RollBack}, E::None,
+         MariadbRoute::Socket, L"ROLLBACK", L"DROP TABLE IF EXISTS nope"},
+        {R::StartTransaction, E::Node1047, W::Later, {N::Write, N::Committing, N::Commit}, E::None,
+         MariadbRoute::Socket, L"ROLLBACK", L"/* make */ create/**/table c (id int)"},
+        {R::Begin, E::Deadlock1213, W::Later, {N::Write, N::Committing, N::RollBack}, E::None, MariadbRoute::Socket,
+         L"ROLLBACK", L"GRANT SELECT ON u TO nobody"},
+        {R::Begin, E::Definition, W::Later, {N::Write, N::Committing, N::Commit}, E::None, MariadbRoute::Socket,
+         L"ROLLBACK", L"SET PASSWORD = PASSWORD('changed')"},
+        {R::AutocommitOff, E::Deadlock1213, W::Later, {N::Write, N::Committing, N::Write, N::RollBack}, E::None,
+         MariadbRoute::Socket, L"ROLLBACK", L"SET autocommit = 1"},
+        {R::AutocommitOff, E::Node1047, W::Later, {N::Write, N::Committing, N::Commit}, E::None, MariadbRoute::Socket,
+         L"ROLLBACK", L"SET @@session.autocommit = DEFAULT"},
+        {R::Level1, E::Node1047, W::Later, {N::Write, N::Committing, N::RollBack}, E::None, MariadbRoute::Socket,
+         L"ROLLBACK", L"ANALYZE TABLE w"},
+        {R::Level1, E::Deadlock1213, W::Later, {N::Write, N::Committing, N::RollBack}, E::None, MariadbRoute::Socket,
+         L"ROLLBACK", L"OPTIMIZE TABLE w"},
+        {R::Level1, E::Node1047, W::Later, {N::Write, N::Committing, N::RollBack}, E::None, MariadbRoute::Socket,
+         L"ROLLBACK", L"CREATE INDEX i ON w (id)"},
+        {R::SQLFunctions, E::Deadlock1213, W::Later, {N::Write, N::Committing, N::RollBack}, E::None,
+         MariadbRoute::Socket, L"ROLLBACK", L"FLUSH TABLES"},
+        {R::SQLFunctions, E::Node1047, W::Later, {N::Write, N::Committing, N::RollBack}, E::None,
+         MariadbRoute::Socket, L"ROLLBACK", L"CREATE TEMPORARY SEQUENCE s"},
+        {R::StartTransaction, E::Deadlock1213, W::Later, {N::Write, N::Committing, N::RollBack}, E::None,
+         MariadbRoute::Socket, L"ROLLBACK", L"SET STATEMENT max_statement_time = 10 FOR CREATE TABLE c (id INT)"},
+        {R::StartTransaction, E::Node1047, W::Later, {N::Write, N::Committing, N::RollBack}, E::None,
+         MariadbRoute::Socket, L"ROLLBACK", L"/*!40101 CREATE TABLE c (id INT) */"},
+        {R::Begin, E::Node1047, W::Later, {N::Write, N::Committing, N::RollBack}, E::None, MariadbRoute::Socket,
+         L"ROLLBACK", L"SELECT 1; CREATE TABLE c (id INT)"},
+        {R::Begin, E::Deadlock1213, W::Later, {N::Write, N::Committing, N::RollBack}, E::None, MariadbRoute::Socket,
+         L"ROLLBACK", L"START TRANSACTION READ WRITE"},
+        {R::Level2, E::Deadlock1213, W::Later, {N::Write, N::Committing, N::RollBack}, E::None, MariadbRoute::Socket,
+         L"ROLLBACK", L"CHECK TABLE w"},
+        {R::Level2, E::Node1047, W::Later, {N::Write, N::Committing, N::RollBack}, E::None, MariadbRoute::Socket,
+         L"ROLLBACK", L"RESET QUERY CACHE"},
+        {R::AutocommitOff, E::Deadlock1213, W::Later, {N::Write, N::Committing, N::RollBack}, E::None,
+         MariadbRoute::Socket, L"ROLLBACK", L"BACKUP STAGE START"},
+        {R::Begin, E::Node1047, W::Later, {N::Write, N::Committing, N::RollBack}, E::None, MariadbRoute::Socket,
+         L"ROLLBACK", L"SET DEFAULT ROLE NONE"},
+        // What commits nothing still runs under a mark.
+        {R::Level1, E::Deadlock1213, W::Later, {N::Write, N::NotCommitting, N::Write, N::Commit}, E::None,
+         MariadbRoute::Socket, L"ROLLBACK", L"CREATE TEMPORARY TABLE tt (id INT)"},
+        {R::StartTransaction, E::Node1047, W::Later, {N::Write, N::NotCommitting, N::Write, N::Commit}, E::None,
+         MariadbRoute::Socket, L"ROLLBACK", L"UNLOCK TABLES"},
+        // A procedure or a compound statement that commits what was held
+        // cannot be read before it runs: the refusals name it.
+        {R::Level1, E::Deadlock1213, W::Later, {N::Write, N::CallCommits, N::Write, N::Commit}, E::None,
+         MariadbRoute::Socket, L"ROLLBACK", L"CALL commit_held()"},
+        {R::SQLFunctions, E::Node1047, W::Later, {N::Write, N::CallCommits, N::Write, N::RollBack}, E::None,
+         MariadbRoute::Socket, L"ROLLBACK", L"BEGIN NOT ATOMIC CALL commit_held(); END"},
+        {R::StartTransaction, E::Deadlock1213, W::Later, {N::Write, N::CallCommits, N::Write, N::Commit}, E::None,
+         MariadbRoute::Socket, L"ROLLBACK", L"CALL commit_held()"},
+        {R::AutocommitOff, E::Node1047, W::Later, {N::Write, N::CallCommits, N::CommitSlot, N::Commit}, E::None,
+         MariadbRoute::Socket, L"ROLLBACK", L"CALL commit_held()"},
+        // A statement that commits inside a level: the level's commit and
+        // roll-back fail with 85 naming it, also after a later end by the
+        // server; what follows it runs as the server runs it.
+        {R::Level1, E::None, W::Later, {N::CommitsInLevel, N::Write, N::Commit}, E::None, MariadbRoute::Socket,
+         L"ROLLBACK", L"COMMIT"},
+        {R::Level1, E::None, W::Later, {N::CommitsInLevel, N::Write, N::RollBack}, E::None, MariadbRoute::Socket,
+         L"ROLLBACK", L"CREATE TABLE c (id INT)"},
+        {R::Level2, E::None, W::Later, {N::CommitsInLevel, N::Write, N::Release, N::RollBack}, E::None,
+         MariadbRoute::Socket, L"ROLLBACK", L"TRUNCATE TABLE u"},
+        {R::Level3, E::None, W::Later, {N::CommitsInLevel, N::Write, N::ServerEnd, N::Release, N::Commit}, E::None,
+         MariadbRoute::Socket, L"ROLLBACK", L"COMMIT"},
+        {R::Level1, E::None, W::Later, {N::CommitsInLevel, N::Write, N::ServerEnd, N::RollBack}, E::None,
+         MariadbRoute::Socket, L"ROLLBACK", L"CREATE TABLE c (id INT)"},
+        {R::SQLFunctions, E::None, W::Later, {N::CommitsInLevel, N::Write, N::Commit}, E::None, MariadbRoute::Socket,
+         L"ROLLBACK", L"COMMIT"},
+        {R::SQLFunctions, E::None, W::Later, {N::CommitsInLevel, N::Write, N::RollBack}, E::None,
+         MariadbRoute::Socket, L"ROLLBACK", L"DROP TABLE IF EXISTS nope"},
+        {R::SQLFunctions, E::None, W::Later, {N::CommitsInLevel, N::Write, N::ServerEnd, N::Commit}, E::None,
+         MariadbRoute::Socket, L"ROLLBACK", L"CREATE TABLE c (id INT)"},
+        {R::SQLFunctions, E::None, W::Later, {N::CommitsInLevel, N::Write, N::ServerEnd, N::RollBack}, E::None,
+         MariadbRoute::Socket, L"ROLLBACK", L"COMMIT"},
+        // ... also where the text begins a transaction after its commit,
+        // which only the status after each of its statements shows.
+        {R::Level1, E::None, W::Later, {N::CommitsInLevel, N::Write, N::Commit}, E::None, MariadbRoute::Socket,
+         L"ROLLBACK", L"COMMIT; BEGIN", true},
+        {R::SQLFunctions, E::None, W::Later, {N::CommitsInLevel, N::Write, N::RollBack}, E::None,
+         MariadbRoute::Socket, L"ROLLBACK", L"DO 1; COMMIT; START TRANSACTION", true},
+        // A transaction begun and ended inside one text.
+        {R::InText, E::TextCall1047, W::First, {N::Write, N::Commit}},
+        {R::InText, E::TextCall1047, W::First, {N::Write, N::CommitSlot, N::RollBack}},
+        {R::InText, E::TextDefinition, W::First, {N::Write, N::Commit}},
+        // After a definition that committed, then failed, a lost session
+        // keeps the refusal's 85.
+        {R::Level2, E::Definition, W::Second, {N::Write, N::Release, N::Commit}, E::Killed},
+        {R::SQLFunctions, E::Definition, W::Second, {N::Write, N::CommitText, N::Commit}, E::Killed},
+        {R::AutocommitOff, E::Definition, W::Second, {N::Write, N::CommitText, N::CommitSlot}, E::Killed,
+         MariadbRoute::Tcp},
     };
-    for (const Cell& c : cells) {
-        SCOPED_TRACE(testing::Message() << pszRoad(c.road) << ", " << pszEnd(c.end) << " at the " << pszWhen(c.when)
-                                        << (c.second != End::None ? std::string(", then ") + pszEnd(c.second) : ""));
-        RunCell(c);
+    RunCells(cells);
+}
+
+// A server whose sessions start with autocommit off (where the host begins
+// nothing) and that keeps the transaction on a lock wait time-out.
+class TransactionMatrixAutocommitOff : public TransactionMatrix
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        MySQLStatementFixture::SetUpTestSuite();
+        s_server = new vxtest::PrivateMariadb({"--autocommit=0"});
     }
+    void SetUp() override
+    {
+        TransactionMatrix::SetUp();
+        m_bRollsBackOnTimeout = false;
+        m_bAutocommitOffServer = true;
+    }
+};
+
+TEST_F(TransactionMatrixAutocommitOff, AFailureThatEndsNothingLeavesEveryWriteToTheCommit)
+{
+    using R = Road;
+    using E = End;
+    using W = When;
+    using N = Next;
+    const Cell cells[] = {
+        {R::ServerAutocommitOff, E::MissingTable, W::First, {N::Write, N::Commit, N::Write, N::Commit}},
+        {R::ServerAutocommitOff, E::Syntax, W::First, {N::Write, N::Commit}},
+        {R::ServerAutocommitOff, E::Duplicate, W::First, {N::Write, N::Commit}},
+        {R::ServerAutocommitOff, E::LockWaitTimeout, W::First, {N::Write, N::Commit}},
+        {R::ServerAutocommitOff, E::MissingTable, W::AfterCommit, {N::Write, N::Commit}},
+        {R::ServerAutocommitOff, E::Duplicate, W::AfterCommit, {N::Write, N::Write, N::Commit}},
+        {R::ServerAutocommitOff, E::LockWaitTimeout, W::Later, {N::Write, N::Commit}},
+        {R::ServerAutocommitOff, E::Syntax, W::Second, {N::Write, N::Commit}, E::LockWaitTimeout},
+        {R::AutocommitOff, E::LockWaitTimeout, W::First, {N::Write, N::Commit}},
+        {R::AutocommitOff, E::LockWaitTimeout, W::AfterCommit, {N::Write, N::Commit}},
+        {R::StartTransaction, E::LockWaitTimeout, W::Later, {N::Write, N::Commit}},
+        {R::Level2, E::LockWaitTimeout, W::Later, {N::Write, N::Release, N::Commit}},
+        // An end on this server too: the driver's own begin and what it
+        // holds start from autocommit off.
+        {R::ServerAutocommitOff, E::Deadlock1213, W::Later, {N::Write, N::Commit, N::Write, N::Commit}},
+        {R::ServerAutocommitOff, E::Definition, W::Later, {N::Write, N::Committing, N::Commit}, E::None,
+         MariadbRoute::Socket, L"ROLLBACK", L"CREATE TABLE c (id INT)"},
+        {R::Level1, E::Node1047, W::Later, {N::Write, N::Commit}},
+        {R::Level1, E::None, W::Later, {N::CommitsInLevel, N::Write, N::Commit}, E::None, MariadbRoute::Socket,
+         L"ROLLBACK", L"COMMIT"},
+    };
+    RunCells(cells);
 }
 
 }  // namespace
