@@ -5,6 +5,7 @@
 #include "common/text/ref_hash_table.h"
 #include "common/text/xy_string_concat.h"
 #include "native/driver/error_sites.h"
+#include "native/driver/live_objects.h"
 #include "native/driver/na_driver_sql.h"
 #include "native/driver/na_ref_hooks.h"
 
@@ -32,7 +33,7 @@
 //
 // Lists (driver_sql_lists.cpp, driver_sql_links.cpp) are wide texts: lines
 // separated by CR LF, fields by a tab.
-class CNADriverSQL : public INADriverSQL
+class CNADriverSQL : public INADriverSQL, public CNALiveObject<CNADriverSQL>
 {
 public:
     CNADriverSQL(CNADriver* pclDriver, CNAError* pclError);
