@@ -201,6 +201,9 @@ public:
     CNAConnectionDescription* pclGetConnectionByID(int nNumber);
     // bCloseConnection for the connection of that number; 1 in every case.
     int _bCloseConnectionById(int nNumber);
+    // Closes the connection and unregisters it (its number then addresses
+    // nothing), whoever else still holds it; the caller holds a reference.
+    void _EndConnection(CNAConnectionDescription* pclConnection);
     // Hands a connection reference back to the process's driver
     // (nReleaseConnection), or releases it plainly when there is no driver.
     static int g_nReleaseConnection(CNAConnectionDescription* pclConnection);
