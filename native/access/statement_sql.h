@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "common/text/xy_string_concat.h"
+#include "native/driver/live_objects.h"
 #include "native/driver/na_forward.h"
 #include "native/model/interf.h"
 #include "native/model/item_type.h"
@@ -34,7 +35,7 @@ class CNAColumnSQL;
 // does not lie inside the text stops the execution before anything is sent.
 // Values are read through one conversion value of the statement, made on
 // the first read and held until the statement goes.
-class CNAStatementSQL : public CInterf
+class CNAStatementSQL : public CInterf, public CNALiveObject<CNAStatementSQL>
 {
 public:
     CNAStatementSQL(CNAConnectionDescription* pclConnection, CNAError* pclError);

@@ -5,6 +5,7 @@
 #include "common/text/ct_string.h"
 #include "common/text/ref_hash_table.h"
 #include "native/access/na_table.h"
+#include "native/driver/live_objects.h"
 #include "native/driver/na_ref_hooks.h"
 #include "native/model/interf.h"
 
@@ -38,7 +39,7 @@ struct stNAErrorSite;
 //
 // Every host-facing slot runs under the driver-wide recursive lock; an
 // exception leaving a slot releases it on the way (CNAEntryGuard).
-class CNATable : public INATable
+class CNATable : public INATable, public CNALiveObject<CNATable>
 {
 public:
     // The process-wide cache of the last data access a lookup without

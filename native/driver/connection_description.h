@@ -6,6 +6,7 @@
 #include "common/text/xy_string_concat.h"
 #include "native/driver/host_connection_description.h"
 #include "native/driver/identifier_quoting.h"
+#include "native/driver/live_objects.h"
 #include "native/driver/error_sites.h"
 #include "native/driver/na_error.h"
 #include "native/driver/na_forward.h"
@@ -54,7 +55,7 @@ enum eCURSORLOCATION : int32_t
     NA_CURSOR_SERVER = 2,
 };
 
-class CNAConnectionDescription : public CInterf
+class CNAConnectionDescription : public CInterf, public CNALiveObject<CNAConnectionDescription>
 {
 public:
     // piConnection must not be null.

@@ -201,6 +201,9 @@ public:
     CNAConnectionDescription* pclGetConnectionByID(int nNumber);
     // bCloseConnection for the connection of that number; 1 in every case.
     int _bCloseConnectionById(int nNumber);
+    // Closes the connection and unregisters it (its number then addresses
+    // nothing), whoever else still holds it; the caller holds a reference.
+    void _EndConnection(CNAConnectionDescription* pclConnection);
     // Hands a connection reference back to the process's driver
     // (nReleaseConnection), or releases it plainly when there is no driver.
     static int g_nReleaseConnection(CNAConnectionDescription* pclConnection);
@@ -315,9 +318,16 @@ public:
     // changed) when no driver is registered, it makes none, or the module is
     // not started.
     static CNADriver* g_pclQueryInterface();
-    // TermLibrary: the concrete module end, or g_NATermModule without one;
-    // a second call does nothing.
+    // TermLibrary: the sessions ended, then the concrete module end, or
+    // g_NATermModule without one; a second call does nothing.
     static void g_TermLibrary();
+    // Whatever the host still holds, before the client library goes: every
+    // live execution statement's result freed, every live connection closed.
+    static void g_EndSessions();
+    // At the unload of an ended module: every external reference the host
+    // still holds on the drivers, the SQL-functions objects, the tables, the
+    // descriptions and the items, released as the host would.
+    static void g_ReleaseHostHeld();
     // Installs the concrete driver's factory; returns the former one.
     static stFactory g_SetFactory(const stFactory& stNew);
 

@@ -196,6 +196,16 @@ void CloseFound(CNADriver* pclDriver, CNAConnectionDescription* pclConnection)
 
 }  // namespace
 
+void CNADriver::_EndConnection(CNAConnectionDescription* pclConnection)
+{
+    if (pclConnection->bIsOpen())
+        pclConnection->bClose(m_pclError);
+    if (bRegistryHolds(m_tabConnection, pclConnection)) {
+        Unregister(m_tabConnection, pclConnection);
+        pclConnection->nRelease();
+    }
+}
+
 int CNADriver::_bCloseConnectionById(int nNumber)
 {
     CNAEntryGuard guard(CNAEntryGuard::NoReset);

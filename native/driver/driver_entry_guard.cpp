@@ -3,24 +3,18 @@
 #include "native/driver/driver.h"
 #include "native/driver/error_object.h"
 
-CNAEntryGuard::CNAEntryGuard(CNAError* pclResetError)
+// The mutex exists from the module's start to its end: what the host still
+// releases after the end (its objects live until the module is unloaded)
+// runs without it, as nothing else of the module runs any more.
+CNAEntryGuard::CNAEntryGuard(CNAError* pclResetError) : CNAEntryGuard(IfModuleStarted)
 {
-    pthread_mutex_lock(&CNADriver::m_gstDriverCriticalSection);
-    if (pclResetError == nullptr)
-        return;
-    // The destructor of a half-built guard does not run: unlock here.
-    try {
+    // A delegating constructor: should the reset throw, the destructor
+    // unlocks.
+    if (pclResetError != nullptr)
         pclResetError->Reset();
-    } catch (...) {
-        pthread_mutex_unlock(&CNADriver::m_gstDriverCriticalSection);
-        throw;
-    }
 }
 
-CNAEntryGuard::CNAEntryGuard(eNoReset)
-{
-    pthread_mutex_lock(&CNADriver::m_gstDriverCriticalSection);
-}
+CNAEntryGuard::CNAEntryGuard(eNoReset) : CNAEntryGuard(IfModuleStarted) {}
 
 CNAEntryGuard::CNAEntryGuard(eIfStarted) : m_bLocked(CNADriver::g_bModuleStarted())
 {

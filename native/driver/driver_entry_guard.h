@@ -8,10 +8,10 @@
 // this call only (the driver's own error object resets the calling thread's
 // record only, see error_object.h); the mutex is released when the scope ends, also when an
 // exception passes through, which then reaches the caller unchanged. Entries
-// that must keep the last error lock without a reset. Objects the host
-// counts from its own threads outside any entry (the descriptions) lock
-// only while the module is started: before and after, the mutex does not
-// exist and no entry can run beside them.
+// that must keep the last error lock without a reset. The mutex exists
+// only while the module is started: before and after, a guard locks
+// nothing, and no entry can run beside it (after the end the host may only
+// release what it still holds, see driver_module.cpp).
 class CNAEntryGuard
 {
 public:

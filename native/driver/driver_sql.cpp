@@ -79,12 +79,31 @@ CNAStatementSQL* CNADriverSQL::_pclGetStatement(int nStatement)
     return pclStatement;
 }
 
+CNAStatementSQL* CNADriverSQL::_pclAllocHandleStatement(CNAConnectionDescription* pclConnection,
+                                                        CNAError* pclError)
+{
+    // A result's handle is its statement's number, an int the host keeps:
+    // past the last the numbers start again from 1, and one still open is
+    // skipped, so that no handle names two statements.
+    for (;;) {
+        if (CNAStatementSQL::m_gnStmtGenerator >= static_cast<uint32_t>(INT32_MAX))
+            CNAStatementSQL::m_gnStmtGenerator = 0;
+        CNAStatementSQL* pclStatement = pclAllocStatementSQL(pclConnection, pclError);
+        CNAStatementSQL* pclOpen = nullptr;
+        if (pclStatement == nullptr ||
+            !m_tabStatement.bGetElement(static_cast<int>(pclStatement->nGetStatementID()), &pclOpen))
+            return pclStatement;
+        REF_AddRef(pclStatement);
+        pclStatement->nRelease();
+    }
+}
+
 int CNADriverSQL::bExecute(CNAError* pclError, CNAStatementSQL** ppclResult, CNAConnectionDescription* pclConnection,
                            const wchar_t* pszSQL, CTabValParser* pstValues, unsigned nFlags)
 {
     if (ppclResult != nullptr)
         *ppclResult = nullptr;
-    CNAStatementSQL* pclStatement = pclAllocStatementSQL(pclConnection, pclError);
+    CNAStatementSQL* pclStatement = _pclAllocHandleStatement(pclConnection, pclError);
     if (pclStatement == nullptr) {
         if (pclError != nullptr)
             pclError->pclGetXError()->SetErrorNoMemory();

@@ -5,6 +5,7 @@
 #include "common/text/ref_hash_table.h"
 #include "common/text/xy_string_concat.h"
 #include "native/driver/error_sites.h"
+#include "native/driver/live_objects.h"
 #include "native/driver/na_driver_sql.h"
 #include "native/driver/na_ref_hooks.h"
 
@@ -25,14 +26,16 @@
 // Handles: a connection is addressed by its number (any connection of the
 // driver's registry, also one the host opened through INADriver); a result
 // statement by its number, in the table of open statements, which holds one
-// reference on each. 0 is never a valid handle. Column numbers of the slots
-// count from 1; the statement counts them from 0. The slots that work (16
-// to 38, but 18) follow the driver's entry protocol on the shared error
-// object, slot 27 without resetting it.
+// reference on each. 0 is never a valid handle, and no number names two
+// statements. A close by number frees the statements left open on that
+// connection; their numbers then address nothing, like any unknown number.
+// Column numbers of the slots count from 1; the statement counts them from
+// 0. The slots that work (16 to 38, but 18) follow the driver's entry
+// protocol on the shared error object, slot 27 without resetting it.
 //
 // Lists (driver_sql_lists.cpp, driver_sql_links.cpp) are wide texts: lines
 // separated by CR LF, fields by a tab.
-class CNADriverSQL : public INADriverSQL
+class CNADriverSQL : public INADriverSQL, public CNALiveObject<CNADriverSQL>
 {
 public:
     CNADriverSQL(CNADriver* pclDriver, CNAError* pclError);
@@ -263,6 +266,12 @@ protected:
     // The open statement of that number, with a reference for the caller;
     // null for 0 or an unknown number.
     CNAStatementSQL* _pclGetStatement(int nStatement);
+    // A new execution statement (slot 84) whose number can be a handle: a
+    // positive int that no open statement has. Null as slot 84.
+    CNAStatementSQL* _pclAllocHandleStatement(CNAConnectionDescription* pclConnection, CNAError* pclError);
+    // Frees the open statements of the connection: their numbers address
+    // nothing afterwards.
+    void _FreeStatementsOf(CNAConnectionDescription* pclConnection);
     // f(statement) on the open statement of that number, held for the call,
     // its last error cleared first; rNone for 0 or an unknown number.
     template <class R, class F>

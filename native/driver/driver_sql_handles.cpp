@@ -55,7 +55,30 @@ int CNADriverSQL::bCloseConnection(int nConnection)
     CNAEntryGuard guard(m_pclError);
     if (m_pclDriver == nullptr)
         return 0;
-    return m_pclDriver->_bCloseConnectionById(nConnection);
+    CNAConnectionDescription* pclConnection = _pclGetConnection(nConnection);
+    if (pclConnection == nullptr)
+        return 1;
+    // Each statement the host left on the connection holds it: kept, they
+    // would keep its session for as long as this object lives.
+    _FreeStatementsOf(pclConnection);
+    m_pclDriver->_bCloseConnection(pclConnection);
+    // Nothing the host can reach by number uses a connection of this
+    // interface any more: unless a transaction keeps it for its end, its
+    // session ends now, also when a description read on it still holds it.
+    if (pclConnection->bOpenedBySQLFunctions() && pclConnection->bAutoCloseEnabled())
+        m_pclDriver->_EndConnection(pclConnection);
+    m_pclDriver->nReleaseConnection(pclConnection);
+    return 1;
+}
+
+void CNADriverSQL::_FreeStatementsOf(CNAConnectionDescription* pclConnection)
+{
+    NA_ForEachHeld<CNAStatementSQL>(m_tabStatement, [&](CNAStatementSQL* pclStatement) {
+        CNAStatementSQL* pclKept = nullptr;
+        if (pclStatement->pclGetConnectionNoRef() == pclConnection &&
+            m_tabStatement.bDeleteElement(static_cast<int>(pclStatement->nGetStatementID()), &pclKept))
+            pclKept->nRelease();
+    });
 }
 
 INADataSourceDescription* CNADriverSQL::piGetTableDesc(int nConnection, const wchar_t* pszTable, unsigned)

@@ -4,6 +4,7 @@
 
 #include "common/text/ct_string.h"
 #include "common/text/ref_array.h"
+#include "native/driver/live_objects.h"
 #include "native/model/item_description.h"
 #include "native/model/na_data_source_description.h"
 
@@ -30,7 +31,7 @@ class IInfoRubrique;
 // Two plain counts as for item descriptions: the description deletes itself
 // when a release leaves both at 0. It holds a reference on its connection
 // and on its error object, where its errors go.
-class CNADataSourceDescription : public INADataSourceDescription
+class CNADataSourceDescription : public INADataSourceDescription, public CNALiveObject<CNADataSourceDescription>
 {
 public:
     using CItemList = CNARefArray<CNAItemDescription>;

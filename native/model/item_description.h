@@ -5,6 +5,7 @@
 #include "common/text/any.h"
 #include "common/text/ct_string.h"
 #include "common/text/tableau.h"
+#include "native/driver/live_objects.h"
 #include "native/model/item_type.h"
 #include "native/model/na_item_description.h"
 
@@ -45,7 +46,7 @@ constexpr uint32_t NA_OPT_NOT_UPDATABLE = 0x04;
 constexpr uint32_t NA_OPT_SPACE_PADDING = 0x08;
 constexpr uint32_t NA_OPT_VARIABLE_SCALE = 0x10;
 
-class CNAItemDescription : public INAItemDescription
+class CNAItemDescription : public INAItemDescription, public CNALiveObject<CNAItemDescription>
 {
 public:
     // Options of a clone: 1 makes every item without key flags (memo texts

@@ -74,6 +74,9 @@ public:
     // One external release of the driver (slot 6); the caller forgets the
     // driver when it answers 0.
     unsigned nReleaseDriver();
+    // Forgets the driver without releasing it, as a host that ends the
+    // module while it still holds the driver.
+    void ForgetDriver() { m_piDriver = nullptr; }
     void TermLibrary();
 
     ILibShop* piLibShop() { return reinterpret_cast<ILibShop*>(&m_abyTokens[0]); }

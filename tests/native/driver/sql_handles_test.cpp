@@ -4,12 +4,14 @@
 // whose result statements are kept by number (scripted statements here);
 // fetches that answer 1 only on a row; values and names by 1-based column;
 // statement 0, unknown numbers and double frees; transactions under the
-// fixed name and locks that need one.
+// fixed name and locks that need one; a close that frees what the host
+// left on the connection, and numbers that never name two statements.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "native/access/statement_sql.h"
 #include "native/driver/driver_sql.h"
 #include "tests/native/driver/error_checks.h"
 #include "tests/native/driver/scripted_driver_fixture.h"
@@ -106,6 +108,13 @@ protected:
         return TextOf(value);
     }
     int nCloses() const { return CTestConnection::s_nCloseCallsAll - m_nClosesBefore; }
+    // The server's answers that describe a table CUSTOMER of one column ID.
+    void ScriptCustomerTable()
+    {
+        m_script.On(CTestDataSourceDescription::ColumnsQuery(L"CUSTOMER"),
+                    CTestDataSourceDescription::ColumnsResult({{L"ID", L"8", L"4", L"0", L"0", L"NO", L""}}));
+        m_script.On(CTestDataSourceDescription::KeysQuery(L"CUSTOMER"), CTestDataSourceDescription::KeysResult({}));
+    }
     CNAError* SQLError() { return static_cast<CNAError*>(Call<INAError*>(kLastError)); }
 
     INADriverSQL* m_piSQL = nullptr;
@@ -255,26 +264,101 @@ TEST_F(SqlHandles, StatementZeroAndUnknownNumbers)
     EXPECT_EQ(NA_ERR_NONE, SQLError()->eGetErrorType());
 }
 
-TEST_F(SqlHandles, KeptStatementsHoldTheirConnectionOpen)
+// A close by number ends the server connection whatever the host left on
+// it: the statements it never freed go with it, and their numbers address
+// nothing afterwards (a use answers 0 and records nothing, a free 1); the
+// statements of another connection stay. A description read on the
+// connection still holds the object, not the server connection.
+TEST_F(SqlHandles, ACloseFreesWhatTheHostLeftOnTheConnection)
+{
+    StandinConnectionDescription& host = Host();
+    ScriptCustomerTable();
+    const int nConnection = nOpenHandle(&host);
+    const int nOther = nOpenHandle(&host);
+    int nLeft = 0;
+    int nSecondLeft = 0;
+    int nKept = 0;
+    ASSERT_EQ(1, nExecute(nConnection, L"SELECT N, T FROM NAMES", &nLeft));
+    ASSERT_EQ(1, nExecute(nConnection, L"SELECT N, T FROM NAMES", &nSecondLeft));
+    ASSERT_EQ(1, nExecute(nOther, L"SELECT N, T FROM NAMES", &nKept));
+    ASSERT_EQ(1, nFetch(nLeft));
+    INADataSourceDescription* piHeld = Call<INADataSourceDescription*>(kTableDesc, nConnection, L"CUSTOMER", 0u);
+    ASSERT_NE(nullptr, piHeld);
+    const int nLive = CTestConnection::s_nLive;
+
+    ASSERT_EQ(1, Call<int>(kClose, nConnection));
+    EXPECT_EQ(1, nCloses()) << "closed, though the description holds it";
+    EXPECT_EQ(1, m_script.nLive) << "both statements left on it are freed";
+    EXPECT_EQ(nLive, CTestConnection::s_nLive);
+    for (const int nStatement : {nLeft, nSecondLeft}) {
+        EXPECT_EQ(0, nFetch(nStatement));
+        EXPECT_EQ(L"(failed)", Value(nStatement, 1));
+        EXPECT_EQ(NA_ERR_NONE, SQLError()->eGetErrorType()) << "an unknown number records nothing";
+        EXPECT_EQ(1, Call<int>(kFree, nConnection, nStatement, 0u)) << "nothing to free";
+    }
+    int nStatement = -1;
+    EXPECT_EQ(0, nExecute(nConnection, L"SELECT N, T FROM NAMES", &nStatement)) << "the number is forgotten";
+    EXPECT_EQ(1, Call<int>(kClose, nConnection));
+    EXPECT_EQ(1, nCloses());
+
+    ASSERT_EQ(1, nFetch(nKept)) << "the other connection's statement reads on";
+    EXPECT_EQ(L"1", Value(nKept, 1));
+    piHeld->nExternalRelease();
+    EXPECT_EQ(nLive - 1, CTestConnection::s_nLive) << "gone with its last holder";
+    ASSERT_EQ(1, Call<int>(kClose, nOther));
+    EXPECT_EQ(0, m_script.nLive);
+    EXPECT_EQ(2, nCloses());
+}
+
+// An active transaction keeps its connection for its end: the close frees
+// the statements at once, the roll-back by number then closes.
+TEST_F(SqlHandles, ACloseInsideATransactionEndsWithTheTransaction)
 {
     StandinConnectionDescription& host = Host();
     const int nConnection = nOpenHandle(&host);
+    int nTransaction = 0;
+    ASSERT_EQ(1, Call<int>(kTrsBegin, &nTransaction, nConnection, 0u));
     int nStatement = 0;
     ASSERT_EQ(1, nExecute(nConnection, L"SELECT N, T FROM NAMES", &nStatement));
+
     ASSERT_EQ(1, Call<int>(kClose, nConnection));
-    EXPECT_EQ(0, nCloses()) << "the kept statement still reads its result";
-    ASSERT_EQ(1, nFetch(nStatement));
-    EXPECT_EQ(L"1", Value(nStatement, 1));
-    ASSERT_EQ(1, Call<int>(kFree, 0, nStatement, 0u));
-    EXPECT_EQ(1, nCloses()) << "closed with its last user";
+    EXPECT_EQ(0, m_script.nLive);
+    EXPECT_EQ(0, nFetch(nStatement));
+    EXPECT_EQ(0, nCloses());
+    ASSERT_EQ(1, Call<int>(kTrsRollBack, 0, nConnection, 0u));
+    EXPECT_EQ(1, nCloses());
+    EXPECT_EQ(0, Call<int>(kTrsBegin, &nTransaction, nConnection, 0u)) << "the number is forgotten";
+}
+
+// Handles are ints the host keeps: past the largest, numbers start again
+// from 1, and a number still open is never handed out a second time.
+TEST_F(SqlHandles, NumbersPastTheLargestIntStartAgainAroundOpenOnes)
+{
+    StandinConnectionDescription& host = Host();
+    const int nConnection = nOpenHandle(&host);
+    const uint32_t nGenerator = CNAStatementSQL::m_gnStmtGenerator;
+    CNAStatementSQL::m_gnStmtGenerator = 0;
+    int nFirst = 0;
+    ASSERT_EQ(1, nExecute(nConnection, L"SELECT N, T FROM NAMES", &nFirst));
+    EXPECT_EQ(1, nFirst);
+    CNAStatementSQL::m_gnStmtGenerator = INT32_MAX - 1;
+    int nLargest = 0;
+    ASSERT_EQ(1, nExecute(nConnection, L"SELECT N, T FROM NAMES", &nLargest));
+    EXPECT_EQ(INT32_MAX, nLargest);
+    int nNext = 0;
+    ASSERT_EQ(1, nExecute(nConnection, L"SELECT N, T FROM NAMES", &nNext));
+    EXPECT_EQ(2, nNext) << "1 is still open";
+    EXPECT_EQ(3, m_script.nLive) << "three results kept, the statement numbered 1 again gone unused";
+    ASSERT_EQ(1, nFetch(nFirst));
+    EXPECT_EQ(1, Call<int>(kFree, 0, nFirst, 0u));
+    EXPECT_EQ(1, nFetch(nNext)) << "each number names its own statement";
+    CNAStatementSQL::m_gnStmtGenerator = nGenerator;
 }
 
 TEST_F(SqlHandles, DescriptionsOfTablesAndResults)
 {
     StandinConnectionDescription& host = Host();
-    m_script.On(CTestDataSourceDescription::ColumnsQuery(L"CUSTOMER"),
-                CTestDataSourceDescription::ColumnsResult({{L"ID", L"8", L"4", L"0", L"0", L"NO", L""}}));
-    m_script.On(CTestDataSourceDescription::KeysQuery(L"CUSTOMER"), CTestDataSourceDescription::KeysResult({}));
+    ScriptCustomerTable();
     const int nConnection = nOpenHandle(&host);
 
     INADataSourceDescription* piTable = Call<INADataSourceDescription*>(kTableDesc, nConnection, L"CUSTOMER", 0u);
