@@ -28,6 +28,7 @@
 
 #include "common/text/ct_string.h"
 #include "mysql/client_api.h"
+#include "mysql/transaction_texts.h"
 #include "native/driver/connection_description.h"
 #include "native/model/item_type.h"
 
@@ -272,6 +273,9 @@ public:
     // server's holds what follows (user error 94); or when a session the
     // driver must replace cannot be opened again. A plain ROLLBACK text
     // always goes (once it succeeds, it ends a text transaction's mark).
+    // Inside an active level no mark refuses, the text is read only for
+    // what the server status after it cannot show (g_eTransactionRestart),
+    // which the rule after the statement weighs.
     int _bBeforeStatement(CNAError* pclError, const char* pszSQL);
     // The server status of the last answer into *pnStatus, where the
     // library gives it: false without the library's function, a handle or
@@ -303,6 +307,11 @@ protected:
     // The host's text being run is a plain ROLLBACK (_bBeforeStatement
     // sets it, the rule after the statement reads and clears it).
     int32_t m_bRunningRollBackText = 0;
+    // Inside an unmarked level, how the host's text being run may end the
+    // levels' transaction unseen by the server status (_bBeforeStatement
+    // sets it, the rule after the text's last statement reads and clears
+    // it).
+    eTransactionRestart m_eRunningRestart = eTransactionRestart::None;
     // A transaction is marked ended and no transaction of the server's
     // holds what follows (the ROLLBACK or the BEGIN failed, or the session
     // is gone).

@@ -38,6 +38,7 @@ bool CMySQLConnection::s_bSessionLostByCode(unsigned nCode)
 int CMySQLConnection::_bBeforeStatement(CNAError* pclError, const char* pszSQL)
 {
     m_bRunningRollBackText = 0;
+    m_eRunningRestart = eTransactionRestart::None;
     const CNATransaction* pclChain = pclGetTransactionNoRef();
     const bool bLevels = pclChain != nullptr && pclChain->bActive();
     const bool bChainMarked = pclChain != nullptr && pclChain->bRolledBackByServer();
@@ -89,6 +90,11 @@ int CMySQLConnection::_bBeforeStatement(CNAError* pclError, const char* pszSQL)
             return 0;
     }
     m_bRunningRollBackText = bRollBack ? 1 : 0;
+    // Inside a level no mark refuses, the text is read only for what the
+    // status after it cannot show: a transaction ended and another begun at
+    // once.
+    if (bLevels && !bChainMarked)
+        m_eRunningRestart = g_eTransactionRestart(pszSQL);
     _KeepRunningStatement(pszSQL);
     return 1;
 }

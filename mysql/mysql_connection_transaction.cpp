@@ -15,7 +15,10 @@
 // put back inside a transaction of the server's that the host's end rolls
 // back, so that nothing the host runs until then commits statement by
 // statement; the commit is then refused, and the texts that would commit
-// are refused before they are sent (mysql_connection_session.cpp).
+// are refused before they are sent (mysql_connection_session.cpp). Inside
+// a level, the host's text is read too for what the status cannot show: a
+// transaction committed or rolled back and another begun at once, and the
+// host's own ROLLBACK.
 #include "mysql/client_api.h"
 #include "mysql/client_call_guard.h"
 #include "mysql/code_page_converters.h"
@@ -137,14 +140,37 @@ void CMySQLConnection::_WeighStatement(unsigned nCode, const wchar_t* pszMessage
     const eOwnStatement eOwn = m_eOwnStatement;
     const bool bRollBackText = m_bRunningRollBackText != 0;
     m_bRunningRollBackText = 0;
+    // Weighed once the text's last statement has answered.
+    eTransactionRestart eRestart = eTransactionRestart::None;
+    if (!bMoreResults) {
+        eRestart = m_eRunningRestart;
+        m_eRunningRestart = eTransactionRestart::None;
+    }
     CNATransaction* pclChain = pclGetTransactionNoRef();
     const bool bLevels = pclChain != nullptr && pclChain->bActive();
+    // Only the host's texts are read for it.
+    if (!bLevels || eOwn != eOwnStatement::None)
+        eRestart = eTransactionRestart::None;
 
     if (nCode == 0) {
         // The host's roll-back ends its text transaction's mark, and
         // whatever stood in its place on the server.
         if (bRollBackText && !bLevels)
             ClearTextTransactionEnded();
+        // Inside a level, a text that ended the levels' transaction and may
+        // have begun another at once, which the status cannot show. A plain
+        // ROLLBACK rolled all their work back: the levels are marked as by
+        // the server (their commits fail with 84 naming it) and what follows
+        // is held for their end. A text that committed it: their commit and
+        // roll-back fail with 85 naming it, and what follows runs as the
+        // server runs it, in the transaction the text may have begun.
+        if (eRestart == eTransactionRestart::RollBack) {
+            pclChain->SetRolledBackByStatement(_csRunningStatement().pszGet());
+            _HoldWhatFollows(pclChain, false);
+            return;
+        }
+        if (eRestart != eTransactionRestart::None)
+            pclChain->SetCommittedByStatement(_csRunningStatement().pszGet());
         unsigned nStatus = 0;
         const bool bHeldBefore = m_nServerInTransaction == 1;
         if (!_bReadServerStatus(MySQLSite::kSessionStatusRead, &nStatus)) {
@@ -187,6 +213,13 @@ void CMySQLConnection::_WeighStatement(unsigned nCode, const wchar_t* pszMessage
     const bool bLost = s_bSessionLostByCode(nCode);
     if (bLost)
         m_nServerInTransaction = 0;
+    // A failed text may have committed the levels' work all the same: one
+    // of several, when the statement that did ran before the one that
+    // failed; one alone, when the session was lost as it ran. A roll-back
+    // that failed rolled nothing back (its loss ends the levels below).
+    if ((eRestart == eTransactionRestart::AmongOthers || (eRestart == eTransactionRestart::Commit && bLost)) &&
+        eAfterErrorByCode(nCode) != eAfterError::NotSent)
+        pclChain->SetCommittedByStatement(_csRunningStatement().pszGet());
     const bool bText = !bLevels && (m_bSessionInTransaction || bTextTransactionEnded());
     // The levels' commit or roll-back reports its own failure, and has
     // ended them already.
@@ -274,9 +307,11 @@ void CMySQLConnection::_HoldWhatFollows(CNATransaction* pclChain, bool bSessionL
         return;
     }
     // A transaction a statement committed, with none held after it: the
-    // host's end is refused, since what follows could not be held.
-    if (pclChain != nullptr && !pclChain->bRolledBackByServer())
-        pclChain->SetRolledBackByServer(nCode, csMessage.pszGet(), 1);
+    // host's end is refused, since what follows could not be held. A chain
+    // marked already takes the failure as the cause its refusals name
+    // where its own end carried none (the host's ROLLBACK).
+    if (pclChain != nullptr)
+        pclChain->SetRolledBackByServer(nCode, csMessage.pszGet(), pclChain->bRolledBackByServer() ? 0 : 1);
     if (s_bSessionLostByCode(nCode))
         m_bReopenOnDemand = 1;
 }

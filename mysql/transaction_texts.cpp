@@ -216,13 +216,29 @@ bool bAnyFirstWord(const stStatement& s, std::initializer_list<std::string_view>
     return false;
 }
 
+// BEGIN [WORK]; BEGIN NOT ATOMIC opens a compound statement, not a
+// transaction.
+bool bPlainBegin(const stStatement& s)
+{
+    return s.bWord(0, "BEGIN") && !s.bOther && (s.nWords == 1 || (s.nWords == 2 && s.bWord(1, "WORK")));
+}
+
+// Ends the open transaction, and may begin another at once: BEGIN, START
+// TRANSACTION, any COMMIT, any ROLLBACK but ROLLBACK [WORK] TO (a COMMIT or
+// ROLLBACK chains with AND CHAIN, or under completion_type CHAIN).
+bool bRestarting(const stStatement& s)
+{
+    if (s.bWord(0, "COMMIT") || bPlainBegin(s) || (s.bWord(0, "START") && s.bWord(1, "TRANSACTION")))
+        return true;
+    return s.bWord(0, "ROLLBACK") && !s.bWord(s.bWord(1, "WORK") ? 2 : 1, "TO");
+}
+
 bool bCommitting(const stStatement& s)
 {
     if (s.bWord(0, "COMMIT"))
         return true;
-    // BEGIN NOT ATOMIC opens a compound statement, not a transaction.
     if (s.bWord(0, "BEGIN"))
-        return !s.bOther && (s.nWords == 1 || (s.nWords == 2 && s.bWord(1, "WORK")));
+        return bPlainBegin(s);
     if (s.bWord(0, "START"))
         return s.bWord(1, "TRANSACTION");
     if (s.bWord(0, "RELEASE"))
@@ -247,23 +263,49 @@ bool bCommitting(const stStatement& s)
     return false;
 }
 
+// What the text's statements are, all of them read.
+struct stTextKinds
+{
+    size_t nStatements = 0;
+    bool bCommit = false;
+    bool bRestart = false;
+    bool bOnlyRollBack = true;
+};
+
+stTextKinds ReadTextKinds(const char* pszSQL)
+{
+    stTextKinds kinds;
+    if (pszSQL == nullptr)
+        return kinds;
+    CStatementReader reader(pszSQL);
+    stStatement statement;
+    while (reader.bNext(&statement)) {
+        if (statement.bEmpty())
+            continue;
+        ++kinds.nStatements;
+        kinds.bCommit = kinds.bCommit || bCommitting(statement);
+        kinds.bRestart = kinds.bRestart || bRestarting(statement);
+        kinds.bOnlyRollBack = kinds.bOnlyRollBack && bPlainRollBack(statement);
+    }
+    return kinds;
+}
+
 }  // namespace
 
 eTransactionText g_eTransactionText(const char* pszSQL)
 {
-    if (pszSQL == nullptr)
-        return eTransactionText::Other;
-    CStatementReader reader(pszSQL);
-    stStatement statement;
-    size_t nStatements = 0;
-    bool bOnlyRollBack = true;
-    while (reader.bNext(&statement)) {
-        if (statement.bEmpty())
-            continue;
-        if (bCommitting(statement))
-            return eTransactionText::Commit;
-        ++nStatements;
-        bOnlyRollBack = bOnlyRollBack && bPlainRollBack(statement);
-    }
-    return nStatements == 1 && bOnlyRollBack ? eTransactionText::RollBack : eTransactionText::Other;
+    const stTextKinds kinds = ReadTextKinds(pszSQL);
+    if (kinds.bCommit)
+        return eTransactionText::Commit;
+    return kinds.nStatements == 1 && kinds.bOnlyRollBack ? eTransactionText::RollBack : eTransactionText::Other;
+}
+
+eTransactionRestart g_eTransactionRestart(const char* pszSQL)
+{
+    const stTextKinds kinds = ReadTextKinds(pszSQL);
+    if (!kinds.bRestart)
+        return eTransactionRestart::None;
+    if (kinds.nStatements > 1)
+        return eTransactionRestart::AmongOthers;
+    return kinds.bOnlyRollBack ? eTransactionRestart::RollBack : eTransactionRestart::Commit;
 }

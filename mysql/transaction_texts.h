@@ -44,3 +44,31 @@ enum class eTransactionText
 
 // A null text is Other.
 eTransactionText g_eTransactionText(const char* pszSQL);
+
+// What a text does to the open transaction that the server status after it
+// cannot show: the status holds a transaction before and after a statement
+// that ended the open one and began another at once. Checked against
+// MariaDB 10.11: XA START and XA BEGIN inside an open transaction fail
+// (1400) and end nothing; SET autocommit commits only where the status
+// then shows no transaction.
+enum class eTransactionRestart
+{
+    // No statement of the text ends the open transaction this way.
+    None,
+    // The whole text is one plain roll-back (as eTransactionText::RollBack):
+    // it rolls the open transaction back, and begins another at once with
+    // AND CHAIN or under completion_type CHAIN.
+    RollBack,
+    // The text's only statement commits the open transaction and may
+    // begin another at once: BEGIN [WORK], START TRANSACTION ..., COMMIT
+    // ... (AND CHAIN, or any COMMIT under completion_type CHAIN); also a
+    // ROLLBACK not read as plain (ROLLBACK AND, which the server refuses).
+    Commit,
+    // One statement of a text of several is one of the above: which
+    // statements ran before one failed, and what they committed, is not
+    // followed.
+    AmongOthers,
+};
+
+// A null text is None.
+eTransactionRestart g_eTransactionRestart(const char* pszSQL);

@@ -261,9 +261,12 @@ public:
     // database code, as for the statement that met it.
     void RaiseWithServerCause(CNAError* pclError, const stNAErrorSite& site, unsigned nCode,
                               const wchar_t* pszMessage);
-    // The site's user error (85) with the message that names the statement
-    // of the host's that committed the transaction, and the server.
-    void RaiseCommittedByStatement(CNAError* pclError, const stNAErrorSite& site, const wchar_t* pszStatement);
+    // The site's user error (84 or 85) with the message nMessage, which
+    // names the server and the statement of the host's that ended the
+    // transaction (NASite::kCommittedByStatementMessage,
+    // kRolledBackByStatementMessage).
+    void RaiseEndedByStatement(CNAError* pclError, const stNAErrorSite& site, unsigned nMessage,
+                               const wchar_t* pszStatement);
     // 1 while no transaction is active; else the transaction's answer.
     int bResumeCurrentTransaction(CNAError* pclError);
     int bActiveCurrentTransaction(CNAError* pclError, int bActive);

@@ -124,7 +124,8 @@ void CNAConnectionDescription::RaiseTextTransactionEnded(CNAError* pclError, con
                                                          const stNAErrorSite& siteUncertain)
 {
     if (m_eTextTransactionEnd == eTextTransactionEnd::Uncertain && m_csTextCommittedBy.cGetChar(0) != 0) {
-        RaiseCommittedByStatement(pclError, siteUncertain, m_csTextCommittedBy.pszGet());
+        RaiseEndedByStatement(pclError, siteUncertain, NASite::kCommittedByStatementMessage,
+                              m_csTextCommittedBy.pszGet());
         return;
     }
     const stNAErrorSite& site = m_eTextTransactionEnd == eTextTransactionEnd::SessionLost  ? siteLost
@@ -143,14 +144,14 @@ void CNAConnectionDescription::RaiseWithServerCause(CNAError* pclError, const st
         pclError->SetDataBaseErrorCode(nCode);
 }
 
-void CNAConnectionDescription::RaiseCommittedByStatement(CNAError* pclError, const stNAErrorSite& site,
-                                                         const wchar_t* pszStatement)
+void CNAConnectionDescription::RaiseEndedByStatement(CNAError* pclError, const stNAErrorSite& site, unsigned nMessage,
+                                                     const wchar_t* pszStatement)
 {
     if (pclError == nullptr)
         return;
     const wchar_t* pszServer = pszGetDataBase();
     CTString csText;
-    (void)DLLRES_bFormatMessage(&gstMyModuleInfo32, NASite::kCommittedByStatementMessage, &csText,
+    (void)DLLRES_bFormatMessage(&gstMyModuleInfo32, nMessage, &csText,
                                 pszServer != nullptr ? pszServer : L"", pszStatement != nullptr ? pszStatement : L"");
     // The site's user error, debug line and type, with this text in place
     // of the table's.

@@ -72,6 +72,11 @@ inline constexpr stNAErrorSite kRollBackCommittedByStatement{NA_SRC_TRANSACTION,
 // transaction, in place of the table's (which names a failed statement):
 // the server, the statement's beginning. Raised at the 85 sites.
 inline constexpr unsigned kCommittedByStatementMessage = 25896;
+// The text of user error 84 where the host's own plain ROLLBACK text rolled
+// the levels' transaction back (in place of the table's, which names a
+// server error): the server, the statement's beginning. Raised at the 84
+// sites.
+inline constexpr unsigned kRolledBackByStatementMessage = 25897;
 // A commit while the session was lost inside a transaction the host began in
 // its SQL text: the server, the error code and text that lost the session.
 inline constexpr stNAErrorSite kCommitSessionTransactionLost{NA_SRC_CONNECTION, 21, 93, NA_ERR_GENERAL};

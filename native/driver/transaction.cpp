@@ -133,12 +133,26 @@ void CNATransaction::SetRolledBackByServer(unsigned nCode, const wchar_t* pszMes
         // What the server held since may have been committed in its turn.
         if (bUncertain)
             m_bServerEndUncertain = 1;
+        // A mark without a server error (the host's own ROLLBACK) takes the
+        // first one met since as the cause its other refusals name.
+        if (m_nServerRollBackCode == 0 && nCode != 0) {
+            m_nServerRollBackCode = nCode;
+            m_csServerRollBackMessage.Set(pszMessage);
+        }
         return;
     }
     m_bRolledBackByServer = 1;
     m_bServerEndUncertain = bUncertain ? 1 : 0;
     m_nServerRollBackCode = nCode;
     m_csServerRollBackMessage.Set(pszMessage);
+}
+
+void CNATransaction::SetRolledBackByStatement(const wchar_t* pszStatement)
+{
+    if (m_bRolledBackByServer)
+        return;
+    SetRolledBackByServer(0, nullptr);
+    m_csRolledBackBy.Set(pszStatement != nullptr && pszStatement[0] != 0 ? pszStatement : L"?");
 }
 
 void CNATransaction::SetCommittedByStatement(const wchar_t* pszStatement)
@@ -153,7 +167,13 @@ void CNATransaction::RaiseEnded(CNAError* pclError, const stNAErrorSite& siteRol
     // What a statement committed outweighs any later end: the work is no
     // more all rolled back.
     if (bCommittedByStatement()) {
-        m_pclConnection->RaiseCommittedByStatement(pclError, siteUncertain, m_csCommittedBy.pszGet());
+        m_pclConnection->RaiseEndedByStatement(pclError, siteUncertain, NASite::kCommittedByStatementMessage,
+                                               m_csCommittedBy.pszGet());
+        return;
+    }
+    if (!m_bServerEndUncertain && m_csRolledBackBy.cGetChar(0) != 0) {
+        m_pclConnection->RaiseEndedByStatement(pclError, siteRolledBack, NASite::kRolledBackByStatementMessage,
+                                               m_csRolledBackBy.pszGet());
         return;
     }
     m_pclConnection->RaiseWithServerCause(pclError, m_bServerEndUncertain ? siteUncertain : siteRolledBack,
@@ -166,6 +186,7 @@ void CNATransaction::_ClearRolledBackByServer()
     m_bServerEndUncertain = 0;
     m_nServerRollBackCode = 0;
     m_csServerRollBackMessage.Vide();
+    m_csRolledBackBy.Vide();
     m_csCommittedBy.Vide();
 }
 
@@ -242,8 +263,8 @@ int CNATransaction::bRollBack(CNAError* pclError, const wchar_t* pszName)
         return 0;
     // The levels ended, and whatever the server still held for them went;
     // what the statement committed stays.
-    m_pclConnection->RaiseCommittedByStatement(pclError, NASite::kRollBackCommittedByStatement,
-                                               csStatement.pszGet());
+    m_pclConnection->RaiseEndedByStatement(pclError, NASite::kRollBackCommittedByStatement,
+                                           NASite::kCommittedByStatementMessage, csStatement.pszGet());
     return 0;
 }
 

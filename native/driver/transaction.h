@@ -48,6 +48,10 @@
 // 84, and ends its levels as above (nothing sent for an inner level, the
 // plain ROLLBACK for the outermost). The record goes with the outermost
 // level's roll-back or a new begin, as the mark does.
+//
+// A plain ROLLBACK text of the host's rolls the levels' work back, all of
+// it: the chain is marked as by the server, and the commits' 84 names that
+// statement.
 class CNATransaction : public CInterf
 {
 public:
@@ -93,6 +97,11 @@ public:
     // when what the server held since may have been committed.
     void SetRolledBackByServer(unsigned nCode, const wchar_t* pszMessage, int bUncertain = 0);
     int bRolledBackByServer() const { return m_bRolledBackByServer; }
+    // Marks the chain this outermost level heads as rolled back by the
+    // host's own statement (its beginning), a plain ROLLBACK text: as the
+    // server's end above, with no server error (the first one met since
+    // becomes the cause that the refusals other than the commit's name).
+    void SetRolledBackByStatement(const wchar_t* pszStatement);
     // Records the host's statement (its beginning) that committed what the
     // chain this outermost level heads had written, in part; the first one
     // stays.
@@ -103,8 +112,9 @@ public:
     // can be committed any more.
     int bEnded() const { return m_bRolledBackByServer || bCommittedByStatement(); }
     // The chain's end at the site of its kind: 85 naming the statement that
-    // committed it, else 84 (siteRolledBack) or 85 (siteUncertain) with the
-    // server's cause.
+    // committed it, else 84 (siteRolledBack) naming the statement that
+    // rolled it back, else 84 or 85 (siteUncertain) with the server's
+    // cause.
     void RaiseEnded(CNAError* pclError, const stNAErrorSite& siteRolledBack, const stNAErrorSite& siteUncertain) const;
     int bServerEndUncertain() const { return m_bServerEndUncertain; }
     unsigned nGetServerRollBackCode() const { return m_nServerRollBackCode; }
@@ -148,5 +158,6 @@ protected:
     int32_t m_bServerEndUncertain = 0;
     uint32_t m_nServerRollBackCode = 0;
     CTString m_csServerRollBackMessage;
+    CTString m_csRolledBackBy;
     CTString m_csCommittedBy;
 };

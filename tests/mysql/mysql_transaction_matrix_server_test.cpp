@@ -26,9 +26,11 @@
 // wait time-out), with failures that end nothing; under a mark, each kind
 // of statement that commits (refused before it is sent) and the procedure
 // or compound statement that commits what was held (named by the refusal);
-// inside a level, a statement that commits the levels' work (their commit
-// and roll-back fail with 85 naming it); a transaction begun and ended in
-// one text of several statements.
+// inside a level, a statement that commits the levels' work, also one that
+// begins a transaction again at once (their commit and roll-back fail with
+// 85 naming it), and the host's roll-back text (their commit fails with 84
+// naming it); a transaction begun and ended in one text of several
+// statements.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -125,6 +127,14 @@ enum class Next
     // The cell's statement that commits, run inside the host's level (the
     // driver's, or the SQL functions'), no mark standing: it commits.
     CommitsInLevel,
+    // The same, a text of several whose later statement fails after the
+    // one that committed.
+    CommitsInLevelThenFails,
+    // The cell's roll-back text, run inside the host's level, no mark
+    // standing: alone, it rolls back all the levels' work, which is then
+    // marked ended (84 naming it); in a text of several, it is weighed as
+    // one that commits (85 naming it).
+    RollsBackInLevel,
     // Under a mark: the cell's procedure or compound statement, which
     // commits what the server held.
     CallCommits,
@@ -493,9 +503,11 @@ public:
             Check("a statement that commits nothing");
             return;
         case Next::CommitsInLevel:
+        case Next::CommitsInLevelThenFails:
         case Next::CallCommits: {
             ASSERT_NE(nullptr, m_cell.pszStatement);
-            EXPECT_EQ(1, Exec(m_cell.pszStatement)) << vxtest::Narrow(m_cell.pszStatement) << ": " << Narrow();
+            EXPECT_EQ(next == Next::CommitsInLevelThenFails ? 0 : 1, Exec(m_cell.pszStatement))
+                << vxtest::Narrow(m_cell.pszStatement) << ": " << Narrow();
             // What the server held is committed with it; the refusals
             // name it from now on.
             m_committed.insert(m_pending.begin(), m_pending.end());
@@ -504,9 +516,30 @@ public:
                 m_sCommittedBy = vxtest::Narrow(m_cell.pszStatement);
             // Inside a level without a mark, what follows runs as the
             // server runs it; under a mark it is held again.
-            if (next == Next::CommitsInLevel && !m_bEnded)
+            if (next != Next::CallCommits && !m_bEnded)
                 m_bInTransaction = m_cell.bLeavesTransaction || bSessionAutocommitOff();
             Check("a statement that commits");
+            return;
+        }
+        case Next::RollsBackInLevel: {
+            ASSERT_NE(nullptr, m_cell.pszStatement);
+            ASSERT_FALSE(m_bEnded);
+            const std::string sStatement = vxtest::Narrow(m_cell.pszStatement);
+            EXPECT_EQ(1, Exec(m_cell.pszStatement)) << sStatement << ": " << Narrow();
+            m_lost.insert(m_pending.begin(), m_pending.end());
+            m_pending.clear();
+            if (sStatement.find(';') != std::string::npos) {
+                // One of several statements: which ran is not followed.
+                if (m_sCommittedBy.empty())
+                    m_sCommittedBy = sStatement;
+                m_bInTransaction = m_cell.bLeavesTransaction || bSessionAutocommitOff();
+            } else {
+                // Ended as by the server: what follows is held for the
+                // levels' end.
+                m_bEnded = true;
+                m_sRolledBackBy = sStatement;
+            }
+            Check("a roll-back text inside a level");
             return;
         }
         case Next::ServerEnd:
@@ -542,6 +575,7 @@ public:
         m_lost.clear();
         m_bEnded = false;
         m_sCommittedBy.clear();
+        m_sRolledBackBy.clear();
         m_bInTransaction = bSessionAutocommitOff();
         m_nActiveDepth = 0;
         m_bLevelsActive = false;
@@ -661,6 +695,9 @@ private:
         if (!m_sCommittedBy.empty())
             EXPECT_NE(std::string::npos, sError.find("<" + m_sCommittedBy + ">"))
                 << pszWhat << " names the statement that committed: " << sError;
+        else if (!m_sRolledBackBy.empty())
+            EXPECT_NE(std::string::npos, sError.find("<" + m_sRolledBackBy + ">"))
+                << pszWhat << " names the host's roll-back: " << sError;
     }
 
     // The driver's own statement that meets the end: a level's savepoint, the
@@ -735,6 +772,8 @@ private:
     // The statement that committed what the server held for the host's
     // transaction (the levels' work, or what a mark held).
     std::string m_sCommittedBy;
+    // The host's roll-back text that ended the levels' transaction.
+    std::string m_sRolledBackBy;
     // The server ended the host's transaction, which the host has not
     // rolled back yet.
     bool m_bEnded = false;
@@ -944,6 +983,52 @@ TEST_F(TransactionMatrix, NoCommitReportsWorkTheServerDroppedAndNothingCommitsOn
          L"ROLLBACK", L"COMMIT; BEGIN", true},
         {R::SQLFunctions, E::None, W::Later, {N::CommitsInLevel, N::Write, N::RollBack}, E::None,
          MariadbRoute::Socket, L"ROLLBACK", L"DO 1; COMMIT; START TRANSACTION", true},
+        // ... and where a text alone commits and begins again at once, so
+        // that the status after it still shows a transaction: the text is
+        // read.
+        {R::Level1, E::None, W::Later, {N::CommitsInLevel, N::Write, N::Commit}, E::None, MariadbRoute::Socket,
+         L"ROLLBACK", L"BEGIN", true},
+        {R::Level2, E::None, W::Later, {N::CommitsInLevel, N::Write, N::Release, N::RollBack}, E::None,
+         MariadbRoute::Socket, L"ROLLBACK", L"START TRANSACTION READ WRITE", true},
+        {R::Level3, E::None, W::Later, {N::CommitsInLevel, N::Write, N::ServerEnd, N::Release, N::Commit}, E::None,
+         MariadbRoute::Socket, L"ROLLBACK", L"COMMIT AND CHAIN", true},
+        {R::Level1, E::None, W::Later, {N::CommitsInLevel, N::Write, N::ServerEnd, N::RollBack}, E::None,
+         MariadbRoute::Socket, L"ROLLBACK", L"begin work", true},
+        {R::Level2, E::None, W::Later, {N::CommitsInLevel, N::Write, N::Release, N::Commit}, E::None,
+         MariadbRoute::Socket, L"ROLLBACK", L"SET STATEMENT completion_type = CHAIN FOR COMMIT", true},
+        {R::SQLFunctions, E::None, W::Later, {N::CommitsInLevel, N::Write, N::Commit}, E::None, MariadbRoute::Socket,
+         L"ROLLBACK", L"BEGIN", true},
+        {R::SQLFunctions, E::None, W::Later, {N::CommitsInLevel, N::Write, N::RollBack}, E::None,
+         MariadbRoute::Socket, L"ROLLBACK", L"START TRANSACTION READ WRITE", true},
+        {R::SQLFunctions, E::None, W::Later, {N::CommitsInLevel, N::Write, N::Commit}, E::None, MariadbRoute::Socket,
+         L"ROLLBACK", L"COMMIT WORK AND CHAIN", true},
+        {R::SQLFunctions, E::None, W::Later, {N::CommitsInLevel, N::Write, N::ServerEnd, N::Commit}, E::None,
+         MariadbRoute::Socket, L"ROLLBACK", L"/* again */ START TRANSACTION WITH CONSISTENT SNAPSHOT", true},
+        {R::Level1, E::None, W::Later, {N::CommitsInLevel, N::Write, N::RollBack}, E::None, MariadbRoute::Socket,
+         L"ROLLBACK", L"DO 1; COMMIT AND CHAIN", true},
+        // A text of several that fails after the statement that committed.
+        {R::Level1, E::None, W::Later, {N::CommitsInLevelThenFails, N::Write, N::Commit}, E::None,
+         MariadbRoute::Socket, L"ROLLBACK", L"BEGIN; INSERT INTO missing_table VALUES (1)", true},
+        {R::SQLFunctions, E::None, W::Later, {N::CommitsInLevelThenFails, N::Write, N::RollBack}, E::None,
+         MariadbRoute::Socket, L"ROLLBACK", L"COMMIT AND CHAIN; INSERT INTO w VALUES (", true},
+        // The host's own roll-back text alone inside a level rolls all the
+        // levels' work back: their commits fail with 84 naming it (never a
+        // success for what follows alone), what follows is held and rolled
+        // back with them, and their roll-back succeeds, also after a later
+        // end by the server.
+        {R::Level1, E::None, W::Later, {N::RollsBackInLevel, N::Write, N::Commit}, E::None, MariadbRoute::Socket,
+         L"ROLLBACK", L"ROLLBACK"},
+        {R::Level3, E::None, W::Later, {N::RollsBackInLevel, N::Write, N::Release, N::CommitText, N::Commit},
+         E::None, MariadbRoute::Socket, L"ROLLBACK", L"rollback work"},
+        {R::Level2, E::None, W::Later, {N::RollsBackInLevel, N::Write, N::ServerEnd, N::Release, N::Commit}, E::None,
+         MariadbRoute::Socket, L"ROLLBACK", L"ROLLBACK AND CHAIN"},
+        {R::SQLFunctions, E::None, W::Later, {N::RollsBackInLevel, N::Write, N::Commit}, E::None,
+         MariadbRoute::Socket, L"ROLLBACK", L"ROLLBACK WORK AND CHAIN"},
+        {R::SQLFunctions, E::None, W::Later, {N::RollsBackInLevel, N::Write, N::RollBack}, E::None,
+         MariadbRoute::Socket, L"ROLLBACK", L"ROLLBACK"},
+        // In a text of several, which statements ran is not followed: 85.
+        {R::Level1, E::None, W::Later, {N::RollsBackInLevel, N::Write, N::Commit}, E::None, MariadbRoute::Socket,
+         L"ROLLBACK", L"DO 1; ROLLBACK AND CHAIN", true},
         // A transaction begun and ended inside one text.
         {R::InText, E::TextCall1047, W::First, {N::Write, N::Commit}},
         {R::InText, E::TextCall1047, W::First, {N::Write, N::CommitSlot, N::RollBack}},
@@ -1003,6 +1088,10 @@ TEST_F(TransactionMatrixAutocommitOff, AFailureThatEndsNothingLeavesEveryWriteTo
         {R::Level1, E::Node1047, W::Later, {N::Write, N::Commit}},
         {R::Level1, E::None, W::Later, {N::CommitsInLevel, N::Write, N::Commit}, E::None, MariadbRoute::Socket,
          L"ROLLBACK", L"COMMIT"},
+        {R::Level1, E::None, W::Later, {N::CommitsInLevel, N::Write, N::RollBack}, E::None, MariadbRoute::Socket,
+         L"ROLLBACK", L"START TRANSACTION", true},
+        {R::SQLFunctions, E::None, W::Later, {N::RollsBackInLevel, N::Write, N::Commit}, E::None,
+         MariadbRoute::Socket, L"ROLLBACK", L"ROLLBACK AND CHAIN"},
     };
     RunCells(cells);
 }

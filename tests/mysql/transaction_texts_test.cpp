@@ -1,6 +1,7 @@
 // The transaction statements read from a host's SQL text: which texts are
 // one plain roll-back (the only text that ends a transaction marked ended),
-// and which hold a statement that would commit what the server holds.
+// which hold a statement that would commit what the server holds, and which
+// end the open transaction and may begin another at once.
 #include <gtest/gtest.h>
 
 #include "mysql/transaction_texts.h"
@@ -157,6 +158,72 @@ TEST(TransactionTexts, EachTextIsReadAsTheServerSplitsIt)
     for (const auto& c : cases)
         EXPECT_EQ(c.eExpected, g_eTransactionText(c.pszSQL)) << c.pszSQL;
     EXPECT_EQ(K::Other, g_eTransactionText(nullptr));
+}
+
+// Inside a level: the texts that end the open transaction and may begin
+// another at once, which the server status after them cannot show.
+TEST(TransactionTexts, ARestartIsFoundWhereverTheTextHoldsOne)
+{
+    using K = eTransactionRestart;
+    const struct
+    {
+        const char* pszSQL;
+        K eExpected;
+    } cases[] = {
+        // Alone: the statements that commit, then begin.
+        {"BEGIN", K::Commit},
+        {" begin work ;", K::Commit},
+        {"START TRANSACTION", K::Commit},
+        {"START TRANSACTION READ WRITE", K::Commit},
+        {"start transaction with consistent snapshot, read only", K::Commit},
+        {"COMMIT AND CHAIN", K::Commit},
+        {"COMMIT WORK AND CHAIN", K::Commit},
+        {"commit work and chain no release", K::Commit},
+        // Chained under completion_type CHAIN; the status shows the others.
+        {"COMMIT", K::Commit},
+        {"COMMIT AND NO CHAIN", K::Commit},
+        {"/* c */ /*!BEGIN*/", K::Commit},
+        {"/*M!100100 START TRANSACTION */", K::Commit},
+        {"-- c\nCOMMIT AND CHAIN;;", K::Commit},
+        {"ROLLBACK AND", K::Commit},
+        // Alone: a plain roll-back, chained or not.
+        {"ROLLBACK", K::RollBack},
+        {"ROLLBACK AND CHAIN", K::RollBack},
+        {"rollback work and chain", K::RollBack},
+        {"ROLLBACK AND NO CHAIN RELEASE", K::RollBack},
+        {"# c\n ROLLBACK ;", K::RollBack},
+        // One statement of several.
+        {"COMMIT; BEGIN", K::AmongOthers},
+        {"DO 1; COMMIT AND CHAIN", K::AmongOthers},
+        {"BEGIN; INSERT INTO w VALUES (1)", K::AmongOthers},
+        {"INSERT INTO w VALUES (1); ROLLBACK AND CHAIN", K::AmongOthers},
+        {"ROLLBACK; ROLLBACK", K::AmongOthers},
+        {"SELECT ';'; START TRANSACTION", K::AmongOthers},
+        {"BEGIN NOT ATOMIC INSERT INTO w VALUES (1); COMMIT; END", K::AmongOthers},
+        // Nothing ended, or nothing the status cannot show.
+        {"ROLLBACK TO SAVEPOINT s", K::None},
+        {"ROLLBACK WORK TO s", K::None},
+        {"SAVEPOINT s; ROLLBACK TO s", K::None},
+        {"RELEASE SAVEPOINT s", K::None},
+        {"XA START 'x'", K::None},
+        {"XA BEGIN 'x'", K::None},
+        {"SET autocommit = 1", K::None},
+        {"SET autocommit = 1; SET autocommit = 0", K::None},
+        {"CREATE TABLE c (id INT)", K::None},
+        {"BEGIN NOT ATOMIC SELECT 1; END", K::None},
+        {"CALL p()", K::None},
+        {"SELECT 'BEGIN'", K::None},
+        {"SELECT 1 -- ; COMMIT AND CHAIN", K::None},
+        {"UPDATE t SET begin = 1", K::None},
+        {"COMMITTED", K::None},
+        {"STARTTRANSACTION", K::None},
+        {"START SLAVE", K::None},
+        {"", K::None},
+        {";", K::None},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.eExpected, g_eTransactionRestart(c.pszSQL)) << c.pszSQL;
+    EXPECT_EQ(K::None, g_eTransactionRestart(nullptr));
 }
 
 }  // namespace
