@@ -172,11 +172,24 @@ int CNADataAccess::_bGoToCurrentRecord(CNAStatement* pclStatement, INAItemDescri
         bDuplicates = !(piBest->bUnique() && pclBest != nullptr && pclBest->bValueDefined(0));
         piBest->nExternalRelease();
     }
+    // Under a search of the user's, the rows read from here on are still
+    // the rows of its condition, as the server finds them: the search on
+    // the record keeps it, and hands over to its continuation once its
+    // rows run out. Without one the search is internal: the found state is
+    // judged on the row read.
+    CNARecherche* pclUser = pclStatement->pclTakeUserRecherche();
     CNARecherche* pclSearch = pclStatement->pclGetRecherche();
-    if (pclSearch == nullptr)
+    if (pclSearch == nullptr) {
+        if (pclUser != nullptr)
+            REF_Release(pclUser);
         return 0;
-    pclStatement->PrepareInternalSearch();
+    }
+    if (pclUser == nullptr)
+        pclStatement->PrepareInternalSearch();
     int bResult = pclSearch->bRechercheEnreg(m_pclCurrentRecord, piItem, NADirection::kFirst, 0, nullptr);
+    pclSearch->KeepSearch(pclUser);
+    if (pclUser != nullptr)
+        REF_Release(pclUser);
     if (bResult && bDuplicates)
         bResult = _bGotoCurrentRecord_DuplicateProcess(m_pclCurrentRecord->nGetEqualRank(), &eDirection, &llCount);
     if (bResult) {
@@ -203,7 +216,9 @@ int CNADataAccess::_bGoToCurrentRecord(CNAStatement* pclStatement, INAItemDescri
             bResult = 0;
         }
     }
-    pclStatement->AnnuleRecherche();
+    // The search on the record only: the user's keeps its own answer, and
+    // may be the statement's search again by now.
+    pclSearch->Cancel();
     REF_Release(pclSearch);
     return bResult;
 }

@@ -289,6 +289,12 @@ public:
     void _SetRecherche(CNARecherche* pclRecherche);
     void _SetRecordCache(CNARecordCache* pclCache);
     void AnnuleRecherche();
+    // The user's search the browse is under (the statement's own search,
+    // or the one a re-positioning search keeps), with a reference for the
+    // caller; null when there is none. When it is the statement's own
+    // search, the statement takes a new search object, the user's being
+    // the caller's to keep.
+    CNARecherche* pclTakeUserRecherche();
     void AnnuleRechercheUser();
     void DesactivateRechercheUserAndInternal();
     int bSetContinueParcours(eNA_PARSEDIRECTION eDirection);
