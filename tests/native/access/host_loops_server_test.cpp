@@ -32,7 +32,7 @@ constexpr unsigned kCountRecords = 0x10;
 constexpr const char* kRows =
     "INSERT INTO b (id, v, s, a, c, nv, nt) VALUES "
     "(10, 1, 'b', 1, 0, NULL, NULL), (20, 2, 'B', 0, 1, 0, ''), (30, 1, 'c', 1, 0, 1, 'a'), "
-    "(40, 2, 'b ', 1, 1, NULL, ' '), (50, 2, '\xC3\xA9', 1, 0, 0, NULL), (60, 3, 'a', 2, 0, -1, ''), "
+    "(40, 2, 'b ', 1, 1, NULL, ' '), (50, 2, '\xC3\xA9', 1, 0, 0, NULL), (60, 3, 'a', 2, 0, 5, ''), "
     "(70, 2, 'B ', 1, 0, 0, 'b'), (80, 1, 'E', 0, 0, NULL, ''), (90, 2, 'b', 1, 0, 2, NULL), "
     "(100, 3, 'e ', 2, 1, 0, 'a'), (110, 2, 'ba', 1, 0, NULL, ''), (120, 1, 'B', 1, 1, 0, ' ')";
 
