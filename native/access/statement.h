@@ -385,6 +385,10 @@ public:
     void _InvalidatePositionRowIds();
     int bSetPositionInitParcours(CNAPosition* pclPosition, eNAPOSITION eMode);
     int _bSetPositionBySearch(CNAPosition* pclPosition);
+    // After a return to a position: a record found again by its values
+    // only (the browse no longer held its row) is read from the server; 0
+    // with user error 13 when it is no longer there.
+    int bReadRestoredRecordAgain();
     // The position saved under the number, with a reference; null when
     // absent.
     CNAPosition* pclGetSavedPosition(int nId);

@@ -73,7 +73,9 @@ void CNAStatement::AnnuleRecherche()
 
 CNARecherche* CNAStatement::pclTakeUserRecherche()
 {
-    if (m_pclRecherche == nullptr)
+    // An internal search (a return to a saved position) judges the found
+    // state on the row read: no search of the user's stays in force.
+    if (m_pclRecherche == nullptr || m_bInternalSearch)
         return nullptr;
     CNARecherche* pclUser = m_pclRecherche->pclGetKeptSearchNoRef();
     if (pclUser == nullptr && !m_bInternalSearch && m_pclRecherche->nGetState() != 0)

@@ -17,6 +17,7 @@ using vxtest::FromUtf8;
 
 constexpr unsigned kNoCurrentRecord = 7;
 constexpr unsigned kUnknownPosition = 11;
+constexpr unsigned kRecordNotFoundAgain = 13;
 constexpr eNAPOSITION kKeepFilter = static_cast<eNAPOSITION>(0);
 constexpr eNAPOSITION kRestoreFilter = static_cast<eNAPOSITION>(1);
 
@@ -182,8 +183,9 @@ TEST_F(SavedPositions, NullValuesOfTheBestItemAreNotTheSame)
 }
 
 // A return after writes made through the data access: a row updated in
-// place comes back with its new values; a row deleted since is found again
-// by search on its values, and the browse goes on around it.
+// place comes back with its new values; a return to a row deleted since is
+// refused (user error 13: not found again), and the browse goes on around
+// it.
 TEST_F(SavedPositions, ReturnsAfterWrites)
 {
     for (bool bCached : {false, true}) {
@@ -207,11 +209,12 @@ TEST_F(SavedPositions, ReturnsAfterWrites)
         EXPECT_EQ("0", m_client.Value("SELECT COUNT(*) FROM " + std::string(bCached ? "c" : "p") + " WHERE id = 4")
                            .value_or("?"));
         ASSERT_EQ(1, Return(pclAccess, nRow2, 1));
-        ASSERT_EQ(1, Return(pclAccess, nRow4, 1)) << Utf8(m_pclError->pszGetError());
-        EXPECT_EQ(4, IntOf(pclAccess, L"id")) << "the deleted row's values";
+        m_pclError->Reset();
+        EXPECT_EQ(0, Return(pclAccess, nRow4, 1));
+        EXPECT_EQ(kRecordNotFoundAgain, m_pclError->nGetUserErrorCode());
         Read(pclAccess, L"id", NADirection::kNext);
         EXPECT_EQ(5, Id(pclAccess)) << "the row after the deleted one";
-        ASSERT_EQ(1, Return(pclAccess, nRow4, 0));
+        EXPECT_EQ(0, Return(pclAccess, nRow4, 0));
         Read(pclAccess, L"id", NADirection::kPrevious);
         EXPECT_EQ(3, Id(pclAccess)) << "the row before the deleted one";
     }
