@@ -182,10 +182,10 @@ TEST_F(SavedPositions, NullValuesOfTheBestItemAreNotTheSame)
     EXPECT_EQ(0, Same(pclAccess, nNull1, nNull2)) << "one statement, two rows";
 }
 
-// A return after writes made through the data access: a row updated in
-// place comes back with its new values; a return to a row deleted since is
-// refused (user error 13: not found again), and the browse goes on around
-// it.
+// A return after writes: a row updated in place comes back with its new
+// values; a return to a row deleted since, through the data access or on
+// another connection, is refused (user error 13: not found again), and the
+// browse goes on around it.
 TEST_F(SavedPositions, ReturnsAfterWrites)
 {
     for (bool bCached : {false, true}) {
@@ -217,6 +217,15 @@ TEST_F(SavedPositions, ReturnsAfterWrites)
         EXPECT_EQ(0, Return(pclAccess, nRow4, 0));
         Read(pclAccess, L"id", NADirection::kPrevious);
         EXPECT_EQ(3, Id(pclAccess)) << "the row before the deleted one";
+
+        // Row 3 deleted on another connection, the browse read again from
+        // its start since: refused too.
+        const int nRow3 = Save(pclAccess, L"id");
+        ASSERT_TRUE(m_client.bExecute(std::string("DELETE FROM ") + (bCached ? "c" : "p") + " WHERE id = 3"));
+        Read(pclAccess, L"id", NADirection::kFirst);
+        m_pclError->Reset();
+        EXPECT_EQ(0, Return(pclAccess, nRow3, 0));
+        EXPECT_EQ(kRecordNotFoundAgain, m_pclError->nGetUserErrorCode());
     }
 }
 
