@@ -3,13 +3,14 @@
 // out: act on it; read the next" and "search; while found: act on it; read
 // the next", by each kind of key (primary, with ties, a text in a case- and
 // accent-insensitive collation with trailing blanks, composite, nullable
-// number with 0 and NULL, nullable text with '' and NULL), acting not at
-// all, deleting the record, modifying another item or adding a copy behind
-// the browse, forwards and backwards, in blocks of 1, 2 and 7 rows and the
-// default. Each browse shows every row once in the server's ORDER BY (NULL
-// first ascending), each search finds exactly the rows of the server's
-// WHERE in the column's collation, no deleted row comes back, and the
-// record count is the server's.
+// number with 0 and NULL, nullable text with '' and NULL; exact searches,
+// and a generic one on the text), acting not at all, deleting the record,
+// modifying another item or adding a copy behind the browse, forwards and
+// backwards, in blocks of 1, 2 and 7 rows and the default. Each browse
+// shows every row once in the server's ORDER BY (NULL first ascending),
+// each search finds exactly the rows of the server's WHERE in the column's
+// collation, no deleted row comes back, and the record count is the
+// server's.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -49,8 +50,9 @@ struct Key
     const char* pszName;
     const wchar_t* pszItem;
     const char* pszOrder;  // the server's ORDER BY of the item's browse
-    CAny value;            // searched for, exactly
+    CAny value;            // searched for
     const char* pszWhere;  // the server's WHERE of that search
+    int bExact = 1;        // else generic: the value is a prefix
 };
 
 class HostLoops : public vxtest::StatementOnServer
@@ -121,7 +123,7 @@ protected:
         eNA_LOCKTYPE eOut = kLock;
         m_pclError->Reset();
         const int bStarted =
-            bSearch ? pclAccess->bHRecherche(key.pszItem, &key.value, 1, 1, kLock, &eOut, bForward ? 1 : 0, 0)
+            bSearch ? pclAccess->bHRecherche(key.pszItem, &key.value, key.bExact, 1, kLock, &eOut, bForward ? 1 : 0, 0)
                     : pclAccess->bHLitxxx(key.pszItem, bForward ? NADirection::kFirst : NADirection::kLast, 1, kLock,
                                           &eOut, 0);
         EXPECT_EQ(1, bStarted) << Utf8(m_pclError->pszGetError());
@@ -153,6 +155,7 @@ TEST_F(HostLoops, EachKeyEachLoopBothWaysInEveryBlockSize)
         {"ties", L"v", "v, id", Int(2), "v = 2"},
         {"text, case and blanks", L"s", "s, id", Wide(L"b"), "s = 'b'"},
         {"text, accents", L"s", "s, id", Wide(L"\u00C9"), "s = '\xC3\x89'"},
+        {"text, generic", L"s", "s, id", Wide(L"B"), "s LIKE 'B%'", 0},
         {"composite", L"kac", "a, c, id", vxtest::Key(vxtest::Bytes(int32_t{1}) + vxtest::Bytes(int32_t{0})),
          "a = 1 AND c = 0"},
         {"nullable number", L"nv", "nv, id", Int(0), "nv = 0"},
