@@ -4,6 +4,7 @@
 // result: it opens the parse again on the record the browse stood on and
 // moves from there. The record stays as it was when that read fails or
 // leaves the result, and the statement is marked to try again.
+#include "common/text/str_compare.h"
 #include "native/access/data_access.h"
 #include "native/access/equal_keys.h"
 #include "native/access/statement.h"
@@ -34,6 +35,11 @@ void GiveBack(CNARecordValue* pclRow, CNARecordValue* pclKept)
 {
     if (pclRow != nullptr && pclKept != nullptr)
         (void)pclRow->bCopyRecordValue(pclKept, CNARecordValue::COPY_ALL);
+}
+
+bool bSameItem(INAItemDescription* piA, INAItemDescription* piB)
+{
+    return piA != nullptr && piB != nullptr && STR_nCompareW(piA->pszGetName(), piB->pszGetName(), 3) == 0;
 }
 
 int bOutOfRange(const CNAStatement* pclStatement)
@@ -178,6 +184,12 @@ int CNADataAccess::_bGoToCurrentRecord(CNAStatement* pclStatement, INAItemDescri
     // rows run out. Without one the search is internal: the found state is
     // judged on the row read.
     CNARecherche* pclUser = pclStatement->pclTakeUserRecherche();
+    if (pclUser != nullptr && bDuplicates && !bSameItem(pclUser->piGetFetchItemNoRef(), piItem)) {
+        // Equal keys are told apart by their count among all rows: a search
+        // on another item would count other rows than it reads.
+        REF_Release(pclUser);
+        pclUser = nullptr;
+    }
     CNARecherche* pclSearch = pclStatement->pclGetRecherche();
     if (pclSearch == nullptr) {
         if (pclUser != nullptr)
