@@ -78,7 +78,7 @@ CNARecherche* CNAStatement::pclTakeUserRecherche()
     if (m_pclRecherche == nullptr || m_bInternalSearch)
         return nullptr;
     CNARecherche* pclUser = m_pclRecherche->pclGetKeptSearchNoRef();
-    if (pclUser == nullptr && !m_bInternalSearch && m_pclRecherche->nGetState() != 0)
+    if (pclUser == nullptr && m_pclRecherche->nGetState() != 0)
         pclUser = m_pclRecherche;
     if (pclUser == nullptr)
         return nullptr;
