@@ -535,9 +535,10 @@ TEST_F(DataAccessQuery, TheValueOfAOneShotCommand)
 TEST_F(DataAccessQuery, AHostsDateTimeLiteralKeepsItsMilliseconds)
 {
     ASSERT_TRUE(m_client.bExecute("CREATE TABLE qt (id INT PRIMARY KEY, ts DATETIME(3))")) << m_client.sError();
-    ASSERT_TRUE(m_client.bExecute("INSERT INTO qt VALUES (1, '2024-01-05 10:30:00.000'), (2, '2024-01-05 10:30:00.250'), "
-                                  "(3, '2024-01-05 10:30:00.251'), (4, '2024-01-05 10:30:01'), "
-                                  "(5, '2000-02-29 00:00:00'), (6, '2000-02-29 00:00:00.001'), (7, '2024-01-05')"))
+    ASSERT_TRUE(m_client.bExecute("INSERT INTO qt VALUES (1, '2024-01-05 10:30:00.000'), "
+                                  "(2, '2024-01-05 10:30:00.250'), (3, '2024-01-05 10:30:00.251'), "
+                                  "(4, '2024-01-05 10:30:01'), (5, '2000-02-29 00:00:00'), "
+                                  "(6, '2000-02-29 00:00:00.001'), (7, '2024-01-05')"))
         << m_client.sError();
     CNADataSourceDescription* pclTable = Driver()->pclAllocDataSourceDescription(m_pclConnection, m_pclError);
     pclTable->AddRef();
@@ -564,13 +565,14 @@ TEST_F(DataAccessQuery, AHostsDateTimeLiteralKeepsItsMilliseconds)
             SCOPED_TRACE(Utf8(text.c_str()));
             auto pValue = std::make_shared<CAny>();
             ASSERT_TRUE(NA_bSetWideText(pValue.get(), ZLTYPE_DSTRW, literal.pszLiteral));
-            vxstandin::ParsedQuerySpec spec{.text = text};
-            spec.from = {{.name = L"qt", .position = Span(text, L"qt"), .description = pclTable}};
+            vxstandin::ParsedQuerySpec query{.text = text};
+            query.from = {{.name = L"qt", .position = Span(text, L"qt"), .description = pclTable}};
             for (const wchar_t* pszItem : {L"id", L"ts"})
-                spec.items.push_back({.item = pszItem, .table = L"qt", .description = pclTable->pclNAGetItemNoRef(pszItem, 0)});
-            spec.whereStart = static_cast<long>(text.find(L"WHERE"));
-            spec.whereEnd = static_cast<long>(text.size()) - 1;
-            spec.where = vxstandin::ExpressionSpec{
+                query.items.push_back(
+                    {.item = pszItem, .table = L"qt", .description = pclTable->pclNAGetItemNoRef(pszItem, 0)});
+            query.whereStart = static_cast<long>(text.find(L"WHERE"));
+            query.whereEnd = static_cast<long>(text.size()) - 1;
+            query.where = vxstandin::ExpressionSpec{
                 .eOperator = op.eOperator,
                 .position = Span(text, condition),
                 .operands = {{.eOperator = OPEXP_ITEM,
@@ -583,7 +585,7 @@ TEST_F(DataAccessQuery, AHostsDateTimeLiteralKeepsItsMilliseconds)
             // The access and the parse go at the end of each case: the
             // literal's text is a runtime string, which must not outlive
             // the test.
-            auto parse = std::make_unique<StandinParsedQuery>(spec);
+            auto parse = std::make_unique<StandinParsedQuery>(query);
             CNADataAccess* pclAccess = Driver()->pclAllocDataAccess(nullptr, m_pclConnection, m_pclError);
             REF_AddRef(pclAccess);
             int bHasResult = 0;

@@ -64,7 +64,10 @@ protected:
         EXPECT_TRUE(NA_bSetWideText(&value, ZLTYPE_DSTRW, psz));
         return value;
     }
-    std::vector<std::string> Ids(const std::string& sWhereOrder) { return FirstColumn("SELECT id FROM b " + sWhereOrder); }
+    std::vector<std::string> Ids(const std::string& sWhereOrder)
+    {
+        return FirstColumn("SELECT id FROM b " + sWhereOrder);
+    }
     std::string ServerCount() { return m_client.Value("SELECT COUNT(*) FROM b").value_or("(none)"); }
 
     bool bOut(CNADataAccess* pclAccess, const wchar_t* pszItem)
@@ -208,8 +211,8 @@ TEST_F(HostLoops, EachKeyEachLoopBothWaysInEveryBlockSize)
                             // Stopped out of the table, or on a row the WHERE
                             // does not give.
                             const std::vector<std::string> all = Ids("WHERE " + std::string(key.pszWhere));
-                            EXPECT_TRUE(sStop == "out" || std::set<std::string>(all.begin(), all.end()).count(sStop) == 0)
-                                << "stopped on " << sStop;
+                            const std::set<std::string> found(all.begin(), all.end());
+                            EXPECT_TRUE(sStop == "out" || found.count(sStop) == 0) << "stopped on " << sStop;
                         }
                         const long nActed = static_cast<long>(ids.size());
                         const long nBefore = std::stol(sRows);
