@@ -133,7 +133,7 @@ int CMySQLStatementSQL::bGetValue(CNAConvertVariant* pclValue, unsigned nColumn,
                 awcText[i] = static_cast<wchar_t>(static_cast<unsigned char>(p[i]));
             awcText[nShown] = 0;
             pclValue->_SetErrorConversionFailed(ZLTYPE_TIMEA, awcText, MySQLSite::kStmtTimeBeyondDay.nSource,
-                                                MySQLSite::kStmtTimeBeyondDay.nSite);
+                                                MySQLSite::kStmtTimeBeyondDay.nSite, column.m_csName.pszGet());
             return 0;
         }
         char acText[kLongestTemporal];

@@ -306,7 +306,13 @@ public:
     int bHPositionne(const wchar_t* pszItem, unsigned nPosition, eNA_PRECISION ePrecision,
                      NA_WRITEPARSEFLAGS nFlags);
     int _bGetPosition(int* pnId, const wchar_t* pszItem, eNAPOSITION eMode);
-    int _bSetPosition(wchar_t* pszItem, int nId, int bKeep, eNAPOSITION eMode);
+    // With bReadAgain (the host's return), a record the position found
+    // again by its values only is read again from the server.
+    int _bSetPosition(wchar_t* pszItem, int nId, int bKeep, eNAPOSITION eMode, int bReadAgain);
+    // The driver's own return (slot 30, the position freed) to the place
+    // it saved before reads of its own (a cache completed): the record is
+    // taken back as saved, without a read of its own.
+    int bReturnAfterOwnReads(int nId, wchar_t* pszItem);
     int _bFreePosition(int nId);
     // The saved position with one reference for the caller, or null.
     CNAPosition* _pclFindPosition(int nId);
@@ -632,6 +638,8 @@ protected:
     // items: 0 here, so every column is a plain one; a data access whose
     // source computes items turns it on.
     int32_t m_bColumnKinds = 0;
+    // Set while bReturnAfterOwnReads returns.
+    int32_t m_bOwnReturn = 0;
 
 private:
     // The process-wide counter of generated index names.

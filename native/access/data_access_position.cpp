@@ -34,7 +34,16 @@ int CNADataAccess::bHSauvePosition(int* pnId, const wchar_t* pszItem, eNAPOSITIO
 
 int CNADataAccess::bHRetourPosition(int nId, wchar_t* pszItem, int bKeep, eNAPOSITION eMode)
 {
-    return _bSetPosition(pszItem, nId, bKeep, eMode);
+    return _bSetPosition(pszItem, nId, bKeep, eMode, !m_bOwnReturn);
+}
+
+int CNADataAccess::bReturnAfterOwnReads(int nId, wchar_t* pszItem)
+{
+    const int bFormer = m_bOwnReturn;
+    m_bOwnReturn = 1;
+    const int bResult = bHRetourPosition(nId, pszItem, 0, static_cast<eNAPOSITION>(0));
+    m_bOwnReturn = bFormer;
+    return bResult;
 }
 
 int CNADataAccess::bHLiberePosition(int nId)
@@ -90,7 +99,7 @@ int CNADataAccess::_bGetPosition(int* pnId, const wchar_t* pszItem, eNAPOSITION 
     return bResult;
 }
 
-int CNADataAccess::_bSetPosition(wchar_t* pszItem, int nId, int bKeep, eNAPOSITION eMode)
+int CNADataAccess::_bSetPosition(wchar_t* pszItem, int nId, int bKeep, eNAPOSITION eMode, int bReadAgain)
 {
     CNAPosition* pclPosition = _pclFindPosition(nId);
     if (pclPosition == nullptr) {
@@ -103,6 +112,14 @@ int CNADataAccess::_bSetPosition(wchar_t* pszItem, int nId, int bKeep, eNAPOSITI
         (void)STR_nCopy(pszItem, kItemRoom, pszSaved != nullptr ? pszSaved : L"", -1);
     }
     int bResult = _bRestorePositionStatement(pclPosition, eMode);
+    if (bResult && bReadAgain) {
+        // The host's return, unlike the driver's own after its reads, is
+        // never answered with a record the server no longer holds.
+        CNAStatement* pclStatement = pclPosition->pclGetStatement();
+        bResult = pclStatement != nullptr && pclStatement->bReadRestoredRecordAgain();
+        if (pclStatement != nullptr)
+            REF_Release(pclStatement);
+    }
     if (bResult) {
         CNARecordValue* pclCurrent =
             m_pclCurrentRecord != nullptr ? m_pclCurrentRecord->pclGetCurrentRecordValueNoRef() : nullptr;

@@ -252,29 +252,46 @@ int CNADataAccess::_bFetch(CNAStatement* pclStatement, const wchar_t* pszItem, e
     }
 
     // A search that ran out of its rows goes on with its continuation
-    // condition for the rows still to move.
+    // condition for the rows still to move. A re-positioning read does not
+    // (it chose its own), except that the user's search it kept, once the
+    // rows of both are read, goes on past the searched rows as it would
+    // have without the re-positioning.
     if (bResult && bOut &&
         !(m_pclTableCache != nullptr && m_pclTableCache->pclGetFullCacheNoRef() != nullptr) &&
-        pclStatement->bExistRechercheObject() && (nFlags & kRepositioning) == 0 &&
-        (pclStatement->nGetParseFlags() & kRepositioning) == 0 && llCount - llMoved > 0) {
+        pclStatement->bExistRechercheObject() && llCount - llMoved > 0) {
+        const bool bRepositioning =
+            (nFlags & kRepositioning) != 0 || (pclStatement->nGetParseFlags() & kRepositioning) != 0;
         const eNA_PARSEDIRECTION eContinue = bReadsForward(eDirection) ? NADirection::kFirst : NADirection::kLast;
         CNARecherche* pclSearch = pclStatement->pclGetRecherche();
-        if (pclSearch != nullptr && pclSearch->bPeutContinuerParcours(eContinue)) {
-            const int nNoted = pclSearch->nGetDirection();
-            (void)pclStatement->bSetContinueParcours(eContinue);
+        CNARecherche* pclGoOn = nullptr;
+        if (pclSearch != nullptr && !pclSearch->bPeutContinuerParcours(eContinue)) {
+            CNARecherche* pclKept = pclSearch->pclGetKeptSearchNoRef();
+            if (pclKept != nullptr && pclKept->bPeutContinuerParcours(eContinue))
+                pclGoOn = pclKept;
+        } else if (pclSearch != nullptr && !bRepositioning) {
+            pclGoOn = pclSearch;
+        }
+        if (pclGoOn != nullptr) {
+            REF_AddRef(pclGoOn);
+            // The user's search is the statement's search again.
+            if (pclGoOn != pclSearch)
+                pclStatement->_SetRecherche(pclGoOn);
+            const int nNoted = pclGoOn->nGetDirection();
+            (void)pclGoOn->bSetContinueParcours(static_cast<int>(eContinue));
             CNAStatement* pclNext = _pclGetNewItemStatement(pszItem, eContinue, nFlags);
             int bNext = 0;
             if (pclNext != nullptr) {
                 if (pclNext != pclStatement)
-                    pclNext->_SetRecherche(pclSearch);
+                    pclNext->_SetRecherche(pclGoOn);
                 bNext = _bFetch(pclNext, pszItem, eContinue, llCount - llMoved, nFetchOption,
                                 static_cast<eNA_LOCKTYPE>(1), peLock, nFlags, 1);
                 int bNextOut = 0;
                 pclNext->HEndehors(&bNextOut);
                 if (bNext && bNextOut)
-                    (void)pclSearch->bReviensParcoursPrecedent(nNoted);
+                    (void)pclGoOn->bReviensParcoursPrecedent(nNoted);
                 REF_Release(pclNext);
             }
+            REF_Release(pclGoOn);
             bResult = bResult && bNext;
         }
         if (pclSearch != nullptr)

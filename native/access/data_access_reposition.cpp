@@ -4,6 +4,7 @@
 // result: it opens the parse again on the record the browse stood on and
 // moves from there. The record stays as it was when that read fails or
 // leaves the result, and the statement is marked to try again.
+#include "common/text/str_compare.h"
 #include "native/access/data_access.h"
 #include "native/access/equal_keys.h"
 #include "native/access/statement.h"
@@ -34,6 +35,11 @@ void GiveBack(CNARecordValue* pclRow, CNARecordValue* pclKept)
 {
     if (pclRow != nullptr && pclKept != nullptr)
         (void)pclRow->bCopyRecordValue(pclKept, CNARecordValue::COPY_ALL);
+}
+
+bool bSameItem(INAItemDescription* piA, INAItemDescription* piB)
+{
+    return piA != nullptr && piB != nullptr && STR_nCompareW(piA->pszGetName(), piB->pszGetName(), 3) == 0;
 }
 
 int bOutOfRange(const CNAStatement* pclStatement)
@@ -172,11 +178,30 @@ int CNADataAccess::_bGoToCurrentRecord(CNAStatement* pclStatement, INAItemDescri
         bDuplicates = !(piBest->bUnique() && pclBest != nullptr && pclBest->bValueDefined(0));
         piBest->nExternalRelease();
     }
+    // Under a search of the user's, the rows read from here on are still
+    // the rows of its condition, as the server finds them: the search on
+    // the record keeps it, and hands over to its continuation once its
+    // rows run out. Without one the search is internal: the found state is
+    // judged on the row read.
+    CNARecherche* pclUser = pclStatement->pclTakeUserRecherche();
+    if (pclUser != nullptr && bDuplicates && !bSameItem(pclUser->piGetFetchItemNoRef(), piItem)) {
+        // Equal keys are told apart by their count among all rows: a search
+        // on another item would count other rows than it reads.
+        REF_Release(pclUser);
+        pclUser = nullptr;
+    }
     CNARecherche* pclSearch = pclStatement->pclGetRecherche();
-    if (pclSearch == nullptr)
+    if (pclSearch == nullptr) {
+        if (pclUser != nullptr)
+            REF_Release(pclUser);
         return 0;
-    pclStatement->PrepareInternalSearch();
+    }
+    if (pclUser == nullptr)
+        pclStatement->PrepareInternalSearch();
     int bResult = pclSearch->bRechercheEnreg(m_pclCurrentRecord, piItem, NADirection::kFirst, 0, nullptr);
+    pclSearch->KeepSearch(pclUser);
+    if (pclUser != nullptr)
+        REF_Release(pclUser);
     if (bResult && bDuplicates)
         bResult = _bGotoCurrentRecord_DuplicateProcess(m_pclCurrentRecord->nGetEqualRank(), &eDirection, &llCount);
     if (bResult) {
@@ -203,7 +228,9 @@ int CNADataAccess::_bGoToCurrentRecord(CNAStatement* pclStatement, INAItemDescri
             bResult = 0;
         }
     }
-    pclStatement->AnnuleRecherche();
+    // The search on the record only: the user's keeps its own answer, and
+    // may be the statement's search again by now.
+    pclSearch->Cancel();
     REF_Release(pclSearch);
     return bResult;
 }

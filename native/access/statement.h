@@ -289,6 +289,12 @@ public:
     void _SetRecherche(CNARecherche* pclRecherche);
     void _SetRecordCache(CNARecordCache* pclCache);
     void AnnuleRecherche();
+    // The user's search the browse is under (the statement's own search,
+    // or the one a re-positioning search keeps), with a reference for the
+    // caller; null when there is none. When it is the statement's own
+    // search, the statement takes a new search object, the user's being
+    // the caller's to keep.
+    CNARecherche* pclTakeUserRecherche();
     void AnnuleRechercheUser();
     void DesactivateRechercheUserAndInternal();
     int bSetContinueParcours(eNA_PARSEDIRECTION eDirection);
@@ -379,6 +385,10 @@ public:
     void _InvalidatePositionRowIds();
     int bSetPositionInitParcours(CNAPosition* pclPosition, eNAPOSITION eMode);
     int _bSetPositionBySearch(CNAPosition* pclPosition);
+    // After a return to a position: a record found again by its values
+    // only (the browse no longer held its row) is read from the server; 0
+    // with user error 13 when it is no longer there.
+    int bReadRestoredRecordAgain();
     // The position saved under the number, with a reference; null when
     // absent.
     CNAPosition* pclGetSavedPosition(int nId);

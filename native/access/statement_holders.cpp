@@ -63,8 +63,31 @@ void CNAStatement::DesactivateRecherche()
 
 void CNAStatement::AnnuleRecherche()
 {
-    if (m_pclRecherche != nullptr)
-        m_pclRecherche->Cancel();
+    if (m_pclRecherche == nullptr)
+        return;
+    m_pclRecherche->Cancel();
+    // The user's search a re-positioning kept answers the found state.
+    if (m_pclRecherche->pclGetKeptSearchNoRef() != nullptr)
+        m_pclRecherche->pclGetKeptSearchNoRef()->Cancel();
+}
+
+CNARecherche* CNAStatement::pclTakeUserRecherche()
+{
+    // An internal search (a return to a saved position) judges the found
+    // state on the row read: no search of the user's stays in force.
+    if (m_pclRecherche == nullptr || m_bInternalSearch)
+        return nullptr;
+    CNARecherche* pclUser = m_pclRecherche->pclGetKeptSearchNoRef();
+    if (pclUser == nullptr && m_pclRecherche->nGetState() != 0)
+        pclUser = m_pclRecherche;
+    if (pclUser == nullptr)
+        return nullptr;
+    REF_AddRef(pclUser);
+    // The user's search is kept aside whole (its continuations serve once
+    // its rows run out): the statement takes a search of its own.
+    if (pclUser == m_pclRecherche)
+        _SetRecherche(pclAllocRecherche());
+    return pclUser;
 }
 
 void CNAStatement::AnnuleRechercheUser()

@@ -68,6 +68,23 @@ int CNAStatement::bSetPosition(CNAPosition* pclPosition, eNAPOSITION eMode)
     return 1;
 }
 
+int CNAStatement::bReadRestoredRecordAgain()
+{
+    // Back on a row the browse holds: nothing to read.
+    if (m_eParseNeedUpdate == NA_PNU_NONE || m_pclDataAccess == nullptr)
+        return 1;
+    // Back by the record's values only, which do not say that the record
+    // is still there: it is read now, so that a record deleted since (here
+    // or on another connection) is refused as a record not found again
+    // (user error 13), never shown with the values it had.
+    if (m_pclDataAccess->_bUpdateCurrentParsePosition(0, this))
+        return 1;
+    // Refused, the browse is not lost: it stands where the record stood and
+    // its next read moves from the record's values.
+    m_bRecordLost = 0;
+    return 0;
+}
+
 int CNAStatement::bSetPositionInitParcours(CNAPosition* pclPosition, eNAPOSITION eMode)
 {
     return bSetPosition(pclPosition, eMode);

@@ -168,7 +168,7 @@ int CNAStatement::_bCompleteCache()
     if (bSaved) {
         wchar_t szItem[kItemNameRoom];
         (void)STR_nCopy(szItem, kItemNameRoom, pszItem, -1);
-        if (!m_pclDataAccess->bHRetourPosition(nPosition, szItem, 0, static_cast<eNAPOSITION>(0)))
+        if (!m_pclDataAccess->bReturnAfterOwnReads(nPosition, szItem))
             (void)m_pclDataAccess->bHLiberePosition(nPosition);
     }
     _SwapRecordSave(-1);

@@ -222,9 +222,10 @@ public:
     int _bSetValueDB_AndConvertToDate(const char* pszText, long nLength, int nCodePage);
 
     // User error 53 for a value that cannot be converted, at the caller's
-    // site, into this value's error object.
+    // site, into this value's error object. The message names the item
+    // read: this value's, else the one given (a result's column).
     void _SetErrorConversionFailed(unsigned short nSourceCode, const wchar_t* pszText, int nSiteMajor,
-                                   int nSiteMinor) const;
+                                   int nSiteMinor, const wchar_t* pszColumn = nullptr) const;
 
     // The code page of the runtime's 8-bit text on the connection (1252
     // without one).

@@ -37,16 +37,17 @@ bool bOverlaps(const void* p, size_t n, const unsigned char* pbyBuffer, unsigned
 // --- Errors -----------------------------------------------------------------------
 
 void CNAConvertVariant::_SetErrorConversionFailed(unsigned short nSourceCode, const wchar_t* pszText, int nSiteMajor,
-                                                  int nSiteMinor) const
+                                                  int nSiteMinor, const wchar_t* pszColumn) const
 {
     const stNAErrorSite site{static_cast<eNA_ERRORSOURCE>(nSiteMajor), nSiteMinor, NASite::kConversionFailed.nUserCode,
                              NASite::kConversionFailed.eType};
     eNA_ITEMTYPE eItem = eNAGetItemType();
     if (eItem == NA_IT_EMPTY)
         eItem = ConvertZLTypeToeItem(m_clValue.nGetTypeCode());
-    CNAError::g_RaiseSiteError(m_pclError, site, m_pclConnection, pszGetTableName(), pszGetItemName(),
+    const wchar_t* pszItem = pszGetItemName() != nullptr ? pszGetItemName() : pszColumn;
+    CNAError::g_RaiseSiteError(m_pclError, site, m_pclConnection, pszGetTableName(), pszItem,
                                static_cast<int>(nSourceCode), static_cast<int>(eItem),
-                               pszText != nullptr ? pszText : L"");
+                               pszText != nullptr ? pszText : L"", pszItem != nullptr ? pszItem : L"");
 }
 
 // --- Writers of the buffer's forms --------------------------------------------------

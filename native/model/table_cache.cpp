@@ -97,7 +97,7 @@ void CNATableCache::_RestorePosition(int nPosition)
 {
     wchar_t szItem[kItemNameRoom];
     (void)STR_nCopy(szItem, kItemNameRoom, m_pclStatement->pszGetParseItemName(), -1);
-    if (!m_pclDataAccess->bHRetourPosition(nPosition, szItem, 0, static_cast<eNAPOSITION>(0)))
+    if (!m_pclDataAccess->bReturnAfterOwnReads(nPosition, szItem))
         (void)m_pclDataAccess->bHLiberePosition(nPosition);
 }
 

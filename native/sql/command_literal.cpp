@@ -1,18 +1,22 @@
 // A literal of a parsed query adapted to the item it is compared with
-// (slot 27). A text compared with "=" or "<>" to a date, time or date-time
-// item is read as such, its missing parts at their minimum, and handed to
-// the connection in the runtime's text form of the item's type:
-//   date (DATE6, DATE8)   "YYYYMMDD"
-//   time (HEURE)          "HHMMSSmmm"
-//   date-time (DATETIME)  "YYYYMMDDHHMMSSmmm"
+// (slot 27). A text compared (=, <>, <, <=, >, >=) with a date, time or
+// date-time item is read as such, its missing parts at their minimum, and
+// handed to the connection as a value of the item's kind, which the
+// connection writes in the server's form with its milliseconds:
+//   date (DATE6, DATE8)   "YYYYMMDD"            a date
+//   time (HEURE)          "HHMMSSmmm"           a time
+//   date-time (DATETIME)  "YYYYMMDDHHMMSSmmm"   a date-time
 // Only a text of digits is read so (a date-time may hold one blank at
-// position 8, between its date and its time). A text ending with "%" (a
+// position 8, between its date and its time). Written as the text it is,
+// the server would read the host's form on its own terms (a date-time's
+// first 14 digits, its milliseconds dropped). A text ending with "%" (a
 // pattern), one holding anything else, longer than the full form, and
 // every value that is not a text (durations and times compared with a time
 // item among them) go to the connection's literal writer unchanged.
 #include <cwchar>
 
 #include "common/text/ct_string.h"
+#include "common/text/date_time_base.h"
 #include "common/text/x_time.h"
 #include "native/driver/wide_text_value.h"
 #include "native/model/convert_variant.h"
@@ -27,9 +31,9 @@ bool bTextCode(unsigned n)
     return (n >= 16 && n <= 23) || n == 81 || n == 110 || n == 134;
 }
 
-// The rewritten text of a date, time or date-time literal; false when the
-// text is not one to read.
-bool bRuntimeDateText(const wchar_t* psz, int nType, CTString* pcsOut)
+// The value of a date, time or date-time literal for an item of the type;
+// false when the text is not one to read.
+bool bRuntimeDateValue(const wchar_t* psz, int nType, CAny* pclOut)
 {
     const size_t n = std::wcslen(psz);
     const size_t nMax = nType == NA_IT_HEURE ? 9 : nType == NA_IT_DATETIME ? 18 : 8;
@@ -47,19 +51,26 @@ bool bRuntimeDateText(const wchar_t* psz, int nType, CTString* pcsOut)
     if (nDigits > (nType == NA_IT_DATETIME ? 17u : nMax))
         return false;
     CXTime clTime;
+    CTString csText;
     if (nType == NA_IT_HEURE) {
         if (!clTime.bSetZLTimeMin(psz, 0))
             return false;
-        clTime.GetZLTimeHHMMSSCCm(*pcsOut);
-        return true;
+        clTime.GetZLTimeHHMMSSCCm(csText);
+        return NA_bSetWideText(pclOut, ZLTYPE_TIMEW, csText.pszGet()) != 0;
     }
     if (!clTime.bSetZLDateTimeMin(psz, 0))
         return false;
-    if (nType == NA_IT_DATETIME)
-        clTime.GetZLTimeAAAAMMJJHHMMSSCCm(*pcsOut);
-    else
-        clTime.GetZLDate(*pcsOut);
-    return true;
+    if (nType == NA_IT_DATETIME) {
+        CDateTimeBase dt{};
+        return clTime.GetZLDateTime(&dt) && pclOut->SetDATETIME(dt) <= 99;
+    }
+    clTime.GetZLDate(csText);
+    return NA_bSetWideText(pclOut, ZLTYPE_DATEW, csText.pszGet()) != 0;
+}
+
+bool bComparison(eOPEXPRESSION eOperator)
+{
+    return eOperator >= OPEXP_EQUAL && eOperator <= OPEXP_SUPERIOR_EQUAL;
 }
 
 }  // namespace
@@ -67,7 +78,7 @@ bool bRuntimeDateText(const wchar_t* psz, int nType, CTString* pcsOut)
 int CNACommand::_FormatExpressionLiteral(CNAParameter* pclParameter, INAItemDescription* piItem,
                                          eOPEXPRESSION eOperator)
 {
-    if (pclParameter == nullptr || piItem == nullptr || (eOperator != OPEXP_EQUAL && eOperator != OPEXP_DIFFERENT))
+    if (pclParameter == nullptr || piItem == nullptr || !bComparison(eOperator))
         return 1;
     const int nType = static_cast<int>(piItem->eNAGetItemType());
     if (nType != NA_IT_DATE6 && nType != NA_IT_DATE8 && nType != NA_IT_HEURE && nType != NA_IT_DATETIME)
@@ -79,11 +90,11 @@ int CNACommand::_FormatExpressionLiteral(CNAParameter* pclParameter, INAItemDesc
     if (!pclValue->bGetValue(&clCopy) || clCopy.bIsNull() || !bTextCode(clCopy.nGetTypeCode()))
         return 1;
     const wchar_t* psz = NA_pszWideTextOf(&clCopy);
-    CTString csText;
-    if (psz == nullptr || !bRuntimeDateText(psz, nType, &csText))
+    CAny clDate;
+    if (psz == nullptr || !bRuntimeDateValue(psz, nType, &clDate))
         return 1;
-    CAny clText;
-    if (!NA_bSetWideText(&clText, 16, csText.pszGet()))
-        return 1;
-    return pclParameter->bSetValue(&clText);
+    // The parameter's value takes the date's kind: stored into the text it
+    // holds, the date would be a text again.
+    pclValue->InitTypeVariantAny(clDate.nGetTypeCode(), 0);
+    return pclValue->bSetValue(&clDate);
 }

@@ -45,13 +45,17 @@ int CNAExpression::_bNullAlternative(CNACommand* pclCommand) const
     const int nKind = pclConnection != nullptr ? pclConnection->nGetDBKind() : 0;
     if ((nKind == 8 || nKind == 11) && m_pclColumn->eGetTypeColonne() != 0)
         return 0;
-    const int bCouldBeNull = m_pclValue != nullptr && m_pclValue->bCouldBeNullOnQF();
+    // Whether the value stands for NULL is the column's answer for its
+    // connection, not the host engine's: on a MySQL server 0 and the empty
+    // text are values that NULL sorts apart from, and a browse that took
+    // them for NULL lost the NULL rows.
+    const auto bCouldBeNull = [this] { return m_pclValue != nullptr && m_pclColumn->bNullOrEquivalent(m_pclValue); };
     if ((m_nFlags & FLAG_NULL_EQUIVALENT) != 0)
-        return (m_eOperator == NA_OP_EQ || m_eOperator == NA_OP_GE) && bCouldBeNull;
+        return (m_eOperator == NA_OP_EQ || m_eOperator == NA_OP_GE) && bCouldBeNull();
     if ((m_nFlags & FLAG_NULL_NEVER) != 0)
         return 0;
     if (bNullFirst(pclConnection))
-        return m_eOperator == NA_OP_LE || (m_eOperator == NA_OP_LT && !bCouldBeNull);
+        return m_eOperator == NA_OP_LE || (m_eOperator == NA_OP_LT && !bCouldBeNull());
     return m_eOperator == NA_OP_GT || m_eOperator == NA_OP_GE;
 }
 

@@ -25,6 +25,7 @@ CNARecherche::~CNARecherche()
 {
     _DropExpressions();
     _SetFetchItem(nullptr);
+    KeepSearch(nullptr);
     if (m_pclConnection != nullptr)
         REF_Release(m_pclConnection);
     if (m_pclError != nullptr)
@@ -62,6 +63,7 @@ CNARecherche* CNARecherche::pclClone()
             REF_AddRef(pclParameter);
     }
     pclClone->m_clValue = m_clValue;
+    pclClone->KeepSearch(m_pclKept);
     return pclClone;
 }
 
@@ -85,6 +87,24 @@ void CNARecherche::_DropExpressions()
     _SetExpression(&m_pclFirst, nullptr);
     _SetExpression(&m_pclForward, nullptr);
     _SetExpression(&m_pclBackward, nullptr);
+}
+
+void CNARecherche::KeepSearch(CNARecherche* pclSearch)
+{
+    // A search never keeps itself, nor a search that keeps another: the
+    // user's search is the end of the chain.
+    if (pclSearch == this)
+        pclSearch = nullptr;
+    if (pclSearch != nullptr && pclSearch->m_pclKept != nullptr)
+        pclSearch = pclSearch->m_pclKept;
+    if (pclSearch == m_pclKept)
+        return;
+    if (pclSearch != nullptr)
+        REF_AddRef(pclSearch);
+    CNARecherche* pclOld = m_pclKept;
+    m_pclKept = pclSearch;
+    if (pclOld != nullptr)
+        REF_Release(pclOld);
 }
 
 void CNARecherche::_SetFetchItem(INAItemDescription* piItem)
@@ -145,6 +165,7 @@ int CNARecherche::_bSetRecherche(CNARecord* pclRecord, INAItemDescription* piIte
                                  eNA_PARSEDIRECTION eDirection, unsigned nOptions, const CColumnArray* pclColumns)
 {
     _DropExpressions();
+    KeepSearch(nullptr);
     if (pclValue != nullptr && pclValue != &m_clValue)
         m_clValue = *pclValue;
     const CAny* pclSearched = pclValue != nullptr ? &m_clValue : nullptr;
@@ -216,8 +237,10 @@ int CNARecherche::_bSetRecherche(CNARecord* pclRecord, INAItemDescription* piIte
 int CNARecherche::bAddExpression(CNARecord* pclRecord, INAItemDescription* piItem, eNAOperator eOp,
                                  const CAny* pclValue, int bGeneric, eNAOperator eJoin, int bSplit)
 {
-    if (m_nState == 0)
+    if (m_nState == 0) {
         _DropExpressions();
+        KeepSearch(nullptr);
+    }
     const unsigned nOptions = (bGeneric ? NA_SEARCH_GENERIC : 0u) | (bSplit ? NA_SEARCH_SPLIT : 0u);
     CNAExpression* pclNode = _pclAddExpression(pclRecord, piItem, eOp, pclValue, nOptions, nullptr);
     if (pclNode != nullptr) {
@@ -280,6 +303,7 @@ void CNARecherche::Desactivate()
 {
     m_nState = 0;
     _SetExpression(&m_pclCurrent, nullptr);
+    KeepSearch(nullptr);
 }
 
 // --- Equality --------------------------------------------------------------------------
@@ -304,6 +328,8 @@ int CNARecherche::bEqualsSearch(const CNARecherche* pclOther) const
         if (nEgalite(m_clValue, pclOther->m_clValue, &bEqual, 0) != 0 || !bEqual)
             return 0;
     }
+    if (!g_bEqualsSearch(m_pclKept, pclOther->m_pclKept))
+        return 0;
     if (nGetNbParameter() != pclOther->nGetNbParameter())
         return 0;
     for (int n = 0; n < nGetNbParameter(); ++n) {

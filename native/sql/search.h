@@ -12,9 +12,18 @@
 // compares one item with one value by an operator: one column, a composite
 // key split into its components, or the columns that identify the record.
 //
-// The search holds one reference on its error object, its connection and
-// each condition (its parameter list one on each parameter), and one external reference on its fetch
-// item. Counted through CInterf, plainly, under the driver-wide lock.
+// A search that re-positions a browse on its record (bRechercheEnreg) may
+// keep the user's search that the browse is under (KeepSearch): the kept
+// search's current condition joins every WHERE text it writes, and the
+// found state is the kept search's, so that the rows read past a block's
+// end or after a write are those of the user's condition, judged by the
+// server in the column's collation. A set-up or a deactivation lets the
+// kept search go.
+//
+// The search holds one reference on its error object, its connection, its
+// kept search and each condition (its parameter list one on each
+// parameter), and one external reference on its fetch item. Counted through
+// CInterf, plainly, under the driver-wide lock.
 #include <cstddef>
 #include <cstdint>
 
@@ -109,7 +118,13 @@ public:
     int bSetContinueParcours(int nDirection);
     int bReviensParcoursPrecedent(int nDirection);
     int bPeutContinuerParcours(int nDirection) const;
-    int bHTrouve() const { return m_nState == 1 ? 1 : m_bCancelled; }
+    // The kept search's answer when there is one.
+    int bHTrouve() const
+    {
+        if (m_pclKept != nullptr)
+            return m_pclKept->bHTrouve();
+        return m_nState == 1 ? 1 : m_bCancelled;
+    }
     void Activate() { m_nState = 1; }
     void Cancel() { m_bCancelled = 1; }
     void Desactivate();
@@ -123,6 +138,9 @@ public:
     int bIsComposedKeySearch() const;
     INAItemDescription* piGetFetchItemNoRef() const { return m_piFetchItem; }
     const CAny* pclGetValue() const { return &m_clValue; }
+    // The user's search kept under this one (referenced; null lets it go).
+    void KeepSearch(CNARecherche* pclSearch);
+    CNARecherche* pclGetKeptSearchNoRef() const { return m_pclKept; }
     CNAError* pclGetErrorNoRef() const { return m_pclError; }
     CNAConnectionDescription* pclGetConnectionNoRef() const { return m_pclConnection; }
 
@@ -213,6 +231,7 @@ protected:
     CAny m_clValue;
     INAItemDescription* m_piFetchItem = nullptr;
     CNAConnectionDescription* m_pclConnection = nullptr;
+    CNARecherche* m_pclKept = nullptr;
 };
 
 // A missing search equals an inactive one; two missing ones are equal.

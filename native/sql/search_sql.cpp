@@ -1,5 +1,6 @@
 // The WHERE text of a search's current condition, joined to an active
-// filter's condition.
+// filter's condition and to the current condition of the user's search it
+// keeps.
 #include "native/model/column_null_exclusions.h"
 #include "native/sql/command.h"
 #include "native/sql/filter.h"
@@ -15,19 +16,31 @@ int CNARecherche::bGetSQL(CNACommand* pclCommand, CNAFilter* pclFilter, CNARecor
     CNAExpression* pclFilterNode =
         pclFilter != nullptr && pclFilter != this && pclFilter->bIsFilterActive() ? pclFilter->pclGetExpressionNoRef(0)
                                                                                    : nullptr;
+    // (filter) AND (kept search) AND (this search), each when it exists.
+    CNAExpression* apclParts[3] = {pclFilterNode, m_pclKept != nullptr ? m_pclKept->m_pclCurrent : nullptr,
+                                   m_pclCurrent};
+    const unsigned nFlags = bIsComposedKeySearch() ? NA_SEARCH_COMPOSED_KEY : 0u;
     CNAExpression* pclNode = nullptr;
-    if (pclFilterNode != nullptr && m_pclCurrent != nullptr) {
-        pclNode = pclAllocExpression();
-        if (pclNode == nullptr)
+    for (CNAExpression* pclPart : apclParts) {
+        if (pclPart == nullptr)
+            continue;
+        if (pclNode == nullptr) {
+            pclNode = pclPart;
+            REF_AddRef(pclNode);
+            continue;
+        }
+        CNAExpression* pclJoined = pclAllocExpression();
+        if (pclJoined == nullptr) {
+            REF_Release(pclNode);
             return 0;
-        pclNode->InitExpression(NA_OP_AND, pclFilterNode, m_pclCurrent,
-                                bIsComposedKeySearch() ? NA_SEARCH_COMPOSED_KEY : 0u);
-    } else {
-        pclNode = pclFilterNode != nullptr ? pclFilterNode : m_pclCurrent;
+        }
+        pclJoined->InitExpression(NA_OP_AND, pclNode, pclPart, nFlags);
+        REF_AddRef(pclJoined);
+        REF_Release(pclNode);
+        pclNode = pclJoined;
     }
     if (pclNode == nullptr)
         return 1;
-    REF_AddRef(pclNode);
 
     int nDropped = 0;
     int bOk = pclNode->bGetSQL(pclCommand, NA_OP_NONE, this, &nDropped, pclRecord);

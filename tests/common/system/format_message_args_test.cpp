@@ -327,7 +327,8 @@ TEST(FormatArguments, ErrorObjectCountsItsArguments)
     error.SetUserError(&gstMyModuleInfo32, 50, 3);
     EXPECT_STREQ(L"La colonne 3 n'existe pas : le r\u00E9sultat compte  colonnes.", error.pszGetUserMessage());
     error.SetUserError(&gstMyModuleInfo32, 53, 1, 2);
-    EXPECT_STREQ(L"Impossible de convertir une valeur de type 1 en rubrique de type 2 : <>.", error.pszGetUserMessage());
+    EXPECT_STREQ(L"Impossible de convertir une valeur de type 1 en rubrique de type 2 : <> (rubrique <>).",
+                 error.pszGetUserMessage());
     error.SetUserError(&gstMyModuleInfo32, 20, L"D", L"R");
     EXPECT_STREQ(L"La description <D> ne contient pas la rubrique <R>.", error.pszGetUserMessage());
 

@@ -106,7 +106,7 @@ bool bRaise(CXError& error, unsigned code, const std::string& kinds)
         {"d,d", [&] { error.SetUserError(m, code, 4, 5); }},
         {"s,s,s", [&] { error.SetUserError(m, code, s, s, s); }},
         {"s,s,d", [&] { error.SetUserError(m, code, s, s, 4); }},
-        {"d,d,s", [&] { error.SetUserError(m, code, 4, 5, s); }},
+        {"d,d,s,s", [&] { error.SetUserError(m, code, 4, 5, s, s); }},
         {"u,u,s", [&] { error.SetUserError(m, code, 4u, 5u, s); }},
         {"s,lld,lld", [&] { error.SetUserError(m, code, s, 1LL << 40, -1LL); }},
         {"s,s,d,d", [&] { error.SetUserError(m, code, s, s, 4, 5); }},

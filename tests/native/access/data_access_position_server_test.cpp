@@ -17,6 +17,7 @@ using vxtest::FromUtf8;
 
 constexpr unsigned kNoCurrentRecord = 7;
 constexpr unsigned kUnknownPosition = 11;
+constexpr unsigned kRecordNotFoundAgain = 13;
 constexpr eNAPOSITION kKeepFilter = static_cast<eNAPOSITION>(0);
 constexpr eNAPOSITION kRestoreFilter = static_cast<eNAPOSITION>(1);
 
@@ -181,9 +182,10 @@ TEST_F(SavedPositions, NullValuesOfTheBestItemAreNotTheSame)
     EXPECT_EQ(0, Same(pclAccess, nNull1, nNull2)) << "one statement, two rows";
 }
 
-// A return after writes made through the data access: a row updated in
-// place comes back with its new values; a row deleted since is found again
-// by search on its values, and the browse goes on around it.
+// A return after writes: a row updated in place comes back with its new
+// values; a return to a row deleted since, through the data access or on
+// another connection, is refused (user error 13: not found again), and the
+// browse goes on around it.
 TEST_F(SavedPositions, ReturnsAfterWrites)
 {
     for (bool bCached : {false, true}) {
@@ -207,13 +209,23 @@ TEST_F(SavedPositions, ReturnsAfterWrites)
         EXPECT_EQ("0", m_client.Value("SELECT COUNT(*) FROM " + std::string(bCached ? "c" : "p") + " WHERE id = 4")
                            .value_or("?"));
         ASSERT_EQ(1, Return(pclAccess, nRow2, 1));
-        ASSERT_EQ(1, Return(pclAccess, nRow4, 1)) << Utf8(m_pclError->pszGetError());
-        EXPECT_EQ(4, IntOf(pclAccess, L"id")) << "the deleted row's values";
+        m_pclError->Reset();
+        EXPECT_EQ(0, Return(pclAccess, nRow4, 1));
+        EXPECT_EQ(kRecordNotFoundAgain, m_pclError->nGetUserErrorCode());
         Read(pclAccess, L"id", NADirection::kNext);
         EXPECT_EQ(5, Id(pclAccess)) << "the row after the deleted one";
-        ASSERT_EQ(1, Return(pclAccess, nRow4, 0));
+        EXPECT_EQ(0, Return(pclAccess, nRow4, 0));
         Read(pclAccess, L"id", NADirection::kPrevious);
         EXPECT_EQ(3, Id(pclAccess)) << "the row before the deleted one";
+
+        // Row 3 deleted on another connection, the browse read again from
+        // its start since: refused too.
+        const int nRow3 = Save(pclAccess, L"id");
+        ASSERT_TRUE(m_client.bExecute(std::string("DELETE FROM ") + (bCached ? "c" : "p") + " WHERE id = 3"));
+        Read(pclAccess, L"id", NADirection::kFirst);
+        m_pclError->Reset();
+        EXPECT_EQ(0, Return(pclAccess, nRow3, 0));
+        EXPECT_EQ(kRecordNotFoundAgain, m_pclError->nGetUserErrorCode());
     }
 }
 

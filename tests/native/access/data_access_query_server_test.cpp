@@ -17,6 +17,7 @@
 #include "native/model/data_source_description.h"
 #include "native/model/record.h"
 #include "native/model/table_cache.h"
+#include "native/driver/wide_text_value.h"
 #include "native/sql/command.h"
 #include "tests/host/db/standin_parsed_query.h"
 #include "tests/host/db/standin_query_execution.h"
@@ -525,6 +526,82 @@ TEST_F(DataAccessQuery, TheValueOfAOneShotCommand)
     ASSERT_NE(nullptr, pclQuery);
     EXPECT_EQ(nullptr, pclQuery->pclGetCommandNoRef()) << "reset after the value";
     REF_Release(pclQuery);
+}
+
+// A date-time literal in the host's forms (YYYYMMDDHHMMSSmmm, with or
+// without a blank after the date, or a date YYYYMMDD) compared with a
+// DATETIME(3) column by each comparison: the rows are those the server
+// gives for the same instant in its own form, milliseconds included.
+TEST_F(DataAccessQuery, AHostsDateTimeLiteralKeepsItsMilliseconds)
+{
+    ASSERT_TRUE(m_client.bExecute("CREATE TABLE qt (id INT PRIMARY KEY, ts DATETIME(3))")) << m_client.sError();
+    ASSERT_TRUE(m_client.bExecute("INSERT INTO qt VALUES (1, '2024-01-05 10:30:00.000'), "
+                                  "(2, '2024-01-05 10:30:00.250'), (3, '2024-01-05 10:30:00.251'), "
+                                  "(4, '2024-01-05 10:30:01'), (5, '2000-02-29 00:00:00'), "
+                                  "(6, '2000-02-29 00:00:00.001'), (7, '2024-01-05')"))
+        << m_client.sError();
+    CNADataSourceDescription* pclTable = Driver()->pclAllocDataSourceDescription(m_pclConnection, m_pclError);
+    pclTable->AddRef();
+    m_descriptions.push_back(pclTable);
+    ASSERT_EQ(1, pclTable->bInitDataSourceDescriptionFromDB(L"qt", 0)) << m_pclError->pszGetError();
+    const struct
+    {
+        const wchar_t* pszLiteral;
+        const char* pszServerForm;
+    } literals[] = {{L"20240105103000250", "2024-01-05 10:30:00.250"},
+                    {L"20240105 103000250", "2024-01-05 10:30:00.250"},
+                    {L"20000229000000001", "2000-02-29 00:00:00.001"},
+                    {L"20240105", "2024-01-05 00:00:00.000"}};
+    const struct
+    {
+        int eOperator;
+        const wchar_t* pszText;
+    } operators[] = {{OPEXP_EQUAL, L"="},          {OPEXP_DIFFERENT, L"<>"}, {OPEXP_INFERIOR, L"<"},
+                     {OPEXP_INFERIOR_EQUAL, L"<="}, {OPEXP_SUPERIOR, L">"},  {OPEXP_SUPERIOR_EQUAL, L">="}};
+    for (const auto& literal : literals) {
+        for (const auto& op : operators) {
+            const std::wstring condition = std::wstring(L"ts ") + op.pszText + L" '" + literal.pszLiteral + L"'";
+            const std::wstring text = L"SELECT * FROM qt WHERE " + condition;
+            SCOPED_TRACE(Utf8(text.c_str()));
+            auto pValue = std::make_shared<CAny>();
+            ASSERT_TRUE(NA_bSetWideText(pValue.get(), ZLTYPE_DSTRW, literal.pszLiteral));
+            vxstandin::ParsedQuerySpec query{.text = text};
+            query.from = {{.name = L"qt", .position = Span(text, L"qt"), .description = pclTable}};
+            for (const wchar_t* pszItem : {L"id", L"ts"})
+                query.items.push_back(
+                    {.item = pszItem, .table = L"qt", .description = pclTable->pclNAGetItemNoRef(pszItem, 0)});
+            query.whereStart = static_cast<long>(text.find(L"WHERE"));
+            query.whereEnd = static_cast<long>(text.size()) - 1;
+            query.where = vxstandin::ExpressionSpec{
+                .eOperator = op.eOperator,
+                .position = Span(text, condition),
+                .operands = {{.eOperator = OPEXP_ITEM,
+                              .item = L"ts",
+                              .position = Span(text, L"ts"),
+                              .description = pclTable->pclNAGetItemNoRef(L"ts", 0)},
+                             {.eOperator = OPEXP_LITERAL,
+                              .position = Span(text, std::wstring(L"'") + literal.pszLiteral + L"'"),
+                              .value = pValue}}};
+            // The access and the parse go at the end of each case: the
+            // literal's text is a runtime string, which must not outlive
+            // the test.
+            auto parse = std::make_unique<StandinParsedQuery>(query);
+            CNADataAccess* pclAccess = Driver()->pclAllocDataAccess(nullptr, m_pclConnection, m_pclError);
+            REF_AddRef(pclAccess);
+            int bHasResult = 0;
+            m_pclError->Reset();
+            EXPECT_EQ(1, pclAccess->bExecuteQuery(&bHasResult, L"QT", parse.get(), 0, nullptr))
+                << Utf8(m_pclError->pszGetError());
+            int bOut = 1;
+            if (pclAccess->pclGetLastStatementNoRef() != nullptr)
+                pclAccess->pclGetLastStatementNoRef()->HEndehors(&bOut);
+            const Ids ids = bOut ? Ids{} : Rest(pclAccess, L"id", L"id");
+            EXPECT_EQ(FirstColumn("SELECT id FROM qt WHERE ts " + Utf8(op.pszText) + " '" + literal.pszServerForm +
+                                  "' ORDER BY id"),
+                      ids);
+            REF_Release(pclAccess);
+        }
+    }
 }
 
 }  // namespace

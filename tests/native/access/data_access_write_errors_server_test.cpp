@@ -149,8 +149,8 @@ TEST_F(DataAccessWriteErrors, AnIdentifierTheAddDoesNotWriteIsNotTheDuplicate)
 
 // A nullable unique item left NULL never causes the duplicate (a unique
 // index takes any number of NULLs), even when other rows hold NULL there
-// and it comes first. A value the host stores as "no value" (0) is counted
-// with the NULL rows too: the item with 0 is named, although b collides.
+// and it comes first. A 0 there is a value the NULL rows do not hold: b,
+// which collides, is named.
 TEST_F(DataAccessWriteErrors, AnItemWithoutValueIsNotTheDuplicate)
 {
     CNADataAccess* pclAccess =
@@ -164,7 +164,7 @@ TEST_F(DataAccessWriteErrors, AnItemWithoutValueIsNotTheDuplicate)
 
     Set(pclAccess, L"a", 0);
     EXPECT_EQ(0, Add(pclAccess));
-    EXPECT_EQ((Seen{3, L"nu", L"a", kDuplicateEntry}), Failure(pclAccess));
+    EXPECT_EQ((Seen{3, L"nu", L"b", kDuplicateEntry}), Failure(pclAccess));
     EXPECT_EQ("2", Count("nu"));
 }
 

@@ -42,7 +42,7 @@ public:
         if (!pclValue->bGetValue(&value) || vxtest::TextOf(value) != L"unreadable")
             return 1;
         CNAError::g_RaiseSiteError(m_pclErrorTarget, NASite::kConversionFailed, nullptr, L"$VXInternal", L"v", 110, 0,
-                                   L"unreadable");
+                                   L"unreadable", L"v");
         return 0;
     }
     using CMySQLStatement::bGetSQLColumnValue;

@@ -2,8 +2,8 @@
 // statements that browse the same data access, on the run's private
 // server: an update that keeps a browse's sort value shows the new values
 // in place, one that changes it re-positions the browse, a deleted row is
-// skipped, and a position saved on a deleted row is found again by
-// search. Each on plain statements and on statements with a record cache.
+// skipped, and a return to a position saved on a deleted row is refused.
+// Each on plain statements and on statements with a record cache.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -17,6 +17,7 @@
 namespace {
 
 constexpr NA_WRITEPARSEFLAGS kWrittenStaysRead = 0x40;
+constexpr unsigned kRecordNotFoundAgain = 13;
 
 class WriteNotifications : public vxtest::BrowseOnServer
 {
@@ -159,8 +160,9 @@ TEST_F(WriteNotifications, ADeletedRowIsSkipped)
 }
 
 // A position saved on a row that another statement deletes: the return
-// finds it by its values, and the browse goes on after it.
-TEST_F(WriteNotifications, APositionOnADeletedRowIsFoundAgainBySearch)
+// seeks it by its values, is refused (user error 13: the row is not found
+// again), and the browse goes on after it.
+TEST_F(WriteNotifications, APositionOnADeletedRowIsSoughtBySearchAndRefused)
 {
     BothKinds(5, [this](CNADataAccess* pclAccess) {
         ReadTo(pclAccess, L"v", 2);
@@ -177,12 +179,10 @@ TEST_F(WriteNotifications, APositionOnADeletedRowIsFoundAgainBySearch)
         pclPosition->nRelease();
 
         wchar_t szItem[256];
-        ASSERT_EQ(1, pclAccess->bHRetourPosition(nId, szItem, 0, static_cast<eNAPOSITION>(0)))
-            << Utf8(m_pclError->pszGetError());
-        EXPECT_EQ(2, IntOf(pclAccess, L"id")) << "the saved values";
-        // By search: re-positioned, or run again when the delete of another
-        // row asked for that.
-        EXPECT_EQ(m_bCached ? NA_PNU_REPOSITION : NA_PNU_REEXECUTE, StatementOf(pclAccess, L"v")->eParseNeedUpdate());
+        m_pclError->Reset();
+        EXPECT_EQ(0, pclAccess->bHRetourPosition(nId, szItem, 0, static_cast<eNAPOSITION>(0)));
+        EXPECT_EQ(kRecordNotFoundAgain, m_pclError->nGetUserErrorCode());
+        EXPECT_EQ(NA_PNU_REPOSITION, StatementOf(pclAccess, L"v")->eParseNeedUpdate()) << "from the row's values";
         EXPECT_EQ((std::vector<int>{3, 4, 5}), Rest(pclAccess, L"v", NADirection::kNext));
     });
 }

@@ -153,6 +153,8 @@ protected:
             ASSERT_NE(nullptr, piError);
             const wchar_t* pszItem = piError->pszGetItemName();
             EXPECT_EQ(std::wstring(L"c"), pszItem != nullptr ? pszItem : L"(none)") << Narrow(ErrorText(piError));
+            EXPECT_NE(std::wstring::npos, ErrorText(piError).find(L"(rubrique <c>)"))
+                << "the message names it: " << Narrow(ErrorText(piError));
             EXPECT_EQ("1", Rows(sTable));
             return;
         }

@@ -133,7 +133,7 @@ TEST_F(ConvertStore, IntegersBecomeTextThroughTheRuntimeCastAndBadTextIsError53)
     EXPECT_NE(std::wstring::npos, error.find(L"douze"));
     EXPECT_NE(std::wstring::npos, error.find(L"type 19"));
     EXPECT_NE(std::wstring::npos, error.find(L"CUSTOMER"));
-    EXPECT_NE(std::wstring::npos, error.find(L"ITEM"));
+    EXPECT_NE(std::wstring::npos, error.find(L"(rubrique <ITEM>)")) << "the message names the item";
     EXPECT_EQ(before, Slot(number)) << "the value keeps its content";
 
     // Kind 1 keeps its value too.

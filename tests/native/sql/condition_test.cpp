@@ -4,6 +4,7 @@
 #include <cwchar>
 #include <memory>
 
+#include "common/text/date_time_base.h"
 #include "tests/native/sql/condition_fixture.h"
 
 namespace vxtest {
@@ -49,24 +50,38 @@ TEST_F(Condition, ComparisonsAndTheirNullAlternative)
         const wchar_t* shown;
     };
     // NULL sorts first: "<=" and "<" take the NULL rows along, unless the
-    // value could stand for NULL ("<" 0) or the column never is NULL.
+    // column never is NULL; 0 is a value on a MySQL server, not NULL, so
+    // "<" 0 takes them too and a lower bound "=" or ">=" 0 does not.
     const Case cases[] = {
         {L"K", NA_OP_GT, 5, 0, L"`K`>[5]"},
         {L"K", NA_OP_GE, 5, 0, L"`K`>=[5]"},
         {L"K", NA_OP_LT, 5, 0, L"(`K`<[5] OR `K` IS NULL)"},
-        {L"K", NA_OP_LT, 0, 0, L"`K`<[0]"},
+        {L"K", NA_OP_LT, 0, 0, L"(`K`<[0] OR `K` IS NULL)"},
         {L"K", NA_OP_LE, 0, 0, L"(`K`<=[0] OR `K` IS NULL)"},
         {L"K", NA_OP_EQ, 5, 0, L"`K`=[5]"},
         {L"K", NA_OP_NE, 5, 0, L"`K`<>[5]"},
         {L"ID", NA_OP_LE, 5, 0, L"`ID`<=[5]"},
         {L"K", NA_OP_LE, 5, 0x80, L"`K`<=[5]"},
-        {L"K", NA_OP_EQ, 0, 0x40, L"(`K`=[0] OR `K` IS NULL)"},
-        {L"K", NA_OP_GE, 0, 0x40, L"(`K`>=[0] OR `K` IS NULL)"},
+        {L"K", NA_OP_EQ, 0, 0x40, L"`K`=[0]"},
+        {L"K", NA_OP_GE, 0, 0x40, L"`K`>=[0]"},
         {L"K", NA_OP_LE, 0, 0x40, L"`K`<=[0]"},
         {L"K", NA_OP_EQ, 5, 0x40, L"`K`=[5]"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(std::wstring(c.shown), Shown(Cmp(c.column, c.op, Int(c.value), c.flags))) << Narrow(c.shown);
+    // A value that stands for NULL in its column, the zero date-time that
+    // the driver reads as NULL, does the reverse.
+    CDateTimeBase zero{};
+    zero.InitDate();
+    CAny zeroDateTime;
+    zeroDateTime.SetDATETIME(zero);
+    const auto selectsNull = [&](eNAOperator eOp, unsigned nFlags) {
+        return Shown(Cmp(L"DT", eOp, zeroDateTime, nFlags)).find(L" IS NULL") != std::wstring::npos;
+    };
+    EXPECT_FALSE(selectsNull(NA_OP_LT, 0));
+    EXPECT_TRUE(selectsNull(NA_OP_LE, 0));
+    EXPECT_TRUE(selectsNull(NA_OP_EQ, 0x40));
+    EXPECT_TRUE(selectsNull(NA_OP_GE, 0x40));
 
     Connection().SetNullSortsFirst(false);
     EXPECT_EQ(L"(`K`>[5] OR `K` IS NULL)", Shown(Cmp(L"K", NA_OP_GT, Int(5))));

@@ -217,7 +217,10 @@ TEST_F(ExpressionFormatKinds, AnEmptyDateIsANullTest)
     EXPECT_EQ(L"`D` = ", WhereOf(parseOf(&date, std::make_shared<CAny>(Wide(L"")))));
 }
 
-TEST_F(ExpressionFormatKinds, TextLiteralsComparedWithDatesTakeTheRuntimeForm)
+// A text compared with a date, time or date-time item by any comparison
+// becomes a value of the item's kind (its missing parts at their minimum),
+// which the connection writes in the server's form, milliseconds and all.
+TEST_F(ExpressionFormatKinds, TextLiteralsComparedWithDatesBecomeDates)
 {
     CFakeItemDescription& date8 = Description(NA_IT_DATE8, L"D");
     CFakeItemDescription& date6 = Description(NA_IT_DATE6, L"D");
@@ -229,20 +232,24 @@ TEST_F(ExpressionFormatKinds, TextLiteralsComparedWithDatesTakeTheRuntimeForm)
         int nOperator;
         const wchar_t* pszLiteral;
         const wchar_t* pszValue;
+        const wchar_t* pszSent;  // the literal as sent; null when kept as the text
     } kCases[] = {
-        {&date8, OPEXP_EQUAL, L"2024", L"20240101"},
-        {&date6, OPEXP_DIFFERENT, L"202403", L"20240301"},
-        {&time, OPEXP_EQUAL, L"1", L"100000000"},
-        {&time, OPEXP_EQUAL, L"1230", L"123000000"},
-        {&dateTime, OPEXP_EQUAL, L"20240102 1030", L"20240102103000000"},
-        {&dateTime, OPEXP_EQUAL, L"2024010210", L"20240102100000000"},
-        // Kept: a pattern, other characters, a blank elsewhere, too long,
-        // another operator.
-        {&date8, OPEXP_EQUAL, L"2024%", L"2024%"},
-        {&date8, OPEXP_EQUAL, L"2024-01-02", L"2024-01-02"},
-        {&dateTime, OPEXP_EQUAL, L"2024 0102", L"2024 0102"},
-        {&date8, OPEXP_EQUAL, L"202401021", L"202401021"},
-        {&date8, OPEXP_INFERIOR, L"2024", L"2024"},
+        {&date8, OPEXP_EQUAL, L"2024", L"20240101", L"'2024-01-01'"},
+        {&date6, OPEXP_DIFFERENT, L"202403", L"20240301", L"'2024-03-01'"},
+        {&date8, OPEXP_INFERIOR, L"20240229", L"20240229", L"'2024-02-29'"},
+        {&time, OPEXP_EQUAL, L"1", L"100000000", L"'10:00:00.000'"},
+        {&time, OPEXP_SUPERIOR, L"1230", L"123000000", L"'12:30:00.000'"},
+        {&dateTime, OPEXP_EQUAL, L"20240102 1030", L"20240102103000000", L"'2024-01-02 10:30:00.000'"},
+        {&dateTime, OPEXP_EQUAL, L"2024010210", L"20240102100000000", L"'2024-01-02 10:00:00.000'"},
+        {&dateTime, OPEXP_INFERIOR_EQUAL, L"20240105103000250", L"20240105103000250", L"'2024-01-05 10:30:00.250'"},
+        {&dateTime, OPEXP_SUPERIOR_EQUAL, L"20240105 103000250", L"20240105103000250",
+         L"'2024-01-05 10:30:00.250'"},
+        {&dateTime, OPEXP_DIFFERENT, L"20000229000000001", L"20000229000000001", L"'2000-02-29 00:00:00.001'"},
+        // Kept: a pattern, other characters, a blank elsewhere, too long.
+        {&date8, OPEXP_EQUAL, L"2024%", L"2024%", nullptr},
+        {&date8, OPEXP_EQUAL, L"2024-01-02", L"2024-01-02", nullptr},
+        {&dateTime, OPEXP_EQUAL, L"2024 0102", L"2024 0102", nullptr},
+        {&date8, OPEXP_EQUAL, L"202401021", L"202401021", nullptr},
     };
     for (const auto& c : kCases) {
         const std::wstring& text = Text(L"SELECT A FROM T WHERE D ? 'v'");
@@ -251,6 +258,11 @@ TEST_F(ExpressionFormatKinds, TextLiteralsComparedWithDatesTakeTheRuntimeForm)
                            {Column(text, L"D", L"", 0, c.piItem), Literal(text, L"'v'", c.pszLiteral)}));
         CNACommand* pclCommand = Written(parse);
         EXPECT_EQ(c.pszValue, Values(pclCommand)) << c.pszLiteral;
+        if (c.pszSent == nullptr)
+            continue;
+        const wchar_t* pszSent = pclCommand->pszGetFormatedSQL(CNACommand::PARAMTYPE_NONE);
+        EXPECT_EQ(std::wstring(L"SELECT `T`.`A` FROM `T` WHERE `D` ? ") + c.pszSent, pszSent != nullptr ? pszSent : L"")
+            << c.pszLiteral;
     }
 }
 

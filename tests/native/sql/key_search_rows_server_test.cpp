@@ -232,8 +232,8 @@ protected:
 };
 
 // NULL sorts first on the server: a forward continuation leaves the NULL
-// rows behind, a backward one keeps them (but behind a 0, which the engine
-// takes for NULL).
+// rows behind, a backward one keeps them, behind a 0 too (a value on the
+// server, not NULL).
 TEST_F(SearchRows, AnIntegerKeyAndItsContinuations)
 {
     for (int v = -5; v <= 5; ++v) {
@@ -244,9 +244,7 @@ TEST_F(SearchRows, AnIntegerKeyAndItsContinuations)
         EXPECT_EQ(Expected([v](const stRow& r) { return r.k && *r.k > v; }), Selected(pclSearch)) << m_sLastSql;
         pclSearch->bSetContinueParcours(1);
         pclSearch->bSetContinueParcours(1);
-        // A 0 can stand for NULL in the engine: the NULL rows are its own,
-        // not behind it.
-        EXPECT_EQ(Expected([v](const stRow& r) { return r.k ? *r.k < v : v != 0; }), Selected(pclSearch))
+        EXPECT_EQ(Expected([v](const stRow& r) { return !r.k || *r.k < v; }), Selected(pclSearch))
             << m_sLastSql;
     }
 }
