@@ -70,7 +70,8 @@ bool bDateOrTime(eNA_ITEMTYPE eType)
 
 bool bBitType(const wchar_t* pszType)
 {
-    return pszType != nullptr && wcsncasecmp(pszType, L"bit", 3) == 0 && !std::iswalpha(static_cast<wint_t>(pszType[3]));
+    return pszType != nullptr && wcsncasecmp(pszType, L"bit", 3) == 0 &&
+           !std::iswalpha(static_cast<wint_t>(pszType[3]));
 }
 
 }  // namespace

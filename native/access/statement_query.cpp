@@ -199,7 +199,8 @@ int CNAStatement::_bBuildQueryInsertUpdate(CNACommand* pclCommand, eNAQUERYTYPE 
             CNAColumn* pclColumn = m_pclCurrentRecord->pclGetColumnNoRef(i);
             if (pclColumn->bIsComposedKey())
                 break;
-            if (pclColumn->bUpdatable() && !pclColumn->bIsIdAuto() && !s_bServerDefaultApplies(pclColumn, eKind)) {
+            if (pclColumn->bUpdatable() && !pclColumn->bIsIdAuto() &&
+                !s_bServerDefaultApplies(pclColumn, eKind)) {
                 bDone = _bAddColumnToList(&csColumns, pclValues, pclColumn, eKind, nFlags, _bQuerySource(), &nWritten);
                 break;
             }

@@ -257,6 +257,10 @@ public:
         INADataSourceDescription* piDotted = Describe("`d.t`");
         ASSERT_NE(nullptr, piDotted);
         EXPECT_EQ(2u, piDotted->nGetNumItems());
+        // The same table named with its database.
+        INADataSourceDescription* piQualified = Describe((m_db.Name() + ".`d.t`").c_str());
+        ASSERT_NE(nullptr, piQualified);
+        EXPECT_EQ(2u, piQualified->nGetNumItems());
         StandinContext& context = Context(++m_nContext);
         CNATable* pclTable = Opened(piDotted, context);
         ASSERT_NE(nullptr, pclTable);
@@ -291,8 +295,8 @@ TEST_F(TableCatalog, EachSchemaDescribedAndWrittenAsTheServerHoldsIt)
          &TableCatalog::ServerDefaults},
         {"fractions of a second", {}, &TableCatalog::Fractions},
         {"a composite key named like a column, a dotted name",
-         {"CREATE TABLE ck (a INT, b INT, KEY a (a, b), KEY B (b, a))", "CREATE TABLE `d.t` (id INT PRIMARY KEY, v INT)",
-          "INSERT INTO `d.t` VALUES (1, 4)"},
+         {"CREATE TABLE ck (a INT, b INT, KEY a (a, b), KEY B (b, a))",
+          "CREATE TABLE `d.t` (id INT PRIMARY KEY, v INT)", "INSERT INTO `d.t` VALUES (1, 4)"},
          &TableCatalog::KeyNamedLikeAColumnAndADottedName},
     };
     for (const Schema& schema : schemas) {
