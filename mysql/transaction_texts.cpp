@@ -96,7 +96,9 @@ public:
         // The colon of :=.
         if (token.bMark(':'))
             return;
-        if (m_nTargetTokens++ == 0 && (token.bKeyword("GLOBAL") || token.bKeyword("SESSION") || token.bKeyword("LOCAL")))
+        // A scope word before the name holds for the names after it too.
+        const bool bScope = token.bKeyword("GLOBAL") || token.bKeyword("SESSION") || token.bKeyword("LOCAL");
+        if (m_nTargetTokens++ == 0 && bScope)
             m_bGlobalScope = token.bKeyword("GLOBAL");
         m_recent[2] = m_recent[1];
         m_recent[1] = m_recent[0];
