@@ -68,17 +68,18 @@ int CNAStatement::bSetPosition(CNAPosition* pclPosition, eNAPOSITION eMode)
     // holds was read under the search in force now; a record found again
     // by its values is read under the search as it was saved.
     CNARecherche* pclSaved = pclPosition->pclGetSearchNoRef();
-    CNARecherche* pclSearch =
-        pclSaved != nullptr && m_eParseNeedUpdate != NA_PNU_NONE ? pclSaved->pclCloneInForce() : nullptr;
-    if (pclSearch != nullptr)
-        _SetRecherche(pclSearch);
-    if (pclSaved != nullptr && (pclSearch != nullptr || m_eParseNeedUpdate == NA_PNU_NONE)) {
+    bool bInForce = false;
+    if (pclSaved != nullptr && m_eParseNeedUpdate != NA_PNU_NONE) {
+        CNARecherche* pclSearch = pclSaved->pclCloneInForce();
+        if (pclSearch != nullptr)
+            _SetRecherche(pclSearch);
+        bInForce = pclSearch != nullptr;
+    } else if (pclSaved != nullptr) {
         m_bInternalSearch = 0;
-        m_bHTrouve = pclPosition->bGetFound();
-    } else {
-        m_bInternalSearch = 1;
-        m_bHTrouve = m_clUserSearch.bGetHTrouve(m_pclCurrentRecord);
+        bInForce = pclGetUserRechercheNoRef() != nullptr;
     }
+    m_bInternalSearch = bInForce ? 0 : 1;
+    m_bHTrouve = bInForce ? pclPosition->bGetFound() : m_clUserSearch.bGetHTrouve(m_pclCurrentRecord);
     if ((static_cast<int32_t>(eMode) & 1) != 0) {
         _SetFilter(pclPosition->pclGetFilterSave());
         m_pclDataAccess->SetLatestFilter(m_pclFilter);
