@@ -304,6 +304,9 @@ public:
     // search, the statement takes a new search object, the user's being
     // the caller's to keep.
     CNARecherche* pclTakeUserRecherche();
+    // The user's search the browse is under, as pclTakeUserRecherche finds
+    // it, left in place; null when there is none.
+    CNARecherche* pclGetUserRechercheNoRef() const;
     void AnnuleRechercheUser();
     void DesactivateRechercheUserAndInternal();
     int bSetContinueParcours(eNA_PARSEDIRECTION eDirection);
