@@ -8,7 +8,7 @@
 // after an INSERT the automatic identifier is read back from the client
 // library; a date written into a YEAR column goes as its year; and the
 // server's own text of a row's identifying columns is told how to name their
-// values exactly (mysql_statement_server_values.cpp). It adds no field.
+// values exactly (mysql_statement_row_identity.cpp). It adds no field.
 #include "native/access/statement.h"
 
 class CMySQLConnection;
