@@ -87,6 +87,13 @@ int nMySQLFractionDigits(const wchar_t* pszType)
     return static_cast<int>(nDigits < 6 ? nDigits : 6);
 }
 
+bool bMySQLTextBeyondLatin1(const wchar_t* pszCollation)
+{
+    if (pszCollation == nullptr || *pszCollation == 0 || wcscasecmp(pszCollation, L"binary") == 0)
+        return false;
+    return wcsncasecmp(pszCollation, L"latin1_", 7) != 0 && wcsncasecmp(pszCollation, L"ascii_", 6) != 0;
+}
+
 bool bMySQLYearType(const wchar_t* pszType)
 {
     if (pszType == nullptr)

@@ -23,5 +23,9 @@ void MySQLColumnItemType(const wchar_t* pszType, const wchar_t* pszCollation, eN
 // TIMESTAMP(n) (0 to 6); 0 for any other type.
 int nMySQLFractionDigits(const wchar_t* pszType);
 
+// Whether a column of that collation holds characters latin1 has not: any
+// text collation but latin1's and ascii's (none: not a text column).
+bool bMySQLTextBeyondLatin1(const wchar_t* pszCollation);
+
 // Whether the column type is YEAR.
 bool bMySQLYearType(const wchar_t* pszType);

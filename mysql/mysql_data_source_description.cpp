@@ -128,6 +128,8 @@ int CMySQLDataSourceDescription::_bInitItemFromQueryShowColumns(CNAStatementSQL*
             return 0;
         // The type as the server writes it: the writes of a YEAR look for it.
         pclItem->SetDBType(csType.pszGet(), 0);
+        if (bMySQLTextBeyondLatin1(csCollation.pszGet()))
+            pclItem->SetTextBeyondLatin1();
         if (!csNull.bEstEgal(L"YES"))
             pclItem->SetNullable(0);
         // The server computes a generated column: never written.

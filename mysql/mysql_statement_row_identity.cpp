@@ -8,8 +8,9 @@
 // gives twice (the instant, UNIX_TIMESTAMP, is selected alongside, and the
 // column is bounded by its text three hours either way, wider than any such
 // change, so that an index serves); and a text the connection's character
-// set cannot carry goes as '?' (on a connection without Unicode a Unicode
-// column's bytes are selected alongside, CAST AS BINARY, and compared in the
+// set cannot carry goes as '?' (on a connection without Unicode the bytes of
+// a Unicode column, or of any other whose character set holds more than
+// latin1, are selected alongside, CAST AS BINARY, and compared in the
 // column's own character set). Texts are written back as hexadecimal
 // literals with the connection's character set, so that no byte passes
 // through a code page. Integer columns need nothing: their items hold them.
@@ -147,7 +148,7 @@ int CMySQLStatement::_bGetServerForm(CNAColumn* pclColumn, CNAServerForm* pstFor
         return 1;
     case Kind::Text: {
         const std::wstring sCharset = pclConnection->pszGetTextCharset();
-        if (sCharset == L"latin1" && bUnicodeItem(eItem)) {
+        if (sCharset == L"latin1" && (bUnicodeItem(eItem) || pclColumn->bTextBeyondLatin1())) {
             pstForm->eForm = NA_SF_COMPANION_BYTES;
             pstForm->csCompanion.Set((L"CAST(" + sName + L" AS BINARY)").c_str());
             pstForm->csExactSide.Set(pstForm->csCompanion.pszGet());

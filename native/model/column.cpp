@@ -275,12 +275,27 @@ int CNAColumn::bUpdatable() const
     return m_pclImported != nullptr ? m_pclImported->bUpdatable() : m_piItem->bUpdatable();
 }
 
+namespace {
+
+// The database's description of the column: a description of the host's own
+// knows nothing of the server's defaults or character sets.
+const CNAItemDescription* pclDatabaseItem(const CNAItemDescription* pclImported, const INAItemDescription* piItem)
+{
+    return pclImported != nullptr ? pclImported : dynamic_cast<const CNAItemDescription*>(piItem);
+}
+
+}  // namespace
+
 int CNAColumn::bServerDefault() const
 {
-    // The database's description tells; a description of the host's own
-    // knows nothing of the server's defaults.
-    const auto* pclItem = m_pclImported != nullptr ? m_pclImported : dynamic_cast<const CNAItemDescription*>(m_piItem);
+    const CNAItemDescription* pclItem = pclDatabaseItem(m_pclImported, m_piItem);
     return pclItem != nullptr && pclItem->bServerDefault();
+}
+
+int CNAColumn::bTextBeyondLatin1() const
+{
+    const CNAItemDescription* pclItem = pclDatabaseItem(m_pclImported, m_piItem);
+    return pclItem != nullptr && pclItem->bTextBeyondLatin1();
 }
 
 int CNAColumn::bIsAutoIncrementOnDataBase() const

@@ -137,6 +137,9 @@ public:
     // The column's default is the server's own (NA_OPT_SERVER_DEFAULT), as
     // the database's description says.
     int bServerDefault() const;
+    // The column's single-byte character set holds characters latin1 has not
+    // (NA_OPT_TEXT_BEYOND_LATIN1), as the database's description says.
+    int bTextBeyondLatin1() const;
     int bIsIdAuto() const;
     int bBinaryString() const;
     int bIsUnique() const;

@@ -50,6 +50,10 @@ constexpr uint32_t NA_OPT_VARIABLE_SCALE = 0x10;
 // default value is NULL, and an add that leaves the item NULL does not
 // write it, so that the server applies its default.
 constexpr uint32_t NA_OPT_SERVER_DEFAULT = 0x20;
+// A text column of a single-byte character set that holds characters
+// latin1 has not (cp1251, greek, ...): a connection that carries text as
+// latin1 receives them as '?', so its values do not name a row as sent.
+constexpr uint32_t NA_OPT_TEXT_BEYOND_LATIN1 = 0x40;
 
 class CNAItemDescription : public INAItemDescription, public CNALiveObject<CNAItemDescription>
 {
@@ -173,6 +177,7 @@ public:
     // The server's own default (NA_OPT_SERVER_DEFAULT): the default value
     // becomes NULL of the item's type.
     void SetServerDefault();
+    void SetTextBeyondLatin1() { m_dwOptions |= NA_OPT_TEXT_BEYOND_LATIN1; }
     // The auto-increment option; I8 and UI8 become IDAUTO, I4 and UI4
     // IDAUTO4.
     void SetAutoIncrement();
@@ -228,6 +233,7 @@ public:
     int bSpacePadding() const { return (m_dwOptions & NA_OPT_SPACE_PADDING) != 0; }
     int bGetVariableScale() const { return (m_dwOptions & NA_OPT_VARIABLE_SCALE) != 0; }
     int bServerDefault() const { return (m_dwOptions & NA_OPT_SERVER_DEFAULT) != 0; }
+    int bTextBeyondLatin1() const { return (m_dwOptions & NA_OPT_TEXT_BEYOND_LATIN1) != 0; }
     const wchar_t* pszGetDBTableName() const { return m_csDBTableName.pszGet(); }
     unsigned dwGetCalculValue() const { return m_dwCalculValue; }
 
