@@ -5,10 +5,17 @@
 #include <new>
 
 #include "common/system/x_error.h"
+#include "common/text/str_compare.h"
 #include "common/text/str_copy.h"
 #include "native/access/data_access.h"
 #include "native/access/statement.h"
+#include "native/access/statement_sql.h"
+#include "native/driver/connection_description.h"
 #include "native/driver/error_object.h"
+#include "native/model/collation.h"
+#include "native/model/column.h"
+#include "native/model/column_sql.h"
+#include "native/model/na_item_description.h"
 #include "native/model/record_cache.h"
 #include "native/model/table_cache_index.h"
 
@@ -127,6 +134,7 @@ CNARecordCache* CNATableCache::pclGetFullCache()
     if (bSaved)
         _RestorePosition(nPosition);
     if (pclCache != nullptr) {
+        _KeepColumnOrigins();
         CNAStatement* pclStatement = m_pclStatement;
         m_pclStatement = nullptr;
         REF_Release(pclStatement);
@@ -158,9 +166,63 @@ CNATableCacheIndex* CNATableCache::pclGetCacheIndex(CNAStatement* pclStatement, 
             m_pclError->pclGetXError()->SetErrorNoMemory();
         return nullptr;
     }
+    pclIndex->SetCollation(_pclCollationOf(pclColumn));
     if (!pclIndex->bInit()) {
         delete pclIndex;
         return nullptr;
     }
     return pclIndex;
+}
+
+void CNATableCache::_KeepColumnOrigins()
+{
+    m_origins.clear();
+    CNAStatementSQL* pclResult = m_pclStatement != nullptr ? m_pclStatement->pclGetStatementSQLNoRef() : nullptr;
+    int nColumns = 0;
+    if (pclResult == nullptr || !pclResult->bGetColumnNbr(&nColumns, 0))
+        return;
+    const auto Text = [](const CTString& cs) { return std::wstring(cs.pszGet() != nullptr ? cs.pszGet() : L""); };
+    for (int i = 0; i < nColumns; ++i) {
+        const CNAColumnSQL* pclColumn = pclResult->pclGetNAColumnSQL(i);
+        if (pclColumn == nullptr)
+            continue;
+        stColumnOrigin origin;
+        origin.sName = Text(pclColumn->m_csName);
+        origin.sDB = Text(pclColumn->m_csOriginDB);
+        origin.sTable = Text(pclColumn->m_csOriginTable);
+        origin.sColumn = Text(pclColumn->m_csOriginColumn);
+        origin.nCharset = pclColumn->m_nCharsetNumber;
+        m_origins.push_back(std::move(origin));
+    }
+}
+
+const CNACollation* CNATableCache::_pclCollationOf(const CNAColumn* pclColumn)
+{
+    const INAItemDescription* piItem = pclColumn != nullptr ? pclColumn->piGetItemNoRef() : nullptr;
+    const wchar_t* pszName = piItem != nullptr ? piItem->pszGetName() : nullptr;
+    if (pszName == nullptr)
+        return CNACollation::s_pclDefault();
+    for (stColumnOrigin& origin : m_origins) {
+        if (STR_nCompareW(origin.sName.c_str(), pszName, 3) != 0)
+            continue;
+        if (!origin.bAsked) {
+            origin.bAsked = true;
+            CNAConnectionDescription* pclConnection =
+                m_pclDataAccess != nullptr ? m_pclDataAccess->pclGetConnectionNoRef() : nullptr;
+            CTString csName;
+            // A refusal (no right to read the schema, a derived table) only
+            // leaves the column to its character set's collation: the host
+            // sees no error.
+            CNAError clQuiet;
+            if (!origin.sTable.empty() && !origin.sColumn.empty() && pclConnection != nullptr &&
+                pclConnection->bGetColumnCollation(&clQuiet, origin.sDB.c_str(), origin.sTable.c_str(),
+                                                   origin.sColumn.c_str(), &csName) &&
+                csName.nTaille() > 0)
+                origin.pclCollation = CNACollation::s_pclOf(csName.pszGet());
+            if (origin.pclCollation == nullptr)
+                origin.pclCollation = CNACollation::s_pclById(origin.nCharset);
+        }
+        return origin.pclCollation != nullptr ? origin.pclCollation : CNACollation::s_pclDefault();
+    }
+    return CNACollation::s_pclDefault();
 }

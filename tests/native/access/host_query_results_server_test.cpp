@@ -39,24 +39,27 @@ constexpr eNA_PARSEDIRECTION kPrevious = static_cast<eNA_PARSEDIRECTION>(3);
 // in the numbers; '' and zero bytes in vb.
 constexpr const char* kCreate =
     "CREATE TABLE qr (id INT PRIMARY KEY, i INT NULL, d DECIMAL(10,2) NULL, r DOUBLE NULL, "
-    "s VARCHAR(20) CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci NULL, dt DATETIME(3) NULL, vb VARBINARY(8) NULL)";
+    "s VARCHAR(20) CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci NULL, dt DATETIME(3) NULL, vb VARBINARY(8) NULL, "
+    "u VARCHAR(10) CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci NULL, "
+    "l VARCHAR(10) CHARACTER SET latin1 COLLATE latin1_swedish_ci NULL, "
+    "b VARCHAR(10) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin NULL)";
 constexpr const char* kRows =
     "INSERT INTO qr VALUES "
-    "(1, NULL, NULL, NULL, NULL, NULL, NULL), "
-    "(2, 0, 0, 0, '', '2024-01-05 10:30:00.250', ''), "
-    "(3, -5, -1.50, -2.5, 'abc', '2023-12-31 23:59:59.999', x'00'), "
-    "(4, 7, 3.25, 1e10, 'ABC', '2024-01-05 10:30:00.000', x'0000'), "
-    "(5, 0, 0, -0.5, 'abc ', NULL, x'01'), "
-    "(6, -1, NULL, 3, 'ab', '1999-01-01 00:00:00.000', x'ff'), "
-    "(7, 2, 10, NULL, 'a', '2024-01-05 10:30:00.250', NULL), "
-    "(8, NULL, -0.01, 0.25, 'b', '2000-02-29 12:00:00.000', x'0001'), "
-    "(9, 2, 99.99, -1e-3, 'B', NULL, x'00'), "
-    "(10, 3, 1, 7, '\xC3\xA9" "bc', '2024-01-05 10:30:00.249', ''), "
-    "(11, -5, 2, 8, 'Ebc', '1000-01-01 00:00:00.000', x'7f'), "
-    "(12, 1, 3, 9, '\xC3\x89" "bc ', '2024-06-01 00:00:00.000', x'80'), "
-    "(13, 0, 4, 10, 'e', '2024-06-01 00:00:00.001', x'00ff'), "
-    "(14, NULL, 5, 11, NULL, '2024-06-01 00:00:00.001', NULL), "
-    "(15, 4, 6, 12, 'z', '2024-06-02 00:00:00.000', x'fe')";
+    "(1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL), "
+    "(2, 0, 0, 0, '', '2024-01-05 10:30:00.250', '', '\xC3\x9F', '\xC3\x84', 'abc'), "
+    "(3, -5, -1.50, -2.5, 'abc', '2023-12-31 23:59:59.999', x'00', 'ss', 'ae', 'ABC'), "
+    "(4, 7, 3.25, 1e10, 'ABC', '2024-01-05 10:30:00.000', x'0000', 'Stra\xC3\x9F" "e', 'AE', 'abc '), "
+    "(5, 0, 0, -0.5, 'abc ', NULL, x'01', 'strasse', '\xC3\x86', 'ab'), "
+    "(6, -1, NULL, 3, 'ab', '1999-01-01 00:00:00.000', x'ff', 's', 'z', 'a'), "
+    "(7, 2, 10, NULL, 'a', '2024-01-05 10:30:00.250', NULL, '\xC3\x9F" "a', 'Z', 'b'), "
+    "(8, NULL, -0.01, 0.25, 'b', '2000-02-29 12:00:00.000', x'0001', 'sz', '\xC3\xA5', 'B'), "
+    "(9, 2, 99.99, -1e-3, 'B', NULL, x'00', 'sa', '\xC3\x85', ''), "
+    "(10, 3, 1, 7, '\xC3\xA9" "bc', '2024-01-05 10:30:00.249', '', '', '', '\xC3\xA9'), "
+    "(11, -5, 2, 8, 'Ebc', '1000-01-01 00:00:00.000', x'7f', 'a', 'a', 'e'), "
+    "(12, 1, 3, 9, '\xC3\x89" "bc ', '2024-06-01 00:00:00.000', x'80', '\xC3\xA6', '\xC3\xBC', 'E'), "
+    "(13, 0, 4, 10, 'e', '2024-06-01 00:00:00.001', x'00ff', 'ae', 'y', 'ab '), "
+    "(14, NULL, 5, 11, NULL, '2024-06-01 00:00:00.001', NULL, 'ss ', 'Y', NULL), "
+    "(15, 4, 6, 12, 'z', '2024-06-02 00:00:00.000', x'fe', 'S', 'o', 'z')";
 
 // How the host holds the result.
 struct Way
@@ -327,8 +330,8 @@ TEST_F(HostQueryResults, EveryWayReadsBrowsesAndSearchesAsTheServer)
         // unless the query is sent as written (its text is not read then).
         const char* pszDescending = "";
     } queries[] = {
-        {"no ORDER BY", L"SELECT id, i, d, r, s, dt, vb FROM qr", {L"id", L"i", L"d", L"r", L"s", L"dt", L"vb"}, {}, "id",
-         true, true},
+        {"no ORDER BY", L"SELECT id, i, d, r, s, dt, vb, u, l, b FROM qr",
+         {L"id", L"i", L"d", L"r", L"s", L"dt", L"vb", L"u", L"l", L"b"}, {}, "id", true, true},
         {"ORDER BY s", L"SELECT id, s, i FROM qr ORDER BY s", {L"id", L"s", L"i"}, {1}, "s, id", false, false},
         {"ORDER BY i DESC, id", L"SELECT id, s, i FROM qr ORDER BY i DESC, id", {L"id", L"s", L"i"}, {-3, 0},
          "i DESC, id", false, true, "i"},
@@ -344,6 +347,13 @@ TEST_F(HostQueryResults, EveryWayReadsBrowsesAndSearchesAsTheServer)
         {"i exact, negative", L"i", Int(-5), 1, "i = -5"},
         {"vb exact, zero byte", L"vb", vxtest::Key(std::string(1, '\0')), 1, "vb = x'00'"},
         {"vb generic, zero byte", L"vb", vxtest::Key(std::string(1, '\0')), 0, "vb = x'00'"},
+        {"s generic, trailing blank", L"s", Wide(L"abc "), 0, "s LIKE 'abc %'"},
+        {"u exact, expansion", L"u", Wide(L"SS"), 1, "u = 'SS'"},
+        {"u generic, expansions between", L"u", Wide(L"s"), 0, "u LIKE 's%'"},
+        {"l exact, swedish", L"l", Wide(L"\u00E4"), 1, "l = _utf8mb4 x'c3a4'"},
+        {"l generic, case", L"l", Wide(L"A"), 0, "l LIKE 'A%'"},
+        {"b exact, blanks only", L"b", Wide(L"abc"), 1, "b = 'abc'"},
+        {"b generic, case", L"b", Wide(L"a"), 0, "b LIKE 'a%'"},
     };
     unsigned long dwContext = 0;
     for (const auto& query : queries) {
