@@ -213,12 +213,17 @@ const CNACollation* CNATableCache::_pclCollationOf(const CNAColumn* pclColumn)
             // A refusal (no right to read the schema, a derived table) only
             // leaves the column to its character set's collation: the host
             // sees no error.
-            CNAError clQuiet;
-            if (!origin.sTable.empty() && !origin.sColumn.empty() && pclConnection != nullptr &&
-                pclConnection->bGetColumnCollation(&clQuiet, origin.sDB.c_str(), origin.sTable.c_str(),
+            // The statement that asks counts its error object.
+            auto* pclQuiet = new (std::nothrow) CNAError;
+            if (pclQuiet != nullptr)
+                pclQuiet->AddRef();
+            if (pclQuiet != nullptr && !origin.sTable.empty() && !origin.sColumn.empty() && pclConnection != nullptr &&
+                pclConnection->bGetColumnCollation(pclQuiet, origin.sDB.c_str(), origin.sTable.c_str(),
                                                    origin.sColumn.c_str(), &csName) &&
                 csName.nTaille() > 0)
                 origin.pclCollation = CNACollation::s_pclOf(csName.pszGet());
+            if (pclQuiet != nullptr)
+                pclQuiet->nRelease();
             if (origin.pclCollation == nullptr)
                 origin.pclCollation = CNACollation::s_pclById(origin.nCharset);
         }
