@@ -401,6 +401,16 @@ TEST_F(HostQueryResults, EveryWayReadsBrowsesAndSearchesAsTheServer)
                               Loop(piTable, context, item.c_str(), bForward, nullptr));
                 }
             }
+            {
+                // A read that fails says why, where the host reads it.
+                SCOPED_TRACE("an item the result does not have");
+                eNA_LOCKTYPE eLock = kLock;
+                EXPECT_EQ(0, piTable->bHLitxxx(&context, L"zz", kFirst, 1, kLock, &eLock, 0));
+                CNAError* pclError = static_cast<CNAError*>(piTable->piGetLastError(&context));
+                ASSERT_NE(nullptr, pclError);
+                EXPECT_NE(0u, pclError->nGetUserErrorCode());
+                EXPECT_NE(std::string::npos, Utf8(pclError->pszGetError()).find("zz")) << Error(piTable, context);
+            }
             for (const Search& search : searches) {
                 bool bListed = false;
                 for (const std::wstring& item : query.items)
