@@ -64,9 +64,6 @@ public:
     // mysql_real_query of the text in the connection's code page; any
     // result it gives is read and dropped.
     int bExecuteQueryNoResult(CNAError* pclError, const wchar_t* pszSQL) override;
-    // From information_schema (mysql_connection_collation.cpp).
-    int bGetColumnCollation(CNAError* pclError, const wchar_t* pszDB, const wchar_t* pszTable,
-                            const wchar_t* pszColumn, CTString* pcsCollation) override;
     // The text through the driver's SQL-functions object; a result is
     // dropped. 0 without a driver.
     int bExecuteQueryIgnoreResult(CNAError* pclError, const wchar_t* pszSQL) override;

@@ -126,12 +126,6 @@ public:
     virtual void _CancelRecordLock(CNATransaction*) {}                                      // 41
     virtual void _InitQF2NativeType() = 0;                                                   // 42
     virtual int _bDecomposeServerVersion(CNAError* pclError);                                // 43
-    // The collation of a column on the server (its database may be empty:
-    // the connection's); 0 when the database cannot say, as here.
-    virtual int bGetColumnCollation(CNAError*, const wchar_t*, const wchar_t*, const wchar_t*, CTString*)
-    {
-        return 0;
-    }                                                                                        // 44
 
     // --- Parameters from the host (its texts may be null).
     const wchar_t* pszGetUserName() const { return m_piConnection->pszGetUserName(); }

@@ -24,6 +24,35 @@ namespace {
 // Room for an item name, as a return to a position writes it back.
 constexpr size_t kItemNameRoom = 256;
 
+// The question of a column's collation to the schema tables; empty when a
+// name is missing or holds a backslash (which a server's escapes may read
+// either way: the column then keeps its character set's collation).
+std::wstring sCollationQuery(const std::wstring& sDB, const std::wstring& sTable, const std::wstring& sColumn)
+{
+    std::wstring sQuery = L"SELECT COLLATION_NAME FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = ";
+    const auto Literal = [](const std::wstring& s, std::wstring* psOut) {
+        if (s.empty() || s.find(L'\\') != std::wstring::npos)
+            return false;
+        *psOut += L'\'';
+        for (const wchar_t c : s) {
+            if (c == L'\'')
+                *psOut += L'\'';
+            *psOut += c;
+        }
+        *psOut += L'\'';
+        return true;
+    };
+    if (!Literal(sDB, &sQuery))
+        return {};
+    sQuery += L" AND TABLE_NAME = ";
+    if (!Literal(sTable, &sQuery))
+        return {};
+    sQuery += L" AND COLUMN_NAME = ";
+    if (!Literal(sColumn, &sQuery))
+        return {};
+    return sQuery;
+}
+
 }  // namespace
 
 CNATableCache::CNATableCache(CNAError* pclError, CNADataAccess* pclDataAccess)
@@ -217,10 +246,9 @@ const CNACollation* CNATableCache::_pclCollationOf(const CNAColumn* pclColumn)
             auto* pclQuiet = new (std::nothrow) CNAError;
             if (pclQuiet != nullptr)
                 pclQuiet->AddRef();
-            if (pclQuiet != nullptr && !origin.sTable.empty() && !origin.sColumn.empty() && pclConnection != nullptr &&
-                pclConnection->bGetColumnCollation(pclQuiet, origin.sDB.c_str(), origin.sTable.c_str(),
-                                                   origin.sColumn.c_str(), &csName) &&
-                csName.nTaille() > 0)
+            const std::wstring sQuery = sCollationQuery(origin.sDB, origin.sTable, origin.sColumn);
+            if (pclQuiet != nullptr && !sQuery.empty() && pclConnection != nullptr &&
+                pclConnection->bGetRequestedValueString(pclQuiet, &csName, 0, sQuery.c_str()) && csName.nTaille() > 0)
                 origin.pclCollation = CNACollation::s_pclOf(csName.pszGet());
             if (pclQuiet != nullptr)
                 pclQuiet->nRelease();
