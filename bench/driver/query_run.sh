@@ -73,10 +73,11 @@ run_measure() {
     *) cmd=("$bench" "$driver" "$host" "$m") ;;
   esac
   before=$(selects)
+  # A measure that fails (an earlier driver's reads) is shown as such; the
+  # others go on.
   if ! "${cmd[@]}" >"$log" 2>&1; then
-    cat "$log" >&2
-    echo "query_run.sh: measure $m failed" >&2
-    return 1
+    grep -E '^query_(bench|raw):' "$log" >&2 || tail -n 3 "$log" >&2
+    echo "FAILED $m" >>"$out/raw.txt"
   fi
   after=$(selects)
   grep -E '^(RESULT|PEAK|FIRST) ' "$log" >>"$out/raw.txt"
@@ -105,14 +106,16 @@ for m in "${measures[@]}"; do
   peak[$m]=$(field PEAK "$m" 3 | median)
   sel[$m]=$(field SELECTS "$m" 3 | median)
   nrows[$m]=$(field RESULT "$m" 6 | sort -u | tr '\n' ' ')
+  failed=$(awk -v m="$m" '$1 == "FAILED" && $2 == m' "$out/raw.txt" | wc -l)
+  ((failed == 0)) || nrows[$m]="${nrows[$m]}(failed $failed)"
 done
 {
   echo
   echo "medians of $rounds round(s), $rows rows; driver $driver"
-  printf '%-9s %9s %9s %9s %9s %9s %9s %8s %s\n' measure "first s" "/use" "all s" "/use" "peak MB" "/store" SELECTs rows
+  printf '%-9s %9s %9s %9s %9s %9s %9s %8s %s\n' measure "first s" "/store" "all s" "/store" "peak MB" "/store" SELECTs rows
   for m in "${measures[@]}"; do
-    printf '%-9s %9.3f %9s %9.3f %9s %9.1f %9s %8s %s\n' "$m" "${first[$m]}" "$(ratio "${first[$m]}" "${first[raw-use]}")" \
-      "${whole[$m]}" "$(ratio "${whole[$m]}" "${whole[raw-use]}")" "$(awk -v k="${peak[$m]}" 'BEGIN { print k / 1024 }')" \
+    printf '%-9s %9s %9s %9s %9s %9.1f %9s %8s %s\n' "$m" "${first[$m]}" "$(ratio "${first[$m]}" "${first[raw-store]}")" \
+      "${whole[$m]}" "$(ratio "${whole[$m]}" "${whole[raw-store]}")" "$(awk -v k="${peak[$m]}" 'BEGIN { print k / 1024 }')" \
       "$(ratio "${peak[$m]}" "${peak[raw-store]}")" "${sel[$m]}" "${nrows[$m]}"
   done
 } | tee "$out/table.txt"

@@ -9,6 +9,7 @@
 // The rows outnumber the smaller block.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cwctype>
 #include <map>
 #include <memory>
@@ -428,6 +429,21 @@ TEST_F(HostQueryResults, EveryWayReadsBrowsesAndSearchesAsTheServer)
             }
         }
     }
+}
+
+// A table read without an item, in blocks of 2 rows: every row, in the
+// order of its unique key, from either end.
+TEST_F(HostQueryResults, ATableReadWithoutAnItemReadsEveryRow)
+{
+    const Way& way = kWays[0];
+    INATable* piTable = Table(m_pclSource, &Host(way));
+    ASSERT_NE(nullptr, piTable);
+    StandinContext& context = Context(2, 1);
+    ASSERT_EQ(1, piTable->bHOuvre(&context, kAccess, nullptr)) << Error(piTable, context);
+    std::vector<std::string> ids = ServerIds("SELECT id FROM qr ORDER BY id");
+    EXPECT_EQ(ids, Loop(piTable, context, L"", true, nullptr));
+    std::reverse(ids.begin(), ids.end());
+    EXPECT_EQ(ids, Loop(piTable, context, nullptr, false, nullptr));
 }
 
 }  // namespace
