@@ -130,13 +130,12 @@ bool QueryBench::bReadAll(const wchar_t* pszItem, uint64_t* pnRows, uint64_t* pn
 {
     Road& r = m_road;
     auto* piContext = static_cast<INAContext*>(&r.m_context);
-    eNA_PARSEDIRECTION eDirection = road::kFirst;
-    for (;;) {
+    // From the first record, already read.
+    for (bool bFirst = true;; bFirst = false) {
         eNA_LOCKTYPE eLock = road::kLock;
-        if (CallSlot<int>(r.m_piTable, road::kTableRead, piContext, pszItem, eDirection, road::kFetchOne, road::kLock,
-                          &eLock, road::kNoFlags) != 1)
+        if (!bFirst && CallSlot<int>(r.m_piTable, road::kTableRead, piContext, pszItem, road::kNext, road::kFetchOne,
+                                     road::kLock, &eLock, road::kNoFlags) != 1)
             return bFail("INATable::bHLitxxx");
-        eDirection = road::kNext;
         int bOut = -1;
         if (CallSlot<int>(r.m_piTable, road::kTableOut, piContext, pszItem, &bOut) != 1)
             return bFail("INATable::bHEnDehors");
@@ -156,6 +155,7 @@ int QueryBench::nRun()
     m_values.resize(std::size(kItems));
     uint64_t nRows = 0, nChecksum = 0;
     vxbench::Window first, whole;
+    const wchar_t* pszItem = m_settings.sMeasure == "q4i" ? L"name" : L"";
     if (bOk) {
         whole.Start();
         first.Start();
@@ -163,12 +163,12 @@ int QueryBench::nRun()
         // The first record: the query's execution and the first read.
         if (bOk) {
             eNA_LOCKTYPE eLock = road::kLock;
-            bOk = CallSlot<int>(r.m_piTable, road::kTableRead, static_cast<INAContext*>(&r.m_context), L"",
+            bOk = CallSlot<int>(r.m_piTable, road::kTableRead, static_cast<INAContext*>(&r.m_context), pszItem,
                                 road::kFirst, road::kFetchOne, road::kLock, &eLock, road::kNoFlags) == 1 ||
                   bFail("INATable::bHLitxxx (first)");
         }
         first.Stop();
-        bOk = bOk && bReadAll(m_settings.sMeasure == "q4i" ? L"name" : L"", &nRows, &nChecksum);
+        bOk = bOk && bReadAll(pszItem, &nRows, &nChecksum);
         whole.Stop();
     }
     if (bOk) {

@@ -6,7 +6,8 @@
 //   q0   the query run by slot 16 (mode 0), read without an item to the end;
 //   q33  the same by slot 33 with an execution object;
 //   q4   the query sent as written (mode 4), read the same way;
-//   q4i  the query sent as written, then browsed by an item (its index).
+//   q4i  the query sent as written, browsed by an item (its index) from its
+//        first read on.
 // Every record is read through the record buffer. It prints the RESULT line
 // of bench_checksum.h for the whole read, FIRST with the seconds to the
 // first record (the query's execution and its first read), and PEAK.
@@ -37,8 +38,7 @@ public:
 private:
     bool bRunQuery();
     bool bDescribe();
-    // The rows from the first on, by the item (empty: none); the first
-    // record's time noted.
+    // The rows from the first on (read already), by the item (empty: none).
     bool bReadAll(const wchar_t* pszItem, uint64_t* pnRows, uint64_t* pnChecksum);
     bool bReadRecord(uint64_t* pnChecksum);
     bool bFail(const char* pszWhat);

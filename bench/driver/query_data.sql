@@ -1,6 +1,6 @@
 CREATE TABLE q (
-  id INT NOT NULL AUTO_INCREMENT PRIMARY KEY, name VARCHAR(40) NOT NULL, qty INT NOT NULL,
-  price DECIMAL(12,2) NOT NULL, created DATETIME NOT NULL, note VARCHAR(80) NOT NULL
+  id INT NOT NULL AUTO_INCREMENT PRIMARY KEY, name VARCHAR(28) NOT NULL, qty INT NOT NULL,
+  price DECIMAL(12,2) NOT NULL, created DATETIME NOT NULL, note VARCHAR(70) NOT NULL
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
 SET @lorem = 'Livraison prévue après réception du paiement; contrôle qualité effectué, Größere Mengen auf Anfrage.';
 INSERT INTO q (name, qty, price, created, note)

@@ -17,6 +17,7 @@ namespace {
 
 constexpr uint32_t kQueryAsWritten = 4;
 constexpr uint32_t kQueryWithJoin = 0x80000000u;
+constexpr uint32_t kQueryInternal = 0x80;
 // The connection's cache size when "VX Cache Size" was not given.
 constexpr int64_t kCacheSizeNotGiven = -2;
 
@@ -120,18 +121,30 @@ int CNADataAccess::_bOpenStatement(CNAStatement* pclStatement, const wchar_t* ps
     if (pclCommand == nullptr)
         return 0;
     REF_AddRef(pclCommand);
-    int bResult = bBuildSelect(pclCommand, pclStatement, pszItem, bForward, nFlags, pllCount) &&
-                  pclStatement->bExecute(nFlags, ePrepare);
+    // A result its table cache takes whole (no block of rows) is held once:
+    // streamed into the cache at its execution, the client library keeping
+    // no copy of its own (a query sent as written, at its execution too:
+    // data_access_query.cpp).
+    int bResult = bBuildSelect(pclCommand, pclStatement, pszItem, bForward, nFlags, pllCount);
+    const bool bStreamed = bResult && m_bQuery && m_pclTableCache != nullptr && pclCommand->llGetLimit() <= 0 &&
+                           (m_dwQueryMode & kQueryInternal) == 0 &&
+                           (nFlags & (NAParseFlag::kNoRecordCache | NAParseFlag::kForwardOnly)) == 0 &&
+                           ((nFlags & NAParseFlag::kContinueLastQuery) != 0 || bRequeteSansCorrection() ||
+                            bQueryResultsetLimited());
+    bResult = bResult && (!bStreamed || pclStatement->bSetResultStreamed(1)) && pclStatement->bExecute(nFlags, ePrepare);
     if (bResult) {
         if ((nFlags & (NAParseFlag::kNoRecordCache | NAParseFlag::kForwardOnly)) != 0)
             pclStatement->EnableCache(0);
         else if (m_bQuery && ((nFlags & NAParseFlag::kContinueLastQuery) != 0 || bRequeteSansCorrection() ||
                               bQueryResultsetLimited())) {
             if (m_pclTableCache != nullptr)
-                bResult = m_pclTableCache->bSetStatementParse(pclStatement);
+                bResult = m_pclTableCache->bSetStatementParse(pclStatement) &&
+                          (!bStreamed || pclStatement->bReadResultIntoCache());
         } else if (pclStatement->bDefaultParseNeedRecordCache())
             pclStatement->EnableCache(1);
     }
+    if (bStreamed)
+        (void)pclStatement->bSetResultStreamed(0);
     REF_Release(pclCommand);
     return bResult;
 }

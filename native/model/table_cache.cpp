@@ -81,6 +81,9 @@ int CNATableCache::_bSetStatementParse(CNAStatement* pclStatement)
         REF_Release(m_pclStatement);
     m_pclStatement = pclStatement;
     m_clFilterSave.SetFilter(pclStatement->pclGetFilterNoRef());
+    // Kept now: a result read into the cache at once lets its client's
+    // description go with its rows.
+    _KeepColumnOrigins();
     return 1;
 }
 
@@ -163,7 +166,8 @@ CNARecordCache* CNATableCache::pclGetFullCache()
     if (bSaved)
         _RestorePosition(nPosition);
     if (pclCache != nullptr) {
-        _KeepColumnOrigins();
+        if (m_origins.empty())
+            _KeepColumnOrigins();
         CNAStatement* pclStatement = m_pclStatement;
         m_pclStatement = nullptr;
         REF_Release(pclStatement);
@@ -205,11 +209,11 @@ CNATableCacheIndex* CNATableCache::pclGetCacheIndex(CNAStatement* pclStatement, 
 
 void CNATableCache::_KeepColumnOrigins()
 {
-    m_origins.clear();
     CNAStatementSQL* pclResult = m_pclStatement != nullptr ? m_pclStatement->pclGetStatementSQLNoRef() : nullptr;
     int nColumns = 0;
-    if (pclResult == nullptr || !pclResult->bGetColumnNbr(&nColumns, 0))
+    if (pclResult == nullptr || !pclResult->bGetColumnNbr(&nColumns, 0) || nColumns <= 0)
         return;
+    m_origins.clear();
     const auto Text = [](const CTString& cs) { return std::wstring(cs.pszGet() != nullptr ? cs.pszGet() : L""); };
     for (int i = 0; i < nColumns; ++i) {
         const CNAColumnSQL* pclColumn = pclResult->pclGetNAColumnSQL(i);
