@@ -121,16 +121,21 @@ int CNADataAccess::_bOpenStatement(CNAStatement* pclStatement, const wchar_t* ps
     if (pclCommand == nullptr)
         return 0;
     REF_AddRef(pclCommand);
-    // A result its table cache takes whole (no block of rows) is held once:
-    // streamed into the cache at its execution, the client library keeping
-    // no copy of its own (a query sent as written, at its execution too:
-    // data_access_query.cpp).
+    // A result its table cache takes whole (no block of rows) is held once.
+    // A query sent as written (or bounded by its own LIMIT) is streamed into
+    // the cache at its execution, the client library keeping no copy of its
+    // own (data_access_query.cpp does the same at the query's execution).
+    // The execution object's result stays the client library's, read as it
+    // is, until a browse by another item needs it in the cache
+    // (CNAStatement::pclGetFullRecordCache).
     int bResult = bBuildSelect(pclCommand, pclStatement, pszItem, bForward, nFlags, pllCount);
-    const bool bStreamed = bResult && m_bQuery && m_pclTableCache != nullptr && pclCommand->llGetLimit() <= 0 &&
-                           (m_dwQueryMode & kQueryInternal) == 0 &&
-                           (nFlags & (NAParseFlag::kNoRecordCache | NAParseFlag::kForwardOnly)) == 0 &&
-                           ((nFlags & NAParseFlag::kContinueLastQuery) != 0 || bRequeteSansCorrection() ||
-                            bQueryResultsetLimited());
+    const bool bTableCacheParse = m_bQuery && m_pclTableCache != nullptr &&
+                                  (nFlags & (NAParseFlag::kNoRecordCache | NAParseFlag::kForwardOnly)) == 0 &&
+                                  ((nFlags & NAParseFlag::kContinueLastQuery) != 0 || bRequeteSansCorrection() ||
+                                   bQueryResultsetLimited());
+    const bool bWhole = bResult && bTableCacheParse && pclCommand->llGetLimit() <= 0 &&
+                        (m_dwQueryMode & kQueryInternal) == 0;
+    const bool bStreamed = bWhole && (bRequeteSansCorrection() || bQueryResultsetLimited());
     bResult = bResult && (!bStreamed || pclStatement->bSetResultStreamed(1)) && pclStatement->bExecute(nFlags, ePrepare);
     if (bResult) {
         if ((nFlags & (NAParseFlag::kNoRecordCache | NAParseFlag::kForwardOnly)) != 0)
@@ -140,6 +145,8 @@ int CNADataAccess::_bOpenStatement(CNAStatement* pclStatement, const wchar_t* ps
             if (m_pclTableCache != nullptr)
                 bResult = m_pclTableCache->bSetStatementParse(pclStatement) &&
                           (!bStreamed || pclStatement->bReadResultIntoCache());
+            if (bResult && bWhole && !bStreamed && m_pclTableCache->bIsStatementParse(pclStatement))
+                pclStatement->EnableCache(0);
         } else if (pclStatement->bDefaultParseNeedRecordCache())
             pclStatement->EnableCache(1);
     }

@@ -182,6 +182,21 @@ CNARecordCache* CNAStatement::pclGetFullRecordCache()
 {
     if (bCacheCompleted())
         return m_pclRecordCache;
+    // A whole result the client library holds (the execution object's) is
+    // read into the cache from its first row now, and let go: the browse
+    // goes on from the row it stands on, in the cache.
+    if (!bCacheEnabled() && m_pclStatementSQL != nullptr && m_pclStatementSQL->llGetRowCount() >= 0 &&
+        m_llBlockRowLimit < 0 && m_llBlockOffset == 0 && m_bBlockStartsAtFirstRow) {
+        const long nAt = static_cast<long>(m_llCurrentRecord);
+        const bool bOnRow = m_bParseStarted && !m_bHEndehors && nAt >= 0;
+        EnableCache(1);
+        if (!bCacheEnabled() || !m_pclStatementSQL->bDataSeek(0) || !bReadResultIntoCache())
+            return nullptr;
+        m_llCurrentRecord = nAt;
+        if (bOnRow && !_RestaureRecordFromCache(nAt))
+            return nullptr;
+        return m_pclRecordCache;
+    }
     if (!bCacheEnabled() || !_bCompleteCache())
         return nullptr;
     return bCacheCompleted() ? m_pclRecordCache : nullptr;

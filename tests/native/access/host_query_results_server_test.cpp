@@ -10,12 +10,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cwchar>
 #include <cwctype>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "common/text/utf8_convert.h"
 #include "native/driver/wide_text_value.h"
 #include "native/model/data_source_description.h"
 #include "native/model/qf_record.h"
@@ -95,25 +97,9 @@ CAny Wide(const wchar_t* psz)
 }
 std::string Utf8(const wchar_t* psz)
 {
-    std::string s;
-    for (; psz != nullptr && *psz != 0; ++psz) {
-        const auto c = static_cast<uint32_t>(*psz);
-        if (c < 0x80) {
-            s += static_cast<char>(c);
-        } else if (c < 0x800) {
-            s += static_cast<char>(0xC0 | c >> 6);
-            s += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            s += static_cast<char>(0xE0 | c >> 12);
-            s += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-            s += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            s += static_cast<char>(0xF0 | c >> 18);
-            s += static_cast<char>(0x80 | (c >> 12 & 0x3F));
-            s += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-            s += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
+    const size_t nLength = psz != nullptr ? std::wcslen(psz) : 0;
+    std::string s(4 * nLength + 1, '\0');
+    s.resize(static_cast<size_t>(WideToUTF8(s.data(), static_cast<int>(s.size()), psz != nullptr ? psz : L"")));
     return s;
 }
 CAny Int(int n)
@@ -292,14 +278,7 @@ protected:
     // A counter of the driver's own session on the host's connection.
     long Counter(StandinConnectionDescription& host, const char* pszName)
     {
-        CNAConnectionDescription* pclConnection = Driver()->_pclFindConnection(&host);
-        EXPECT_NE(nullptr, pclConnection);
-        if (pclConnection == nullptr)
-            return -1;
-        auto rows = vxtest::QueryOnHandle(*static_cast<CMySQLConnection*>(pclConnection),
-                                          std::string("SHOW SESSION STATUS LIKE '") + pszName + "'");
-        Driver()->nReleaseConnection(pclConnection);
-        return rows && !rows->empty() && (*rows)[0][1] ? std::stol(*(*rows)[0][1]) : -1;
+        return vxtest::SessionCounter(Driver(), &host, pszName);
     }
     std::vector<std::string> ServerIds(const std::string& sQuery)
     {
@@ -373,20 +352,45 @@ TEST_F(HostQueryResults, EveryWayReadsBrowsesAndSearchesAsTheServer)
             const std::string sForward =
                 way.nMode == kAsWritten ? sText : sText.substr(0, sText.find(" ORDER BY")) + " ORDER BY " + query.pszOrder;
             std::vector<std::string> forward = ServerIds(sForward);
+            {
+                // The host's first loop: the execution's SELECT serves its
+                // first read, then one SELECT per block. Counted on the way
+                // (a result held whole is counted where it is held), the
+                // browse goes on from where it stood.
+                SCOPED_TRACE("no item, forwards, counted on the way");
+                std::vector<std::string> ids;
+                long nCountSelects = 0;
+                eNA_LOCKTYPE eLock = kLock;
+                int bRead = piTable->bHLitxxx(&context, L"", kFirst, 1, kLock, &eLock, 0);
+                for (int n = 0; bRead == 1 && n < 40 && !bOut(piTable, context, L""); ++n) {
+                    ids.push_back(Id(piTable, context));
+                    if (n == 2) {
+                        const long nBefore = Counter(Host(way), "Com_select");
+                        long llCount = -1;
+                        EXPECT_EQ(1, piTable->bHNbEnr(&context, &llCount, 0x10, 0)) << Error(piTable, context);
+                        EXPECT_EQ(static_cast<long>(forward.size()), llCount);
+                        nCountSelects = Counter(Host(way), "Com_select") - nBefore;
+                    }
+                    bRead = piTable->bHLitxxx(&context, L"", kNext, 1, kLock, &eLock, 0);
+                }
+                EXPECT_EQ(1, bRead) << Error(piTable, context);
+                EXPECT_EQ(forward, ids);
+                const long nBlock = std::wstring(way.pszKeys).empty() ? 100 : 2;
+                const long nBlocks = query.bLimited && way.nMode != kAsWritten
+                                         ? (static_cast<long>(forward.size()) + nBlock - 1) / nBlock
+                                         : 1;
+                // The count's own SELECTs (a COUNT, or the blocks left, read
+                // ahead into the cache) come on top, or in place of blocks.
+                const long nSent = Counter(Host(way), "Com_select") - nSelects;
+                EXPECT_GE(nSent, nBlocks);
+                EXPECT_LE(nSent, nBlocks + nCountSelects);
+            }
             for (const bool bForward : {true, false}) {
                 SCOPED_TRACE(bForward ? "no item, forwards" : "no item, backwards");
                 std::vector<std::string> expected = forward;
                 if (!bForward)
                     expected.assign(forward.rbegin(), forward.rend());
                 EXPECT_EQ(expected, Loop(piTable, context, L"", bForward, nullptr));
-                if (bForward) {
-                    // One SELECT per block, the execution's the first.
-                    const long nBlock = std::wstring(way.pszKeys).empty() ? 100 : 2;
-                    const long nBlocks = query.bLimited && way.nMode != kAsWritten
-                                             ? (static_cast<long>(forward.size()) + nBlock - 1) / nBlock
-                                             : 1;
-                    EXPECT_EQ(nSelects + nBlocks, Counter(Host(way), "Com_select"));
-                }
             }
             const std::string sFrom = "SELECT id FROM qr ";
             for (const std::wstring& item : query.items) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "common/text/utf8_convert.h"
 #include "native/model/collation.h"
 #include "tests/support/raw_client.h"
 
@@ -20,25 +21,8 @@ namespace {
 
 std::string Utf8(const std::wstring& s)
 {
-    std::string out;
-    for (wchar_t w : s) {
-        const auto c = static_cast<uint32_t>(w);
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | c >> 6);
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | c >> 12);
-            out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | c >> 18);
-            out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
-            out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
+    std::string out(4 * s.size() + 1, '\0');
+    out.resize(static_cast<size_t>(WideToUTF8(out.data(), static_cast<int>(out.size()), s.c_str())));
     return out;
 }
 
