@@ -34,26 +34,9 @@ raw=$build/bench/driver/query_raw bench=$build/bench/driver/query_bench
 driver=${driver:-$build/mysql/vxmysql.so} host=$build/tests/host/libstandin_host.so
 
 out=$(mktemp -d "${TMPDIR:-/tmp}/vxquerybench.XXXXXXXX")
-server_dir=
-stop_server() {
-  if [[ -n $server_dir ]]; then "$root/scripts/mariadb" stop "$server_dir" || true; server_dir=; fi
-}
-trap 'stop_server' EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
-trap 'exit 129' HUP
-
-status=0
-env_text=$("$root/scripts/mariadb" start --character-set-server=utf8mb4 --innodb-buffer-pool-size=1G \
-  --innodb-flush-log-at-trx-commit=2) || status=$?
-if ((status != 0)); then
-  if ((status == 77)) && [[ -z ${CI:-} ]]; then echo "query_run.sh: no MariaDB server here; skipped"; exit 77; fi
-  echo "query_run.sh: the server did not start" >&2
-  exit 1
-fi
-eval "$env_text"
-server_dir=$VX_MARIADB_DIR
-export VX_MARIADB_SOCKET VX_MARIADB_USER VX_MARIADB_PASSWORD VX_MARIADB_DATABASE LC_ALL=C.UTF-8
+# shellcheck source=bench/driver/bench_server.sh
+source "$root/bench/driver/bench_server.sh"
+bench_server_start query_run.sh ""
 
 selects() {
   MYSQL_PWD=$VX_MARIADB_ADMIN_PASSWORD mariadb --no-defaults --protocol=socket --socket="$VX_MARIADB_SOCKET" \
@@ -81,8 +64,8 @@ run_measure() {
   fi
   after=$(selects)
   grep -E '^(RESULT|PEAK|FIRST) ' "$log" >>"$out/raw.txt"
-  # The count's own SELECT is not the measure's.
-  echo "SELECTS $m $((after - before - 1))" >>"$out/raw.txt"
+  # The count itself (SHOW) is no SELECT.
+  echo "SELECTS $m $((after - before))" >>"$out/raw.txt"
 }
 
 for ((r = 0; r < rounds; r++)); do
