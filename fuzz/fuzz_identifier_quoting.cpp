@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "native/driver/identifier_quoting.h"
 #include "tests/native/driver/quoting_property.h"
@@ -46,5 +47,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         other.UnFormatItemName(name.c_str(), &out);
     }
     quoting.UnFormatItemName(name.c_str(), &out);
+    std::vector<CTString> parts;
+    quoting.SplitTableName(name.c_str(), &parts);
+    if (parts.empty())
+        std::abort();
     return 0;
 }

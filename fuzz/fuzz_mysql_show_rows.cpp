@@ -24,7 +24,7 @@ const char* const kTypeTexts[] = {
     "int(11)", "int(10) unsigned", "tinyint(1)", "smallint(5) unsigned", "mediumint(8)", "bigint(20)",
     "bigint(20) unsigned", "decimal(10,2)", "decimal(65,30)", "decimal(5,0) unsigned", "float", "double",
     "float(7,3)", "varchar(20)", "varchar(65535)", "char(1)", "char(255)", "text", "longtext", "mediumblob",
-    "blob", "longblob", "varbinary(16)", "binary(4)", "date", "datetime", "datetime(6)", "time", "timestamp",
+    "blob", "longblob", "varbinary(16)", "binary(4)", "date", "datetime", "datetime(6)", "time", "time(3)", "timestamp",
     "year(4)", "bit(1)", "bit(64)", "enum('a','b')", "set('x','y')", "json", "geometry", "decimal(", "int(",
     "varchar(-1)", "varchar(99999999999)", "decimal(10,99)", "decimal(4294967296,2)", "",
 };
@@ -32,8 +32,10 @@ const char* const kCollations[] = {"utf8mb4_general_ci", "latin1_swedish_ci", "b
                                    "utf8_bin", ""};
 const char* const kKeys[] = {"PRI", "UNI", "MUL", "", "pri", "UNIQUE"};
 const char* const kDefaults[] = {"0", "1.5", "abc", "0000-00-00", "2024-02-29", "2024-02-29 23:59:59.999999",
-                                 "current_timestamp()", "12:34:56", "-838:59:59", "", "b'1'", "99999999999999999999"};
-const char* const kExtras[] = {"auto_increment", "", "on update current_timestamp()", "AUTO_INCREMENT"};
+                                 "current_timestamp()", "12:34:56", "-838:59:59", "", "b'1'", "99999999999999999999",
+                                 "(1 + 1)", "concat('x','y')", "-1.5e3"};
+const char* const kExtras[] = {"auto_increment",    "", "on update current_timestamp()", "AUTO_INCREMENT",
+                               "VIRTUAL GENERATED", "STORED GENERATED", "DEFAULT_GENERATED"};
 const char* const kKeyNames[] = {"PRIMARY", "k1", "k2", "", "primary"};
 
 // A text from a list, or from the input, sometimes with the input's bytes

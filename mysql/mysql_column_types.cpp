@@ -75,6 +75,18 @@ void MySQLColumnItemType(const wchar_t* pszType, const wchar_t* pszCollation, eN
     }
 }
 
+int nMySQLFractionDigits(const wchar_t* pszType)
+{
+    if (pszType == nullptr)
+        return 0;
+    wchar_t szKeyword[16];
+    const size_t nLength = nKeyword(pszType, szKeyword, sizeof szKeyword / sizeof szKeyword[0]);
+    if (!bIs(szKeyword, L"time") && !bIs(szKeyword, L"datetime") && !bIs(szKeyword, L"timestamp"))
+        return 0;
+    const uint64_t nDigits = nDeclaredSize(pszType + nLength);
+    return static_cast<int>(nDigits < 6 ? nDigits : 6);
+}
+
 bool bMySQLYearType(const wchar_t* pszType)
 {
     if (pszType == nullptr)

@@ -19,5 +19,9 @@
 void MySQLColumnItemType(const wchar_t* pszType, const wchar_t* pszCollation, eNA_ITEMTYPE* peType,
                          unsigned* pnSize);
 
+// The fraction-of-a-second digits of a TIME(n), DATETIME(n) or
+// TIMESTAMP(n) (0 to 6); 0 for any other type.
+int nMySQLFractionDigits(const wchar_t* pszType);
+
 // Whether the column type is YEAR.
 bool bMySQLYearType(const wchar_t* pszType);

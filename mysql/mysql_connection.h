@@ -144,6 +144,17 @@ public:
     // loader, so there is nothing to do here.
     static void g_TermNativeLibrary() {}
 
+    // --- The server (mysql_connection_server.cpp).
+    // How the server compares table and database names, asked of an open
+    // session once per connection (lower_case_table_names: 0 exactly, 1
+    // and 2 without case). An answer that cannot be had leaves it unknown
+    // (exact), and the next call asks again.
+    void _AskTableNamesCase();
+    // Whether the server is MariaDB, by its version text.
+    bool bServerIsMariaDB() const;
+    // Whether TIME, DATETIME and TIMESTAMP columns take fraction digits.
+    bool bServerKeepsFractions() const;
+
     // --- Type mapping (mysql_type_mapping.cpp).
     // The item type and byte size of a result column of a client field
     // type; lengths are bytes in the connection's character set on the

@@ -44,8 +44,13 @@ int CMySQLConnection::_bBeforeStatement(CNAError* pclError, const char* pszSQL)
     const bool bChainMarked = pclChain != nullptr && pclChain->bRolledBackByServer();
     const bool bTextMarked = !bLevels && bTextTransactionEnded();
     // Only a mark makes the text's words matter: no text is read otherwise.
-    const eTransactionText eText =
-        bChainMarked || bTextMarked ? g_eTransactionText(pszSQL) : eTransactionText::Other;
+    // A SET autocommit commits only where it turns autocommit on: the last
+    // answer's status says whether it is on already.
+    unsigned nStatus = 0;
+    const bool bMarked = bChainMarked || bTextMarked;
+    const bool bAutocommitOn = bMarked && _bReadServerStatus(MySQLSite::kSessionStatusRead, &nStatus) &&
+                               (nStatus & kServerStatusAutocommit) != 0;
+    const eTransactionText eText = bMarked ? g_eTransactionText(pszSQL, bAutocommitOn) : eTransactionText::Other;
     // The host's way out of a transaction marked ended always goes.
     const bool bRollBack = eText == eTransactionText::RollBack;
     if (!bRollBack) {

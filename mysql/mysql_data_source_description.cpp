@@ -6,8 +6,10 @@
 
 #include <cwchar>
 #include <new>
+#include <vector>
 
 #include "common/text/any.h"
+#include "mysql/mysql_column_defaults.h"
 #include "mysql/mysql_column_types.h"
 #include "mysql/mysql_connection.h"
 #include "mysql/show_result_reader.h"
@@ -17,20 +19,10 @@
 
 namespace {
 
-bool bDateOrTimeItem(eNA_ITEMTYPE eType)
+// The items that keep the fraction digits of a second.
+bool bFractionItem(eNA_ITEMTYPE eType)
 {
-    return eType == NA_IT_DATE6 || eType == NA_IT_DATE8 || eType == NA_IT_HEURE || eType == NA_IT_DATETIME;
-}
-
-// Digits and the separators of a written date or time. A default such as
-// "current_timestamp()" is none: the date forms read any text of their
-// lengths by position and would make a date of it.
-bool bDateTimeText(const CTString& csText)
-{
-    for (const wchar_t* p = csText.pszGet(); *p != 0; ++p)
-        if (!(*p >= L'0' && *p <= L'9') && *p != L'-' && *p != L':' && *p != L' ' && *p != L'.')
-            return false;
-    return true;
+    return eType == NA_IT_HEURE || eType == NA_IT_DATETIME;
 }
 
 }  // namespace
@@ -59,6 +51,9 @@ int CMySQLDataSourceDescription::_bWriteQuery(CXYStringConcat<wchar_t>* pclQuery
 
 int CMySQLDataSourceDescription::_bGetQueryShowColumns(CXYStringConcat<wchar_t>* pclQuery)
 {
+    // Asked before the columns are read: the driver's registry of tables
+    // and the catalog's rows compare names as the server does.
+    _pclMySQLConnection()->_AskTableNamesCase();
     return _bWriteQuery(pclQuery, _pclMySQLConnection()->bServerVersionGreaterThan4_1() ? L"SHOW FULL COLUMNS FROM "
                                                                                         : L"SHOW COLUMNS FROM ");
 }
@@ -88,12 +83,17 @@ int CMySQLDataSourceDescription::_bInitItemFromQueryShowColumns(CNAStatementSQL*
     unsigned nPhysical = 0;
     int nAutoKeys = 0;
     CTString csField, csType, csCollation, csNull, csKey, csDefault, csExtra;
+    // The items whose default only the catalog tells apart from a literal;
+    // the description holds them.
+    std::vector<CNAItemDescription*> askCatalog;
     for (;;) {
         const int nRow = reader.nNextRow();
         if (nRow < 0)
             return 0;
-        if (nRow == 0)
+        if (nRow == 0) {
+            _ApplyCatalogDefaults(askCatalog);
             return 1;
+        }
         unsigned nColumn = 0;
         bool bDefaultNull = false;
         if (!reader.bRead(nColumn++, &csField) || !reader.bRead(nColumn++, &csType))
@@ -111,6 +111,8 @@ int CMySQLDataSourceDescription::_bInitItemFromQueryShowColumns(CNAStatementSQL*
                                                    csType.pszGet(), csCollation.pszGet()))
             return 0;
         MySQLColumnItemType(csType.pszGet(), csCollation.pszGet(), &eType, &nSize);
+        if (bFractionItem(eType))
+            nDecimalDigits = static_cast<unsigned>(nMySQLFractionDigits(csType.pszGet()));
         unsigned short wKeyType = 0;
         int nKeyIndex = -1;
         // The extra text is compared as the server writes it, in lower case.
@@ -128,7 +130,20 @@ int CMySQLDataSourceDescription::_bInitItemFromQueryShowColumns(CNAStatementSQL*
         pclItem->SetDBType(csType.pszGet(), 0);
         if (!csNull.bEstEgal(L"YES"))
             pclItem->SetNullable(0);
-        _SetDefault(pclItem, csDefault, bDefaultNull);
+        // The server computes a generated column: never written.
+        if (bMySQLGeneratedColumn(csExtra.pszGet()))
+            pclItem->SetNotUpdatable();
+        const eMySQLDefault eDefault =
+            bDefaultNull ? eMySQLDefault::Literal
+                         : MySQLDefaultKind(pclItem, csType.pszGet(), csDefault.pszGet(), csExtra.pszGet());
+        if (eDefault == eMySQLDefault::Server) {
+            pclItem->SetServerDefault();
+        } else {
+            // A literal until the catalog says otherwise.
+            _SetDefault(pclItem, csDefault, bDefaultNull);
+            if (eDefault == eMySQLDefault::AskCatalog)
+                askCatalog.push_back(pclItem);
+        }
         const int bAdded = _AddItem(pclItem);
         pclItem->nRelease();
         if (!bAdded)
@@ -165,8 +180,6 @@ void CMySQLDataSourceDescription::_SetDefault(CNAItemDescription* pclItem, const
         pclItem->SetDefaultValue(&clDefault, -1);
         return;
     }
-    if (bDateOrTimeItem(pclItem->eNAGetItemType()) && !bDateTimeText(csDefault))
-        return;
     CNADriver* pclDriver = CNADriver::s_pclDriver;
     // A default that cannot be converted is no error of the description:
     // the conversion reports into an error object of its own.

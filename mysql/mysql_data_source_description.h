@@ -12,11 +12,19 @@
 // adds no field. Results are read through a conversion value of wide text
 // from the driver's variant factory.
 //
+// Defaults and computed columns: a default of the server's own (an
+// expression or a function) is described as such (SetServerDefault, see
+// mysql_column_defaults.h), a generated column as not updatable, and a
+// TIME(n), DATETIME(n) or TIMESTAMP(n) keeps its n digits of a second as the
+// item's decimal part.
+//
 // Key types written: 0x8800 an auto-increment primary-key column (from the
 // column list), 0xC800 a PRIMARY index, 0x4800 another unique index, 0x2800
 // an index with duplicates, and 0x1000 more on a composite key's item. A
 // failure in the middle of the index list fails the whole reading; the key
 // being collected is dropped.
+#include <vector>
+
 #include "native/model/data_source_description.h"
 
 class CMySQLConnection;
@@ -62,4 +70,9 @@ protected:
                                     int nIntegerDigits, int nDecimalDigits);
     // One column's default value on a new item.
     void _SetDefault(CNAItemDescription* pclItem, const CTString& csDefault, bool bNull);
+    // The items whose default text only the catalog tells apart from a
+    // literal (mysql_data_source_catalog.cpp): MariaDB's catalog names the
+    // expressions among them, which become the server's defaults. Another
+    // server, or a catalog that cannot be read, leaves them literals.
+    void _ApplyCatalogDefaults(const std::vector<CNAItemDescription*>& items);
 };

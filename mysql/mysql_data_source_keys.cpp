@@ -72,7 +72,14 @@ int CMySQLDataSourceDescription::_bInitKeyDescription(CNAItemDescription** ppclP
     if (bNewKey)
         return _bAddKeyDescription(ppclPending, pszColumn, wKeyType);
     if (*ppclPending == nullptr) {
-        *ppclPending = _pclNewItem(pszKeyName, pszGetPhysicalName(), 0, NA_IT_BINAIRE, static_cast<unsigned>(-1),
+        // Items are looked up by name without regard to case or accents, the
+        // columns first: a key named like one of them would never be found
+        // by its name, so it takes the first free name of the key's name
+        // followed by 2, 3 ... (key a over (a, b) is the item a2).
+        CTString csName(pszKeyName);
+        for (int n = 2; pclNAGetItemNoRef(csName.pszGet(), 0) != nullptr && n < 1000000; ++n)
+            MakeNewName(&csName, pszKeyName, n);
+        *ppclPending = _pclNewItem(csName.pszGet(), pszGetPhysicalName(), 0, NA_IT_BINAIRE, static_cast<unsigned>(-1),
                                    static_cast<int>(nGetNumKeys()), static_cast<unsigned short>(wKeyType | kComposite),
                                    0, 0);
         if (*ppclPending == nullptr)

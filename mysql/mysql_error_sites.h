@@ -78,7 +78,8 @@ inline constexpr stNAErrorSite kPlugInRefused{NA_SRC_DB_CONNECTION, 63, 95, NA_E
 inline constexpr stClientCallSite kTransactionStatusProbe{NA_SRC_DB_CONNECTION, 50};
 inline constexpr stClientCallSite kTransactionStatusRead{NA_SRC_DB_CONNECTION, 51};
 inline constexpr stClientCallSite kRollbackOnTimeoutQuestion{NA_SRC_DB_CONNECTION, 52};
-// The session's transaction state after each statement; an open refused
+// The session's transaction state after each statement (and its
+// autocommit before a text under a mark); an open refused
 // while the session was lost inside a transaction the host began in SQL
 // (server, MySQL error number and text that lost it).
 inline constexpr stClientCallSite kSessionStatusRead{NA_SRC_DB_CONNECTION, 53};

@@ -30,6 +30,10 @@ public:
     int bGetNbEnr(long* pnCount, NA_WRITEPARSEFLAGS nFlags, int bNoCondition) override;
     // AUTO_INCREMENT with its PRIMARY KEY for an automatic identifier, a
     // PRIMARY KEY table constraint for another primary item, else the base.
+    // A time or date-time item with digits of a second (its decimal part)
+    // is created with them, TIME(n) or DATETIME(n), n up to 6, where the
+    // server keeps them; any other item takes the connection's type.
+    int _bGetNativeDataType(CNAColumn* pclColumn, CTString* pcsType) override;
     int _bGetNativeConstraint(CNAColumn* pclColumn, CTString* pcsConstraint) override;
     // A YEAR column reads as a date (the first of January of its year) and
     // takes back only a year: a date written into it goes as its year, any

@@ -1,5 +1,7 @@
-// The MySQL statement's CREATE TABLE: the InnoDB engine clause and the
-// column constraints of primary items.
+// The MySQL statement's CREATE TABLE: the InnoDB engine clause, the
+// fractions of a second of time and date-time items, and the column
+// constraints of primary items.
+#include <algorithm>
 #include <string>
 
 #include "mysql/mysql_connection.h"
@@ -18,6 +20,20 @@ int CMySQLStatement::bBuildQueryCREATE(CNACommand* pclCommand)
     CMySQLConnection* pclConnection = _pclMySQLConnection();
     const bool bEngine = pclConnection != nullptr && pclConnection->nGetServerMajor() >= 5;
     return pclCommand->bComplete(bEngine ? L" ENGINE=InnoDB" : L" Type=InnoDB", static_cast<unsigned long>(-1));
+}
+
+int CMySQLStatement::_bGetNativeDataType(CNAColumn* pclColumn, CTString* pcsType)
+{
+    INAItemDescription* piItem = pclColumn != nullptr ? pclColumn->piGetItemNoRef() : nullptr;
+    CMySQLConnection* pclConnection = _pclMySQLConnection();
+    const eNA_ITEMTYPE eType = piItem != nullptr ? piItem->eNAGetItemType() : NA_IT_EMPTY;
+    if ((eType == NA_IT_HEURE || eType == NA_IT_DATETIME) && piItem->nGetDecimalPart() > 0 &&
+        pclConnection != nullptr && pclConnection->bServerKeepsFractions()) {
+        // Without them the server drops the milliseconds the item holds.
+        pcsType->printf(eType == NA_IT_HEURE ? L"TIME(%d)" : L"DATETIME(%d)", std::min(piItem->nGetDecimalPart(), 6));
+        return 1;
+    }
+    return CNAStatement::_bGetNativeDataType(pclColumn, pcsType);
 }
 
 int CMySQLStatement::_bGetNativeConstraint(CNAColumn* pclColumn, CTString* pcsConstraint)

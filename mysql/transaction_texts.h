@@ -5,8 +5,9 @@
 // semicolon outside quotes and comments; blanks and comments ("/* */",
 // "-- ", "#") separate words; the code inside an executable comment
 // ("/*!", "/*M!") counts as code. Keywords are compared as ASCII without
-// case. Nothing here runs or changes a text: the connection asks before it
-// sends one.
+// case; a name in backticks (or double quotes, a name under ANSI_QUOTES) is
+// read as the name it quotes, never as a keyword. Nothing here runs or
+// changes a text: the connection asks before it sends one.
 //
 // The statements that commit are those the server (MariaDB 10.11, each
 // checked against it) commits the open transaction for, before or as they
@@ -32,8 +33,15 @@ enum class eTransactionText
     // - ANALYZE TABLE, CHECK TABLE or VIEW (not ANALYZE of a query);
     // - CREATE and DROP of anything but a TEMPORARY TABLE (a temporary
     //   sequence commits);
-    // - SET PASSWORD, SET DEFAULT ROLE, and a SET of autocommit (the server
-    //   commits when it turns autocommit on; every value is taken as that);
+    // - SET PASSWORD, SET DEFAULT ROLE, and a SET of the session's
+    //   autocommit that turns it on where it may be off: the server commits
+    //   only when it turns autocommit on from off. A value other than 0,
+    //   OFF, FALSE, 1, ON or TRUE (DEFAULT, an expression) is taken as
+    //   possibly on, and a session whose autocommit is not known to be on
+    //   as possibly off; one known on stays so until a SET that may turn it
+    //   off, a CALL or an EXECUTE. Not among them: a SET that turns it off,
+    //   a SET of the global value, a SET that only reads it (@a =
+    //   @@autocommit);
     // - SET STATEMENT ... FOR one of these.
     // Not among them, the server commits nothing for: LOAD DATA, LOAD XML,
     // CACHE INDEX, LOAD INDEX INTO CACHE, CHECKSUM TABLE, SET ROLE, CREATE
@@ -42,8 +50,10 @@ enum class eTransactionText
     Commit,
 };
 
-// A null text is Other.
-eTransactionText g_eTransactionText(const char* pszSQL);
+// A null text is Other. bAutocommitOn: the session's autocommit is known
+// to be on before the text (from the server status); without, a SET that
+// may turn it on is taken as committing.
+eTransactionText g_eTransactionText(const char* pszSQL, bool bAutocommitOn = false);
 
 // What a text does to the open transaction that the server status after it
 // cannot show: the status holds a transaction before and after a statement

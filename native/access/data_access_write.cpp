@@ -54,9 +54,9 @@ int CNADataAccess::_bUpdateRecordAfterInsert(CNAStatement* pclStatement, eNAQUER
                                              NA_WRITEPARSEFLAGS nFlags)
 {
     if (eKind == NA_QUERY_UPDATE)
-        return pclStatement->bUpdateRecordAfterUpdate(eKind, nFlags);
+        return pclStatement->bUpdateRecordAfterUpdate(eKind, nFlags) && pclStatement->bReadServerFilledValues(eKind);
     if (eKind == NA_QUERY_INSERT)
-        return pclStatement->bUpdateRecordAfterInsert(eKind, nFlags);
+        return pclStatement->bUpdateRecordAfterInsert(eKind, nFlags) && pclStatement->bReadServerFilledValues(eKind);
     return 1;
 }
 

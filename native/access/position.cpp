@@ -3,10 +3,12 @@
 
 #include "native/access/data_access.h"
 #include "native/access/statement.h"
+#include "native/sql/search.h"
 
 CNAPosition::~CNAPosition()
 {
     _ReleaseRecordSaves();
+    KeepSearch(nullptr, 0);
     CNAStatement* pclStatement = m_pclStatement;
     m_pclStatement = nullptr;
     if (pclStatement != nullptr)
@@ -46,6 +48,18 @@ int CNAPosition::bKeepFilter(CNAFilter* pclFilter)
 {
     m_clFilterSave.SetFilter(pclFilter);
     return 1;
+}
+
+void CNAPosition::KeepSearch(CNARecherche* pclSearch, int bFound)
+{
+    CNARecherche* pclCopy = pclSearch != nullptr ? pclSearch->pclCloneInForce() : nullptr;
+    if (pclCopy != nullptr)
+        REF_AddRef(pclCopy);
+    CNARecherche* pclFormer = m_pclSearch;
+    m_pclSearch = pclCopy;
+    m_bFound = pclCopy != nullptr ? bFound : 0;
+    if (pclFormer != nullptr)
+        REF_Release(pclFormer);
 }
 
 void CNAPosition::SetRecordSaveID_VerrueHAjouteHLit(CNADataAccess* pclDataAccess, int nRecordSaveID)

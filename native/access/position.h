@@ -3,13 +3,16 @@
 // A saved position of a browse: the statement that was browsing, what
 // identifies the row it stood on (its row in the statement's result, the
 // record saves of the data access holding its values), the user search and
-// filter in force, and the statement's equal rank then. The statement fills
-// it and re-establishes it; the data access keeps it under a position
-// number.
+// filter in force, and the statement's equal rank then. Taken inside a
+// search of the user's, it also holds that search as it stood (a copy of
+// its conditions and state) and whether the record was found: a return puts
+// them back in force, so that the reads after it find the search's rows as
+// the server does. The statement fills it and re-establishes it; the data
+// access keeps it under a position number.
 //
 // Counted through CInterf, plainly, under the driver-wide lock. It holds one
-// reference on its statement and on each of its record saves (given back to
-// its data access, which is named without a reference).
+// reference on its statement, on its search and on each of its record saves
+// (given back to its data access, which is named without a reference).
 #include <cstdint>
 
 #include "common/text/ct_string.h"
@@ -19,6 +22,7 @@
 #include "native/sql/filter_save.h"
 
 class CNAFilter;
+class CNARecherche;
 
 // How a return to a saved position treats the filter saved with it.
 enum eNAPOSITION : int32_t;
@@ -57,6 +61,12 @@ public:
     // copy of the user search and the equal rank; 1.
     int bSetParameters(int nRowID, int nRecordSaveID, const CNAUserSearch& clSearch, int nEqualRank);
     int bKeepFilter(CNAFilter* pclFilter);
+    // The user's search the browse is under, set aside as it stands
+    // (CNARecherche::pclCloneInForce), and whether the record is found;
+    // null keeps none.
+    void KeepSearch(CNARecherche* pclSearch, int bFound);
+    CNARecherche* pclGetSearchNoRef() const { return m_pclSearch; }
+    int bGetFound() const { return m_bFound; }
     // The data access's current record save of a record just added and
     // read, kept beside the position's own (referenced; the data access is
     // the one given).
@@ -79,4 +89,6 @@ protected:
     int32_t m_bRowDeleted = 0;
     CNAStatement* m_pclStatement = nullptr;
     int32_t m_nEqualRank = 0;
+    CNARecherche* m_pclSearch = nullptr;
+    int32_t m_bFound = 0;
 };

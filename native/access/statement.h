@@ -305,6 +305,9 @@ public:
     // search, the statement takes a new search object, the user's being
     // the caller's to keep.
     CNARecherche* pclTakeUserRecherche();
+    // The user's search the browse is under, as pclTakeUserRecherche finds
+    // it, left in place; null when there is none.
+    CNARecherche* pclGetUserRechercheNoRef() const;
     void AnnuleRechercheUser();
     void DesactivateRechercheUserAndInternal();
     int bSetContinueParcours(eNA_PARSEDIRECTION eDirection);
@@ -438,6 +441,15 @@ public:
     int _bBuildColumnList(std::wstring* pcsColumns, CNACommand* pclValues, eNAQUERYTYPE eKind,
                           NA_WRITEPARSEFLAGS nFlags, int* pnWritten);
     int _bNeedToUpdate(CNAColumn* pclColumn, eNAQUERYTYPE eKind, NA_WRITEPARSEFLAGS nFlags);
+    // An add that leaves NULL a column whose default is the server's own
+    // does not write it: the server applies its default.
+    static int s_bServerDefaultApplies(CNAColumn* pclColumn, eNAQUERYTYPE eKind);
+    // After an add or a modify, the values the server gave the columns it
+    // filled itself (its own defaults applied, generated columns) read back
+    // into the current record by the row's unique key. A row the driver
+    // cannot name by a key of known values keeps what the record holds; a
+    // failed read changes nothing and fails nothing: the write is done.
+    int bReadServerFilledValues(eNAQUERYTYPE eKind);
     // The condition on the row as last read (its row id, or its values).
     int _bAddWHERELatestRead(CNACommand* pclCommand, int bAddWhere, const CColumnArray* pclColumns);
     int _bAddWHERECurrentRecord(CNACommand* pclCommand, int bAddWhere, const CColumnArray* pclColumns);

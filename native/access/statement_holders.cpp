@@ -71,15 +71,22 @@ void CNAStatement::AnnuleRecherche()
         m_pclRecherche->pclGetKeptSearchNoRef()->Cancel();
 }
 
-CNARecherche* CNAStatement::pclTakeUserRecherche()
+CNARecherche* CNAStatement::pclGetUserRechercheNoRef() const
 {
-    // An internal search (a return to a saved position) judges the found
-    // state on the row read: no search of the user's stays in force.
+    // An internal search (a return to a position saved outside a search)
+    // judges the found state on the row read: no search of the user's
+    // stays in force.
     if (m_pclRecherche == nullptr || m_bInternalSearch)
         return nullptr;
     CNARecherche* pclUser = m_pclRecherche->pclGetKeptSearchNoRef();
     if (pclUser == nullptr && m_pclRecherche->nGetState() != 0)
         pclUser = m_pclRecherche;
+    return pclUser;
+}
+
+CNARecherche* CNAStatement::pclTakeUserRecherche()
+{
+    CNARecherche* pclUser = pclGetUserRechercheNoRef();
     if (pclUser == nullptr)
         return nullptr;
     REF_AddRef(pclUser);

@@ -11,6 +11,7 @@
 #include "native/model/record_cache.h"
 #include "native/model/record_value.h"
 #include "native/sql/filter.h"
+#include "native/sql/search.h"
 
 int CNAStatement::bGetPosition(CNAPosition* pclPosition, eNAPOSITION)
 {
@@ -18,6 +19,8 @@ int CNAStatement::bGetPosition(CNAPosition* pclPosition, eNAPOSITION)
         return 0;
     pclPosition->SetStatement(this);
     (void)pclPosition->bKeepFilter(!bFilterChanged() ? m_pclFilter : m_pclDataAccess->pclGetLatestFilterNoRef());
+    pclPosition->KeepSearch(m_clUserSearch.piGetItemNoRef() != nullptr ? pclGetUserRechercheNoRef() : nullptr,
+                            m_bHTrouve);
     if (m_bParseStarted && m_eParseNeedUpdate == NA_PNU_NONE && m_llCurrentRecord >= 0 &&
         !m_bCurrentRecordDeleted) {
         // A row number out of 32 bits is no row number: the search finds it.
@@ -58,9 +61,25 @@ int CNAStatement::bSetPosition(CNAPosition* pclPosition, eNAPOSITION eMode)
             return 0;
     }
     m_clUserSearch.Copy(pclPosition->clGetUserSearch());
-    m_bInternalSearch = 1;
     m_bHEndehors = 0;
-    m_bHTrouve = m_clUserSearch.bGetHTrouve(m_pclCurrentRecord);
+    // Back inside the search the position was taken in: found as the record
+    // was then, and the reads after it go on under that search, whose rows
+    // the server judges in the column's collation. A row the result still
+    // holds was read under the search in force now; a record found again
+    // by its values is read under the search as it was saved.
+    CNARecherche* pclSaved = pclPosition->pclGetSearchNoRef();
+    bool bInForce = false;
+    if (pclSaved != nullptr && m_eParseNeedUpdate != NA_PNU_NONE) {
+        CNARecherche* pclSearch = pclSaved->pclCloneInForce();
+        if (pclSearch != nullptr)
+            _SetRecherche(pclSearch);
+        bInForce = pclSearch != nullptr;
+    } else if (pclSaved != nullptr) {
+        m_bInternalSearch = 0;
+        bInForce = pclGetUserRechercheNoRef() != nullptr;
+    }
+    m_bInternalSearch = bInForce ? 0 : 1;
+    m_bHTrouve = bInForce ? pclPosition->bGetFound() : m_clUserSearch.bGetHTrouve(m_pclCurrentRecord);
     if ((static_cast<int32_t>(eMode) & 1) != 0) {
         _SetFilter(pclPosition->pclGetFilterSave());
         m_pclDataAccess->SetLatestFilter(m_pclFilter);

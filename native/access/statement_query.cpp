@@ -122,7 +122,7 @@ int CNAStatement::_bNeedToUpdate(CNAColumn* pclColumn, eNAQUERYTYPE eKind, NA_WR
             return 1;
         return !pclColumn->bIsAutoIncrementOnDataBase();
     }
-    if (!pclColumn->bUpdatable())
+    if (!pclColumn->bUpdatable() || s_bServerDefaultApplies(pclColumn, eKind))
         return 0;
     if (eKind == NA_QUERY_UPDATE)
         return pclColumn->bValueModified();
@@ -199,7 +199,8 @@ int CNAStatement::_bBuildQueryInsertUpdate(CNACommand* pclCommand, eNAQUERYTYPE 
             CNAColumn* pclColumn = m_pclCurrentRecord->pclGetColumnNoRef(i);
             if (pclColumn->bIsComposedKey())
                 break;
-            if (pclColumn->bUpdatable() && !pclColumn->bIsIdAuto()) {
+            if (pclColumn->bUpdatable() && !pclColumn->bIsIdAuto() &&
+                !s_bServerDefaultApplies(pclColumn, eKind)) {
                 bDone = _bAddColumnToList(&csColumns, pclValues, pclColumn, eKind, nFlags, _bQuerySource(), &nWritten);
                 break;
             }
@@ -218,7 +219,12 @@ int CNAStatement::_bBuildQueryInsertUpdate(CNACommand* pclCommand, eNAQUERYTYPE 
             bDone = _bAddClauseReturning(eKind, nFlags);
     } else if (bDone) {
         if (eKind == NA_QUERY_INSERT) {
-            bDone = bComplete(pclCommand, L"VALUES ( DEFAULT )");
+            // Every column left to the server: MySQL takes a row of
+            // defaults only as an empty list, one DEFAULT being one column.
+            const CNAConnectionDescription* pclConnection = pclGetConnectionNoRef();
+            bDone = bComplete(pclCommand, pclConnection != nullptr && pclConnection->nGetDBKind() == 5
+                                              ? L" () VALUES ()"
+                                              : L"VALUES ( DEFAULT )");
         } else {
             // Nothing modified: an empty command, which runs as nothing.
             pclCommand->ResetCommand(0);

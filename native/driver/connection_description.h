@@ -181,6 +181,16 @@ public:
     int nGetServerMajor() const { return m_nServerMajor; }
     int nGetServerMinor() const { return m_nServerMinor; }
     int nGetServerPatch() const { return m_nServerPatch; }
+    // How the server compares table and database names: a server that folds
+    // them (MySQL's lower_case_table_names 1 or 2) takes names differing
+    // only in case for one table, any other tells them apart. The database's
+    // own connection asks its server once; until then, and where it cannot
+    // say, names compare exactly, which never takes one table for another.
+    bool bTableNamesIgnoreCase() const { return m_nTableNamesIgnoreCase > 0; }
+    bool bTableNamesCaseKnown() const { return m_nTableNamesIgnoreCase >= 0; }
+    void SetTableNamesIgnoreCase(bool bIgnoreCase) { m_nTableNamesIgnoreCase = bIgnoreCase ? 1 : 0; }
+    // Two table (or database) names compared that way.
+    bool bSameTableName(const wchar_t* pszA, const wchar_t* pszB) const;
     const CTString& csGetOpeningQuote() const { return m_csOpeningQuote; }
     const CTString& csGetClosingQuote() const { return m_csClosingQuote; }
 
@@ -448,6 +458,8 @@ protected:
     int32_t m_nServerMajor = -1;
     int32_t m_nServerMinor = 0;
     int32_t m_nServerPatch = 0;
+    // -1 not known yet, 0 exactly, 1 without case.
+    int32_t m_nTableNamesIgnoreCase = -1;
     CTString m_csOpeningQuote;
     int32_t m_nOpeningQuoteLen = 0;
     CTString m_csClosingQuote;

@@ -2,7 +2,9 @@
 // kind, the type names, and identifier quoting and splitting. Generic code
 // never tests a database by name; it asks these.
 #include <climits>
+#include <cwchar>
 
+#include "common/text/str_compare.h"
 #include "native/driver/connection_description.h"
 
 namespace {
@@ -138,6 +140,15 @@ int CNAConnectionDescription::bFormatTableName(CNAError*, const wchar_t* pszName
 {
     clGetQuoting().FormatTableName(pszName, pcsOut);
     return 1;
+}
+
+bool CNAConnectionDescription::bSameTableName(const wchar_t* pszA, const wchar_t* pszB) const
+{
+    const wchar_t* a = pszA != nullptr ? pszA : L"";
+    const wchar_t* b = pszB != nullptr ? pszB : L"";
+    if (std::wcscmp(a, b) == 0)
+        return true;
+    return bTableNamesIgnoreCase() && STR_nCompareW(a, b, LOCALE_FLAG_IGNORE_CASE) == 0;
 }
 
 void CNAConnectionDescription::UnFormatItemName(const wchar_t* pszName, CTString* pcsOut) const

@@ -6,6 +6,7 @@
 #include "common/text/str_locale.h"
 #include "native/access/data_access.h"
 #include "native/access/table.h"
+#include "native/driver/connection_description.h"
 #include "native/driver/driver.h"
 #include "native/driver/driver_entry_guard.h"
 #include "native/driver/error_object.h"
@@ -135,7 +136,7 @@ int CNAContext::bHMode(const wchar_t* pszLogicalName, _eNA_HMODE eMode)
 }
 
 CNADataAccess* CNAContext::_pclFindDataAccessBy(CNAConnectionDescription* pclConnection, const wchar_t* pszName,
-                                                const wchar_t* (CNADataAccess::*pfnName)() const)
+                                                const wchar_t* (CNADataAccess::*pfnName)() const, bool bServerName)
 {
     CNAEntryGuard guard(CNAEntryGuard::NoReset);
     unsigned int dwCursor = 0;
@@ -144,8 +145,13 @@ CNADataAccess* CNAContext::_pclFindDataAccessBy(CNAConnectionDescription* pclCon
         if (pclDataAccess->pclGetConnectionNoRef() != pclConnection)
             continue;
         REF_AddRef(pclDataAccess);
-        if (STR_nCompareW((pclDataAccess->*pfnName)(), pszName, LOCALE_FLAG_IGNORE_CASE | LOCALE_FLAG_IGNORE_ACCENTS) ==
-            0) {
+        const wchar_t* pszOwn = (pclDataAccess->*pfnName)();
+        bool bSame = false;
+        if (!bServerName)
+            bSame = STR_nCompareW(pszOwn, pszName, LOCALE_FLAG_IGNORE_CASE | LOCALE_FLAG_IGNORE_ACCENTS) == 0;
+        else if (pclConnection != nullptr)
+            bSame = pclConnection->bSameTableName(pszOwn, pszName);
+        if (bSame) {
             m_tabDataAccess.StopParsing();
             return pclDataAccess;
         }
@@ -157,11 +163,11 @@ CNADataAccess* CNAContext::_pclFindDataAccessBy(CNAConnectionDescription* pclCon
 CNADataAccess* CNAContext::pclFindDataAccessByDBTableName(CNAConnectionDescription* pclConnection,
                                                           const wchar_t* pszDBTable)
 {
-    return _pclFindDataAccessBy(pclConnection, pszDBTable, &CNADataAccess::pszGetDBTableName);
+    return _pclFindDataAccessBy(pclConnection, pszDBTable, &CNADataAccess::pszGetDBTableName, true);
 }
 
 CNADataAccess* CNAContext::pclFindDataAccessByAliasName(CNAConnectionDescription* pclConnection,
                                                         const wchar_t* pszAlias)
 {
-    return _pclFindDataAccessBy(pclConnection, pszAlias, &CNADataAccess::pszGetAliasName);
+    return _pclFindDataAccessBy(pclConnection, pszAlias, &CNADataAccess::pszGetAliasName, false);
 }

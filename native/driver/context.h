@@ -84,9 +84,10 @@ private:
     // forgets this context.
     void _LetGo(CNADataAccess* pclDataAccess);
     // The first registered data access on that connection whose name, as
-    // pfnName gives it, matches; with a reference.
+    // pfnName gives it, matches (by the server's rule for a table's name,
+    // else without regard to case and accents); with a reference.
     CNADataAccess* _pclFindDataAccessBy(CNAConnectionDescription* pclConnection, const wchar_t* pszName,
-                                        const wchar_t* (CNADataAccess::*pfnName)() const);
+                                        const wchar_t* (CNADataAccess::*pfnName)() const, bool bServerName);
 
     CNAError* m_pclError = nullptr;
     _eNA_HMODE m_eDefaultMode;

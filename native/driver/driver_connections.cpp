@@ -17,6 +17,7 @@
 #include "native/driver/driver_entry_guard.h"
 #include "native/driver/error_object.h"
 #include "native/driver/host_connection_description.h"
+#include "native/model/data_source_description.h"
 
 namespace {
 
@@ -240,12 +241,39 @@ int CNADriver::bOpenConnection(INAConnectionDescription* piConnection)
     return bOpened;
 }
 
+namespace {
+
+// The references the live table descriptions hold on the connection, one
+// each.
+uint32_t nHeldByDescriptions(const CNAConnectionDescription* pclConnection)
+{
+    uint32_t n = 0;
+    CNADataSourceDescription::g_ForEach([&](CNADataSourceDescription* pclSource) {
+        if (pclSource->pclGetConnectionNoRef() == pclConnection)
+            ++n;
+    });
+    return n;
+}
+
+}  // namespace
+
 int CNADriver::bCloseConnection(INAConnectionDescription* piConnection)
 {
     CNAEntryGuard guard(m_pclError);
     CNAConnectionDescription* pclConnection = _pclFindConnection(piConnection);
-    if (pclConnection != nullptr)
-        CloseFound(this, pclConnection);
+    if (pclConnection == nullptr)
+        return 1;
+    // Held through the close, so that what still holds it is known after.
+    REF_AddRef(pclConnection);
+    CloseFound(this, pclConnection);
+    // Descriptions the host still holds (a table's, read through its slot)
+    // keep no session: when nothing else holds the connection but the
+    // registry and this call, the session ends now, and the descriptions
+    // stay valid for what they describe, on a connection without session.
+    if (pclConnection->bAutoCloseEnabled() && bRegistryHolds(m_tabConnection, pclConnection) &&
+        pclConnection->m_dwRefCount == 2 + nHeldByDescriptions(pclConnection))
+        _EndConnection(pclConnection);
+    nReleaseConnection(pclConnection);
     return 1;
 }
 

@@ -32,7 +32,8 @@ CNATable* CNADriver::_pclFindTable(INADataSourceDescription* piSource, CNAConnec
 {
     if (piSource == nullptr || pclConnection == nullptr ||
         !CNARegistryKeys::g_bBuildTableKey(pcsKey, piSource->pszGetDBTableName(),
-                                           pclConnection->pszGetIdentification()))
+                                           pclConnection->pszGetIdentification(),
+                                           pclConnection->bTableNamesIgnoreCase()))
         return nullptr;
     return _pclFindTable(pcsKey->pszGet());
 }

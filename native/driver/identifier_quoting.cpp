@@ -112,18 +112,13 @@ void CNAIdentifierQuoting::FormatItemName(const wchar_t* pszName, CTString* pcsO
     Quote(pszName != nullptr ? pszName : L"", nLength(pszName), pcsOut);
 }
 
-void CNAIdentifierQuoting::FormatTableName(const wchar_t* pszName, CTString* pcsOut) const
+std::vector<CTString> CNAIdentifierQuoting::_Parts(const wchar_t* pszName) const
 {
-    if (!bNeedQuotes(pszName)) {
-        pcsOut->Set(pszName);
-        return;
-    }
-    // The name may be the output's own text: the parts are read from a copy.
+    // The name may be an output's own text: the parts are read from a copy.
     const CTString csName(pszName);
     const wchar_t* psz = csName.pszGet();
     const long n = csName.nTaille();
-    CXYStringConcat<wchar_t> clText;
-    CTString csPart;
+    std::vector<CTString> parts;
     long nStart = 0;
     for (;;) {
         long nEnd = _nQuotedEnd(psz, n, nStart);
@@ -131,15 +126,46 @@ void CNAIdentifierQuoting::FormatTableName(const wchar_t* pszName, CTString* pcs
             nEnd = nStart;
         while (nEnd < n && psz[nEnd] != L'.')
             ++nEnd;
-        const CTString csSource(psz + nStart, nEnd - nStart);
-        FormatItemName(csSource.pszGet(), &csPart);
-        clText.Add(csPart.pszGet(), csPart.nTaille());
+        parts.emplace_back(psz + nStart, nEnd - nStart);
         if (nEnd >= n)
             break;
-        clText.Add(L".", 1);
         nStart = nEnd + 1;
     }
+    return parts;
+}
+
+void CNAIdentifierQuoting::FormatTableName(const wchar_t* pszName, CTString* pcsOut) const
+{
+    if (!bNeedQuotes(pszName)) {
+        pcsOut->Set(pszName);
+        return;
+    }
+    CXYStringConcat<wchar_t> clText;
+    CTString csPart;
+    bool bFirst = true;
+    for (const CTString& csSource : _Parts(pszName)) {
+        if (!bFirst)
+            clText.Add(L".", 1);
+        bFirst = false;
+        FormatItemName(csSource.pszGet(), &csPart);
+        clText.Add(csPart.pszGet(), csPart.nTaille());
+    }
     Deliver(clText, pcsOut);
+}
+
+void CNAIdentifierQuoting::SplitTableName(const wchar_t* pszName, std::vector<CTString>* pParts) const
+{
+    pParts->clear();
+    CTString csPart;
+    if (!bNeedQuotes(pszName)) {
+        UnFormatItemName(pszName, &csPart);
+        pParts->push_back(csPart);
+        return;
+    }
+    for (const CTString& csSource : _Parts(pszName)) {
+        UnFormatItemName(csSource.pszGet(), &csPart);
+        pParts->push_back(csPart);
+    }
 }
 
 void CNAIdentifierQuoting::UnFormatItemName(const wchar_t* pszName, CTString* pcsOut) const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "common/text/ct_string.h"
 
 // How a connection writes a table or column name into SQL: between its
@@ -46,6 +48,10 @@ public:
     // runs to the first "." after its closing quote, any other part to the
     // next ".".
     void FormatTableName(const wchar_t* pszName, CTString* pcsOut) const;
+    // The parts of a possibly qualified name as FormatTableName reads them,
+    // each as the server sees it (UnFormatItemName): "db.t" gives db and t,
+    // "`a.b`" the one name a.b.
+    void SplitTableName(const wchar_t* pszName, std::vector<CTString>* pParts) const;
     // The inverse of Quote for a well-formed quoted identifier: the body,
     // with its doubled closing quotes halved. Any other name comes back
     // unchanged (the two quotes alone among them).
@@ -64,6 +70,8 @@ private:
     // closing quote), or -1 when the opening quote is not there or the
     // identifier never closes within n characters.
     long _nQuotedEnd(const wchar_t* psz, long n, long at) const;
+    // The "."-separated parts of a name as written (see FormatTableName).
+    std::vector<CTString> _Parts(const wchar_t* pszName) const;
 
     const wchar_t* m_pszOpen;
     long m_nOpen;

@@ -32,8 +32,8 @@ unsigned int CNARegistryKeys::dwHashVal(void const* pKey)
 
 namespace {
 
-// Appends the name mapped as the registries' name comparison sees it.
-bool bAddMappedName(CXYStringConcat<wchar_t>* pclKey, const wchar_t* pszName)
+// Appends the name mapped with the flags (none: as it is).
+bool bAddMappedName(CXYStringConcat<wchar_t>* pclKey, const wchar_t* pszName, unsigned nFlags)
 {
     if (pszName == nullptr) {
         pclKey->Add(L"NULL");
@@ -41,8 +41,12 @@ bool bAddMappedName(CXYStringConcat<wchar_t>* pclKey, const wchar_t* pszName)
     }
     if (*pszName == 0)
         return true;
+    if (nFlags == 0) {
+        pclKey->Add(pszName);
+        return true;
+    }
     wchar_t* pszMapped = nullptr;
-    STR_nCreateMapString(LOCALE_FLAG_IGNORE_CASE | LOCALE_FLAG_IGNORE_ACCENTS, &pszMapped, pszName);
+    STR_nCreateMapString(nFlags, &pszMapped, pszName);
     if (pszMapped == nullptr)
         return false;
     pclKey->Add(pszMapped);
@@ -63,11 +67,11 @@ bool bFinish(CTString* pcsKey, const CXYStringConcat<wchar_t>& clKey, bool bBuil
 }  // namespace
 
 bool CNARegistryKeys::g_bBuildTableKey(CTString* pcsKey, const wchar_t* pszDBTableName,
-                                       const wchar_t* pszIdentification)
+                                       const wchar_t* pszIdentification, bool bIgnoreCase)
 {
     CXYStringConcat<wchar_t> clKey;
     clKey.Add(L"Table=");
-    const bool bBuilt = bAddMappedName(&clKey, pszDBTableName);
+    const bool bBuilt = bAddMappedName(&clKey, pszDBTableName, bIgnoreCase ? LOCALE_FLAG_IGNORE_CASE : 0u);
     clKey.Add(L";");
     clKey.Add(pszIdentification != nullptr ? pszIdentification : L"");
     return bFinish(pcsKey, clKey, bBuilt);
@@ -88,7 +92,7 @@ bool CNARegistryKeys::g_bBuildQueryKey(CTString* pcsKey, uint64_t llContextID, c
     clKey.Add(L"CTX=");
     clKey.Add(p);
     clKey.Add(L";Table=");
-    const bool bBuilt = bAddMappedName(&clKey, pszName);
+    const bool bBuilt = bAddMappedName(&clKey, pszName, LOCALE_FLAG_IGNORE_CASE | LOCALE_FLAG_IGNORE_ACCENTS);
     clKey.Add(L";");
     clKey.Add(pszIdentification != nullptr ? pszIdentification : L"");
     return bFinish(pcsKey, clKey, bBuilt);

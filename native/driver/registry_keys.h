@@ -15,12 +15,13 @@
 //
 // A table's key is "Table=<name>;<identification>", a query result's
 // "CTX=<context id>;Table=<name>;<identification>", with the context id in
-// decimal over all 64 bits. Table and query names are the host's logical
-// names, which match without regard to case and accents: the name part is
-// written mapped (upper case, accents removed, as STR_nMapStringEx with
-// flags 3 maps it), so that names that compare equal give one key, and the
-// whole key then compares exactly like a connection's. A null name is
-// written "NULL".
+// decimal over all 64 bits. A table's name is the server's: it is written
+// as it is where the server tells names differing in case apart, and in
+// upper case (STR_nMapStringEx with flag 1) where the server folds them, so
+// that two tables of the server never share a key. A query's name is the
+// host's logical name, which matches without regard to case and accents: it
+// is written mapped (upper case, accents removed, flags 3). The whole key
+// then compares exactly like a connection's. A null name is written "NULL".
 //
 // Keys hold the password: they go into no error text, debug line or dump.
 class CNARegistryKeys
@@ -31,7 +32,8 @@ public:
     static unsigned int dwHashVal(void const* pKey);
 
     // False (the output emptied) when memory runs out.
-    static bool g_bBuildTableKey(CTString* pcsKey, const wchar_t* pszDBTableName, const wchar_t* pszIdentification);
+    static bool g_bBuildTableKey(CTString* pcsKey, const wchar_t* pszDBTableName, const wchar_t* pszIdentification,
+                                 bool bIgnoreCase);
     static bool g_bBuildQueryKey(CTString* pcsKey, uint64_t llContextID, const wchar_t* pszName,
                                  const wchar_t* pszIdentification);
 };

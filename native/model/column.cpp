@@ -275,6 +275,14 @@ int CNAColumn::bUpdatable() const
     return m_pclImported != nullptr ? m_pclImported->bUpdatable() : m_piItem->bUpdatable();
 }
 
+int CNAColumn::bServerDefault() const
+{
+    // The database's description tells; a description of the host's own
+    // knows nothing of the server's defaults.
+    const auto* pclItem = m_pclImported != nullptr ? m_pclImported : dynamic_cast<const CNAItemDescription*>(m_piItem);
+    return pclItem != nullptr && pclItem->bServerDefault();
+}
+
 int CNAColumn::bIsAutoIncrementOnDataBase() const
 {
     return NA_bIsIdAutoItem(m_pclImported);

@@ -134,6 +134,9 @@ public:
     int bIsMemoDB() const;
     int bGetIgnoreCase(int n) const;
     int bUpdatable() const;
+    // The column's default is the server's own (NA_OPT_SERVER_DEFAULT), as
+    // the database's description says.
+    int bServerDefault() const;
     int bIsIdAuto() const;
     int bBinaryString() const;
     int bIsUnique() const;

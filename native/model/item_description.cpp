@@ -160,6 +160,15 @@ void CNAItemDescription::SetDefaultValue(const CAny* pclValue, int)
     (void)m_clDefaultValue.__nCastTo(eGetItemZLType(), nullptr, 0);
 }
 
+void CNAItemDescription::SetServerDefault()
+{
+    m_dwOptions |= NA_OPT_SERVER_DEFAULT;
+    CAny clNull;
+    clNull.__SetType(eGetItemZLType(), 0);
+    clNull.SetNull();
+    m_clDefaultValue = clNull;
+}
+
 int CNAItemDescription::bChangeTypeMemo(eNA_ITEMTYPE eType)
 {
     m_eItemType = eType;

@@ -45,6 +45,11 @@ constexpr uint32_t NA_OPT_NOT_NULL = 0x02;
 constexpr uint32_t NA_OPT_NOT_UPDATABLE = 0x04;
 constexpr uint32_t NA_OPT_SPACE_PADDING = 0x08;
 constexpr uint32_t NA_OPT_VARIABLE_SCALE = 0x10;
+// The column's default is the server's own (an expression or a function,
+// CURRENT_TIMESTAMP and the like), which no literal of the item holds: the
+// default value is NULL, and an add that leaves the item NULL does not
+// write it, so that the server applies its default.
+constexpr uint32_t NA_OPT_SERVER_DEFAULT = 0x20;
 
 class CNAItemDescription : public INAItemDescription, public CNALiveObject<CNAItemDescription>
 {
@@ -165,6 +170,9 @@ public:
     void SetNotUpdatable() { SetUpdatable(0); }
     void SetSpacePadding() { m_dwOptions |= NA_OPT_SPACE_PADDING; }
     void SetVariableScale() { m_dwOptions |= NA_OPT_VARIABLE_SCALE; }
+    // The server's own default (NA_OPT_SERVER_DEFAULT): the default value
+    // becomes NULL of the item's type.
+    void SetServerDefault();
     // The auto-increment option; I8 and UI8 become IDAUTO, I4 and UI4
     // IDAUTO4.
     void SetAutoIncrement();
@@ -219,6 +227,7 @@ public:
     int bAutoIncrement() const { return (m_dwOptions & NA_OPT_AUTO_INCREMENT) != 0; }
     int bSpacePadding() const { return (m_dwOptions & NA_OPT_SPACE_PADDING) != 0; }
     int bGetVariableScale() const { return (m_dwOptions & NA_OPT_VARIABLE_SCALE) != 0; }
+    int bServerDefault() const { return (m_dwOptions & NA_OPT_SERVER_DEFAULT) != 0; }
     const wchar_t* pszGetDBTableName() const { return m_csDBTableName.pszGet(); }
     unsigned dwGetCalculValue() const { return m_dwCalculValue; }
 

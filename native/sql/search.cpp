@@ -67,6 +67,14 @@ CNARecherche* CNARecherche::pclClone()
     return pclClone;
 }
 
+CNARecherche* CNARecherche::pclCloneInForce()
+{
+    CNARecherche* pclClone = this->pclClone();
+    if (pclClone != nullptr)
+        pclClone->_SetFetchItem(m_piFetchItem);
+    return pclClone;
+}
+
 // --- Conditions ------------------------------------------------------------------
 
 void CNARecherche::_SetExpression(CNAExpression** ppclTarget, CNAExpression* pclNode)

@@ -140,6 +140,10 @@ public:
     const CAny* pclGetValue() const { return &m_clValue; }
     // The user's search kept under this one (referenced; null lets it go).
     void KeepSearch(CNARecherche* pclSearch);
+    // A clone (pclClone) that also names the fetch item: a user's search set
+    // aside whole, in its state, to be put back in force later (a saved
+    // position's). Without reference; null when memory runs out.
+    CNARecherche* pclCloneInForce();
     CNARecherche* pclGetKeptSearchNoRef() const { return m_pclKept; }
     CNAError* pclGetErrorNoRef() const { return m_pclError; }
     CNAConnectionDescription* pclGetConnectionNoRef() const { return m_pclConnection; }

@@ -4,7 +4,8 @@
 // close with a statement never freed, and the module started and ended in
 // the host's order and unloaded, with everything closed, with a table, its
 // description, the SQL-functions object and the driver still held, and with
-// those released after TermLibrary. After a first cycle and after each of
+// those released after TermLibrary; and a table's description the host keeps
+// past the connection's close. After a first cycle and after each of
 // two batches of cycles, the server's sessions of the patterns' own user,
 // the process's descriptors and its heap in use are counted: no session or
 // descriptor is left, and the heap does not grow in the second batch.
@@ -24,6 +25,7 @@
 #include "native/driver/na_driver.h"
 #include "native/driver/na_driver_sql.h"
 #include "native/model/na_data_source_description.h"
+#include "native/model/na_item_description.h"
 #include "tests/host/db/standin_connection_description.h"
 #include "tests/host/db/standin_context.h"
 #include "tests/host/db/standin_driver_caller.h"
@@ -348,6 +350,36 @@ protected:
         CloseConnection();
     }
 
+    // The host keeps the table's description (read through the table's
+    // slot) past the table's close and release, the context's close and the
+    // connection's close; it lets go of it only in the next cycle. The close
+    // ends the session all the same, and the description still describes
+    // the table.
+    void TableDescriptionHeldPastTheClose()
+    {
+        ReleaseKeptDescription();
+        OpenConnection();
+        INATable* piReading = piTable();
+        Read(piReading);
+        m_piKeptDescription = piReading->piGetDataSourceDescription();
+        ASSERT_NE(nullptr, m_piKeptDescription);
+        EXPECT_EQ(1, piReading->bHFerme(&m_context));
+        piReading->nExternalRelease();
+        m_piDriver->bCloseContext(&m_context);
+        CloseConnection();
+        EXPECT_EQ(2u, m_piKeptDescription->nGetNumItems());
+        INAItemDescription* piItem = m_piKeptDescription->piNAGetItem(1u);
+        ASSERT_NE(nullptr, piItem);
+        EXPECT_STREQ(L"v", piItem->pszGetName());
+        piItem->nExternalRelease();
+    }
+    void ReleaseKeptDescription()
+    {
+        if (m_piKeptDescription != nullptr)
+            m_piKeptDescription->nExternalRelease();
+        m_piKeptDescription = nullptr;
+    }
+
     // --- The patterns: each cycle loads, starts, ends and unloads the module.
     void ModuleEverythingClosed()
     {
@@ -425,6 +457,7 @@ protected:
                 (this->*pattern.pfnCycle)();
             counts[nBatch] = Count();
         }
+        ReleaseKeptDescription();
         if (!pattern.bModuleCycle && m_hModule != nullptr)
             End();
         if (HasFatalFailure())
@@ -449,6 +482,8 @@ protected:
         {"driver: a failed statement", false, &HostCycles::DriverStatementFailed},
         {"a context closed without the table's close", false, &HostCycles::ContextClosedWithoutTableClose},
         {"a table released without close", false, &HostCycles::TableReleasedWithoutClose},
+        {"the table's description held past the connection's close", false,
+         &HostCycles::TableDescriptionHeldPastTheClose},
         {"the module started and ended, everything closed", true, &HostCycles::ModuleEverythingClosed},
         {"the module ended with a table held", true, &HostCycles::ModuleTableHeld},
         {"the module ended with a table opened and written held", true, &HostCycles::ModuleWrittenTableHeld},
@@ -472,6 +507,7 @@ protected:
     INADriverSQL* m_piHeldSQL = nullptr;
     INATable* m_piHeldTable = nullptr;
     INADataSourceDescription* m_piHeldSource = nullptr;
+    INADataSourceDescription* m_piKeptDescription = nullptr;
 };
 
 TEST_F(HostCycles, SessionsDescriptorsAndHeapStayFlat)

@@ -2,7 +2,9 @@
 // driver's description factory as a table open reads them: auto-increment
 // keys, primary, unique, plain and composite indexes (several in a row),
 // nullability and defaults (a literal, NULL, NOT NULL without default, an
-// expression), each checked against the table the test made.
+// expression; the server's own defaults told apart from literals), generated
+// columns and fractions of a second, each checked against the table the test
+// made.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -122,6 +124,7 @@ TEST_F(MySQLDescriptionServer, NullabilityAndDefaults)
         const wchar_t* pszItem;
         int bNullable;
         const wchar_t* pszDefault;  // as text; "(null)" for NULL; nullptr: no default
+        int bServerDefault = 0;
     } aCases[] = {
         {L"lit", 1, L"7"},
         {L"txt", 1, L"abc"},
@@ -129,8 +132,8 @@ TEST_F(MySQLDescriptionServer, NullabilityAndDefaults)
         // NOT NULL without default: the server shows Default NULL.
         {L"req", 0, L"(null)"},
         {L"zero", 0, L"0"},
-        // An expression gives no default rather than a date read from it.
-        {L"stamp", 1, nullptr},
+        // An expression is the server's default, never a date read from it.
+        {L"stamp", 1, nullptr, 1},
         {L"day", 1, L"20090314"},
         {L"tiny", 1, L"200"},
     };
@@ -139,6 +142,7 @@ TEST_F(MySQLDescriptionServer, NullabilityAndDefaults)
         CNAItemDescription* pclItem = pclDescription->pclNAGetItemNoRef(c.pszItem, 2);
         ASSERT_NE(nullptr, pclItem);
         EXPECT_EQ(c.bNullable, pclItem->vbConstraintNullAllowed());
+        EXPECT_EQ(c.bServerDefault, pclItem->bServerDefault());
         CAny* pclDefault = pclItem->pclGetDefaultValue(0);
         if (c.pszDefault == nullptr) {
             // As a fresh item of the type has it.
@@ -147,6 +151,55 @@ TEST_F(MySQLDescriptionServer, NullabilityAndDefaults)
             continue;
         }
         EXPECT_EQ(c.pszDefault, vxtest::TextOf(*pclDefault));
+    }
+}
+
+// Defaults the item cannot hold as a literal are the server's own: an
+// expression, a function, a BIT literal; a literal that reads like an
+// expression stays a literal (MariaDB's catalog tells them apart). A
+// generated column is not updatable; a time or date-time keeps its digits
+// of a second.
+TEST_F(MySQLDescriptionServer, ServerDefaultsGeneratedColumnsAndFractions)
+{
+    CNADataSourceDescription* pclDescription = Describe(
+        "sd", "CREATE TABLE sd (id INT PRIMARY KEY, sum INT DEFAULT (1 + 1), rnd DOUBLE DEFAULT (RAND()), "
+              "neg INT DEFAULT -5, cat VARCHAR(20) DEFAULT (CONCAT('x', 'y')), "
+              "lit VARCHAR(20) DEFAULT 'concat(''x'',''y'')', empty VARCHAR(5) DEFAULT '', "
+              "en ENUM('a', 'b') DEFAULT 'b', txt TEXT DEFAULT (UUID()), bits BIT(3) DEFAULT b'101', "
+              "now3 DATETIME(3) DEFAULT NOW(3), t TIME(3) DEFAULT '10:11:12.345', ts TIMESTAMP(6) NULL, "
+              "d DATETIME, g INT AS (id * 2) VIRTUAL, s INT AS (id + 1) STORED)");
+    const struct
+    {
+        const wchar_t* pszItem;
+        int bServerDefault;
+        const wchar_t* pszDefault;
+        int bUpdatable;
+        int nDecimalPart;
+    } aCases[] = {
+        {L"sum", 1, L"(null)", 1, 0},
+        {L"rnd", 1, L"(null)", 1, 0},
+        {L"neg", 0, L"-5", 1, 0},
+        {L"cat", 1, L"(null)", 1, 0},
+        {L"lit", 0, L"concat('x','y')", 1, 0},
+        {L"empty", 0, L"", 1, 0},
+        {L"en", 0, L"b", 1, 0},
+        {L"txt", 1, L"(null)", 1, 0},
+        {L"bits", 1, L"(null)", 1, 0},
+        {L"now3", 1, L"(null)", 1, 3},
+        {L"t", 0, L"101112345", 1, 3},
+        {L"ts", 0, L"(null)", 1, 6},
+        {L"d", 0, L"(null)", 1, 0},
+        {L"g", 0, L"(null)", 0, 0},
+        {L"s", 0, L"(null)", 0, 0},
+    };
+    for (const auto& c : aCases) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(c.pszItem)));
+        CNAItemDescription* pclItem = pclDescription->pclNAGetItemNoRef(c.pszItem, 2);
+        ASSERT_NE(nullptr, pclItem);
+        EXPECT_EQ(c.bServerDefault, pclItem->bServerDefault());
+        EXPECT_EQ(c.pszDefault, vxtest::TextOf(*pclItem->pclGetDefaultValue(0)));
+        EXPECT_EQ(c.bUpdatable, pclItem->bUpdatable());
+        EXPECT_EQ(c.nDecimalPart, pclItem->nGetDecimalPart());
     }
 }
 

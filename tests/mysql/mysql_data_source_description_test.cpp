@@ -2,10 +2,13 @@
 // answer the schema queries: the query texts by server version (a server
 // before 4.1 gets SHOW COLUMNS, whose rows have no Collation), the key
 // types and composite keys from the index list, a table without indexes,
-// and a failure in the middle of the index list, which fails the whole
-// reading and adds no key built from part of an index.
+// a failure in the middle of the index list, which fails the whole reading
+// and adds no key built from part of an index; MySQL 8's marks of
+// expression defaults and generated columns, and the server's rule for
+// table names, asked once per connection.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -178,6 +181,77 @@ TEST_F(MySQLDescriptionOverFake, AColumnListOfFewerColumnsFailsWithItsReason)
     EXPECT_EQ(0, m_bDescribed);
     EXPECT_EQ(50u, m_pclError->dwGetErrorId()) << m_pclError->pszGetError();
     EXPECT_TRUE(vxtest::bDumpHas(*m_pclError, L"La colonne 2 n'existe pas")) << m_pclError->pszGetError();
+}
+
+// MySQL 8 marks an expression default DEFAULT_GENERATED and a generated
+// column VIRTUAL or STORED GENERATED; without the mark a text default is a
+// literal there, and MariaDB's catalog is not asked of another server.
+TEST_F(MySQLDescriptionOverFake, MySQL8MarksItsExpressionDefaultsAndGeneratedColumns)
+{
+    Fake().serverInfo = "8.0.36";
+    const auto column = [](const char* pszName, const char* pszType, const char* pszDefault, const char* pszExtra) {
+        return FakeRow{std::string(pszName), std::string(pszType),   std::nullopt,
+                       std::string("YES"),   std::string(""),        std::string(pszDefault),
+                       std::string(pszExtra), std::string("select"), std::string("")};
+    };
+    Fake().scripts = {
+        {"SHOW FULL COLUMNS FROM `t`",
+         {FullColumns({column("expr", "varchar(20)", "concat(_utf8mb4'x',_utf8mb4'y')", "DEFAULT_GENERATED"),
+                       column("text", "varchar(20)", "uuid()", ""),
+                       column("ts", "timestamp(3)", "CURRENT_TIMESTAMP(3)",
+                              "DEFAULT_GENERATED on update CURRENT_TIMESTAMP(3)"),
+                       column("g", "int", "", "VIRTUAL GENERATED"), column("s", "int", "", "STORED GENERATED")})}},
+        {"SHOW INDEX FROM `t`", {Index({})}},
+    };
+    Describe(OpenConnection(), L"t");
+    ASSERT_EQ(1, m_bDescribed) << m_pclError->pszGetError();
+    EXPECT_EQ(1, ItemOf(L"expr")->bServerDefault());
+    EXPECT_EQ(L"(null)", vxtest::TextOf(*ItemOf(L"expr")->pclGetDefaultValue(0)));
+    EXPECT_EQ(0, ItemOf(L"text")->bServerDefault());
+    EXPECT_EQ(L"uuid()", vxtest::TextOf(*ItemOf(L"text")->pclGetDefaultValue(0)));
+    EXPECT_EQ(1, ItemOf(L"ts")->bServerDefault());
+    EXPECT_EQ(3, ItemOf(L"ts")->nGetDecimalPart());
+    EXPECT_EQ(0, ItemOf(L"g")->bUpdatable());
+    EXPECT_EQ(0, ItemOf(L"s")->bUpdatable());
+    EXPECT_EQ(1, ItemOf(L"text")->bUpdatable());
+    for (const std::string& sQuery : State().queries)
+        EXPECT_EQ(std::string::npos, sQuery.find("information_schema")) << sQuery;
+}
+
+// How the server compares table names is asked once per connection, at its
+// first description: lower_case_table_names 1 and 2 fold names, 0 does not;
+// a server that gives no answer leaves names compared exactly, and is asked
+// again at the next description.
+TEST_F(MySQLDescriptionOverFake, TheServersRuleForTableNamesIsAskedOnce)
+{
+    const char* const kQuestion = "SELECT @@lower_case_table_names";
+    const struct
+    {
+        const char* pszAnswer;  // null: no row
+        bool bIgnoreCase;
+        size_t nAsked;
+    } aCases[] = {{"0", false, 1}, {"1", true, 1}, {"2", true, 1}, {nullptr, false, 2}};
+    for (const auto& c : aCases) {
+        SCOPED_TRACE(c.pszAnswer != nullptr ? c.pszAnswer : "no answer");
+        std::vector<FakeRow> rows;
+        if (c.pszAnswer != nullptr)
+            rows.push_back({std::string(c.pszAnswer)});
+        Fake().scripts = {
+            {kQuestion, {FakeResultSet({FakeColumn("@@lower_case_table_names", 8, 1)}, rows)}},
+            {"SHOW FULL COLUMNS FROM `t`", {FullColumns({Column("a", "int(11)")})}},
+            {"SHOW INDEX FROM `t`", {Index({})}},
+        };
+        State().queries.clear();
+        CMySQLConnection* pclConnection = OpenConnection();
+        for (int nRead = 0; nRead < 2; ++nRead) {
+            if (m_pclDescription != nullptr)
+                m_pclDescription->nRelease();
+            Describe(pclConnection, L"t");
+            ASSERT_EQ(1, m_bDescribed) << m_pclError->pszGetError();
+        }
+        EXPECT_EQ(c.bIgnoreCase, pclConnection->bTableNamesIgnoreCase());
+        EXPECT_EQ(c.nAsked, static_cast<size_t>(std::count(State().queries.begin(), State().queries.end(), kQuestion)));
+    }
 }
 
 }  // namespace

@@ -192,6 +192,7 @@ using HostileDatabase = HostileTextBase;
 // drops it and makes it again from the description.
 TEST_P(HostileText, TableItemAndIndexNames)
 {
+    bool bNamesAsked = false;
     for (const std::string& sRaw : kHostile) {
         if (!bNameable(sRaw))
             continue;
@@ -225,9 +226,14 @@ TEST_P(HostileText, TableItemAndIndexNames)
             << Driver()->pclGetError()->pszGetError();
         EXPECT_EQ("COM_SHOW_CREATE_TABLE=+1 COM_SHOW_FIELDS=+1 QUESTIONS=+2", Moved(before));
 
+        // The connection's first description asks how the server compares
+        // table names, once.
         before = Snapshot();
         CNADataSourceDescription* pclDescription = Described(sName);
-        EXPECT_EQ("COM_SHOW_FIELDS=+1 COM_SHOW_KEYS=+1 QUESTIONS=+2", Moved(before));
+        EXPECT_EQ(bNamesAsked ? "COM_SHOW_FIELDS=+1 COM_SHOW_KEYS=+1 QUESTIONS=+2"
+                              : "COM_SELECT=+1 COM_SHOW_FIELDS=+1 COM_SHOW_KEYS=+1 QUESTIONS=+3",
+                  Moved(before));
+        bNamesAsked = true;
         INAItemDescription* piItem = pclDescription->piNAGetItem(wName.c_str());
         ASSERT_NE(nullptr, piItem) << "the item named so";
         piItem->nExternalRelease();

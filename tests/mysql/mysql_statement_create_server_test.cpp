@@ -1,11 +1,13 @@
 // CREATE TABLE by the MySQL statement on the run's private server: tables
 // described by hand (an automatic identifier of either size, a primary item
 // that is not automatic, unique and plain items, every item type the
-// connection's type map writes) are created through the data access, the
-// server accepts each, and the description read back from the server holds
-// the items expected. The engine clause for servers before 5 (text only).
+// connection's type map writes, times with digits of a second) are created
+// through the data access, the server accepts each, and the description read
+// back from the server holds the items expected. The engine clause for
+// servers before 5 and the times of a server without fractions (text only).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -135,6 +137,55 @@ TEST_F(MySQLStatementCreate, EveryItemTypeOfTheTypeMap)
         {L"t_decimal", NA_IT_DECIMAL, 16, 0, NA_IT_R8, 0},
     };
     CreateAndReadBack(L"types", items);
+}
+
+// Time and date-time items with digits of a second are created with them
+// (up to 6), so that the server keeps the milliseconds the items hold, and
+// read back with them; items without are created as before, and so is every
+// item on a server whose times keep no fraction (the text alone is checked).
+TEST_F(MySQLStatementCreate, TimesKeepTheirFractionsOfASecond)
+{
+    CNADataSourceDescription* pclDescription = NewDescription();
+    pclDescription->SetLogicalName(L"fr");
+    pclDescription->SetDBName(L"fr");
+    const struct
+    {
+        const wchar_t* pszName;
+        eNA_ITEMTYPE eType;
+        unsigned nSize;
+        int nDigits;
+        const char* pszColumnType;
+    } items[] = {
+        {L"t3", NA_IT_HEURE, 10, 3, "time(3)"},      {L"dt3", NA_IT_DATETIME, 8, 3, "datetime(3)"},
+        {L"t0", NA_IT_HEURE, 10, 0, "time"},         {L"dt0", NA_IT_DATETIME, 8, 0, "datetime"},
+        {L"dt9", NA_IT_DATETIME, 8, 9, "datetime(6)"},
+    };
+    for (const auto& item : items)
+        ASSERT_EQ(1, pclDescription->bAddItem(item.pszName, L"fr", item.pszName, 1, item.nSize, item.eType,
+                                              static_cast<unsigned>(-1), -1, 0, 0, item.nDigits));
+    pclDescription->UpdateRecordSize();
+    CNADataAccess* pclAccess = Access(pclDescription);
+    m_pclError->Reset();
+    ASSERT_EQ(1, pclAccess->bHCreation(nullptr, 1)) << m_pclError->pszGetError();
+    CNADataSourceDescription* pclRead = Described("fr");
+    for (const auto& item : items) {
+        SCOPED_TRACE(Utf8(item.pszName));
+        EXPECT_EQ(item.pszColumnType,
+                  m_client.Value("SELECT COLUMN_TYPE FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() "
+                                 "AND TABLE_NAME = 'fr' AND COLUMN_NAME = '" + Utf8(item.pszName) + "'")
+                      .value_or("(missing)"));
+        EXPECT_EQ(std::min(item.nDigits, 6), pclRead->pclNAGetItemNoRef(item.pszName, 2)->nGetDecimalPart());
+    }
+
+    auto* pclConnection = static_cast<vxtest::CInspectedConnection*>(m_pclConnection);
+    const std::wstring sVersion = pclConnection->csGetServerVersion().pszGet();
+    pclConnection->SetServerVersion(L"5.5.62");
+    CNAStatement* pclStatement = NewMySQLStatement(pclAccess);
+    CNACommand* pclCommand = NewCommand(pclAccess);
+    ASSERT_EQ(1, pclStatement->bBuildQuery(NA_QUERY_CREATE, pclCommand, 0)) << m_pclError->pszGetError();
+    EXPECT_EQ("CREATE TABLE `fr`( `t3` TIME, `dt3` DATETIME, `t0` TIME, `dt0` DATETIME, `dt9` DATETIME ) ENGINE=InnoDB",
+              Sent(pclCommand));
+    pclConnection->SetServerVersion(sVersion.c_str());
 }
 
 // Servers before 5 know the engine as the table's type; the text alone is

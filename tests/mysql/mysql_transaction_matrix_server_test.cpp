@@ -946,6 +946,25 @@ TEST_F(TransactionMatrix, NoCommitReportsWorkTheServerDroppedAndNothingCommitsOn
          MariadbRoute::Socket, L"ROLLBACK", L"CREATE TEMPORARY TABLE tt (id INT)"},
         {R::StartTransaction, E::Node1047, W::Later, {N::Write, N::NotCommitting, N::Write, N::Commit}, E::None,
          MariadbRoute::Socket, L"ROLLBACK", L"UNLOCK TABLES"},
+        // A SET of autocommit commits only where it turns it on from off,
+        // its name bare or quoted: one that keeps it off, sets it on while
+        // it is on, or only reads it runs.
+        {R::AutocommitOff, E::Deadlock1213, W::Later, {N::Write, N::Committing, N::Write, N::RollBack}, E::None,
+         MariadbRoute::Socket, L"ROLLBACK", L"SET `autocommit` = 1"},
+        {R::AutocommitOff, E::Node1047, W::Later, {N::Write, N::Committing, N::Commit}, E::None, MariadbRoute::Socket,
+         L"ROLLBACK", L"SET @@session.`autocommit` = 1"},
+        {R::StartTransaction, E::Deadlock1213, W::Later, {N::Write, N::Committing, N::RollBack}, E::None,
+         MariadbRoute::Socket, L"ROLLBACK", L"SET autocommit = 0, autocommit = 1"},
+        {R::AutocommitOff, E::Deadlock1213, W::Later, {N::Write, N::NotCommitting, N::Write, N::Commit}, E::None,
+         MariadbRoute::Socket, L"ROLLBACK", L"SET autocommit = 0"},
+        {R::AutocommitOff, E::Node1047, W::Later, {N::Write, N::NotCommitting, N::Write, N::RollBack}, E::None,
+         MariadbRoute::Socket, L"ROLLBACK", L"SET @a = @@autocommit"},
+        {R::StartTransaction, E::Deadlock1213, W::Later, {N::Write, N::NotCommitting, N::Write, N::RollBack}, E::None,
+         MariadbRoute::Socket, L"ROLLBACK", L"SET autocommit = 0"},
+        {R::Begin, E::Node1047, W::Later, {N::Write, N::NotCommitting, N::Write, N::Commit}, E::None,
+         MariadbRoute::Socket, L"ROLLBACK", L"SET SESSION autocommit = ON"},
+        {R::Level1, E::Deadlock1213, W::Later, {N::Write, N::NotCommitting, N::Write, N::Commit}, E::None,
+         MariadbRoute::Socket, L"ROLLBACK", L"SET `autocommit` = 1"},
         // A procedure or a compound statement that commits what was held
         // cannot be read before it runs: the refusals name it.
         {R::Level1, E::Deadlock1213, W::Later, {N::Write, N::CallCommits, N::Write, N::Commit}, E::None,

@@ -97,11 +97,26 @@ TEST(TransactionTexts, EachTextIsReadAsTheServerSplitsIt)
         {"CHECK VIEW v", K::Commit},
         {"OPTIMIZE LOCAL TABLE w", K::Commit},
         {"REPAIR TABLE w", K::Commit},
+        // A SET that may turn the session's autocommit on, where it is not
+        // known to be on already; its name bare or quoted.
         {"SET autocommit = 1", K::Commit},
-        {"SET autocommit=0", K::Commit},
         {"set @@session.autocommit := on", K::Commit},
         {"SET @x = 1, SESSION autocommit = DEFAULT", K::Commit},
         {"SET @a = 1, @b = 2, @c = 3, @d = 4, @e = 5, autocommit = 1", K::Commit},
+        {"SET `autocommit` = 1", K::Commit},
+        {"SET SESSION `autocommit` = 1", K::Commit},
+        {"SET @@`autocommit` = 1", K::Commit},
+        {"SET @@session.`autocommit` = 1", K::Commit},
+        {"SET @@SESSION . `AutoCommit` := ON", K::Commit},
+        {"SET LOCAL /* c */ `autocommit`=TRUE", K::Commit},
+        {"SET \"autocommit\" = 1", K::Commit},
+        {"SET autocommit = (SELECT 0)", K::Commit},
+        {"SET autocommit = 0, autocommit = 1", K::Commit},
+        {"SET @@global.sql_mode = '', autocommit = 1", K::Commit},
+        {"SET GLOBAL sql_mode = '', @@autocommit = 1", K::Commit},
+        {"SET GLOBAL sql_mode = '', SESSION autocommit = 1", K::Commit},
+        {"SET NAMES utf8mb4, autocommit = 1", K::Commit},
+        {"SET autocommit = 0; SET autocommit = 1", K::Commit},
         {"SET PASSWORD = PASSWORD('x')", K::Commit},
         {"SET DEFAULT ROLE NONE", K::Commit},
         {"SET STATEMENT max_statement_time = 10 FOR CREATE TABLE c (id INT)", K::Commit},
@@ -131,6 +146,22 @@ TEST(TransactionTexts, EachTextIsReadAsTheServerSplitsIt)
         {"ANALYZE FORMAT=JSON SELECT 1", K::Other},
         {"SET ROLE NONE", K::Other},
         {"SET @autocommit = 1", K::Other},
+        // A SET that turns autocommit off, sets the global value, sets a
+        // user variable or only reads autocommit; autocommit in SET
+        // STATEMENT, which the server refuses.
+        {"SET autocommit=0", K::Other},
+        {"SET SESSION `autocommit` = OFF, @a = 1", K::Other},
+        {"set @@autocommit = false", K::Other},
+        {"SET autocommit = 'off'", K::Other},
+        {"SET autocommit = `OFF`", K::Other},
+        {"SET @`autocommit` = 1", K::Other},
+        {"SET @a = @@autocommit", K::Other},
+        {"SET @a = @@session.`autocommit`, @b = (@@autocommit)", K::Other},
+        {"SET `auto``commit` = 1", K::Other},
+        {"SET GLOBAL autocommit = 1", K::Other},
+        {"SET @@global.`autocommit` = 1", K::Other},
+        {"SET GLOBAL sql_mode = '', autocommit = 1", K::Other},
+        {"SET STATEMENT autocommit = 1 FOR SELECT 1", K::Other},
         {"SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED", K::Other},
         {"SELECT @@autocommit", K::Other},
         {"SET STATEMENT max_statement_time = 10 FOR SELECT 1", K::Other},
@@ -144,6 +175,9 @@ TEST(TransactionTexts, EachTextIsReadAsTheServerSplitsIt)
         {"SELECT 'a\\';COMMIT'", K::Other},
         {"SELECT \"x\"\";COMMIT\"", K::Other},
         {"SELECT `;COMMIT`", K::Other},
+        {"`COMMIT`", K::Other},
+        {"`BEGIN`", K::Other},
+        {"START `TRANSACTION`", K::Other},
         {"SELECT 1 /* ; COMMIT */", K::Other},
         {"SELECT 1 -- ; COMMIT", K::Other},
         {"SELECT 1 # ; COMMIT", K::Other},
@@ -158,6 +192,42 @@ TEST(TransactionTexts, EachTextIsReadAsTheServerSplitsIt)
     for (const auto& c : cases)
         EXPECT_EQ(c.eExpected, g_eTransactionText(c.pszSQL)) << c.pszSQL;
     EXPECT_EQ(K::Other, g_eTransactionText(nullptr));
+}
+
+// A SET of autocommit commits only where it turns it on: where the status
+// says it is on already, only a SET after one that may have turned it off
+// (or a procedure, or a prepared statement) does.
+TEST(TransactionTexts, ASetOfAutocommitCommitsOnlyWhereItTurnsItOn)
+{
+    using K = eTransactionText;
+    const struct
+    {
+        const char* pszSQL;
+        bool bAutocommitOn;
+        K eExpected;
+    } cases[] = {
+        {"SET autocommit = 1", true, K::Other},
+        {"SET `autocommit` = ON", true, K::Other},
+        {"SET @@session.autocommit = DEFAULT", true, K::Other},
+        {"SET autocommit = @@autocommit", true, K::Other},
+        {"SET autocommit = 1; SET autocommit = 1", true, K::Other},
+        {"SELECT 1; SET autocommit = 1", true, K::Other},
+        {"SET GLOBAL autocommit = 0; SET autocommit = 1", true, K::Other},
+        {"SET STATEMENT max_statement_time = 10 FOR SELECT 1; SET autocommit = 1", true, K::Other},
+        {"SET autocommit = 0, autocommit = 1", true, K::Commit},
+        {"SET autocommit = 0; SET autocommit = 1", true, K::Commit},
+        {"SET autocommit = DEFAULT; SET autocommit = 1", true, K::Commit},
+        {"CALL p(); SET autocommit = 1", true, K::Commit},
+        {"EXECUTE s; SET `autocommit` = 1", true, K::Commit},
+        {"SET autocommit = 1", false, K::Commit},
+        {"SET autocommit = DEFAULT", false, K::Commit},
+        {"SET autocommit = 1, @a = 1", false, K::Commit},
+        {"SET autocommit = 0", false, K::Other},
+        {"SET @a = @@autocommit", false, K::Other},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.eExpected, g_eTransactionText(c.pszSQL, c.bAutocommitOn))
+            << c.pszSQL << (c.bAutocommitOn ? " (autocommit on)" : " (autocommit not known on)");
 }
 
 // Inside a level: the texts that end the open transaction and may begin

@@ -161,7 +161,9 @@ TEST_F(DataAccessLookups, EachLookupFindsItsObjectWithOneReferenceOrNothing)
         {"automatic key without context", [&] { return idAuto(pclLoose); }, L"id 28"},
         {"automatic key without data source", [&] { return idAuto(pclBare); }, L"(none)"},
         {"another table of the connection", [&] { return find(pclA4, L"plain"); }, L"plain"},
-        {"in other case", [&] { return find(pclA4, L"PLAIN"); }, L"plain"},
+        // The server tells table names apart by their case
+        // (lower_case_table_names 0): PLAIN is another table.
+        {"in other case", [&] { return find(pclA4, L"PLAIN"); }, L"(none)"},
         {"its own table", [&] { return find(pclA4, L"auto4"); }, L"auto4"},
         {"the same name on the other connection", [&] { return find(pclPPort, L"plain"); }, L"plain by port"},
         {"a table open on the other connection and in the other context only",

@@ -1,14 +1,17 @@
 // Saved positions of browses on the run's private server: saved, returned
 // to (kept or freed), freed and compared; returns after writes made
-// through the data access and after a filter change, on plain statements
-// and on statements that keep their rows in a record cache.
+// through the data access, after a filter change and inside a search, on
+// plain statements and on statements that keep their rows in a record
+// cache.
 #include <gtest/gtest.h>
 
 #include <cwchar>
 #include <string>
+#include <vector>
 
 #include "native/access/data_access.h"
 #include "native/access/statement.h"
+#include "native/driver/wide_text_value.h"
 #include "tests/native/access/browse_server_fixture.h"
 
 namespace {
@@ -256,6 +259,82 @@ TEST_F(SavedPositions, ReturnsAfterAFilterChange)
             EXPECT_EQ(kOut, Id(pclAccess)) << "the filter in force ends the browse at 5";
         else
             EXPECT_EQ(6, Id(pclAccess)) << "the position's filter (none) is back";
+    }
+}
+
+// A return to a position saved inside a search keeps the search: found on
+// the restored record, and the reads after it find the rows of the
+// server's WHERE in the column's collation ('B' and 'b ' equal 'b'), past
+// the position forwards and backwards, at every block size. A position
+// saved past the searched rows comes back not found.
+TEST_F(SavedPositions, AReturnInsideASearchKeepsIt)
+{
+    const struct
+    {
+        const char* pszName;
+        const wchar_t* pszKeys;
+    } blocks[] = {{"blocks of 1", L"VX Cache Size=1"},
+                  {"blocks of 2", L"VX Cache Size=2"},
+                  {"blocks of 7", L"VX Cache Size=7"},
+                  {"default blocks", L""}};
+    for (const auto& block : blocks) {
+        for (const bool bCached : {false, true}) {
+            m_bCached = bCached;
+            SCOPED_TRACE(std::string(block.pszName) + (bCached ? ", record cache" : ", plain"));
+            ASSERT_TRUE(m_client.bExecute("CREATE OR REPLACE TABLE ss (id INT PRIMARY KEY, s VARCHAR(10) "
+                                          "CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci, KEY ks (s))"))
+                << m_client.sError();
+            ASSERT_TRUE(m_client.bExecute("INSERT INTO ss VALUES (1, 'b'), (2, 'B'), (3, 'b '), (5, 'b'), (15, 'bb')"))
+                << m_client.sError();
+            ASSERT_EQ((std::vector<std::string>{"1", "2", "3", "5"}),
+                      FirstColumn("SELECT id FROM ss WHERE s = 'b' ORDER BY s, id"));
+            CNADataAccess* pclAccess = OpenAccess("ss", OpenServerConnection(m_db.Name(), block.pszKeys));
+            CAny value;
+            ASSERT_TRUE(NA_bSetWideText(&value, ZLTYPE_DSTRW, L"b"));
+            eNA_LOCKTYPE eOut = kLock;
+            ASSERT_EQ(1, pclAccess->bHRecherche(L"s", &value, 1, 1, kLock, &eOut, 1, 0))
+                << Utf8(m_pclError->pszGetError());
+            // The browse's row and whether it is found, "out" past the ends.
+            const auto where = [&] {
+                int bOut = 1;
+                EXPECT_EQ(1, pclAccess->bHEndehors(L"s", &bOut));
+                if (bOut)
+                    return std::string("out");
+                int bFound = 0;
+                int bInside = 0;
+                EXPECT_EQ(1, pclAccess->bEvalHTrouve(L"s", &bFound, &bInside)) << Utf8(m_pclError->pszGetError());
+                return std::to_string(Id(pclAccess)) + (bFound != 0 && bInside != 0 ? " found" : " not found");
+            };
+            EXPECT_EQ("1 found", where());
+            Read(pclAccess, L"s", NADirection::kNext);
+            ASSERT_EQ("2 found", where());
+            const int nOn2 = Save(pclAccess, L"s");
+            Read(pclAccess, L"s", NADirection::kNext);
+            Read(pclAccess, L"s", NADirection::kNext);
+            ASSERT_EQ("5 found", where());
+
+            ASSERT_EQ(1, Return(pclAccess, nOn2, 1)) << Utf8(m_pclError->pszGetError());
+            EXPECT_EQ("2 found", where());
+            std::vector<std::string> forwards;
+            for (int n = 0; n < 3; ++n) {
+                Read(pclAccess, L"s", NADirection::kNext);
+                forwards.push_back(where());
+            }
+            EXPECT_EQ((std::vector<std::string>{"3 found", "5 found", "15 not found"}), forwards);
+            const int nOn15 = Save(pclAccess, L"s");
+
+            ASSERT_EQ(1, Return(pclAccess, nOn2, 1)) << Utf8(m_pclError->pszGetError());
+            EXPECT_EQ("2 found", where());
+            Read(pclAccess, L"s", NADirection::kPrevious);
+            EXPECT_EQ("1 found", where());
+            Read(pclAccess, L"s", NADirection::kPrevious);
+            EXPECT_EQ("out", where());
+
+            ASSERT_EQ(1, Return(pclAccess, nOn15, 0)) << Utf8(m_pclError->pszGetError());
+            EXPECT_EQ("15 not found", where());
+            Read(pclAccess, L"s", NADirection::kPrevious);
+            EXPECT_EQ("5 found", where());
+        }
     }
 }
 

@@ -538,7 +538,8 @@ TEST_F(DataAccessQuery, AHostsDateTimeLiteralKeepsItsMilliseconds)
     ASSERT_TRUE(m_client.bExecute("INSERT INTO qt VALUES (1, '2024-01-05 10:30:00.000'), "
                                   "(2, '2024-01-05 10:30:00.250'), (3, '2024-01-05 10:30:00.251'), "
                                   "(4, '2024-01-05 10:30:01'), (5, '2000-02-29 00:00:00'), "
-                                  "(6, '2000-02-29 00:00:00.001'), (7, '2024-01-05')"))
+                                  "(6, '2000-02-29 00:00:00.001'), (7, '2024-01-05'), (8, '2024-03-01'), "
+                                  "(9, '2024-01-01')"))
         << m_client.sError();
     CNADataSourceDescription* pclTable = Driver()->pclAllocDataSourceDescription(m_pclConnection, m_pclError);
     pclTable->AddRef();
@@ -551,7 +552,13 @@ TEST_F(DataAccessQuery, AHostsDateTimeLiteralKeepsItsMilliseconds)
     } literals[] = {{L"20240105103000250", "2024-01-05 10:30:00.250"},
                     {L"20240105 103000250", "2024-01-05 10:30:00.250"},
                     {L"20000229000000001", "2000-02-29 00:00:00.001"},
-                    {L"20240105", "2024-01-05 00:00:00.000"}};
+                    {L"20240105", "2024-01-05 00:00:00.000"},
+                    // No date: they go as written, never as the day after
+                    // or before, and the server reads them on its terms.
+                    {L"20240300", "20240300"},
+                    {L"20000230000000001", "20000230000000001"},
+                    {L"20240005", "20240005"},
+                    {L"20240105 250000", "20240105 250000"}};
     const struct
     {
         int eOperator;

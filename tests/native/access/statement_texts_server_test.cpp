@@ -1,8 +1,8 @@
 // The SQL texts the MySQL driver's statement writes, exactly as they are
 // sent, for a record prepared as the host would leave it, and each one run
-// by the run's server: INSERT (with and without columns, the DEFAULT form,
-// nothing selected), UPDATE with nothing modified, DELETE of all rows, DROP
-// TABLE, COUNT, SELECT with and without DISTINCT, ORDER BY completed to a
+// by the run's server: INSERT (with and without columns, the form of a row
+// of defaults, nothing selected), UPDATE with nothing modified, DELETE of
+// all rows, DROP TABLE, COUNT, SELECT with and without DISTINCT, ORDER BY completed to a
 // unique order (a composite key, an inverted order), CREATE TABLE with the
 // base constraints and the engine clause.
 #include <functional>
@@ -32,6 +32,8 @@ protected:
         m_tables["g"] = OpenTable("g", "CREATE TABLE g (id INT AUTO_INCREMENT PRIMARY KEY, a VARCHAR(10), b INT, "
                                        "KEY kb (b))");
         m_tables["d"] = OpenTable("d", "CREATE TABLE d (id INT AUTO_INCREMENT PRIMARY KEY)");
+        m_tables["e"] = OpenTable("e", "CREATE TABLE e (id INT AUTO_INCREMENT PRIMARY KEY, "
+                                       "at DATETIME DEFAULT CURRENT_TIMESTAMP, n INT DEFAULT (1 + 1))");
         m_tables["n"] = OpenTable("n", "CREATE TABLE n (a VARCHAR(10), b INT, KEY kb (b))");
         m_tables["c"] = OpenTable("c", "CREATE TABLE c (x INT NOT NULL, y INT NOT NULL, z INT, PRIMARY KEY (x, y))");
         m_tables["w"] = OpenTable("w", "CREATE TABLE w (id INT PRIMARY KEY, a VARCHAR(10), b INT)");
@@ -82,7 +84,11 @@ TEST_F(StatementTexts, EachTextAsSentAndAcceptedByTheServer)
          "INSERT INTO `g` (`id`,`a`,`b`) VALUES ( 40 , 'x\\'y' , 5 )"},
         {"INSERT without a column", "d", nullptr,
          [](CNAStatement* s, CNACommand* c) { return s->bBuildQuery(NA_QUERY_INSERT, c, 0); },
-         "INSERT INTO `d`VALUES ( DEFAULT )"},
+         "INSERT INTO `d` () VALUES ()"},
+        // Every column left to the server: its defaults, one of them its own.
+        {"INSERT of defaults only", "e", nullptr,
+         [](CNAStatement* s, CNACommand* c) { return s->bBuildQuery(NA_QUERY_INSERT, c, 0); },
+         "INSERT INTO `e` () VALUES ()"},
         {"UPDATE with nothing modified", "c", nullptr,
          [](CNAStatement* s, CNACommand* c) { return s->bBuildQuery(NA_QUERY_UPDATE, c, 0); }, ""},
         {"COUNT without condition", "g", nullptr,

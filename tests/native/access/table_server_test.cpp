@@ -3,10 +3,12 @@
 // context and from two taking turns, the record buffer handed to the host
 // and back, and the two ends that leave data accesses behind: the host
 // closing a context and working again under its ids, and the host dropping
-// the table without closing it, then reading through a new one.
+// the table without closing it, then reading through a new one; a refused
+// return to a saved position, read where the host reads its error.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -64,6 +66,10 @@ protected:
             return "unreadable";
         return vxtest::Narrow(vxtest::TextOf(value));
     }
+
+    // Host connections of the test's own (their keys), which outlive the
+    // tables made on them.
+    std::vector<std::unique_ptr<vxtest::ServerHost>> m_hosts;
 };
 
 TEST_F(TableReading, ReadsThroughTheTable)
@@ -158,6 +164,65 @@ TEST_F(TableReading, TableDroppedWithoutClosingThenANewOne)
     EXPECT_EQ(pclSecond, pclDataAccess->pclGetTableNoRef());
     pclFound->nRelease();
     EXPECT_EQ("3", Read(pclSecond, &context, NADirection::kNext));
+}
+
+// A return to a saved position whose record was deleted since, through
+// the table or on another connection, is refused, and the host reads why
+// where it reads the table's errors, through its context: user error 13
+// (the record was not found again), with its text, at every block size and
+// by each key. The browse then goes on around the record.
+TEST_F(TableReading, ARefusedReturnGivesTheHostItsError)
+{
+    constexpr unsigned kRecordNotFoundAgain = 13;
+    ASSERT_TRUE(m_client.bExecute("CREATE TABLE r (id INT PRIMARY KEY, v VARCHAR(10), w INT, KEY kv (v), "
+                                  "KEY kvw (v, w))"))
+        << m_client.sError();
+    INADataSourceDescription* piSource = Describe("r");
+    ASSERT_NE(nullptr, piSource);
+    StandinContext* pContext = &Context(100, 1);
+    for (const wchar_t* pszKeys : {L"VX Cache Size=1", L"VX Cache Size=2", L"VX Cache Size=7", L""}) {
+        m_hosts.push_back(
+            std::make_unique<vxtest::ServerHost>(pszKeys, vxtest::MariadbRoute::Socket, nullptr, m_db.Name()));
+        CNATable* pclTable = Table(piSource, &m_hosts.back()->Host());
+        ASSERT_NE(nullptr, pclTable);
+        for (const wchar_t* pszItem : {L"id", L"v", L"kvw"}) {
+            for (const bool bHere : {true, false}) {
+                SCOPED_TRACE(vxtest::Narrow(std::wstring(pszKeys) + L", by " + pszItem +
+                                            (bHere ? L", deleted through the table" : L", deleted elsewhere")));
+                ASSERT_TRUE(m_client.bExecute("DELETE FROM r") &&
+                            m_client.bExecute("INSERT INTO r VALUES (1,'a',0),(2,'b',0),(3,'b',0),(4,'d',0),(5,'e',0)"))
+                    << m_client.sError();
+                StandinContext& context = *pContext;
+                ASSERT_EQ(1, pclTable->bHOuvre(&context, kAccess, nullptr)) << DriverError()->pszGetError();
+                eNA_LOCKTYPE eOut = kLock;
+                ASSERT_EQ(1, pclTable->bHLitxxx(&context, pszItem, NADirection::kFirst, 1, kLock, &eOut, 0));
+                ASSERT_EQ(1, pclTable->bHLitxxx(&context, pszItem, NADirection::kNext, 1, kLock, &eOut, 0));
+                ASSERT_EQ(L"2", Current(pclTable, &context, L"id"));
+                int nPosition = -1;
+                ASSERT_EQ(1, pclTable->bHSauvePosition(&context, pszItem, &nPosition, 0));
+                if (bHere) {
+                    ASSERT_EQ(1, pclTable->bHSupprime(&context, 0, kLock))
+                        << pclTable->piGetLastError(&context)->pszGetError();
+                } else {
+                    ASSERT_TRUE(m_client.bExecute("DELETE FROM r WHERE id = 2")) << m_client.sError();
+                    // Read again: the browse no longer holds the row.
+                    ASSERT_EQ(1, pclTable->bHLitxxx(&context, pszItem, NADirection::kFirst, 1, kLock, &eOut, 0));
+                }
+                EXPECT_EQ("0", m_client.Value("SELECT COUNT(*) FROM r WHERE id = 2").value_or("?"));
+
+                wchar_t szItem[256] = L"";
+                EXPECT_EQ(0, pclTable->bHRetourPosition(&context, nPosition, szItem, 1, 0));
+                INAError* piError = pclTable->piGetLastError(&context);
+                ASSERT_NE(nullptr, piError);
+                EXPECT_EQ(kRecordNotFoundAgain, piError->dwGetErrorId());
+                EXPECT_STRNE(L"", piError->pszGetError());
+                ASSERT_EQ(1, pclTable->bHLitxxx(&context, pszItem, NADirection::kNext, 1, kLock, &eOut, 0));
+                EXPECT_EQ(L"3", Current(pclTable, &context, L"id")) << "the record after the deleted one";
+                EXPECT_EQ(1, pclTable->bHLiberePosition(&context, nPosition));
+                EXPECT_EQ(1, pclTable->bHFerme(&context));
+            }
+        }
+    }
 }
 
 }  // namespace

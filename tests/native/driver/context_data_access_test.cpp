@@ -136,6 +136,10 @@ TEST_F(ContextDataAccess, FindersStayOnTheirConnection)
 
     CTestDataAccess* pclMine = DataAccess(2, L"CUSTOMER");
     pclMine->SetAliasName(L"Alias");
+    // A table's name as the server compares it: exactly until the server
+    // said it folds names, the host's alias without case.
+    EXPECT_EQ(nullptr, m_pclContext->pclFindDataAccessByDBTableName(m_pclConnection, L"customer"));
+    m_pclConnection->SetTableNamesIgnoreCase(true);
     CNADataAccess* pclFound = m_pclContext->pclFindDataAccessByDBTableName(m_pclConnection, L"customer");
     EXPECT_EQ(pclMine, pclFound);
     EXPECT_EQ(2u, pclFound->m_dwRefCount) << "with a reference";

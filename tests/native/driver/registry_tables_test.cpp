@@ -57,13 +57,19 @@ TEST(RegistryTableSlots, Order)
 
 TEST_F(RegistryTables, KeysMapNamesAndWriteTheWholeContextId)
 {
+    // A table's name as the server compares it: as it is, or in upper case
+    // where the server folds names; its accents stay either way.
     CTString key;
-    ASSERT_TRUE(CNARegistryKeys::g_bBuildTableKey(&key, L"Café", L"Connection=C;password=pw"));
-    EXPECT_STREQ(L"Table=CAFE;Connection=C;password=pw", key.pszGet());
-    ASSERT_TRUE(CNARegistryKeys::g_bBuildTableKey(&key, nullptr, L"ID"));
-    EXPECT_STREQ(L"Table=NULL;ID", key.pszGet());
-    ASSERT_TRUE(CNARegistryKeys::g_bBuildTableKey(&key, L"", L"ID"));
-    EXPECT_STREQ(L"Table=;ID", key.pszGet());
+    ASSERT_TRUE(CNARegistryKeys::g_bBuildTableKey(&key, L"Café", L"Connection=C;password=pw", false));
+    EXPECT_STREQ(L"Table=Café;Connection=C;password=pw", key.pszGet());
+    ASSERT_TRUE(CNARegistryKeys::g_bBuildTableKey(&key, L"Café", L"Connection=C;password=pw", true));
+    EXPECT_STREQ(L"Table=CAFÉ;Connection=C;password=pw", key.pszGet());
+    for (bool bIgnoreCase : {false, true}) {
+        ASSERT_TRUE(CNARegistryKeys::g_bBuildTableKey(&key, nullptr, L"ID", bIgnoreCase));
+        EXPECT_STREQ(L"Table=NULL;ID", key.pszGet());
+        ASSERT_TRUE(CNARegistryKeys::g_bBuildTableKey(&key, L"", L"ID", bIgnoreCase));
+        EXPECT_STREQ(L"Table=;ID", key.pszGet());
+    }
 
     struct Case
     {
@@ -83,24 +89,30 @@ TEST_F(RegistryTables, KeysMapNamesAndWriteTheWholeContextId)
     }
 }
 
-TEST_F(RegistryTables, OneTablePerLogicalName)
+TEST_F(RegistryTables, OneTablePerNameAsTheServerComparesIt)
 {
     StandinConnectionDescription& host = Host();
     StandinDataSourceDescription& upper = Source(L"CUSTOMER");
     StandinDataSourceDescription& lower = Source(L"customer");
-    StandinDataSourceDescription& accents = Source(L"Cüstomer");
+    StandinDataSourceDescription& accents = Source(L"CÜSTOMER");
     StandinDataSourceDescription& other = Source(L"ORDERS");
 
+    // A server that folds names: one table for names differing in case,
+    // another for a name with an accent.
     INATable* piFirst = piTable(&host, &upper);
     ASSERT_NE(nullptr, piFirst);
+    CTestConnection* pclConnection = Registered(&host);
+    ASSERT_NE(nullptr, pclConnection);
+    pclConnection->SetTableNamesIgnoreCase(true);
     EXPECT_EQ(piFirst, piTable(&host, &upper)) << "the same source twice";
     EXPECT_EQ(piFirst, piTable(&host, &lower));
-    EXPECT_EQ(piFirst, piTable(&host, &accents));
+    INATable* piAccents = piTable(&host, &accents);
+    EXPECT_NE(piFirst, piAccents);
     INATable* piOther = piTable(&host, &other);
     EXPECT_NE(piFirst, piOther);
 
     CTestTable* pclFirst = AsTest(piFirst);
-    EXPECT_EQ(4u, pclFirst->nGetExternalRef());
+    EXPECT_EQ(3u, pclFirst->nGetExternalRef());
     EXPECT_EQ(1u, pclFirst->nGetRef()) << "the registry's reference only";
     const std::wstring key = L"Table=CUSTOMER;" + Identification(&host);
     EXPECT_EQ(key, pclFirst->pszGetIdentification());
@@ -109,19 +121,32 @@ TEST_F(RegistryTables, OneTablePerLogicalName)
     EXPECT_EQ(1, upper.Refs().nBalance());
 
     // Not opened by handing tables out; the registry, and each table.
-    CTestConnection* pclConnection = Registered(&host);
     EXPECT_EQ(0, pclConnection->nOpenCalls());
-    EXPECT_EQ(3u, pclConnection->m_dwRefCount);
+    EXPECT_EQ(4u, pclConnection->m_dwRefCount);
 
     // The host's releases: the last one unregisters and destroys it.
-    EXPECT_EQ(3, nReleaseTable(piFirst));
     EXPECT_EQ(2, nReleaseTable(piFirst));
     EXPECT_EQ(1, nReleaseTable(piFirst));
     const int nLiveBefore = CTestTable::s_nLive;
     EXPECT_EQ(0, nReleaseTable(piFirst));
     EXPECT_EQ(nLiveBefore - 1, CTestTable::s_nLive);
     EXPECT_EQ(nullptr, RegisteredTable(key.c_str()));
-    EXPECT_EQ(2u, pclConnection->m_dwRefCount);
+    EXPECT_EQ(3u, pclConnection->m_dwRefCount);
+    EXPECT_EQ(0, nReleaseTable(piAccents));
+
+    // A server that tells names apart by their case, or one not asked yet:
+    // names differing in case are two tables.
+    StandinConnectionDescription& exactHost = Host(L"EXACT");
+    INATable* piUpper = piTable(&exactHost, &upper);
+    INATable* piLower = piTable(&exactHost, &lower);
+    ASSERT_NE(nullptr, piUpper);
+    EXPECT_NE(piUpper, piLower);
+    EXPECT_EQ(L"Table=customer;" + Identification(&exactHost), AsTest(piLower)->pszGetIdentification());
+    Registered(&exactHost)->SetTableNamesIgnoreCase(false);
+    EXPECT_EQ(piLower, piTable(&exactHost, &lower));
+    EXPECT_EQ(1, nReleaseTable(piLower));
+    EXPECT_EQ(0, nReleaseTable(piLower));
+    EXPECT_EQ(0, nReleaseTable(piUpper));
 
     // A table of another connection is another table.
     StandinConnectionDescription& otherHost = Host(L"OTHER");

@@ -219,7 +219,9 @@ TEST_F(ExpressionFormatKinds, AnEmptyDateIsANullTest)
 
 // A text compared with a date, time or date-time item by any comparison
 // becomes a value of the item's kind (its missing parts at their minimum),
-// which the connection writes in the server's form, milliseconds and all.
+// which the connection writes in the server's form, milliseconds and all;
+// only where every part it holds is valid: any other text goes as written,
+// never as another date.
 TEST_F(ExpressionFormatKinds, TextLiteralsComparedWithDatesBecomeDates)
 {
     CFakeItemDescription& date8 = Description(NA_IT_DATE8, L"D");
@@ -232,7 +234,7 @@ TEST_F(ExpressionFormatKinds, TextLiteralsComparedWithDatesBecomeDates)
         int nOperator;
         const wchar_t* pszLiteral;
         const wchar_t* pszValue;
-        const wchar_t* pszSent;  // the literal as sent; null when kept as the text
+        const wchar_t* pszSent;  // the literal as sent
     } kCases[] = {
         {&date8, OPEXP_EQUAL, L"2024", L"20240101", L"'2024-01-01'"},
         {&date6, OPEXP_DIFFERENT, L"202403", L"20240301", L"'2024-03-01'"},
@@ -245,11 +247,40 @@ TEST_F(ExpressionFormatKinds, TextLiteralsComparedWithDatesBecomeDates)
         {&dateTime, OPEXP_SUPERIOR_EQUAL, L"20240105 103000250", L"20240105103000250",
          L"'2024-01-05 10:30:00.250'"},
         {&dateTime, OPEXP_DIFFERENT, L"20000229000000001", L"20000229000000001", L"'2000-02-29 00:00:00.001'"},
+        // A month or day given in part stands for the first one it may be.
+        {&date8, OPEXP_SUPERIOR, L"20240", L"20240101", L"'2024-01-01'"},
+        {&dateTime, OPEXP_INFERIOR, L"2024043", L"20240430000000000", L"'2024-04-30 00:00:00.000'"},
+        {&time, OPEXP_INFERIOR_EQUAL, L"2", L"200000000", L"'20:00:00.000'"},
+        {&date8, OPEXP_EQUAL, L"00000101", L"00000101", L"'0000-01-01'"},
         // Kept: a pattern, other characters, a blank elsewhere, too long.
-        {&date8, OPEXP_EQUAL, L"2024%", L"2024%", nullptr},
-        {&date8, OPEXP_EQUAL, L"2024-01-02", L"2024-01-02", nullptr},
-        {&dateTime, OPEXP_EQUAL, L"2024 0102", L"2024 0102", nullptr},
-        {&date8, OPEXP_EQUAL, L"202401021", L"202401021", nullptr},
+        {&date8, OPEXP_EQUAL, L"2024%", L"2024%", L"'2024%'"},
+        {&date8, OPEXP_EQUAL, L"2024-01-02", L"2024-01-02", L"'2024-01-02'"},
+        {&dateTime, OPEXP_EQUAL, L"2024 0102", L"2024 0102", L"'2024 0102'"},
+        {&date8, OPEXP_EQUAL, L"202401021", L"202401021", L"'202401021'"},
+        // Kept as written: a part that is no date or time (month 00 or 13,
+        // day 00, a day the month lacks, hour 24, minute or second 60),
+        // also given in part, by each operator.
+        {&date8, OPEXP_EQUAL, L"20240300", L"20240300", L"'20240300'"},
+        {&date8, OPEXP_DIFFERENT, L"20240230", L"20240230", L"'20240230'"},
+        {&date8, OPEXP_INFERIOR, L"20241301", L"20241301", L"'20241301'"},
+        {&date6, OPEXP_INFERIOR_EQUAL, L"202400", L"202400", L"'202400'"},
+        {&date8, OPEXP_SUPERIOR, L"20230229", L"20230229", L"'20230229'"},
+        {&date8, OPEXP_SUPERIOR_EQUAL, L"2024023", L"2024023", L"'2024023'"},
+        {&date8, OPEXP_EQUAL, L"00000000", L"00000000", L"'00000000'"},
+        {&date8, OPEXP_EQUAL, L"2024044", L"2024044", L"'2024044'"},
+        {&dateTime, OPEXP_EQUAL, L"20000230000000001", L"20000230000000001", L"'20000230000000001'"},
+        {&dateTime, OPEXP_DIFFERENT, L"20240005", L"20240005", L"'20240005'"},
+        {&dateTime, OPEXP_INFERIOR, L"20240105 240000", L"20240105 240000", L"'20240105 240000'"},
+        {&dateTime, OPEXP_INFERIOR_EQUAL, L"202401051060", L"202401051060", L"'202401051060'"},
+        {&dateTime, OPEXP_SUPERIOR, L"20240105235960000", L"20240105235960000", L"'20240105235960000'"},
+        {&dateTime, OPEXP_SUPERIOR_EQUAL, L"20242", L"20242", L"'20242'"},
+        {&dateTime, OPEXP_EQUAL, L"202402303", L"202402303", L"'202402303'"},
+        {&time, OPEXP_EQUAL, L"240000", L"240000", L"'240000'"},
+        {&time, OPEXP_DIFFERENT, L"3", L"3", L"'3'"},
+        {&time, OPEXP_INFERIOR, L"1260", L"1260", L"'1260'"},
+        {&time, OPEXP_INFERIOR_EQUAL, L"123061", L"123061", L"'123061'"},
+        {&time, OPEXP_SUPERIOR, L"996000000", L"996000000", L"'996000000'"},
+        {&time, OPEXP_SUPERIOR_EQUAL, L"127", L"127", L"'127'"},
     };
     for (const auto& c : kCases) {
         const std::wstring& text = Text(L"SELECT A FROM T WHERE D ? 'v'");
@@ -258,8 +289,6 @@ TEST_F(ExpressionFormatKinds, TextLiteralsComparedWithDatesBecomeDates)
                            {Column(text, L"D", L"", 0, c.piItem), Literal(text, L"'v'", c.pszLiteral)}));
         CNACommand* pclCommand = Written(parse);
         EXPECT_EQ(c.pszValue, Values(pclCommand)) << c.pszLiteral;
-        if (c.pszSent == nullptr)
-            continue;
         const wchar_t* pszSent = pclCommand->pszGetFormatedSQL(CNACommand::PARAMTYPE_NONE);
         EXPECT_EQ(std::wstring(L"SELECT `T`.`A` FROM `T` WHERE `D` ? ") + c.pszSent, pszSent != nullptr ? pszSent : L"")
             << c.pszLiteral;
