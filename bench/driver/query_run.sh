@@ -34,8 +34,8 @@ raw=$build/bench/driver/query_raw bench=$build/bench/driver/query_bench
 driver=${driver:-$build/mysql/vxmysql.so} host=$build/tests/host/libstandin_host.so
 
 out=$(mktemp -d "${TMPDIR:-/tmp}/vxquerybench.XXXXXXXX")
-# shellcheck source=bench/driver/bench_server.sh
-source "$root/bench/driver/bench_server.sh"
+# shellcheck source=bench/driver/bench_harness.sh
+source "$root/bench/driver/bench_harness.sh"
 bench_server_start query_run.sh ""
 
 selects() {
@@ -68,13 +68,7 @@ run_measure() {
   echo "SELECTS $m $((after - before))" >>"$out/raw.txt"
 }
 
-for ((r = 0; r < rounds; r++)); do
-  order=()
-  for ((i = 0; i < ${#measures[@]}; i++)); do order+=("${measures[(i + r) % ${#measures[@]}]}"); done
-  echo "round $((r + 1)): ${order[*]}"
-  for m in "${order[@]}"; do run_measure "$m"; done
-done
-stop_server
+bench_rounds "$rounds"
 
 echo "raw lines ($out/raw.txt):"
 cat "$out/raw.txt"

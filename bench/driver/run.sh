@@ -37,8 +37,8 @@ else
 fi
 
 out=$(mktemp -d "${TMPDIR:-/tmp}/vxbench.XXXXXXXX")
-# shellcheck source=bench/driver/bench_server.sh
-source "$root/bench/driver/bench_server.sh"
+# shellcheck source=bench/driver/bench_harness.sh
+source "$root/bench/driver/bench_harness.sh"
 bench_server_start run.sh 'if [[ -n $smoke ]]; then rm -rf -- "$out"; fi'
 
 client() {
@@ -72,13 +72,7 @@ run_measure() {
   echo "STATEMENTS $m $((after - before))" >>"$out/raw.txt"
 }
 
-for ((r = 0; r < rounds; r++)); do
-  order=()
-  for ((i = 0; i < ${#measures[@]}; i++)); do order+=("${measures[(i + r) % ${#measures[@]}]}"); done
-  echo "round $((r + 1)): ${order[*]}"
-  for m in "${order[@]}"; do run_measure "$m"; done
-done
-stop_server
+bench_rounds "$rounds"
 
 echo "raw lines ($out/raw.txt):"
 cat "$out/raw.txt"

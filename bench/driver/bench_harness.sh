@@ -1,7 +1,12 @@
 # Sourced by the driver's benchmark scripts (run.sh, query_run.sh): a
-# server of their own with the benchmark settings, stopped on every way out.
+# server of their own with the benchmark settings, stopped on every way out,
+# and the interleaved rounds of their measures.
 #   bench_server_start NAME CLEANUP   NAME prefixes the messages; CLEANUP is
 #                                     run on exit after the server stops
+#   bench_rounds ROUNDS               every measure of the array "measures"
+#                                     by the caller's run_measure, ROUNDS
+#                                     times, the order rotated by one place
+#                                     per round; the server stopped after
 # Needs $root. Sets server_dir and exports the server's assignments; exits
 # 77 where there is no MariaDB server (with CI set, 1).
 server_dir=
@@ -26,4 +31,16 @@ bench_server_start() {
   eval "$env_text"
   server_dir=$VX_MARIADB_DIR
   export VX_MARIADB_SOCKET VX_MARIADB_USER VX_MARIADB_PASSWORD VX_MARIADB_DATABASE LC_ALL=C.UTF-8
+}
+
+bench_rounds() {
+  local r i m
+  local -a order
+  for ((r = 0; r < $1; r++)); do
+    order=()
+    for ((i = 0; i < ${#measures[@]}; i++)); do order+=("${measures[(i + r) % ${#measures[@]}]}"); done
+    echo "round $((r + 1)): ${order[*]}"
+    for m in "${order[@]}"; do run_measure "$m"; done
+  done
+  stop_server
 }
