@@ -170,6 +170,12 @@ public:
     MYSQL* pGetMySQL() const { return m_pMySQL; }
     // The connection's code page (1252 or 65001 once opened).
     int nGetCodePage() const { return m_nClientTextCodePage; }
+    // The character set the server sends texts in (SET NAMES): "utf8mb4",
+    // "utf8" where the server knows no other, or "latin1".
+    const wchar_t* pszGetTextCharset() const
+    {
+        return m_nClientTextCodePage != 65001 ? L"latin1" : m_bNamesUtf8mb3 ? L"utf8" : L"utf8mb4";
+    }
 
 protected:
     // mysql_close of a held handle; the pointer is cleared and the
@@ -343,4 +349,6 @@ protected:
     int32_t m_nPort = 0;
     int32_t m_nClientFlag = 0;
     CTString m_csUnixSocket;
+    // The server refused utf8mb4: the Unicode connection talks utf8.
+    int32_t m_bNamesUtf8mb3 = 0;
 };

@@ -523,8 +523,9 @@ int CMySQLConnection::_bSetServerCharacterSet(CNAError* pclError)
             // above U+FFFF; servers before 5.5.3 know no other. A form the
             // server refuses is no error of the open.
             CNAError refused;
+            m_bNamesUtf8mb3 = 0;
             if (bExecuteQueryNoResult(&refused, L"SET NAMES 'utf8mb4'") ||
-                bExecuteQueryNoResult(&refused, L"SET NAMES 'utf8'")) {
+                (m_bNamesUtf8mb3 = bExecuteQueryNoResult(&refused, L"SET NAMES 'utf8'")) != 0) {
                 m_nClientTextCodePage = kCodePageUTF8;
                 return 1;
             }

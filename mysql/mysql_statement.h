@@ -6,8 +6,9 @@
 // with its PRIMARY KEY table constraint; the record count of an SQL query is
 // taken by reading the query's rows unbuffered instead of by a COUNT query;
 // after an INSERT the automatic identifier is read back from the client
-// library; and a date written into a YEAR column goes as its year. It adds
-// no field.
+// library; a date written into a YEAR column goes as its year; and the
+// server's own text of a row's identifying columns is told how to name their
+// values exactly (mysql_statement_row_identity.cpp). It adds no field.
 #include "native/access/statement.h"
 
 class CMySQLConnection;
@@ -40,6 +41,14 @@ public:
     // other value as the base writes it.
     int _bAddColumnValue(CNACommand* pclCommand, CNAColumn* pclColumn, eNAQUERYTYPE eKind,
                          NA_WRITEPARSEFLAGS nFlags) override;
+
+    // The literal form of the server's text of the column (by the type the
+    // server gives it, else by its item): integers none (their items hold
+    // them), FLOAT and TIMESTAMP through an exact companion, a Unicode text
+    // on a connection without Unicode through its bytes.
+    int _bGetServerForm(CNAColumn* pclColumn, CNAServerForm* pstForm) override;
+    // The current row's value as the client holds it.
+    int _bGetServerText(unsigned nColumn, const unsigned char** ppbyText, unsigned long* pnLength) override;
 
 private:
     CMySQLConnection* _pclMySQLConnection() const;

@@ -6,7 +6,7 @@
 #   bench_rounds ROUNDS               every measure of the array "measures"
 #                                     by the caller's run_measure, ROUNDS
 #                                     times, the order rotated by one place
-#                                     per round; the server stopped after
+#                                     per round
 # Needs $root. Sets server_dir and exports the server's assignments; exits
 # 77 where there is no MariaDB server (with CI set, 1).
 server_dir=
@@ -42,5 +42,4 @@ bench_rounds() {
     echo "round $((r + 1)): ${order[*]}"
     for m in "${order[@]}"; do run_measure "$m"; done
   done
-  stop_server
 }

@@ -69,6 +69,7 @@ run_measure() {
 }
 
 bench_rounds "$rounds"
+stop_server
 
 echo "raw lines ($out/raw.txt):"
 cat "$out/raw.txt"

@@ -1,9 +1,12 @@
 // The raw client loops the driver is measured against: a scan of the whole
 // table (a), the same scan with each value converted by a converter chosen
-// once per column (c), and key look-ups one SELECT each, untyped (h) and
-// typed (h-t). Each measure runs twice on one connection; both runs print a
-// RESULT line, the harness counts the second.
-//   raw_loops a|c|h|h-t [--rows N] [--lookups N]
+// once per column (c), key look-ups one SELECT each, untyped (h) and typed
+// (h-t), and the writes of the write table (u): its first rows read in one
+// SELECT, then one UPDATE by key per row setting qty to one more modulo
+// 1000, the rows and the checksum (the sum of the keys) as the host's write
+// measure counts them. Each measure runs twice on one connection; both runs
+// print a RESULT line, the harness counts the second.
+//   raw_loops a|c|h|h-t|u [--rows N] [--lookups N]
 // The server comes from the assignments of scripts/mariadb start in the
 // environment (VX_MARIADB_SOCKET, _USER, _PASSWORD, _DATABASE).
 #include <mysql.h>
@@ -11,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/driver/bench_checksum.h"
@@ -179,6 +183,33 @@ bool bLookups(MYSQL* pConnection, bool bTyped, uint64_t nRows, int nLookups, Cou
     return true;
 }
 
+bool bUpdates(MYSQL* pConnection, int nWrites, Counts* pCounts)
+{
+    char szSQL[96];
+    int n = std::snprintf(szSQL, sizeof szSQL, "SELECT id, qty FROM tw ORDER BY id LIMIT %d", nWrites);
+    if (mysql_real_query(pConnection, szSQL, static_cast<size_t>(n)) != 0)
+        return bFail(pConnection, "query");
+    MYSQL_RES* pResult = mysql_store_result(pConnection);
+    if (pResult == nullptr)
+        return bFail(pConnection, "store result");
+    std::vector<std::pair<long long, long long>> rows;
+    while (MYSQL_ROW row = mysql_fetch_row(pResult))
+        rows.emplace_back(std::strtoll(row[0], nullptr, 10), row[1] != nullptr ? std::strtoll(row[1], nullptr, 10) : 0);
+    mysql_free_result(pResult);
+    for (const auto& [nKey, nQuantity] : rows) {
+        n = std::snprintf(szSQL, sizeof szSQL, "UPDATE tw SET qty=%lld WHERE id=%lld", (nQuantity + 1) % 1000, nKey);
+        if (mysql_real_query(pConnection, szSQL, static_cast<size_t>(n)) != 0)
+            return bFail(pConnection, "update");
+        if (mysql_affected_rows(pConnection) != 1) {
+            std::fprintf(stderr, "raw_loops: the UPDATE of id %lld changed no row\n", nKey);
+            return false;
+        }
+        ++pCounts->nRows;
+        pCounts->nChecksum += static_cast<uint64_t>(nKey);
+    }
+    return true;
+}
+
 const char* Environment(const char* pszName)
 {
     const char* psz = std::getenv(pszName);
@@ -187,7 +218,7 @@ const char* Environment(const char* pszName)
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: raw_loops a|c|h|h-t [--rows N] [--lookups N]\n");
+    std::fprintf(stderr, "usage: raw_loops a|c|h|h-t|u [--rows N] [--lookups N]\n");
     return 2;
 }
 
@@ -198,7 +229,7 @@ int main(int argc, char** argv)
     if (argc < 2)
         return Usage();
     const std::string sMeasure = argv[1];
-    if (sMeasure != "a" && sMeasure != "c" && sMeasure != "h" && sMeasure != "h-t")
+    if (sMeasure != "a" && sMeasure != "c" && sMeasure != "h" && sMeasure != "h-t" && sMeasure != "u")
         return Usage();
     long nRows = 1000000, nLookups = 10000;
     for (int i = 2; i + 1 < argc; i += 2) {
@@ -234,9 +265,10 @@ int main(int argc, char** argv)
         Counts counts;
         Window window;
         window.Start();
-        const bool bOk = bScanMeasure ? bScan(pConnection, bTyped, &counts)
-                                      : bLookups(pConnection, bTyped, static_cast<uint64_t>(nRows),
-                                                 static_cast<int>(nLookups), &counts);
+        const bool bOk = bScanMeasure      ? bScan(pConnection, bTyped, &counts)
+                         : sMeasure == "u" ? bUpdates(pConnection, static_cast<int>(nLookups), &counts)
+                                           : bLookups(pConnection, bTyped, static_cast<uint64_t>(nRows),
+                                                      static_cast<int>(nLookups), &counts);
         window.Stop();
         if (!bOk)
             nStatus = 1;

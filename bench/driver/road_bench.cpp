@@ -24,7 +24,12 @@ using road::kNext;
 using road::kNoFlags;
 
 const wchar_t* const kTable = L"t";
+// The write measure's table: the first rows of t, written over and over.
+const wchar_t* const kWriteTable = L"tw";
 const wchar_t* const kKey = L"id";
+const wchar_t* const kWrittenItem = L"qty";
+// Record number 0: the record read.
+constexpr long kCurrentRecord = 0;
 
 // Day of the month of a date text YYYYMMDD.
 uint64_t DateTextDay(const wchar_t* p, unsigned long nLength)
@@ -132,7 +137,8 @@ bool RoadBench::bFail(const char* pszWhat)
 bool RoadBench::bOpenDescription()
 {
     Road& r = m_road;
-    r.m_piDescription = CallSlot<INADataSourceDescription*>(r.m_piDriver, road::kDriverGetTableDesc, kTable,
+    const wchar_t* pszTable = m_settings.sMeasure == "w" ? kWriteTable : kTable;
+    r.m_piDescription = CallSlot<INADataSourceDescription*>(r.m_piDriver, road::kDriverGetTableDesc, pszTable,
                                                             static_cast<INAConnectionDescription*>(&r.m_connection));
     if (r.m_piDescription == nullptr)
         return bFail("INADriver::piGetTableDesc");
@@ -201,20 +207,26 @@ bool RoadBench::bReadRecord(Counts* pCounts)
     return true;
 }
 
-bool RoadBench::bBrowse(Counts* pCounts)
+bool RoadBench::bRead(eNA_PARSEDIRECTION eDirection, int* pbOut)
 {
     Road& r = m_road;
     INAContext* piContext = &r.m_context;
+    eNA_LOCKTYPE eLock = kLock;
+    if (CallSlot<int>(r.m_piTable, road::kTableRead, piContext, kKey, eDirection, kFetchOne, kLock, &eLock,
+                      kNoFlags) != 1)
+        return bFail("INATable::bHLitxxx");
+    *pbOut = -1;
+    return CallSlot<int>(r.m_piTable, road::kTableOut, piContext, kKey, pbOut) == 1 || bFail("INATable::bHEnDehors");
+}
+
+bool RoadBench::bBrowse(Counts* pCounts)
+{
     eNA_PARSEDIRECTION eDirection = kFirst;
     for (;;) {
-        eNA_LOCKTYPE eLock = kLock;
-        if (CallSlot<int>(r.m_piTable, road::kTableRead, piContext, kKey, eDirection, kFetchOne, kLock, &eLock,
-                          kNoFlags) != 1)
-            return bFail("INATable::bHLitxxx");
-        eDirection = kNext;
         int bOut = -1;
-        if (CallSlot<int>(r.m_piTable, road::kTableOut, piContext, kKey, &bOut) != 1)
-            return bFail("INATable::bHEnDehors");
+        if (!bRead(eDirection, &bOut))
+            return false;
+        eDirection = kNext;
         if (bOut)
             return true;
         if (!bReadRecord(pCounts))
@@ -242,6 +254,58 @@ bool RoadBench::bSearches(Counts* pCounts)
     return true;
 }
 
+const INAItemDescription* RoadBench::piItem(const wchar_t* pszName) const
+{
+    for (INAItemDescription* piCandidate : m_road.m_items)
+        if (std::wcscmp(CallSlot<const wchar_t*>(piCandidate, road::kItemName), pszName) == 0)
+            return piCandidate;
+    return nullptr;
+}
+
+bool RoadBench::bModifies(Counts* pCounts)
+{
+    Road& r = m_road;
+    INAContext* piContext = &r.m_context;
+    const INAItemDescription* piKey = piItem(kKey);
+    const INAItemDescription* piWritten = piItem(kWrittenItem);
+    if (piKey == nullptr || piWritten == nullptr) {
+        std::fprintf(stderr, "road_bench: the write table has no id or qty item\n");
+        return false;
+    }
+    eNA_PARSEDIRECTION eDirection = kFirst;
+    for (int i = 0; i < m_settings.nLookups; ++i) {
+        int bOut = -1;
+        if (!bRead(eDirection, &bOut))
+            return false;
+        eDirection = kNext;
+        if (bOut) {
+            std::fprintf(stderr, "road_bench: the write table ends after %d records\n", i);
+            return false;
+        }
+        CNAQFRecord* pclRecord = nullptr;
+        if (CallSlot<int>(r.m_piTable, road::kTableGetRecord, piContext, &pclRecord) != 1 || pclRecord == nullptr)
+            return bFail("INATable::bGetRecord");
+        CAny key, quantity;
+        CallSlot<void>(pclRecord, road::kRecordGetValue, &key, piKey, 0);
+        CallSlot<void>(pclRecord, road::kRecordGetValue, &quantity, piWritten, 0);
+        long nKey = 0, nQuantity = 0;
+        if (key.nGetINT_64(&nKey) > 99 || quantity.nGetINT_64(&nQuantity) > 99) {
+            std::fprintf(stderr, "road_bench: the key or the quantity is not an integer\n");
+            return false;
+        }
+        // Always another value: a modify that changes nothing is refused.
+        const CAny next = Road::Integer(static_cast<int>((nQuantity + 1) % 1000));
+        CallSlot<void>(pclRecord, road::kRecordSetValue, piWritten, &next, 0u);
+        if (CallSlot<int>(r.m_piTable, road::kTableSetRecord, piContext, pclRecord) != 1)
+            return bFail("INATable::bSetRecord");
+        if (CallSlot<int>(r.m_piTable, road::kTableModify, piContext, kCurrentRecord, kNoFlags, kLock) != 1)
+            return bFail("INATable::bHModifie");
+        ++pCounts->nRows;
+        pCounts->nChecksum += static_cast<uint64_t>(nKey);
+    }
+    return true;
+}
+
 int RoadBench::nRun()
 {
     // The host's default cache size, not given: the driver's default row
@@ -249,13 +313,14 @@ int RoadBench::nRun()
     m_road.m_connection.SetDefaultCacheSize(-2);
     bool bOk = m_road.bLoadAndStart() && m_road.bOpenConnection() && bOpenDescription();
     const bool bSearch = m_settings.sMeasure == "y";
+    const bool bWrite = m_settings.sMeasure == "w";
     for (int nIteration = 1; nIteration <= 2 && bOk; ++nIteration) {
         if (nIteration > 1)
             bOk = bOpen();
         Counts counts;
         vxbench::Window window;
         window.Start();
-        bOk = bOk && (bSearch ? bSearches(&counts) : bBrowse(&counts));
+        bOk = bOk && (bSearch ? bSearches(&counts) : bWrite ? bModifies(&counts) : bBrowse(&counts));
         // The close frees the result: it belongs to the window.
         bOk = bClose() && bOk;
         window.Stop();

@@ -8,9 +8,13 @@
 //            (x with no row limit, x100 with the default one), every record
 //            read through the record buffer;
 //   y        exact searches on the key with the look-up ids, each found
-//            record read the same way.
+//            record read the same way;
+//   w        the write table browsed on the key from its first record, one
+//            modify of one item (qty, one more modulo 1000) per record, as
+//            many records as look-ups.
 // The checksum is the typed one of bench_checksum.h, computed from the
-// values the host reads.
+// values the host reads; for w the sum of the keys of the records
+// modified.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -20,7 +24,7 @@
 
 struct RoadBenchSettings
 {
-    std::string sMeasure;  // x, x100 or y
+    std::string sMeasure;  // x, x100, y or w
     uint64_t nRows = 1000000;
     int nLookups = 10000;
 };
@@ -42,8 +46,14 @@ private:
     bool bOpenDescription();
     bool bOpen();
     bool bClose();
+    // One read by the key in the direction; *pbOut whether it left the
+    // table.
+    bool bRead(eNA_PARSEDIRECTION eDirection, int* pbOut);
     bool bBrowse(Counts* pCounts);
     bool bSearches(Counts* pCounts);
+    bool bModifies(Counts* pCounts);
+    // The item of that name in the table's description; null when none.
+    const INAItemDescription* piItem(const wchar_t* pszName) const;
     // The current record of the context, read item by item; its checksum.
     bool bReadRecord(Counts* pCounts);
     bool bFail(const char* pszWhat);

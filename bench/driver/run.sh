@@ -11,12 +11,15 @@
 #       one round on 10,000 rows with the given programs (the test build),
 #       every checksum checked against the raw loops' own.
 # Each process runs its measure twice on one connection; the second run
-# counts. Fails on a checksum or row-count mismatch. Status 77: no MariaDB
+# counts. The write measures (u raw, w through the driver) modify the table
+# tw, a copy of t's first look-up-count rows, one more modulo 1000 on qty per
+# row and run; afterwards every row of tw must have moved by as many steps as
+# runs wrote it. Fails on a checksum, row-count or written-value mismatch. Status 77: no MariaDB
 # server here (with CI set, a failure instead).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 
-measures=(a c h h-t x x100 y)
+measures=(a c h h-t x x100 y u w)
 # Over the whole table and the 10,000 look-up ids.
 readonly full_raw=630751739 full_typed=550894757407 full_lookup_typed=5490988331
 
@@ -53,12 +56,13 @@ statement_count() {
 
 echo "loading $rows rows"
 sed "s/seq_1_to_1000000/seq_1_to_$rows/" "$root/bench/driver/data.sql" | client >/dev/null
+client -e "CREATE TABLE tw LIKE t; INSERT INTO tw SELECT * FROM t ORDER BY id LIMIT $lookups"
 
 run_measure() {
   local m=$1 log=$out/$1.log before after
   local -a cmd
   case $m in
-    a | c | h | h-t) cmd=("$raw" "$m" --rows "$rows" --lookups "$lookups") ;;
+    a | c | h | h-t | u) cmd=("$raw" "$m" --rows "$rows" --lookups "$lookups") ;;
     *) cmd=("$bench" "$driver" "$host" "$m" --rows "$rows" --lookups "$lookups") ;;
   esac
   before=$(statement_count)
@@ -73,6 +77,12 @@ run_measure() {
 }
 
 bench_rounds "$rounds"
+# Two runs of each write measure per round, one step each.
+steps=$((4 * rounds))
+unwritten=$(client -e "SELECT COUNT(*) FROM tw JOIN t USING (id) WHERE tw.qty <> (t.qty + $steps) % 1000 OR \
+  (tw.name, tw.price, tw.created, tw.comment) <> (t.name, t.price, t.created, t.comment) OR \
+  NOT (tw.shipped <=> t.shipped)")
+stop_server
 
 echo "raw lines ($out/raw.txt):"
 cat "$out/raw.txt"
@@ -98,14 +108,17 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.3f", a / b; else
 {
   echo
   echo "medians of $rounds round(s), $rows rows, $lookups look-ups; ratios to the baselines of this run"
-  printf '%-5s %9s %9s %10s %10s %10s %9s %10s %14s\n' measure "wall/(a)" "cpu/(c)" "wall/(h)" "cpu/(a)" rows "peak MB" statements checksum
+  printf '%-5s %9s %9s %10s %10s %10s %10s %9s %10s %14s\n' measure "wall/(a)" "cpu/(c)" "wall/(h)" "cpu/(a)" \
+    "wall/(u)" rows "peak MB" statements checksum
   for m in "${measures[@]}"; do
-    printf '%-5s %9s %9s %10s %10s %10s %9s %10s %14s\n' "$m" "$(ratio "${wall[$m]}" "${wall[a]}")" \
+    printf '%-5s %9s %9s %10s %10s %10s %10s %9s %10s %14s\n' "$m" "$(ratio "${wall[$m]}" "${wall[a]}")" \
       "$(ratio "${cpu[$m]}" "${cpu[c]}")" "$(ratio "${wall[$m]}" "${wall[h]}")" "$(ratio "${cpu[$m]}" "${cpu[a]}")" \
-      "${nrows[$m]}" "$(awk -v k="${peak[$m]:-0}" 'BEGIN { printf "%.1f", k / 1024 }')" "${stmts[$m]}" "${sum[$m]}"
+      "$(ratio "${wall[$m]}" "${wall[u]}")" "${nrows[$m]}" \
+      "$(awk -v k="${peak[$m]:-0}" 'BEGIN { printf "%.1f", k / 1024 }')" "${stmts[$m]}" "${sum[$m]}"
   done
   echo "goals: (x) wall/(a) <= 1.3 and cpu/(c) <= 1.5; (y) wall/(h) <= 1.15"
   echo "  (x) wall $(ratio "${wall[x]}" "${wall[a]}") x (a), cpu $(ratio "${cpu[x]}" "${cpu[c]}") x (c); (y) wall $(ratio "${wall[y]}" "${wall[h]}") x (h)"
+  echo "  (x100) wall $(ratio "${wall[x100]}" "${wall[a]}") x (a), cpu $(ratio "${cpu[x100]}" "${cpu[c]}") x (c); (w) wall $(ratio "${wall[w]}" "${wall[u]}") x (u), cpu $(ratio "${cpu[w]}" "${cpu[u]}") x (u)"
   echo "  (statements: the server's SELECT and prepared-statement executions over each process, both runs and the open)"
 } | tee "$out/table.txt"
 
@@ -121,10 +134,12 @@ if [[ -z $smoke ]]; then
   expect "(h-t) checksum" "${sum[h-t]}" "$full_lookup_typed"
 fi
 for m in a c x x100; do expect "($m) rows" "${nrows[$m]}" "$rows"; done
-for m in h h-t y; do expect "($m) rows" "${nrows[$m]}" "$lookups"; done
+for m in h h-t y u w; do expect "($m) rows" "${nrows[$m]}" "$lookups"; done
 expect "(x) checksum" "${sum[x]}" "${sum[c]}"
 expect "(x100) checksum" "${sum[x100]}" "${sum[c]}"
 expect "(y) checksum" "${sum[y]}" "${sum[h-t]}"
+expect "(w) checksum" "${sum[w]}" "${sum[u]}"
+expect "rows of tw not moved by $steps steps, or changed elsewhere" "$unwritten" 0
 if ((failed)); then echo "run.sh: checksum or row-count mismatch" >&2; exit 1; fi
 echo "checksums and row counts match"
 [[ -n $smoke ]] || echo "results in $out"

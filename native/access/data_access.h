@@ -520,8 +520,9 @@ public:
     // table cache; 2 writes notify nothing.
     void SetNotificationOptions(int nOptions) { m_nNotificationOptions = nOptions; }
     // Every column but a composite key checks (and completes) its value in
-    // the current record; 0 at the first that fails.
-    int _bCheckAndCorrectQFRecordValues();
+    // the current record (with bChangedOnly, a modify's, only the columns
+    // changed since the row was read); 0 at the first that fails.
+    int _bCheckAndCorrectQFRecordValues(int bChangedOnly = 0);
 
     // --- The item a failed write is about, named in the error object with
     // the data source's logical name (1 when one was found).

@@ -15,13 +15,17 @@ constexpr eNA_LOCKTYPE kStatementStartLock = static_cast<eNA_LOCKTYPE>(1);
 
 }  // namespace
 
-int CNADataAccess::_bCheckAndCorrectQFRecordValues()
+int CNADataAccess::_bCheckAndCorrectQFRecordValues(int bChangedOnly)
 {
     if (m_pclCurrentRecord == nullptr)
         return 0;
     for (int i = 0; i < m_pclCurrentRecord->nGetNbColumn(); ++i) {
         CNAColumn* pclColumn = m_pclCurrentRecord->pclGetColumnNoRef(i);
         if (pclColumn == nullptr || pclColumn->bIsComposedKey())
+            continue;
+        // A modify leaves an item the host did not change as it was read:
+        // made NULL here, a zero date would be written back as NULL.
+        if (bChangedOnly && !pclColumn->bValueModified())
             continue;
         if (!pclColumn->bCheckAndCorrectQFRecordValues(0))
             return 0;

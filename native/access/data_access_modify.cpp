@@ -33,7 +33,7 @@ int CNADataAccess::bHModifie(long llRecord, NA_WRITEPARSEFLAGS nFlags, eNA_LOCKT
 {
     if (!_bIsValidRecordNumber(llRecord) || m_pclCurrentRecord == nullptr)
         return 0;
-    const int bChecked = _bCheckAndCorrectQFRecordValues();
+    const int bChecked = _bCheckAndCorrectQFRecordValues(1);
     if (bChecked && llRecord == 0 && m_nCurrentRecordSaveID != -1 &&
         !bRestoreOriginalRecordSave(m_nCurrentRecordSaveID))
         return 0;

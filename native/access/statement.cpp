@@ -34,6 +34,7 @@ CNAStatement::CNAStatement(CNADataAccess* pclDataAccess, CNAError* pclError)
 CNAStatement::~CNAStatement()
 {
     (void)bSetParseNeedUpdate(NA_PNU_NONE, -1);
+    _ResetServerCapture();
     // The saved positions give their record saves back to the data access
     // while the statement still names it.
     unsigned int dwCursor = 0;

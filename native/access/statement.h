@@ -19,8 +19,9 @@
 // statement_record_cache.cpp (the row cache),
 // statement_table_cache.cpp (the parse served by a table-cache index),
 // statement_position.cpp (saved positions), statement_count.cpp (record
-// counts) and statement_notify.cpp (what a write of the data access changes
-// in the statement's rows and positions).
+// counts), statement_notify.cpp (what a write of the data access changes
+// in the statement's rows and positions) and statement_row_identity.cpp
+// (the server's own values of the rows it reads, which name them exactly).
 //
 // Counted through CInterf, plainly, under the driver-wide lock. It holds one
 // reference on its error object, execution statement, command, current
@@ -45,6 +46,7 @@
 
 class CNARecord;
 class CNARecordValue;
+struct CNAServerForm;
 class CNAConvertVariant;
 class CNAFilter;
 class CNARecherche;
@@ -187,6 +189,13 @@ public:
     // when it cannot; a full table cache is built from it. The last slot, so
     // that the ones before keep their positions.
     virtual CNARecordCache* pclGetFullRecordCache();                                                   // 55
+    // How the server's text of the column names its value exactly
+    // (server_values.h); 0 (and the form NA_SF_NONE) when the item's value
+    // names it as well, or the driver cannot tell.
+    virtual int _bGetServerForm(CNAColumn* pclColumn, CNAServerForm* pstForm);                        // 56
+    // Column n of the execution statement's current row as the server sent
+    // it: its bytes (null for NULL) and their count; 0 when none can be had.
+    virtual int _bGetServerText(unsigned nColumn, const unsigned char** ppbyText, unsigned long* pnLength);  // 57
 
     // Whether the next execution's result is streamed (read row by row as
     // the server sends it, where the database's statement can) rather than
@@ -452,7 +461,38 @@ public:
     int bReadServerFilledValues(eNAQUERYTYPE eKind);
     // The condition on the row as last read (its row id, or its values).
     int _bAddWHERELatestRead(CNACommand* pclCommand, int bAddWhere, const CColumnArray* pclColumns);
-    int _bAddWHERECurrentRecord(CNACommand* pclCommand, int bAddWhere, const CColumnArray* pclColumns);
+    // bExact: a row no unique key names, whose equalities hold byte for
+    // byte. The item of a value the row keeps from the server but that
+    // cannot name the row goes into *pcsInexactItem (empty when none).
+    int _bAddWHERECurrentRecord(CNACommand* pclCommand, int bAddWhere, const CColumnArray* pclColumns,
+                                int bExact = 0, CTString* pcsInexactItem = nullptr);
+
+    // --- The server's own values of the rows read (statement_row_identity.cpp).
+    // The forms of the current record's columns, asked of the driver once:
+    // the columns that identify a row (unique and key items, and every
+    // column of a table without a unique key no row leaves NULL). 1 also
+    // when there are none (a query source).
+    int _bEnsureServerForms();
+    // A SELECT of the table's columns: what the server's values need
+    // selected alongside (not under DISTINCT), and which result column
+    // holds each kept value; any other SELECT keeps none.
+    int _bAddServerCompanions(CNACommand* pclCommand, NA_WRITEPARSEFLAGS nFlags);
+    // The plan emptied, its columns' references given back.
+    void _ResetServerCapture();
+    // The current row's server values from the execution statement's
+    // current row, as the SELECT selected them (none when it kept none).
+    void _KeepServerValues();
+    // The condition on the row as read holds for one row only: a unique
+    // value of the row names it (else a write changes one row at most).
+    int _bRowNamedByUniqueValue();
+    // The end of a write's condition on the row as read: refused (user
+    // error 96 naming the item) when a value the row keeps from the server
+    // cannot name it; " LIMIT 1" when the row is one of several that the
+    // condition could match.
+    int _bEndWriteCondition(CNACommand* pclCommand, int bOneOfSeveral, const wchar_t* pszInexactItem);
+    // After a write of the current row: the server's values of the columns
+    // it wrote (all of them after an INSERT) no longer name the row.
+    void _DropWrittenServerValues(eNAQUERYTYPE eKind);
     int _bAddDistinct(NA_WRITEPARSEFLAGS nFlags);
     int _bCloseSubQuery();
     int _bFormatOrderBy(const wchar_t* pszTable, CSQLParserInfo* pclQuery, NA_WRITEPARSEFLAGS nFlags,
@@ -555,4 +595,18 @@ protected:
     // How many rows equal to it stand before the row a table-cache index
     // gave last (its equal rank).
     int32_t m_nIndexDuplicate = 0;
+    // Where the SELECT put the values the rows keep: by kept column (one of
+    // the current record's, referenced), its physical index (its result
+    // column), its form and its companion's result column (-1 when none was
+    // selected).
+    struct stSERVERCAPTURE
+    {
+        CNAColumn* pclColumn;
+        int32_t nPhysical;
+        int32_t nCompanion;
+        uint8_t eForm;
+    };
+    CTTableau<stSERVERCAPTURE> m_tabServerCapture{4};
+    // The command is a write of the row as read (its condition names it).
+    int32_t m_bWriteOnRowAsRead = 0;
 };

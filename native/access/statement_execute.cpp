@@ -18,6 +18,7 @@ void CNAStatement::ResetQuery()
 {
     Close();
     m_bRowAvailable = 0;
+    m_bWriteOnRowAsRead = 0;
     CNACommand* pclCommand = m_pclCommand;
     m_pclCommand = nullptr;
     if (pclCommand != nullptr)
@@ -128,8 +129,12 @@ int CNAStatement::bExecuteDirect(NA_WRITEPARSEFLAGS)
         if (!m_pclStatementSQL->bExecuteDirect(pszText, 0))
             return 0;
         unsigned long nAffected = 0;
-        if (m_pclCommand->eGetQueryType() == NA_QUERY_UPDATE && m_pclCurrentRecord != nullptr &&
-            m_pclStatementSQL->bGetAffected_rows(&nAffected) && nAffected == 0) {
+        const eNAQUERYTYPE eKind = m_pclCommand->eGetQueryType();
+        // A DELETE of the row as read is checked as an UPDATE is; a DELETE
+        // of every row may find none.
+        const bool bChecked = (eKind == NA_QUERY_UPDATE || (eKind == NA_QUERY_DELETE && m_bWriteOnRowAsRead)) &&
+                              m_pclCurrentRecord != nullptr;
+        if (bChecked && m_pclStatementSQL->bGetAffected_rows(&nAffected) && nAffected == 0) {
             // The row as read is no longer there as it was (the server counts
             // the rows its condition matched): another user changed or
             // deleted it.
@@ -142,6 +147,8 @@ int CNAStatement::bExecuteDirect(NA_WRITEPARSEFLAGS)
             }
             return 0;
         }
+        if (eKind == NA_QUERY_UPDATE || eKind == NA_QUERY_INSERT)
+            _DropWrittenServerValues(eKind);
     }
     const int64_t llLimit = m_pclCommand->llGetLimit();
     const int64_t llRows = m_pclStatementSQL != nullptr ? m_pclStatementSQL->llGetRowCount() : 0;

@@ -238,6 +238,10 @@ int CNAStatement::_bUpdateNARecordFromDB()
         if (!_bSetColumnValueFromDB(pclColumn))
             return 0;
     }
+    // Only a SELECT that keeps values, or a row that holds some, has work.
+    const CNARecordValue* pclRow = m_pclCurrentRecord->pclGetCurrentRecordValueNoRef();
+    if (m_tabServerCapture.nGetNbElement() > 0 || (pclRow != nullptr && pclRow->pclGetServerValuesNoRef() != nullptr))
+        _KeepServerValues();
     return 1;
 }
 

@@ -215,7 +215,8 @@ int CNAStatement::bSetFilter(const wchar_t* pszItem, const CAny* pclMin, int bMi
 
 // --- Condition on the current row -------------------------------------
 
-int CNAStatement::_bAddWHERECurrentRecord(CNACommand* pclCommand, int bAddWhere, const CColumnArray* pclColumns)
+int CNAStatement::_bAddWHERECurrentRecord(CNACommand* pclCommand, int bAddWhere, const CColumnArray* pclColumns,
+                                          int bExact, CTString* pcsInexactItem)
 {
     if (pclCommand == nullptr || m_pclDataAccess == nullptr)
         return 0;
@@ -224,9 +225,11 @@ int CNAStatement::_bAddWHERECurrentRecord(CNACommand* pclCommand, int bAddWhere,
         return 0;
     REF_AddRef(pclSearch);
     INAItemDescription* piItem = m_pclDataAccess->piGetBestParseItemDesc();
-    int bDone = pclSearch->bRechercheEnreg(m_pclCurrentRecord, piItem, NADirection::kFirst, 1, pclColumns);
+    int bDone = pclSearch->bRechercheEnreg(m_pclCurrentRecord, piItem, NADirection::kFirst, 1, pclColumns, bExact);
     if (piItem != nullptr)
         piItem->nExternalRelease();
+    if (pcsInexactItem != nullptr)
+        pcsInexactItem->Set(pclSearch->pszGetInexactItem());
     CNACommand* pclCondition = m_pclDataAccess->pclAllocCommand(m_pclError);
     if (pclCondition != nullptr) {
         REF_AddRef(pclCondition);

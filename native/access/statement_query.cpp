@@ -449,9 +449,15 @@ int CNAStatement::_bAddWHERELatestRead(CNACommand* pclCommand, int bAddWhere, co
         return 0;
     REF_AddRef(pclSaved);
     int bDone = m_pclCurrentRecord->bCopyOriginalRecordToCurrentRecord();
+    // A write of a row no unique value names changes that row only, found
+    // byte for byte.
+    const int bOneOfSeveral = bAddWhere && bDone && !_bRowNamedByUniqueValue();
+    CTString csInexact;
     if (bDone)
-        bDone = _bAddWHERECurrentRecord(pclCommand, bAddWhere, pclColumns);
+        bDone = _bAddWHERECurrentRecord(pclCommand, bAddWhere, pclColumns, bOneOfSeveral, &csInexact);
     const int bRestored = m_pclCurrentRecord->bCopyToCurrentRecord(pclSaved);
     REF_Release(pclSaved);
+    if (bDone && bAddWhere)
+        bDone = _bEndWriteCondition(pclCommand, bOneOfSeveral, csInexact.pszGet());
     return bDone && bRestored;
 }

@@ -54,12 +54,13 @@ int CNAStatement::bBuildQuerySELECT(CNACommand* pclCommand, NA_WRITEPARSEFLAGS n
     if (pclCommand != m_pclCommand)
         _SetQuery(pclCommand);
     pclCommand->SetColumnSelectionMode(2);
+    _ResetServerCapture();
     if (!_bQuerySource()) {
         if (!bComplete(pclCommand, L"SELECT "))
             return 0;
         if (_bAddDistinct(nFlags) && !bComplete(pclCommand, L"DISTINCT "))
             return 0;
-        if (!pclCommand->bAddSelectColumns(m_pclCurrentRecord, 0))
+        if (!pclCommand->bAddSelectColumns(m_pclCurrentRecord, 0) || !_bAddServerCompanions(pclCommand, nFlags))
             return 0;
         return _bBuildQuerySELECTFromTable(nFlags, pszOrderItem, bKeepOrder, pclWhere, 1);
     }

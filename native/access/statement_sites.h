@@ -21,6 +21,10 @@ inline constexpr stNAErrorSite kNoConditionOnQuery{NA_SRC_STATEMENT, 6, 41, NA_E
 inline constexpr stNAErrorSite kOrderItemUnknown{NA_SRC_STATEMENT, 9, 6, NA_ERR_GENERAL};
 // A cached row that cannot be read back.
 inline constexpr stNAErrorSite kCachedRowUnreadable{NA_SRC_STATEMENT, 11, 11, NA_ERR_GENERAL};
-// The logical name: an UPDATE that changed no row.
+// The logical name: an UPDATE or a DELETE of the row as read that changed
+// no row.
 inline constexpr stNAErrorSite kUpdateChangedNoRow{NA_SRC_STATEMENT, 12, 13, NA_ERR_NO_ROW_CHANGED};
+// The logical name and the item: a write of a row as read whose value of
+// the item, kept from the server, cannot name it.
+inline constexpr stNAErrorSite kRowNotNamedExactly{NA_SRC_STATEMENT, 13, 96, NA_ERR_GENERAL};
 }  // namespace NAStatementSite

@@ -167,10 +167,12 @@ int CNAColumn::bValueModified()
     }
     if (bIsMemo())
         return m_bModified;
-    if ((bValueDefined(0) != 0) != (bOriginalValueDefined() != 0))
-        return 1;
+    // The null flags as the rows hold them: a value read as no value (the
+    // zero date) is unchanged while the host leaves it.
     const CNAQFRecord* pclCurrent = _pclCurrentBuffer();
     const CNAQFRecord* pclOriginal = _pclOriginalBuffer();
+    if ((_bDefinedIn(pclCurrent, 0) != 0) != (_bDefinedIn(pclOriginal, 0) != 0))
+        return 1;
     const unsigned char* pbyCurrent = pclCurrent != nullptr ? pclCurrent->pbyGetItemValue(m_piItem, -1) : nullptr;
     const unsigned char* pbyOriginal = pclOriginal != nullptr ? pclOriginal->pbyGetItemValue(m_piItem, -1) : nullptr;
     if (pbyCurrent == nullptr || pbyOriginal == nullptr)

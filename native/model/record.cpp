@@ -135,6 +135,8 @@ int CNARecord::_bAllocRecordsBuffer(INADataSourceDescription* piSource)
 
 void CNARecord::_FreeRecordsBuffer()
 {
+    // The forms were made for the columns as they were described.
+    SetServerForms(nullptr, 0);
     if (m_pclCurrent != nullptr) {
         REF_Release(m_pclCurrent);
         m_pclCurrent = nullptr;

@@ -30,6 +30,7 @@
 class CColumnNullValueExcluded;
 class CNAPosition;
 class CSQLParserInfo;
+struct CNAServerForm;
 
 class CNARecord : public CInterf
 {
@@ -134,6 +135,23 @@ public:
     int nGetEqualRank() const { return m_nEqualRank; }
     void SetEqualRank(int n) { m_nEqualRank = n; }
 
+    // --- The server's own values of the rows (record_server_values.cpp).
+    // The form of the column of that physical index; null when the driver
+    // gave none for it (the column is not kept, or no forms are set).
+    const CNAServerForm* pclGetServerForm(int nPhysical) const;
+    int bServerFormsSet() const { return m_pServerForms != nullptr; }
+    // The forms, one per physical index (made by new[]), taken over; null
+    // drops them (the rows are then named by their items, as before).
+    void SetServerForms(CNAServerForm* pForms, int nCount);
+    // Whether the table has a unique key no row leaves NULL (a column or a
+    // composite key of NOT NULL components): without one a row is named by
+    // every column.
+    int bUniqueKeyNotNullable() const;
+    // The guard of a column's value in a buffer: its null flag and a hash
+    // of its slot (9 bytes); false for a column without slot (a memo, a
+    // composite key).
+    static bool s_bServerGuard(const CNAColumn* pclColumn, const CNAQFRecord* pclBuffer, unsigned char abyGuard[9]);
+
     // Whether the list's first n columns complete a composite unique key of
     // the record that holds column n - 1 and is not NULL.
     int bComposedKeyUniqueNotNullAdded(const CColumnArray* pclList, int n,
@@ -171,6 +189,8 @@ protected:
     CColumnArray m_tabMemoColumns{1};
     CColumnArray m_tabComposedKeyUnique{1};
     int32_t m_nEqualRank = 0;
+    CNAServerForm* m_pServerForms = nullptr;
+    int32_t m_nServerForms = 0;
 };
 
 inline void REF_AddRef(CNARecord* p)

@@ -37,6 +37,7 @@ CNARecordCache::~CNARecordCache()
     m_clHash.DeleteAll(7);
     m_clRecords.Vide();
     m_clIds.Vide();
+    m_clServer.Vide();
     m_tabMemo.SupprimeTout();
 }
 
@@ -45,6 +46,7 @@ void CNARecordCache::SetGrowStep(int nCount, int nBytes)
     const uint64_t llBytes = nBytes > 0 ? static_cast<uint64_t>(nBytes) : 0;
     m_clRecords.SetGrowStep(nCount, llBytes);
     m_clIds.SetGrowStep(nCount, llBytes);
+    m_clServer.SetGrowStep(nCount, llBytes);
     if (nCount > 0)
         m_tabMemo.m_nPas = nCount;
 }

@@ -5,15 +5,17 @@
 // identity and re-read rows without asking the server again.
 //
 // Each row has an entry in the record table (its buffer's bytes) and in the
-// identity table (its serialized identity), both block tables whose
-// elements never move; a state (0 present, 128 deleted); and, made on
+// identity table (its serialized identity), and, made on demand, in the
+// server-values table (the server's values of the row as read; the table
+// may be shorter than the row count, and a row without values has a
+// reserved entry or none), all block tables whose elements never move; a state (0 present, 128 deleted); and, made on
 // demand, a memo set (the memo array may be shorter than the row count). A
 // hash table maps the ADDRESS of each stored serialized identity to its row
 // index; its hash is the stored 32-bit hash and its comparison the identity
 // kind's, fixed by the first row that has an identity.
 //
 // Invariants a reader must keep:
-// - Entry i of both tables, state i and memo set i belong to row i; the
+// - Entry i of each table, state i and memo set i belong to row i; the
 //   deleted count is the number of states of 128.
 // - A kind-1 identity stored here points at the cache's own copy of the
 //   row's bytes and at the cache's memo set of that row.
@@ -128,6 +130,7 @@ public:
     // --- Inside (and for tests).
     const CNABufferTable<CNAQFRecord>& GetRecordTable() const { return m_clRecords; }
     const CNABufferTable<CNARecordId>& GetIdTable() const { return m_clIds; }
+    const CNABufferTable<CNAServerValues>& GetServerTable() const { return m_clServer; }
     CNARecordValue* pclGetTemplateNoRef() const { return m_pclTemplate; }
     CNARecordMemo* pclGetMemoNoRef(int n) const { return m_tabMemo.pclGet(n); }
     unsigned nGetHashCount() const { return m_clHash.dwGetNumElement(); }
@@ -168,6 +171,15 @@ protected:
     // Stores a row at n (the row count: an append); n, or -1 with nothing
     // changed.
     int _nPlace(const CNARecordValue* pclRow, int n);
+    // The row's server values stored anew (nothing stored for none: the
+    // entry stays reserved); false when memory runs out.
+    bool _bStoreServerValues(const CNARecordValue* pclRow, CSimpleTableBlocks::stENTRY* pstEntry);
+    // Whether the row has server values to keep.
+    static bool s_bHasServerValues(const CNARecordValue* pclRow);
+    // Reserved server-value entries appended up to row n (excluded); room
+    // for nMore entries beyond them made first. False when memory runs out
+    // (nothing changed).
+    bool _bServerEntriesUpTo(int n, int nMore);
     // The row's identity serialized into the identity table, through a
     // kind-1 identity over the stored bytes for a kind-1 row; null when the
     // row has none of the cache's kind (the entry stays reserved) or
@@ -186,6 +198,7 @@ protected:
     int32_t m_nDeleted = 0;
     eNA_RECORDIDTYPE m_eRecordIdType = NA_RECORDID_NONE;
     CNABufferTable<CNARecordId> m_clIds;
+    CNABufferTable<CNAServerValues> m_clServer;
     CHashTableBounce m_clHash;
     unsigned char* m_pbyScratch = nullptr;
     unsigned long m_nScratchSize = 0;

@@ -41,6 +41,19 @@ int CNARecordCache::bGetAt(CNARecordValue* pclRow, unsigned n)
     CNAQFRecord* pclRecord = pclRow->pclGetNAQFRecordNoRef();
     if (pclRecord == nullptr || !m_clRecords.bRead(i, *pclRecord))
         return 0;
+    // The server's values go with the buffer: a row stored without them
+    // reads without them.
+    if (i >= m_clServer.nGetCount() || m_clServer.bReserved(i)) {
+        if (CNAServerValues* pclServer = pclRow->pclGetServerValuesNoRef())
+            pclServer->Reset();
+    } else {
+        CNAServerValues* pclServer = pclRow->pclMakeServerValues();
+        if (pclServer == nullptr || !m_clServer.bRead(i, *pclServer)) {
+            if (pclServer != nullptr)
+                pclServer->Reset();
+            return 0;
+        }
+    }
     // A row value without an identity of the cache's kind takes one from
     // the template before anything is read into it.
     const CNARecordId* pclTemplateId = m_pclTemplate != nullptr ? m_pclTemplate->pclGetRecordIDNoRef() : nullptr;

@@ -2,6 +2,7 @@
 // hash entries.
 #include "native/model/record_cache.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <new>
 
@@ -194,6 +195,28 @@ unsigned char* CNARecordCache::_pbyStoreId(const CNARecordValue* pclRow, const u
     return pbyKey;
 }
 
+bool CNARecordCache::s_bHasServerValues(const CNARecordValue* pclRow)
+{
+    const CNAServerValues* pclServer = pclRow != nullptr ? pclRow->pclGetServerValuesNoRef() : nullptr;
+    return pclServer != nullptr && !pclServer->bEmpty();
+}
+
+bool CNARecordCache::_bStoreServerValues(const CNARecordValue* pclRow, CSimpleTableBlocks::stENTRY* pstEntry)
+{
+    *pstEntry = CSimpleTableBlocks::kReservedEntry;
+    return !s_bHasServerValues(pclRow) || m_clServer.pbyStore(*pclRow->pclGetServerValuesNoRef(), pstEntry) != nullptr;
+}
+
+bool CNARecordCache::_bServerEntriesUpTo(int n, int nMore)
+{
+    const int nMissing = n - m_clServer.nGetCount();
+    if (!m_clServer.bReserveEntries((nMissing > 0 ? nMissing : 0) + nMore))
+        return false;
+    while (m_clServer.nGetCount() < n)
+        m_clServer.AppendEntry(CSimpleTableBlocks::kReservedEntry);
+    return true;
+}
+
 int CNARecordCache::_nPlace(const CNARecordValue* pclRow, int n)
 {
     const int nRows = nGetRowCount();
@@ -201,7 +224,14 @@ int CNARecordCache::_nPlace(const CNARecordValue* pclRow, int n)
     const int nMemoBefore = m_tabMemo.nGetNbElement();
     // Room first: once the row's elements are stored, adding its entries,
     // its state and its memo slot cannot fail.
-    if (!m_clRecords.bReserveEntry() || !m_clIds.bReserveEntry() || !m_tabStates.AgranditMemoire(1) ||
+    // Rows without server values (a table named by integer keys) take no
+    // entry there: only a row that has some, or one inserted before the
+    // last entry, does.
+    const bool bServerValues = s_bHasServerValues(pclRow);
+    const bool bServerEntry = bServerValues || (bInsert && n < m_clServer.nGetCount());
+    if (!m_clRecords.bReserveEntry() || !m_clIds.bReserveEntry() ||
+        (bServerEntry && !m_clServer.bReserveEntries(std::max(n - m_clServer.nGetCount(), 0) + 1)) ||
+        !m_tabStates.AgranditMemoire(1) ||
         (bInsert && n < nMemoBefore && !m_tabMemo.AgranditMemoire(1)))
         return -1;
 
@@ -226,6 +256,7 @@ int CNARecordCache::_nPlace(const CNARecordValue* pclRow, int n)
 
     CSimpleTableBlocks::stENTRY stRecord = CSimpleTableBlocks::kReservedEntry;
     CSimpleTableBlocks::stENTRY stId = CSimpleTableBlocks::kReservedEntry;
+    CSimpleTableBlocks::stENTRY stServer = CSimpleTableBlocks::kReservedEntry;
     unsigned char* pbyKey = nullptr;
     if (pclRow != nullptr) {
         _SetRecordIdType(pclRow);
@@ -238,6 +269,8 @@ int CNARecordCache::_nPlace(const CNARecordValue* pclRow, int n)
         const CNAQFRecord* pclRecord = pclRow->pclGetNAQFRecordNoRef();
         unsigned char* pbyRecord = nullptr;
         if (pclRecord != nullptr && (pbyRecord = m_clRecords.pbyStore(*pclRecord, &stRecord)) == nullptr)
+            return Undo();
+        if (!_bStoreServerValues(pclRow, &stServer))
             return Undo();
         const CNARecordMemo* pclRowMemo = pclRow->pclGetRecordMemoNoRef();
         CNARecordMemo* pclMemo = nullptr;
@@ -272,6 +305,14 @@ int CNARecordCache::_nPlace(const CNARecordValue* pclRow, int n)
         return Undo();
     }
     const eNA_RECORDSTATE eState = pclRow != nullptr ? pclRow->eGetRecordState() : NA_RS_DELETED;
+    if (bServerEntry) {
+        if (n < m_clServer.nGetCount()) {
+            m_clServer.InsertEntry(stServer, n);
+        } else {
+            (void)_bServerEntriesUpTo(n, 0);
+            m_clServer.AppendEntry(stServer);
+        }
+    }
     if (bInsert) {
         m_clRecords.InsertEntry(stRecord, n);
         m_clIds.InsertEntry(stId, n);
@@ -322,6 +363,8 @@ int CNARecordCache::_FailUpdate(unsigned n)
 {
     m_clRecords.SetReserved(static_cast<int>(n));
     m_clIds.SetReserved(static_cast<int>(n));
+    if (static_cast<int>(n) < m_clServer.nGetCount())
+        m_clServer.SetReserved(static_cast<int>(n));
     SetRecordState(static_cast<int>(n), NA_RS_DELETED);
     return 0;
 }
@@ -346,6 +389,13 @@ int CNARecordCache::Update(unsigned n, const CNARecordValue* pclRow)
             return _FailUpdate(n);
     } else {
         m_clRecords.SetReserved(i);
+    }
+    // The row's server values over the stored ones, or none.
+    if (!s_bHasServerValues(pclRow)) {
+        if (i < m_clServer.nGetCount())
+            m_clServer.SetReserved(i);
+    } else if (!_bServerEntriesUpTo(i + 1, 0) || m_clServer.pbyWrite(i, *pclRow->pclGetServerValuesNoRef()) == nullptr) {
+        return _FailUpdate(n);
     }
     // A row without memo values keeps none of the former row's.
     CNARecordMemo* pclMemo = nullptr;
@@ -399,6 +449,8 @@ void CNARecordCache::Supprime(unsigned n)
     _HashDeleteID(i);
     m_clRecords.RemoveEntry(i);
     m_clIds.RemoveEntry(i);
+    if (i < m_clServer.nGetCount())
+        m_clServer.RemoveEntry(i);
     m_tabMemo.Remove(i);
     if (m_tabStates[i] == NA_RS_DELETED)
         --m_nDeleted;
@@ -412,6 +464,7 @@ void CNARecordCache::SupprimeTout()
     m_clHash.DeleteAll(7);
     m_clRecords.Vide();
     m_clIds.Vide();
+    m_clServer.Vide();
     m_tabMemo.SupprimeTout();
     m_tabStates.SupprimeToutEtLibere();
     m_nDeleted = 0;

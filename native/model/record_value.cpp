@@ -9,6 +9,7 @@
 #include "native/model/qf_record.h"
 #include "native/model/record_id.h"
 #include "native/model/record_memo.h"
+#include "native/model/server_values.h"
 #include "native/model/variant_any.h"
 
 CNARecordValue::CNARecordValue(CNAError* pclError) : m_pclError(pclError)
@@ -21,6 +22,7 @@ CNARecordValue::CNARecordValue(CNAError* pclError) : m_pclError(pclError)
 
 CNARecordValue::~CNARecordValue()
 {
+    DropServerValues();
     _FreeRecordID();
     _FreeTabMemoValue();
     _FreeNAQFRecord();
@@ -103,10 +105,48 @@ int CNARecordValue::bCopyNAQFRecord(const CNAQFRecord* pclRecord)
     return 1;
 }
 
+// --- The server's values ------------------------------------------------------------
+
+CNAServerValues* CNARecordValue::pclMakeServerValues()
+{
+    if (m_pclServer == nullptr) {
+        m_pclServer = new (std::nothrow) CNAServerValues;
+        if (m_pclServer != nullptr)
+            REF_AddRef(m_pclServer);
+    }
+    return m_pclServer;
+}
+
+int CNARecordValue::bCopyServerValues(const CNAServerValues* pclSource)
+{
+    if (pclSource == nullptr || pclSource->bEmpty()) {
+        if (m_pclServer != nullptr)
+            m_pclServer->Reset();
+        return 1;
+    }
+    CNAServerValues* pclOwn = pclMakeServerValues();
+    if (pclOwn == nullptr || !pclOwn->bCopy(pclSource)) {
+        _SetNoMemory(NASite::kRowValueRecordNoMemory);
+        return 0;
+    }
+    return 1;
+}
+
+void CNARecordValue::DropServerValues()
+{
+    CNAServerValues* pclServer = m_pclServer;
+    m_pclServer = nullptr;
+    if (pclServer != nullptr)
+        REF_Release(pclServer);
+}
+
 void CNARecordValue::_FreeNAQFRecord()
 {
-    // A kind-1 identity points into the buffer.
+    // A kind-1 identity points into the buffer; the server's values were
+    // the buffer's.
     _FreeRecordID();
+    if (m_pclServer != nullptr)
+        m_pclServer->Reset();
     CNAQFRecord* pclRecord = m_pclRecord;
     m_pclRecord = nullptr;
     if (pclRecord != nullptr)
@@ -258,7 +298,11 @@ int CNARecordValue::bCopyRecordValue(const CNARecordValue* pclSource, eCOPYFLAGS
         return 1;
     m_eState = pclSource->m_eState;
     const unsigned dwFlags = static_cast<unsigned>(eFlags);
-    if ((dwFlags & COPY_RECORD) != 0 && !bCopyNAQFRecord(pclSource->m_pclRecord))
+    // Rows of a table named by integer keys keep no server values: nothing
+    // to copy then, on the path of every row read.
+    if ((dwFlags & COPY_RECORD) != 0 &&
+        (!bCopyNAQFRecord(pclSource->m_pclRecord) ||
+         ((pclSource->m_pclServer != nullptr || m_pclServer != nullptr) && !bCopyServerValues(pclSource->m_pclServer))))
         return 0;
     if ((dwFlags & COPY_MEMO) != 0 && !bCopyTabMemoValue(pclSource->m_pclMemo))
         return 0;

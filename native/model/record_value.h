@@ -5,6 +5,9 @@
 // the row's memo columns, the row's identity and the row's state (0 present,
 // 128 deleted). The current record keeps a current and an original row
 // value; the row cache fills row values from its stored rows and stores them.
+// With the buffer goes the server's own values of the row's identifying
+// columns as they were read (server_values.h): they are copied whenever the
+// buffer is, so that the row as read names itself exactly wherever it goes.
 //
 // Each part can be shared (one more reference on the same object) or copied
 // (written into the row value's own object, made when missing), separately.
@@ -26,6 +29,8 @@ enum eNA_RECORDSTATE : int32_t
     NA_RS_PRESENT = 0,
     NA_RS_DELETED = 128,
 };
+
+class CNAServerValues;
 
 class CNARecordValue : public CInterf
 {
@@ -65,6 +70,16 @@ public:
     // error when no clone can be made.
     int bCopyNAQFRecord(const CNAQFRecord* pclRecord);
 
+    // The server's values of the row as read: null or empty when the row
+    // was not read from the server (an added row) or they were let go.
+    CNAServerValues* pclGetServerValuesNoRef() const { return m_pclServer; }
+    // The values, made (empty) when missing; null when memory runs out.
+    CNAServerValues* pclMakeServerValues();
+    // The source's values copied (a null source leaves none); 0 when memory
+    // runs out, and then none are kept: a row never names itself wrongly.
+    int bCopyServerValues(const CNAServerValues* pclSource);
+    void DropServerValues();
+
     // Memo set.
     // A new empty set; 0 with the no-memory error.
     int _bAllocTabMemoValue();
@@ -93,8 +108,9 @@ public:
     int bEquals(const CNARecordValue* pclOther, int bMemo) const;
 
     // --- Whole rows.
-    // The state, then by the flags the buffer, the memo set and the
-    // identity, in that order; the first failure answers 0 (copies made stay).
+    // The state, then by the flags the buffer (with the server's values),
+    // the memo set and the identity, in that order; the first failure
+    // answers 0 (copies made stay).
     int bCopyRecordValue(const CNARecordValue* pclSource, eCOPYFLAGS eFlags);
     // A new row value on the same error object filled by bCopyRecordValue;
     // null (with the error set) on failure.
@@ -115,6 +131,7 @@ private:
     CNARecordMemo* m_pclMemo = nullptr;
     CNARecordId* m_pclRecordId = nullptr;
     eNA_RECORDSTATE m_eState = NA_RS_PRESENT;
+    CNAServerValues* m_pclServer = nullptr;
 };
 
 // Reference hooks of the counted containers: CInterf's, named for the class

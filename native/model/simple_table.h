@@ -67,6 +67,8 @@ public:
     // Room for one more entry, so that the next append or insert of an
     // entry cannot fail. 0 when it cannot be had.
     int bReserveEntry() { return m_tabEntries.AgranditMemoire(1); }
+    // Room for n more entries.
+    int bReserveEntries(int n) { return n <= 0 || m_tabEntries.AgranditMemoire(n); }
     // Entries; the caller made room first.
     void AppendEntry(const stENTRY& stEntry) { (void)m_tabEntries.Ajoute(stEntry); }
     void InsertEntry(const stENTRY& stEntry, int n) { (void)m_tabEntries.Insere(stEntry, n); }

@@ -15,6 +15,7 @@
 #include "native/model/convert_variant.h"
 #include "native/model/record.h"
 #include "native/sql/host_info_order_by.h"
+#include "native/sql/server_literal.h"
 #include "native/sql/sql_parser_info.h"
 
 namespace {
@@ -50,6 +51,7 @@ CNAExpression::~CNAExpression()
     Hold(m_pclColumn, static_cast<CNAColumn*>(nullptr));
     Hold(m_pclValue, static_cast<CNAConvertVariant*>(nullptr));
     Hold(m_pclSourceQuery, static_cast<CSQLParserInfo*>(nullptr));
+    Hold(m_pclServer, static_cast<CNAServerLiteral*>(nullptr));
     delete m_pclColumnNull;
     if (m_pclError != nullptr)
         REF_Release(m_pclError);
@@ -153,8 +155,12 @@ CNAExpression* CNAExpression::pclClone()
         }
         return pclNew;
     }
-    if (m_eOperator > NA_OP_NOT || m_eOperator == NA_OP_NONE)
-        return pclAllocExpression(m_eOperator, m_pclColumn, m_pclValue, m_nFlags);
+    if (m_eOperator > NA_OP_NOT || m_eOperator == NA_OP_NONE) {
+        CNAExpression* pclLeaf = pclAllocExpression(m_eOperator, m_pclColumn, m_pclValue, m_nFlags);
+        if (pclLeaf != nullptr)
+            pclLeaf->SetServerLiteral(m_pclServer);
+        return pclLeaf;
+    }
     CNAExpression* pclLeft = m_pclLeft != nullptr ? m_pclLeft->pclClone() : nullptr;
     CNAExpression* pclRight = m_pclRight != nullptr ? m_pclRight->pclClone() : nullptr;
     CNAExpression* pclNew = nullptr;
@@ -166,6 +172,11 @@ CNAExpression* CNAExpression::pclClone()
         delete pclRight;
     }
     return pclNew;
+}
+
+void CNAExpression::SetServerLiteral(CNAServerLiteral* pclLiteral)
+{
+    Hold(m_pclServer, pclLiteral);
 }
 
 void CNAExpression::Insert(CNAExpression* pclOld, CNAExpression* pclNew)

@@ -30,6 +30,7 @@
 class CColumnNullValueExcluded;
 class CNAConditionParameters;
 class CNARecord;
+class CNAServerLiteral;
 class CSQLParserInfo;
 class ISQLParserInformation;
 
@@ -67,6 +68,9 @@ public:
         FLAG_NULL_EQUIVALENT = 0x40,
         FLAG_NULL_NEVER = 0x80,
         FLAG_COMPOSED_KEY = 0x100,
+        // An equality that must hold byte for byte (a row named by every
+        // column): a server literal adds its exact comparison.
+        FLAG_EXACT = 0x200,
     };
 
     // An empty node (operator 0) holding a reference on the error object.
@@ -104,6 +108,11 @@ public:
     // Replaces the child (left or right) by the new node, counting
     // references.
     void Insert(CNAExpression* pclOld, CNAExpression* pclNew);
+    // A leaf's value as the server holds it (counted; null lets it go): the
+    // leaf then writes that literal in place of its value's (its value
+    // still decides what the value's NULL forms and simplifications are).
+    void SetServerLiteral(CNAServerLiteral* pclLiteral);
+    CNAServerLiteral* pclGetServerLiteralNoRef() const { return m_pclServer; }
 
     // --- Continuations. Turns a first condition into a continuation with
     // the operator (5 or 6); returns the node that now stands in this
@@ -202,6 +211,9 @@ protected:
     int _bAddNullAlternative(CNACommand* pclCommand);
     // name, operator, bound.
     int _bAddBound(CNACommand* pclCommand, CNAConditionParameters* pclSearch, eNAOperator eOp, const CAny* pclBound);
+    // The comparison with the server literal (not NULL), with its exact part
+    // and bounds and the NULL alternative of a browse.
+    int _bGetSQLFromServerLiteral(CNACommand* pclCommand);
 
     CNAError* m_pclError;
     eNAOperator m_eOperator = NA_OP_NONE;
@@ -212,6 +224,7 @@ protected:
     unsigned m_nFlags = 0;
     CSQLParserInfo* m_pclSourceQuery = nullptr;
     CColumnNullValueExcluded* m_pclColumnNull = nullptr;
+    CNAServerLiteral* m_pclServer = nullptr;
 };
 
 inline void REF_AddRef(CNAExpression* p)

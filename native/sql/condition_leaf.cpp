@@ -13,6 +13,7 @@
 #include "native/sql/command.h"
 #include "native/sql/condition.h"
 #include "native/sql/condition_parameters.h"
+#include "native/sql/server_literal.h"
 #include "native/sql/sql_parser_info.h"
 
 namespace {
@@ -127,8 +128,15 @@ int CNAExpression::_bGetSQLFromValue(CNACommand* pclCommand, CNAConditionParamet
     if (m_pclValue == nullptr || !m_pclValue->bGetValue(&clValue))
         clValue.SetNull();
     const eNA_ITEMTYPE eType = m_pclColumn->eNAGetItemType();
-    if ((eType == NA_IT_DATE6 || eType == NA_IT_DATE8) && !clValue.bIsNull() && pclConnection != nullptr &&
-        pclConnection->bTreat0000DateAsNULL()) {
+    const bool bComparison = m_eOperator != NA_OP_IS_NULL && m_eOperator != NA_OP_IS_NOT_NULL;
+    if (m_pclServer != nullptr && bComparison) {
+        // The value as the server holds it: a zero date is a value there,
+        // whatever the item reads.
+        if (!m_pclServer->bNull())
+            return _bGetSQLFromServerLiteral(pclCommand);
+        clValue.SetNull();
+    } else if ((eType == NA_IT_DATE6 || eType == NA_IT_DATE8) && !clValue.bIsNull() && pclConnection != nullptr &&
+               pclConnection->bTreat0000DateAsNULL()) {
         CAny clText(clValue);
         const wchar_t* pszText = NA_pszWideTextOf(&clText);
         if (pszText != nullptr && (pszText[0] == L'\0' || std::wcsncmp(pszText, L"00000000", 8) == 0))
@@ -188,6 +196,46 @@ int CNAExpression::_bGetSQLFromValue(CNACommand* pclCommand, CNAConditionParamet
     default:
         return _bGetSQLFromValueUsingParameter(pclCommand, pclSearch, 0, bAlternative);
     }
+}
+
+int CNAExpression::_bGetSQLFromServerLiteral(CNACommand* pclCommand)
+{
+    const eOPEXPRESSION eOperator = Convert_eNAOperator_To_eOPEXPRESSION(m_eOperator);
+    const bool bEqual = m_eOperator == NA_OP_EQ;
+    const bool bAbove = bEqual || m_eOperator == NA_OP_GT || m_eOperator == NA_OP_GE;
+    const bool bBelow = bEqual || m_eOperator == NA_OP_LT || m_eOperator == NA_OP_LE;
+    // A browse's bound on a value keeps the NULL rows on the side where the
+    // server sorts them.
+    int bAlternative = 0;
+    if (!m_pclColumn->bUniqueNotNull() && (m_nFlags & (FLAG_NULL_EQUIVALENT | FLAG_NULL_NEVER)) == 0 && !bEqual &&
+        m_eOperator != NA_OP_NE) {
+        const bool bFirst = bNullFirst(pclCommand->pclGetConnectionNoRef());
+        bAlternative = bFirst ? (m_eOperator == NA_OP_LT || m_eOperator == NA_OP_LE)
+                              : (m_eOperator == NA_OP_GT || m_eOperator == NA_OP_GE);
+    }
+    const wchar_t* pszExactSide = bEqual && (m_nFlags & FLAG_EXACT) != 0 ? m_pclServer->pszExactSide() : nullptr;
+    const wchar_t* pszLow = bAbove ? m_pclServer->pszLow() : nullptr;
+    const wchar_t* pszHigh = bBelow ? m_pclServer->pszHigh() : nullptr;
+    const bool bParts = pszExactSide != nullptr || pszLow != nullptr || pszHigh != nullptr;
+    const auto bText = [pclCommand](const wchar_t* psz) { return pclCommand->bComplete(psz, kUpToEnd) != 0; };
+    const auto bName = [&] { return _FormatItemNameExp(pclCommand, eOperator) != 0; };
+    if ((bAlternative && !bText(L"(")) || (bParts && !bText(L"(")))
+        return 0;
+    const wchar_t* pszCompared = m_pclServer->pszCompared();
+    if (!(pszCompared != nullptr ? bText(pszCompared) : bName()) || !bText(s_pszDumpOp(m_eOperator)) ||
+        !bText(m_pclServer->pszValue()))
+        return 0;
+    if (pszExactSide != nullptr &&
+        !(bText(s_pszDumpOp(NA_OP_AND)) && bText(pszExactSide) && bText(L"=") && bText(m_pclServer->pszExactValue())))
+        return 0;
+    if (pszLow != nullptr && !(bText(s_pszDumpOp(NA_OP_AND)) && bName() && bText(L">=") && bText(pszLow)))
+        return 0;
+    if (pszHigh != nullptr && !(bText(s_pszDumpOp(NA_OP_AND)) && bName() && bText(L"<=") && bText(pszHigh)))
+        return 0;
+    if ((bParts && !bText(L")")) || (bAlternative && !_bAddNullAlternative(pclCommand)))
+        return 0;
+    _MarkColumnNull(bAlternative);
+    return 1;
 }
 
 int CNAExpression::_bGetSQLFromValueUsingParameter(CNACommand* pclCommand, CNAConditionParameters* pclSearch,

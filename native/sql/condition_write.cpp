@@ -167,8 +167,10 @@ int CNAExpression::bGetSQL(CNACommand* pclCommand, eNAOperator eParent, CNACondi
     // constant writes nothing; one made simpler is written in its simpler
     // form, the node itself unchanged.
     const eNAOperator eWritten = m_eOperator;
-    eNAOperator eSimpler = _eProcessBoolean();
-    if (eSimpler == NA_OP_NONE)
+    // A leaf with the server's own value is judged on that value, which the
+    // host's may not show.
+    eNAOperator eSimpler = m_pclServer != nullptr ? NA_OP_NONE : _eProcessBoolean();
+    if (eSimpler == NA_OP_NONE && m_pclServer == nullptr)
         eSimpler = _eProcessString();
     if (eSimpler == NA_OP_FALSE || eSimpler == NA_OP_TRUE) {
         *pnDropped = eSimpler;

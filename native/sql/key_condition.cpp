@@ -14,6 +14,7 @@
 #include "native/model/variant_any.h"
 #include "native/model/zl_type_groups.h"
 #include "native/sql/search.h"
+#include "native/sql/server_literal.h"
 
 namespace {
 
@@ -181,6 +182,17 @@ CNAExpression* CNARecherche::_pclAddLeaf(CNAColumn* pclColumn, eNAOperator eOp, 
     if (pclNode != nullptr)
         pclNode->InitExpression(eOp, pclColumn, pclVariant, nFlags);
     REF_Release(pclVariant);
+    if (pclNode != nullptr && (nFlags & NA_SEARCH_FROM_RECORD) != 0) {
+        // The record's value as the server sent it, when the row keeps it.
+        const CNARecord* pclRecord = pclColumn->pclGetRecordNoRef();
+        bool bInexact = false;
+        CNAServerLiteral* pclLiteral = CNAServerLiteral::pclMake(
+            pclColumn, pclRecord != nullptr ? pclRecord->pclGetCurrentRecordValueNoRef() : nullptr, &bInexact);
+        if (pclLiteral != nullptr)
+            pclNode->SetServerLiteral(pclLiteral);
+        else if (bInexact && m_csInexactItem.pszGet()[0] == L'\0')
+            m_csInexactItem.Set(pclColumn->pszGetName());
+    }
     return pclNode;
 }
 

@@ -163,9 +163,10 @@ int CNARecherche::bSetRecherche(CNARecord* pclRecord, INAItemDescription* piItem
 }
 
 int CNARecherche::bRechercheEnreg(CNARecord* pclRecord, INAItemDescription* piItem, eNA_PARSEDIRECTION eDirection,
-                                  int bFirstOnly, const CColumnArray* pclColumns)
+                                  int bFirstOnly, const CColumnArray* pclColumns, int bExact)
 {
-    const unsigned nOptions = NA_SEARCH_RECORD | NA_SEARCH_FROM_RECORD | (bFirstOnly ? NA_SEARCH_FIRST_ONLY : 0u);
+    const unsigned nOptions = NA_SEARCH_RECORD | NA_SEARCH_FROM_RECORD | (bFirstOnly ? NA_SEARCH_FIRST_ONLY : 0u) |
+                              (bExact ? NA_SEARCH_EXACT : 0u);
     return _bSetRecherche(pclRecord, piItem, nullptr, eDirection, nOptions, pclColumns);
 }
 
@@ -174,6 +175,7 @@ int CNARecherche::_bSetRecherche(CNARecord* pclRecord, INAItemDescription* piIte
 {
     _DropExpressions();
     KeepSearch(nullptr);
+    m_csInexactItem.Vide();
     if (pclValue != nullptr && pclValue != &m_clValue)
         m_clValue = *pclValue;
     const CAny* pclSearched = pclValue != nullptr ? &m_clValue : nullptr;

@@ -28,6 +28,7 @@
 #include <cstdint>
 
 #include "common/text/any.h"
+#include "common/text/ct_string.h"
 #include "common/text/ref_array.h"
 #include "common/text/tableau.h"
 #include "native/driver/na_forward.h"
@@ -58,6 +59,8 @@ enum : unsigned
     NA_SEARCH_UPPER_BOUND = 0x80,
     // (node flags) The search is on a composite key.
     NA_SEARCH_COMPOSED_KEY = 0x100,
+    // Equalities hold byte for byte (a row named by every column).
+    NA_SEARCH_EXACT = 0x200,
 };
 
 // Component values of a key: owned CAny objects.
@@ -109,8 +112,11 @@ public:
     // --- Set-up (each returns 1, also when no condition could be built).
     int bSetRecherche(CNARecord* pclRecord, INAItemDescription* piItem, const CAny* pclValue,
                       eNA_PARSEDIRECTION eDirection, int bExact, int nUnused);
+    // On the record's values; a value the row as read keeps from the server
+    // (server_literal.h) is written in place of the item's. bExact: its
+    // equalities hold byte for byte.
     int bRechercheEnreg(CNARecord* pclRecord, INAItemDescription* piItem, eNA_PARSEDIRECTION eDirection,
-                        int bFirstOnly, const CColumnArray* pclColumns);
+                        int bFirstOnly, const CColumnArray* pclColumns, int bExact = 0);
     int bAddExpression(CNARecord* pclRecord, INAItemDescription* piItem, eNAOperator eOp, const CAny* pclValue,
                        int bGeneric, eNAOperator eJoin, int bSplit);
 
@@ -147,6 +153,10 @@ public:
     CNARecherche* pclGetKeptSearchNoRef() const { return m_pclKept; }
     CNAError* pclGetErrorNoRef() const { return m_pclError; }
     CNAConnectionDescription* pclGetConnectionNoRef() const { return m_pclConnection; }
+    // The item of a value the row keeps from the server but that cannot
+    // name it (read without the exact form it needs) met by the last set-up;
+    // empty when none.
+    const wchar_t* pszGetInexactItem() const { return m_csInexactItem.pszGet(); }
 
     // The parameters bound by the last bGetSQL are the inherited list's.
 
@@ -236,6 +246,7 @@ protected:
     INAItemDescription* m_piFetchItem = nullptr;
     CNAConnectionDescription* m_pclConnection = nullptr;
     CNARecherche* m_pclKept = nullptr;
+    CTString m_csInexactItem;
 };
 
 // A missing search equals an inactive one; two missing ones are equal.

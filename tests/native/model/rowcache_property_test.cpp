@@ -1,5 +1,6 @@
 // The row cache against a simple model: a vector of rows (reserved or not,
-// bytes, state, memo, whether the row is keyed by its identity) over random
+// bytes, state, memo, the server's values, whether the row is keyed by its
+// identity) over random
 // sequences of appends, inserts at and beyond the end, updates, write
 // notifications, removals and emptying, with rows of equal bytes among them
 // (4 bytes over 3 letters). After every step the counts agree, and reads,
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "native/model/server_values.h"
 #include "tests/native/model/rowcache_fixture.h"
 
 namespace {
@@ -24,7 +26,8 @@ struct ModelRow
     Octets bytes;
     eNA_RECORDSTATE state = NA_RS_DELETED;
     bool keyed = false;
-    std::string memo;  // empty: none
+    std::string memo;    // empty: none
+    std::string server;  // the server's text of column 0; empty: none
 };
 
 // What a row handed to the cache is made of.
@@ -34,6 +37,7 @@ struct Given
     std::string memo;
     bool identity = true;
     eNA_RECORDSTATE state = NA_RS_PRESENT;
+    std::string server;
 };
 
 class RowCacheProperty : public vxtest::RowCacheTest
@@ -70,6 +74,8 @@ protected:
             g.memo = "m" + std::to_string(Pick(0, 9));
         g.identity = !Chance(8);
         g.state = Chance(8) ? NA_RS_DELETED : NA_RS_PRESENT;
+        if (Chance(40))
+            g.server = "v" + std::to_string(Pick(0, 99));
         return g;
     }
     Temp Make(const Given& g)
@@ -78,9 +84,22 @@ protected:
         if (!g.identity)
             row->bShareRecordID(nullptr);
         row->SetRecordState(g.state);
+        if (!g.server.empty())
+            EXPECT_EQ(1, row->pclMakeServerValues()->bAdd(0, NA_SF_TEXT, false, nullptr, 0,
+                                                          reinterpret_cast<const unsigned char*>(g.server.data()),
+                                                          g.server.size(), nullptr, 0));
         return row;
     }
-    static ModelRow Stored(const Given& g) { return ModelRow{false, g.bytes, g.state, g.identity, g.memo}; }
+    static ModelRow Stored(const Given& g) { return ModelRow{false, g.bytes, g.state, g.identity, g.memo, g.server}; }
+    // The server's text of column 0 a row value holds, "<none>" without.
+    static std::string ServerText(const CNARecordValue& row)
+    {
+        const CNAServerValues* pclValues = row.pclGetServerValuesNoRef();
+        CNAServerValues::stVALUE value;
+        if (pclValues == nullptr || !pclValues->bFind(0, &value))
+            return "<none>";
+        return std::string(reinterpret_cast<const char*>(value.pbyText), value.nText);
+    }
 
     // The rows a lookup of these bytes may answer.
     std::vector<int> Candidates(const Octets& bytes) const
@@ -119,7 +138,10 @@ protected:
     void ExpectRow(int n)
     {
         const ModelRow& m = m_model[n];
+        // Values the row value held before are not the cached row's.
         Temp row = TempEmptyRow();
+        const unsigned char abyFormer[] = {'x'};
+        ASSERT_EQ(1, row->pclMakeServerValues()->bAdd(0, NA_SF_TEXT, false, nullptr, 0, abyFormer, 1, nullptr, 0));
         const bool bRead = m_cache->bGetAt(row, static_cast<unsigned>(n));
         ASSERT_EQ(!m.reserved, bRead) << "row " << n;
         EXPECT_EQ(!m.reserved, m_cache->bRecordInCache(n));
@@ -128,6 +150,7 @@ protected:
             return;
         EXPECT_EQ(m.bytes, vxtest::RowBytes(*row.p)) << "row " << n;
         EXPECT_EQ(m.memo.empty() ? "<none>" : m.memo, TextOf(row->pclGetMemoValueNoRef(0))) << "row " << n;
+        EXPECT_EQ(m.server.empty() ? "<none>" : m.server, ServerText(*row.p)) << "row " << n;
     }
 
     // The position rule, step by step as written.

@@ -1,0 +1,178 @@
+// How the server's text of a row's identifying column names its value
+// exactly on a MySQL server, and that text as the client holds it.
+//
+// The server writes every value of the text protocol with all its digits,
+// but for three: a FLOAT goes with 6 significant digits (its exact value is
+// the DOUBLE the server computes from it, selected alongside); a TIMESTAMP
+// goes in the session's time zone, whose local text a daylight-saving change
+// gives twice (the instant, UNIX_TIMESTAMP, is selected alongside, and the
+// column is bounded by its text three hours either way, wider than any such
+// change, so that an index serves); and a text the connection's character
+// set cannot carry goes as '?' (on a connection without Unicode a Unicode
+// column's bytes are selected alongside, CAST AS BINARY, and compared in the
+// column's own character set). Texts are written back as hexadecimal
+// literals with the connection's character set, so that no byte passes
+// through a code page. Integer columns need nothing: their items hold them.
+#include <cwctype>
+#include <initializer_list>
+#include <string>
+
+#include "mysql/mysql_connection.h"
+#include "mysql/mysql_statement.h"
+#include "mysql/mysql_statement_sql.h"
+#include "native/model/column.h"
+#include "native/model/na_item_description.h"
+#include "native/model/server_values.h"
+
+namespace {
+
+bool bIntegerItem(eNA_ITEMTYPE eType)
+{
+    switch (eType) {
+    case NA_IT_I1: case NA_IT_I2: case NA_IT_I4: case NA_IT_I8: case NA_IT_UI1: case NA_IT_UI2: case NA_IT_UI4:
+    case NA_IT_UI8: case NA_IT_IDAUTO: case NA_IT_IDAUTO4:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool bUnicodeItem(eNA_ITEMTYPE eType)
+{
+    return eType == NA_IT_UNICODE || eType == NA_IT_MEMOUNICODE;
+}
+
+// The type's first word in lower case ("varchar" of "varchar(8)").
+std::wstring Keyword(const wchar_t* pszType)
+{
+    std::wstring s;
+    for (; pszType != nullptr && std::iswalpha(*pszType) && s.size() < 24; ++pszType)
+        s += static_cast<wchar_t>(std::towlower(*pszType));
+    return s;
+}
+
+bool bOneOf(const std::wstring& s, std::initializer_list<const wchar_t*> list)
+{
+    for (const wchar_t* psz : list)
+        if (s == psz)
+            return true;
+    return false;
+}
+
+enum class Kind { None, Integer, Number, Float, Real, Temporal, Instant, Binary, Text };
+
+Kind KindOfType(const std::wstring& sType)
+{
+    if (bOneOf(sType, {L"tinyint", L"smallint", L"mediumint", L"int", L"integer", L"bigint"}))
+        return Kind::Integer;
+    if (bOneOf(sType, {L"decimal", L"numeric", L"dec", L"fixed", L"year"}))
+        return Kind::Number;
+    if (sType == L"float")
+        return Kind::Float;
+    if (bOneOf(sType, {L"double", L"real"}))
+        return Kind::Real;
+    if (bOneOf(sType, {L"date", L"datetime", L"time"}))
+        return Kind::Temporal;
+    if (sType == L"timestamp")
+        return Kind::Instant;
+    if (bOneOf(sType, {L"bit", L"binary", L"varbinary", L"tinyblob", L"blob", L"mediumblob", L"longblob", L"geometry",
+                       L"point", L"linestring", L"polygon", L"multipoint", L"multilinestring", L"multipolygon",
+                       L"geometrycollection"}))
+        return Kind::Binary;
+    if (bOneOf(sType, {L"char", L"varchar", L"tinytext", L"text", L"mediumtext", L"longtext", L"enum", L"set",
+                       L"json"}))
+        return Kind::Text;
+    return Kind::None;
+}
+
+// Without the server's type: the item's.
+Kind KindOfItem(eNA_ITEMTYPE eType)
+{
+    if (bIntegerItem(eType))
+        return Kind::Integer;
+    switch (eType) {
+    case NA_IT_R4: return Kind::Float;
+    case NA_IT_R8: return Kind::Real;
+    case NA_IT_DECIMAL: case NA_IT_MONETAIRE: return Kind::Number;
+    case NA_IT_DATE8: case NA_IT_HEURE: case NA_IT_DATETIME: return Kind::Temporal;
+    case NA_IT_BINAIRE: case NA_IT_MEMOBINAIRE: return Kind::Binary;
+    case NA_IT_TEXTE: case NA_IT_MEMOTEXTE: case NA_IT_CHAR: case NA_IT_UNICODE: case NA_IT_MEMOUNICODE:
+        return Kind::Text;
+    default: return Kind::None;
+    }
+}
+
+}  // namespace
+
+int CMySQLStatement::_bGetServerForm(CNAColumn* pclColumn, CNAServerForm* pstForm)
+{
+    pstForm->eForm = NA_SF_NONE;
+    const INAItemDescription* piItem = pclColumn != nullptr ? pclColumn->piGetItemNoRef() : nullptr;
+    CMySQLConnection* pclConnection = _pclMySQLConnection();
+    if (piItem == nullptr || pclConnection == nullptr)
+        return 0;
+    const eNA_ITEMTYPE eItem = pclColumn->eNAGetItemType();
+    Kind eKind = KindOfType(Keyword(piItem->pszGetDBType()));
+    if (eKind == Kind::None)
+        eKind = KindOfItem(eItem);
+    const std::wstring sName = pclColumn->pszGetFormatedName() != nullptr ? pclColumn->pszGetFormatedName() : L"";
+    switch (eKind) {
+    case Kind::Integer:
+        // An integer item holds every value of its column.
+        if (bIntegerItem(eItem))
+            return 0;
+        pstForm->eForm = NA_SF_NUMBER;
+        return 1;
+    case Kind::Number:
+        pstForm->eForm = NA_SF_NUMBER;
+        return 1;
+    case Kind::Float:
+        pstForm->eForm = NA_SF_COMPANION_REAL;
+        pstForm->csCompanion.Set((sName + L"+0e0").c_str());
+        return 1;
+    case Kind::Real:
+        pstForm->eForm = NA_SF_REAL;
+        return 1;
+    case Kind::Temporal:
+        pstForm->eForm = NA_SF_QUOTED;
+        return 1;
+    case Kind::Instant:
+        pstForm->eForm = NA_SF_COMPANION_INSTANT;
+        pstForm->csCompanion.Set((L"UNIX_TIMESTAMP(" + sName + L")").c_str());
+        pstForm->csBelow.Set(L" - INTERVAL 3 HOUR");
+        pstForm->csAbove.Set(L" + INTERVAL 3 HOUR");
+        return 1;
+    case Kind::Binary:
+        pstForm->eForm = NA_SF_BINARY;
+        return 1;
+    case Kind::Text: {
+        const std::wstring sCharset = pclConnection->pszGetTextCharset();
+        if (sCharset == L"latin1" && bUnicodeItem(eItem)) {
+            pstForm->eForm = NA_SF_COMPANION_BYTES;
+            pstForm->csCompanion.Set((L"CAST(" + sName + L" AS BINARY)").c_str());
+            pstForm->csExactSide.Set(pstForm->csCompanion.pszGet());
+            return 1;
+        }
+        pstForm->eForm = NA_SF_TEXT;
+        pstForm->csIntroducer.Set((L"_" + sCharset + L" ").c_str());
+        pstForm->csExactSide.Set((L"CAST(CONVERT(" + sName + L" USING " + sCharset + L") AS BINARY)").c_str());
+        return 1;
+    }
+    default:
+        return 0;
+    }
+}
+
+int CMySQLStatement::_bGetServerText(unsigned nColumn, const unsigned char** ppbyText, unsigned long* pnLength)
+{
+    *ppbyText = nullptr;
+    *pnLength = 0;
+    CMySQLStatementSQL* pclStatementSQL = _pclMySQLStatementSQL();
+    unsigned char* pbyValue = nullptr;
+    unsigned nLength = 0;
+    if (pclStatementSQL == nullptr || !pclStatementSQL->bGetValue(&pbyValue, &nLength, nColumn))
+        return 0;
+    *ppbyText = pbyValue;
+    *pnLength = pbyValue != nullptr ? nLength : 0;
+    return 1;
+}

@@ -1,0 +1,218 @@
+// The server's own values of the rows a statement reads: which columns keep
+// them and in which form (asked of the database driver once per record),
+// what a SELECT of the table selects alongside for them, their capture with
+// each row read, and what a write makes of them. The conditions on the row
+// as read and the next block's condition write these values in place of
+// the host's items (server_literal.h), so that they name exactly the row the
+// server sent, however the items hold it.
+//
+// Integer keys, whose items hold them exactly, are not kept: the browse of a
+// table by such a key reads and stores exactly what it did before.
+#include <new>
+
+#include "native/access/statement.h"
+#include "native/access/statement_sites.h"
+#include "native/access/statement_sql.h"
+#include "native/driver/connection_description.h"
+#include "native/driver/error_object.h"
+#include "native/model/column.h"
+#include "native/model/na_item_description.h"
+#include "native/model/record.h"
+#include "native/model/record_value.h"
+#include "native/model/server_values.h"
+
+namespace {
+
+// Whether the column is a component of one of the record's composite keys.
+bool bKeyComponent(CNARecord* pclRecord, const CNAColumn* pclColumn)
+{
+    for (int i = 0; i < pclRecord->nGetNbColumn(); ++i) {
+        const CNAColumn* pclKey = pclRecord->pclGetColumnNoRef(i);
+        if (pclKey != nullptr && pclKey->bIsComposedKey() && pclKey->bIsComposedKeyComponent(pclColumn))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+int CNAStatement::_bGetServerForm(CNAColumn*, CNAServerForm* pstForm)
+{
+    pstForm->eForm = NA_SF_NONE;
+    return 0;
+}
+
+int CNAStatement::_bGetServerText(unsigned, const unsigned char** ppbyText, unsigned long* pnLength)
+{
+    *ppbyText = nullptr;
+    *pnLength = 0;
+    return 0;
+}
+
+int CNAStatement::_bEnsureServerForms()
+{
+    CNARecord* pclRecord = m_pclCurrentRecord;
+    if (pclRecord == nullptr || pclRecord->bServerFormsSet() || _bQuerySource())
+        return 1;
+    // Without a unique key that no row leaves NULL, every column names the
+    // row; else the keys do, and the next block goes on after a key's value.
+    const bool bEveryColumn = !pclRecord->bUniqueKeyNotNullable();
+    int nCount = 0;
+    for (int i = 0; i < pclRecord->nGetNbColumn(); ++i) {
+        const CNAColumn* pclColumn = pclRecord->pclGetColumnNoRef(i);
+        if (pclColumn != nullptr && !pclColumn->bIsComposedKey() && pclColumn->nGetPhysicalIndice() >= nCount)
+            nCount = pclColumn->nGetPhysicalIndice() + 1;
+    }
+    if (nCount == 0 || nCount > 0xFFFF)
+        return 1;
+    auto* pForms = new (std::nothrow) CNAServerForm[static_cast<size_t>(nCount)];
+    if (pForms == nullptr)
+        return 0;
+    bool bAny = false;
+    for (int i = 0; i < pclRecord->nGetNbColumn(); ++i) {
+        CNAColumn* pclColumn = pclRecord->pclGetColumnNoRef(i);
+        if (pclColumn == nullptr || pclColumn->bIsComposedKey() || pclColumn->nGetPhysicalIndice() < 0)
+            continue;
+        const INAItemDescription* piItem = pclColumn->piGetItemNoRef();
+        const bool bIdentifies = bEveryColumn || pclColumn->bIsUnique() || pclColumn->bPrimary() ||
+                                 (piItem != nullptr && piItem->bIsKey()) || bKeyComponent(pclRecord, pclColumn);
+        if (!bIdentifies)
+            continue;
+        CNAServerForm* pstForm = &pForms[pclColumn->nGetPhysicalIndice()];
+        if (!_bGetServerForm(pclColumn, pstForm))
+            pstForm->eForm = NA_SF_NONE;
+        bAny = bAny || pstForm->eForm != NA_SF_NONE;
+    }
+    // A record none of whose columns needs its server values keeps an empty
+    // set of forms: it is asked once, and its rows keep nothing.
+    pclRecord->SetServerForms(pForms, bAny ? nCount : 0);
+    return 1;
+}
+
+void CNAStatement::_ResetServerCapture()
+{
+    for (int n = 0; n < m_tabServerCapture.nGetNbElement(); ++n)
+        REF_Release(m_tabServerCapture[n].pclColumn);
+    if (m_tabServerCapture.nGetNbElement() > 0)
+        m_tabServerCapture.Supprime(0, m_tabServerCapture.nGetNbElement());
+}
+
+int CNAStatement::_bAddServerCompanions(CNACommand* pclCommand, NA_WRITEPARSEFLAGS nFlags)
+{
+    _ResetServerCapture();
+    if (pclCommand == nullptr || m_pclCurrentRecord == nullptr || !_bEnsureServerForms())
+        return 0;
+    // Under DISTINCT a column's bytes could tell apart rows the browse takes
+    // for one: such values are kept without them, and cannot name their row.
+    const bool bDistinct = _bAddDistinct(nFlags) != 0;
+    CNARecord* pclRecord = m_pclCurrentRecord;
+    for (int i = 0; i < pclRecord->nGetNbColumn(); ++i) {
+        CNAColumn* pclColumn = pclRecord->pclGetColumnNoRef(i);
+        const int nPhysical = pclColumn != nullptr ? pclColumn->nGetPhysicalIndice() : -1;
+        const CNAServerForm* pstForm = pclRecord->pclGetServerForm(nPhysical);
+        if (pstForm == nullptr || pstForm->eForm == NA_SF_NONE || !pclColumn->bMustDefine(2))
+            continue;
+        stSERVERCAPTURE stCapture{pclColumn, nPhysical, -1, static_cast<uint8_t>(pstForm->eForm)};
+        if (pstForm->bCompanion()) {
+            if (!bDistinct || pstForm->eForm != NA_SF_COMPANION_BYTES) {
+                stCapture.nCompanion = pclCommand->nGetDefineNbr();
+                if (!pclCommand->bAddSelectAdditionnalColumn(pstForm->csCompanion.pszGet(), ZLTYPE_DSTRW))
+                    return 0;
+            } else {
+                stCapture.eForm = NA_SF_INEXACT;
+            }
+        }
+        if (!m_tabServerCapture.Ajoute(stCapture))
+            return 0;
+        REF_AddRef(pclColumn);
+    }
+    return 1;
+}
+
+void CNAStatement::_KeepServerValues()
+{
+    CNARecordValue* pclRow = m_pclCurrentRecord != nullptr ? m_pclCurrentRecord->pclGetCurrentRecordValueNoRef() : nullptr;
+    if (pclRow == nullptr)
+        return;
+    const int nCount = m_tabServerCapture.nGetNbElement();
+    if (nCount == 0) {
+        if (CNAServerValues* pclValues = pclRow->pclGetServerValuesNoRef())
+            pclValues->Reset();
+        return;
+    }
+    CNAServerValues* pclValues = pclRow->pclMakeServerValues();
+    if (pclValues == nullptr)
+        return;
+    pclValues->Reset();
+    const CNAQFRecord* pclBuffer = pclRow->pclGetNAQFRecordNoRef();
+    for (int n = 0; n < nCount; ++n) {
+        const stSERVERCAPTURE& stCapture = m_tabServerCapture[n];
+        const unsigned char* pbyText = nullptr;
+        unsigned long nText = 0;
+        const unsigned char* pbyCompanion = nullptr;
+        unsigned long nCompanion = 0;
+        if (!_bGetServerText(static_cast<unsigned>(stCapture.nPhysical), &pbyText, &nText) ||
+            (stCapture.nCompanion >= 0 &&
+             !_bGetServerText(static_cast<unsigned>(stCapture.nCompanion), &pbyCompanion, &nCompanion))) {
+            // A row whose values cannot all be had names itself by its items.
+            pclValues->Reset();
+            return;
+        }
+        unsigned char abyGuard[9];
+        const bool bGuard = CNARecord::s_bServerGuard(stCapture.pclColumn, pclBuffer, abyGuard);
+        if (!pclValues->bAdd(stCapture.nPhysical, stCapture.eForm, pbyText == nullptr, bGuard ? abyGuard : nullptr,
+                             bGuard ? sizeof abyGuard : 0, pbyText, pbyText != nullptr ? nText : 0, pbyCompanion,
+                             pbyCompanion != nullptr ? nCompanion : 0))
+            return;
+    }
+}
+
+int CNAStatement::_bRowNamedByUniqueValue()
+{
+    CNAColumn* pclUnique = m_pclCurrentRecord != nullptr ? m_pclCurrentRecord->pclGetUniqueKeyNotNullNoRef() : nullptr;
+    if (pclUnique == nullptr)
+        return 0;
+    if (!pclUnique->bIsComposedKey())
+        return 1;
+    // A composite key with a NULL component names no single row.
+    const CColumnArray* pclComponents = pclUnique->pclGetTabComponent();
+    for (int n = 0; pclComponents != nullptr && n < pclComponents->nGetNbElement(); ++n) {
+        CNAColumn* pclComponent = (*pclComponents)[n];
+        if (pclComponent == nullptr || !pclComponent->bValueDefined(0))
+            return 0;
+    }
+    return pclComponents != nullptr && pclComponents->nGetNbElement() > 0;
+}
+
+int CNAStatement::_bEndWriteCondition(CNACommand* pclCommand, int bOneOfSeveral, const wchar_t* pszInexactItem)
+{
+    m_bWriteOnRowAsRead = 1;
+    if (pszInexactItem != nullptr && *pszInexactItem != L'\0') {
+        CNAError::g_RaiseSiteError(m_pclError, NAStatementSite::kRowNotNamedExactly, pclGetConnectionNoRef(),
+                                   _pszLogicalName(), pszInexactItem, _pszLogicalName(), pszInexactItem);
+        return 0;
+    }
+    // Of rows equal in every byte any may go: they cannot be told apart.
+    CNAConnectionDescription* pclConnection = pclGetConnectionNoRef();
+    constexpr int kMySQL = 5;
+    if (bOneOfSeveral && pclConnection != nullptr && pclConnection->nGetDBKind() == kMySQL)
+        return pclCommand->bComplete(L" LIMIT 1", static_cast<unsigned long>(-1));
+    return 1;
+}
+
+void CNAStatement::_DropWrittenServerValues(eNAQUERYTYPE eKind)
+{
+    CNARecordValue* pclRow = m_pclCurrentRecord != nullptr ? m_pclCurrentRecord->pclGetCurrentRecordValueNoRef() : nullptr;
+    CNAServerValues* pclValues = pclRow != nullptr ? pclRow->pclGetServerValuesNoRef() : nullptr;
+    if (pclValues == nullptr || pclValues->bEmpty())
+        return;
+    if (eKind != NA_QUERY_UPDATE) {
+        pclValues->Reset();
+        return;
+    }
+    for (int i = 0; i < m_pclCurrentRecord->nGetNbColumn(); ++i) {
+        CNAColumn* pclColumn = m_pclCurrentRecord->pclGetColumnNoRef(i);
+        if (pclColumn != nullptr && !pclColumn->bIsComposedKey() && pclColumn->bValueModified())
+            pclValues->DropColumn(pclColumn->nGetPhysicalIndice());
+    }
+}

@@ -1,0 +1,136 @@
+#pragma once
+
+// The server's own values of the columns that identify a row, kept with the
+// row as it was read, so that a write names exactly that row and a browse
+// goes on exactly after it, whatever the host's items made of the values.
+//
+// - CNAServerForm: how the server's text of one column of a record is
+//   written back as an exact SQL literal (the record holds one per column,
+//   given by the database driver's statement). Columns the server's text
+//   cannot name exactly (a real it sends with few digits, an instant whose
+//   local text a daylight-saving change repeats, a text the connection's
+//   character set cannot carry) take an exact form selected alongside the
+//   column (the companion) instead.
+// - CNAServerValues: the values of one row: for each kept column its bytes
+//   as the server sent them (and its companion's), and a guard: the item's
+//   null flag and slot bytes in the row's buffer when the value was read. A
+//   value whose guard no longer matches its row's buffer (the host changed
+//   the item, the row was written) names nothing: the item's own value is
+//   used, as for a row never read.
+//
+// Every length is checked in 64 bits before it is stored; an entry never
+// reaches past the values' bytes. Counted through CInterf, plainly, under
+// the driver-wide lock; the row value that holds the values holds one
+// reference.
+#include <cstdint>
+
+#include "common/text/ct_string.h"
+#include "native/model/interf.h"
+
+// How a column's server text becomes a literal.
+enum eNA_SERVERFORM : uint8_t
+{
+    // Not kept: the item's value names the column's value, as always.
+    NA_SF_NONE = 0,
+    // A number as the server writes it (integers, decimals).
+    NA_SF_NUMBER = 1,
+    // A real as the server writes it, with every digit a real needs.
+    NA_SF_REAL = 2,
+    // A date or time text in quotes.
+    NA_SF_QUOTED = 3,
+    // Bytes in the connection's character set: the introducer, then hex.
+    NA_SF_TEXT = 4,
+    // Bytes: hex.
+    NA_SF_BINARY = 5,
+    // The companion is the real's exact value, compared with the column.
+    NA_SF_COMPANION_REAL = 6,
+    // The companion is the instant (seconds since the epoch), compared with
+    // the companion expression; the column is bounded by its own text, so
+    // that an index serves.
+    NA_SF_COMPANION_INSTANT = 7,
+    // The companion is the column's bytes in its own character set,
+    // compared with the column in its collation (hex without introducer).
+    NA_SF_COMPANION_BYTES = 8,
+};
+
+// A kept value that cannot name its column: the read had no companion.
+constexpr uint8_t NA_SF_INEXACT = 0xFF;
+
+struct CNAServerForm
+{
+    eNA_SERVERFORM eForm = NA_SF_NONE;
+    // NA_SF_TEXT: what precedes the hex literal ("_utf8mb4 ").
+    CTString csIntroducer;
+    // The expression selected alongside the column (companion forms); for
+    // NA_SF_COMPANION_INSTANT also the side the instant is compared with.
+    CTString csCompanion;
+    // The side compared with the exact bytes where equality must be exact
+    // byte for byte (a row without a unique key): empty when the form's own
+    // comparison is exact.
+    CTString csExactSide;
+    // NA_SF_COMPANION_INSTANT: what follows the column's quoted text to
+    // make the bounds (" - INTERVAL 3 HOUR", " + INTERVAL 3 HOUR").
+    CTString csBelow;
+    CTString csAbove;
+
+    bool bCompanion() const { return eForm >= NA_SF_COMPANION_REAL; }
+};
+
+class CNAServerValues : public CInterf
+{
+public:
+    struct stVALUE
+    {
+        uint8_t eForm = NA_SF_NONE;
+        bool bNull = false;
+        const unsigned char* pbyGuard = nullptr;
+        uint32_t nGuard = 0;
+        const unsigned char* pbyText = nullptr;
+        uint32_t nText = 0;
+        const unsigned char* pbyCompanion = nullptr;
+        uint32_t nCompanion = 0;
+    };
+
+    CNAServerValues() = default;
+    ~CNAServerValues() override;
+
+    void Reset() { m_nUsed = 0; }
+    bool bEmpty() const { return m_nUsed == 0; }
+    // One column's value appended; 0 when a length is out of range or memory
+    // runs out (the values are then emptied: a partial row names nothing).
+    int bAdd(int nColumn, uint8_t eForm, bool bNull, const unsigned char* pbyGuard, uint64_t nGuard,
+             const unsigned char* pbyText, uint64_t nText, const unsigned char* pbyCompanion, uint64_t nCompanion);
+    // The value kept for the record's column n; false when there is none.
+    bool bFind(int nColumn, stVALUE* pstValue) const;
+    // The source's values (none for a null source); 0 when memory runs out
+    // (then none).
+    int bCopy(const CNAServerValues* pclSource);
+    // The column's value names it no more (the row was written there).
+    void DropColumn(int nColumn);
+
+    // The row cache's form: the entries' bytes as they lie. Loading checks
+    // every entry against the bytes given.
+    unsigned long nGetSerializedSize() const { return m_nUsed; }
+    int Serialize(unsigned char* pbyOut, unsigned long nSize) const;
+    int DeSerialize(const unsigned char* pbyIn, unsigned long nSize);
+
+    // The largest values of one row kept (larger ones are not kept).
+    static constexpr uint64_t kMaxSize = 0x40000000;
+
+private:
+    bool _bReserve(uint64_t nSize);
+    static bool s_bWellFormed(const unsigned char* pby, uint64_t nSize);
+
+    unsigned char* m_pby = nullptr;
+    uint32_t m_nUsed = 0;
+    uint32_t m_nCapacity = 0;
+};
+
+inline void REF_AddRef(CNAServerValues* p)
+{
+    ++p->m_dwRefCount;
+}
+inline void REF_Release(CNAServerValues* p)
+{
+    p->nRelease();
+}

@@ -1,0 +1,159 @@
+// The literal of a row's value as the server holds it: the kept bytes
+// checked against the column's form and written as SQL text.
+#include "native/sql/server_literal.h"
+
+#include <cstring>
+#include <new>
+
+#include "native/model/column.h"
+#include "native/model/record.h"
+#include "native/model/record_value.h"
+#include "native/model/server_values.h"
+
+namespace {
+
+// Whether every byte is one of the characters allowed; an empty text is
+// none of these forms.
+bool bOnly(const unsigned char* p, uint32_t n, const char* pszAllowed)
+{
+    if (n == 0)
+        return false;
+    for (uint32_t i = 0; i < n; ++i) {
+        bool bAllowed = false;
+        for (const char* q = pszAllowed; *q != '\0' && !bAllowed; ++q)
+            bAllowed = p[i] == static_cast<unsigned char>(*q);
+        if (!bAllowed)
+            return false;
+    }
+    return true;
+}
+
+constexpr const char* kNumberCharacters = "0123456789+-.eE";
+constexpr const char* kDateCharacters = "0123456789-:. ";
+
+std::wstring Ascii(const unsigned char* p, uint32_t n)
+{
+    std::wstring s;
+    s.reserve(n);
+    for (uint32_t i = 0; i < n; ++i)
+        s += static_cast<wchar_t>(p[i]);
+    return s;
+}
+
+// X'...' of the bytes.
+std::wstring Hex(const unsigned char* p, uint32_t n)
+{
+    static const wchar_t kDigits[] = L"0123456789ABCDEF";
+    std::wstring s;
+    s.reserve(3 + 2 * static_cast<size_t>(n));
+    s += L"X'";
+    for (uint32_t i = 0; i < n; ++i) {
+        s += kDigits[p[i] >> 4];
+        s += kDigits[p[i] & 0xF];
+    }
+    s += L'\'';
+    return s;
+}
+
+// A real's text read as a real by the server, not as a decimal.
+std::wstring Real(const unsigned char* p, uint32_t n)
+{
+    std::wstring s = Ascii(p, n);
+    if (s.find_first_of(L"eE") == std::wstring::npos)
+        s += L"e0";
+    return s;
+}
+
+}  // namespace
+
+CNAServerLiteral* CNAServerLiteral::pclMake(const CNAColumn* pclColumn, const CNARecordValue* pclRow, bool* pbInexact)
+{
+    *pbInexact = false;
+    const CNARecord* pclRecord = pclColumn != nullptr ? pclColumn->pclGetRecordNoRef() : nullptr;
+    const CNAServerValues* pclValues = pclRow != nullptr ? pclRow->pclGetServerValuesNoRef() : nullptr;
+    if (pclRecord == nullptr || pclValues == nullptr || pclValues->bEmpty())
+        return nullptr;
+    const int nPhysical = pclColumn->nGetPhysicalIndice();
+    const CNAServerForm* pstForm = pclRecord->pclGetServerForm(nPhysical);
+    CNAServerValues::stVALUE value;
+    if (pstForm == nullptr || pstForm->eForm == NA_SF_NONE || !pclValues->bFind(nPhysical, &value) ||
+        value.eForm == NA_SF_NONE)
+        return nullptr;
+    // A value kept with a guard names the column only while the row's
+    // buffer holds what was read with it.
+    if (value.nGuard > 0) {
+        unsigned char abyGuard[9];
+        if (value.nGuard != sizeof abyGuard ||
+            !CNARecord::s_bServerGuard(pclColumn, pclRow->pclGetNAQFRecordNoRef(), abyGuard) ||
+            std::memcmp(abyGuard, value.pbyGuard, sizeof abyGuard) != 0)
+            return nullptr;
+    }
+    if (value.eForm != pstForm->eForm) {
+        *pbInexact = true;
+        return nullptr;
+    }
+    auto* pclLiteral = new (std::nothrow) CNAServerLiteral;
+    if (pclLiteral == nullptr)
+        return nullptr;
+    pclLiteral->m_bNull = value.bNull;
+    if (value.bNull)
+        return pclLiteral;
+    bool bExact = true;
+    const unsigned char* pText = value.pbyText;
+    const uint32_t nText = value.nText;
+    const unsigned char* pCompanion = value.pbyCompanion;
+    const uint32_t nCompanion = value.nCompanion;
+    switch (pstForm->eForm) {
+    case NA_SF_NUMBER:
+        bExact = bOnly(pText, nText, kNumberCharacters);
+        pclLiteral->m_sValue = Ascii(pText, nText);
+        break;
+    case NA_SF_REAL:
+        bExact = bOnly(pText, nText, kNumberCharacters);
+        pclLiteral->m_sValue = Real(pText, nText);
+        break;
+    case NA_SF_QUOTED:
+        bExact = bOnly(pText, nText, kDateCharacters);
+        pclLiteral->m_sValue = L"'" + Ascii(pText, nText) + L"'";
+        break;
+    case NA_SF_TEXT:
+        pclLiteral->m_sValue = std::wstring(pstForm->csIntroducer.pszGet()) + Hex(pText, nText);
+        pclLiteral->m_sExactSide = pstForm->csExactSide.pszGet();
+        pclLiteral->m_sExactValue = Hex(pText, nText);
+        break;
+    case NA_SF_BINARY:
+        pclLiteral->m_sValue = Hex(pText, nText);
+        break;
+    case NA_SF_COMPANION_REAL:
+        bExact = bOnly(pCompanion, nCompanion, kNumberCharacters);
+        pclLiteral->m_sValue = Real(pCompanion, nCompanion);
+        break;
+    case NA_SF_COMPANION_INSTANT: {
+        bExact = bOnly(pCompanion, nCompanion, kNumberCharacters) && bOnly(pText, nText, kDateCharacters);
+        pclLiteral->m_sCompared = pstForm->csCompanion.pszGet();
+        pclLiteral->m_sValue = Ascii(pCompanion, nCompanion);
+        // The zero instant has no neighbours to bound it by: its text minus
+        // hours is no date-time at all.
+        if (nText >= 5 && std::memcmp(pText, "0000-", 5) == 0)
+            break;
+        const std::wstring sText = L"'" + Ascii(pText, nText) + L"'";
+        pclLiteral->m_sLow = sText + pstForm->csBelow.pszGet();
+        pclLiteral->m_sHigh = sText + pstForm->csAbove.pszGet();
+        break;
+    }
+    case NA_SF_COMPANION_BYTES:
+        pclLiteral->m_sValue = Hex(pCompanion, nCompanion);
+        pclLiteral->m_sExactSide = pstForm->csExactSide.pszGet();
+        pclLiteral->m_sExactValue = pclLiteral->m_sValue;
+        break;
+    default:
+        bExact = false;
+        break;
+    }
+    if (!bExact) {
+        delete pclLiteral;
+        *pbInexact = true;
+        return nullptr;
+    }
+    return pclLiteral;
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+// A column's value as the server holds it, ready to be written into a
+// condition: made from the value the server sent for the row as read (kept
+// with the row, server_values.h) and the column's form, it compares the
+// column exactly with that value, whatever the host's item made of it.
+//
+// Its pieces are SQL text in characters the command carries as they are:
+// digits, quoted date texts, hexadecimal literals and the form's own
+// expressions. A condition leaf that holds one writes
+//   [compared] op value [AND exact side = exact value] [AND column >= low]
+//   [AND column <= high]
+// (the exact part only where equality must hold byte for byte, the bounds
+// only around an instant compared through its companion).
+//
+// Counted through CInterf, plainly, under the driver-wide lock.
+#include <string>
+
+#include "native/model/interf.h"
+
+class CNAColumn;
+class CNARecordValue;
+
+class CNAServerLiteral : public CInterf
+{
+public:
+    // The literal of the column's value that the row keeps; null when the
+    // row keeps none that still names the column (no value kept, the
+    // guard no longer matching the row's buffer, a form the record does not
+    // have). *pbInexact is set when a value is kept but cannot name the
+    // column (it was read without its companion).
+    static CNAServerLiteral* pclMake(const CNAColumn* pclColumn, const CNARecordValue* pclRow, bool* pbInexact);
+
+    bool bNull() const { return m_bNull; }
+    // The side compared with the value; null: the column itself.
+    const wchar_t* pszCompared() const { return psz(m_sCompared); }
+    const wchar_t* pszValue() const { return m_sValue.c_str(); }
+    // The exact equality's two sides; null when the value's own equality is
+    // exact.
+    const wchar_t* pszExactSide() const { return psz(m_sExactSide); }
+    const wchar_t* pszExactValue() const { return m_sExactValue.c_str(); }
+    // The bounds of the column around an instant; null when none.
+    const wchar_t* pszLow() const { return psz(m_sLow); }
+    const wchar_t* pszHigh() const { return psz(m_sHigh); }
+
+private:
+    static const wchar_t* psz(const std::wstring& s) { return s.empty() ? nullptr : s.c_str(); }
+
+    bool m_bNull = false;
+    std::wstring m_sCompared;
+    std::wstring m_sValue;
+    std::wstring m_sExactSide;
+    std::wstring m_sExactValue;
+    std::wstring m_sLow;
+    std::wstring m_sHigh;
+};
+
+inline void REF_AddRef(CNAServerLiteral* p)
+{
+    ++p->m_dwRefCount;
+}
+inline void REF_Release(CNAServerLiteral* p)
+{
+    p->nRelease();
+}

@@ -1,0 +1,490 @@
+// The server's own values name the row the host stands on, through the table
+// object on the run's server: a modify (bHModifie) or a delete (bHSupprime)
+// changes exactly that row and only the items the host changed, and a
+// browse goes on from the row it read. Each case makes its table with the
+// admin's exact bytes, opens it as the host does on a connection with or
+// without "VX Unicode Support", stands on a row, acts, and reads the whole
+// table back through the raw client, byte for byte:
+// - keys the host's item holds inexactly (a latin1 byte the Unicode
+//   connection's 8-bit item shows as '?', a utf8mb4 text the connection
+//   without Unicode shows as '?', DATETIME(6) beyond milliseconds, DECIMAL
+//   beyond the host's digits, FLOAT beyond its 6 digits, a TIMESTAMP in the
+//   hour a daylight-saving change repeats, a composite key of such a text and
+//   an integer), each beside a decoy row whose key is what the host sees;
+// - a table without a unique key holding twins, case twins, blank twins,
+//   fraction twins and float twins: one row changes, the host's;
+// - a row another connection changed before the write: user error 13 of
+//   type 9, for a delete as for a modify, and nothing changes;
+// - zero date-times in strict and empty sql_mode: a modify of another item
+//   writes that item only, a modify of nothing sends nothing;
+// - browses, searches and filters by a key holding values the connection
+//   shows as '?', in blocks of 1, 2 and 7 rows, both ways: each row once, in
+//   the server's order, and the browse ends.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "native/access/statement.h"
+#include "native/driver/na_error.h"
+#include "native/model/qf_record.h"
+#include "tests/native/access/table_server_fixture.h"
+
+namespace {
+
+using vxtest::FromUtf8;
+using vxtest::RawRows;
+
+using NADirection::kFirst;
+using NADirection::kLast;
+using NADirection::kNext;
+using NADirection::kPrevious;
+// The value the host writes into w.
+constexpr int kWritten = 77;
+
+enum class Act
+{
+    kModify,         // w set to kWritten
+    kModifyNothing,  // the record written back unchanged
+    kDelete,
+    kBrowse,         // by the key, first to last, or last to first
+    kSearch,         // exact search of the value on the key, while found
+    kFilter,         // a filter on the key from the value to the second one
+};
+
+// The connections a case runs on.
+enum Connections : unsigned
+{
+    kUnicode = 1,
+    kNoUnicode = 2,
+    kBoth = 3,
+};
+
+struct Case
+{
+    const char* pszName;
+    const char* pszCreate;       // CREATE TABLE <t> ... (the name is the runner's)
+    const char* pszRows;         // VALUES ... of INSERT INTO <t>, in the admin's sql_mode ''
+    unsigned nConnections;
+    std::vector<Act> acts;
+    // The row the host stands on: the item it browses by, and the item and
+    // text that it must read there (first row when no item).
+    const wchar_t* pszKey;
+    const wchar_t* pszPickItem;
+    const wchar_t* pszPickText;
+    // The server's name of that row, and what the check reads of each row
+    // (w, when written, by its name).
+    const char* pszHostRow;
+    const char* pszCheck;
+    // What happens on the server before the host writes (another connection).
+    const char* pszMeanwhile = nullptr;
+    // The check's column the server itself moves when a modify is sent (a
+    // TIMESTAMP ON UPDATE, read as whether it kept its value): 0 after a
+    // modify of w.
+    const char* pszMovedByUpdate = nullptr;
+    // The session's settings before the host reads.
+    const wchar_t* pszSession = nullptr;
+    // Browses: the value searched or filtered from, the filter's end, and
+    // the server's WHERE of the rows to read.
+    const wchar_t* pszValue = nullptr;
+    const wchar_t* pszValueTo = nullptr;
+    const char* pszWhere = nullptr;
+};
+
+// A time zone whose change at 2023-10-29 01:00:00 UTC from +02:00 to +01:00
+// repeats the local hour from 02:00.
+constexpr const char* kZone = "VX/Repeat";
+
+const std::vector<Case>& Cases()
+{
+    static const std::vector<Case> cases = {
+        // --- Keys the host's item holds inexactly, beside a decoy.
+        {"latin1 byte 0x81", "(k VARCHAR(8) CHARACTER SET latin1 NOT NULL PRIMARY KEY, tag CHAR(1), w INT)",
+         "(X'81', 'p', 1), ('?', 'q', 1)", kBoth, {Act::kModify, Act::kDelete}, L"k", L"tag", L"p", "tag = 'p'",
+         "HEX(k), tag, w"},
+        {"utf8mb4 text", "(k VARCHAR(8) CHARACTER SET utf8mb4 NOT NULL PRIMARY KEY, tag CHAR(1), w INT)",
+         "(_utf8mb4 X'E6BCA2', 'p', 1), ('?', 'q', 1)", kBoth, {Act::kModify, Act::kDelete}, L"k", L"tag", L"p",
+         "tag = 'p'", "HEX(k), tag, w"},
+        {"DATETIME(6)", "(k DATETIME(6) NOT NULL PRIMARY KEY, tag CHAR(1), w INT)",
+         "('2020-01-01 10:00:00.123456', 'p', 1), ('2020-01-01 10:00:00.123', 'q', 1)", kBoth,
+         {Act::kModify, Act::kDelete}, L"k", L"tag", L"p", "tag = 'p'", "CAST(k AS CHAR), tag, w"},
+        {"DECIMAL(65,30)", "(k DECIMAL(65,30) NOT NULL PRIMARY KEY, tag CHAR(1), w INT)",
+         "(0.100000000000000000000000000001, 'p', 1), (0.1, 'q', 1)", kBoth, {Act::kModify, Act::kDelete}, L"k",
+         L"tag", L"p", "tag = 'p'", "CAST(k AS CHAR), tag, w"},
+        {"FLOAT", "(k FLOAT NOT NULL PRIMARY KEY, tag CHAR(1), w INT)", "(16777217, 'p', 1), (16777200, 'q', 1)",
+         kBoth, {Act::kModify, Act::kDelete}, L"k", L"tag", L"p", "tag = 'p'", "CAST(k + 0e0 AS CHAR), tag, w"},
+        {"TIMESTAMP in a repeated hour", "(k TIMESTAMP(6) NOT NULL PRIMARY KEY, tag CHAR(1), w INT)",
+         "(FROM_UNIXTIME(1698543000), 'p', 1), (FROM_UNIXTIME(1698539400), 'q', 1)", kBoth,
+         {Act::kModify, Act::kDelete}, L"k", L"tag", L"p", "tag = 'p'", "CAST(UNIX_TIMESTAMP(k) AS CHAR), tag, w",
+         nullptr, nullptr, L"SET SESSION time_zone = 'VX/Repeat'"},
+        {"composite key of a text and an integer",
+         "(n INT NOT NULL, k VARCHAR(8) CHARACTER SET utf8mb4 NOT NULL, tag CHAR(1), w INT, PRIMARY KEY (n, k))",
+         "(1, _utf8mb4 X'E6BCA2', 'p', 1), (1, '?', 'q', 1), (0, 'z', 'r', 1)", kBoth, {Act::kModify, Act::kDelete},
+         L"n", L"tag", L"p", "tag = 'p'", "n, HEX(k), tag, w"},
+        // --- No unique key: every column names the row, one row changes.
+        {"twins", "(a INT, s VARCHAR(8), d DATETIME(6), f FLOAT, w INT, KEY (a))",
+         "(1, 'a', '2020-01-01 10:00:00.5', 0.1, 1), (1, 'a', '2020-01-01 10:00:00.5', 0.1, 1)", kBoth,
+         {Act::kModify, Act::kDelete}, L"a", nullptr, nullptr, "1", "a, HEX(s), CAST(d AS CHAR), f + 0e0, w"},
+        {"case twins", "(a INT, s VARCHAR(8) COLLATE utf8mb4_general_ci, w INT, KEY (a))", "(1, 'a', 1), (1, 'A', 1)",
+         kBoth, {Act::kModify, Act::kDelete}, L"a", L"s", L"A", "BINARY s = 'A'", "a, HEX(s), w"},
+        {"blank twins", "(a INT, s VARCHAR(8), w INT, KEY (a))", "(1, 'a', 1), (1, 'a ', 1)", kBoth,
+         {Act::kModify, Act::kDelete}, L"a", L"s", L"a ", "HEX(s) = '6120'", "a, HEX(s), w"},
+        {"fraction twins", "(a INT, d DATETIME(6), w INT, KEY (a, d))",
+         "(1, '2020-01-01 10:00:00.123456', 1), (1, '2020-01-01 10:00:00.123457', 1)", kBoth,
+         {Act::kModify, Act::kDelete}, L"a", nullptr, nullptr, "d = '2020-01-01 10:00:00.123456'",
+         "a, CAST(d AS CHAR), w"},
+        {"float twins", "(a INT, f FLOAT, w INT, KEY (a, f))", "(1, 16777216, 1), (1, 16777218, 1)", kBoth,
+         {Act::kModify, Act::kDelete}, L"a", nullptr, nullptr, "f = 16777216e0", "a, CAST(f + 0e0 AS CHAR), w"},
+        // --- Another connection changed the row before the write.
+        {"keyed row deleted meanwhile", "(k INT NOT NULL PRIMARY KEY, tag CHAR(1), w INT)",
+         "(1, 'p', 1), (2, 'q', 1)", kUnicode, {Act::kModify, Act::kDelete}, L"k", L"tag", L"p", "0",
+         "k, tag, w", "DELETE FROM <t> WHERE tag = 'p'"},
+        {"row without key changed meanwhile", "(a INT, s VARCHAR(8), w INT, KEY (a))", "(1, 'a', 1), (2, 'b', 1)",
+         kUnicode, {Act::kModify, Act::kDelete}, L"a", L"s", L"a", "0", "a, s, w",
+         "UPDATE <t> SET s = 'x' WHERE s = 'a'"},
+        // --- Zero date-times, strict and not: only what the host changes is
+        // written, and a modify of nothing sends nothing (u would move).
+        {"zero date-times, strict",
+         "(id INT NOT NULL PRIMARY KEY, w INT, z DATETIME NULL, n DATETIME NOT NULL, "
+         "t TIMESTAMP NOT NULL DEFAULT '2000-01-01 00:00:00', "
+         "u TIMESTAMP NULL DEFAULT '2000-01-01 00:00:00' ON UPDATE CURRENT_TIMESTAMP)",
+         "(1, 1, '0000-00-00 00:00:00', '0000-00-00 00:00:00', '0000-00-00 00:00:00', '2000-01-01 00:00:00')",
+         kUnicode, {Act::kModify, Act::kModifyNothing}, L"id", nullptr, nullptr, "1",
+         "id, w, CAST(z AS CHAR), CAST(n AS CHAR), CAST(t AS CHAR), u = '2000-01-01 00:00:00'", nullptr,
+         "u = '2000-01-01 00:00:00'", L"SET SESSION sql_mode = 'STRICT_TRANS_TABLES,NO_ZERO_DATE,NO_ZERO_IN_DATE,ERROR_FOR_DIVISION_BY_ZERO'"},
+        {"zero date-times, empty sql_mode",
+         "(id INT NOT NULL PRIMARY KEY, w INT, z DATETIME NULL, n DATETIME NOT NULL, "
+         "t TIMESTAMP NOT NULL DEFAULT '2000-01-01 00:00:00', "
+         "u TIMESTAMP NULL DEFAULT '2000-01-01 00:00:00' ON UPDATE CURRENT_TIMESTAMP)",
+         "(1, 1, '0000-00-00 00:00:00', '0000-00-00 00:00:00', '0000-00-00 00:00:00', '2000-01-01 00:00:00')",
+         kBoth, {Act::kModify, Act::kModifyNothing}, L"id", nullptr, nullptr, "1",
+         "id, w, CAST(z AS CHAR), CAST(n AS CHAR), CAST(t AS CHAR), u = '2000-01-01 00:00:00'", nullptr,
+         "u = '2000-01-01 00:00:00'", L"SET SESSION sql_mode = ''"},
+        {"zero date-times naming a row without a key, strict", "(a INT, z DATETIME NULL, t TIMESTAMP NULL DEFAULT NULL, w INT, KEY (a))",
+         "(1, '0000-00-00 00:00:00', '0000-00-00 00:00:00', 1), (1, '2020-01-01 00:00:00', '0000-00-00 00:00:00', 1)",
+         kBoth, {Act::kModify, Act::kDelete}, L"a", nullptr, nullptr, "z = '0000-00-00 00:00:00'",
+         "a, CAST(z AS CHAR), CAST(t AS CHAR), w", nullptr, nullptr,
+         L"SET SESSION sql_mode = 'STRICT_TRANS_TABLES,NO_ZERO_DATE,NO_ZERO_IN_DATE'"},
+        // --- Browses by keys the connection shows as '?'.
+        {"utf8mb4 key shown as '?'",
+         "(id INT NOT NULL PRIMARY KEY, s VARCHAR(8) CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci, KEY (s))",
+         "(1, 'a'), (2, _utf8mb4 X'C481'), (3, 'b'), (4, _utf8mb4 X'E6BCA2'), (5, '?'), (6, _utf8mb4 X'E5AD97'), "
+         "(7, 'A'), (8, 'c'), (9, '?'), (10, _utf8mb4 X'C3A4'), (11, _utf8mb4 X'E6BCA2'), (12, NULL), "
+         "(13, _utf8mb4 X'C481'), (14, 'b')",
+         kNoUnicode, {Act::kBrowse, Act::kSearch, Act::kFilter}, L"s", nullptr, nullptr, nullptr, "id", nullptr,
+         nullptr, nullptr, L"a", L"b", "s = 'a'"},
+        {"latin1 key of undefined bytes",
+         "(id INT NOT NULL PRIMARY KEY, s VARCHAR(8) CHARACTER SET latin1, KEY (s))",
+         "(1, X'81'), (2, '?'), (3, X'8D'), (4, 'a'), (5, X'81'), (6, X'8F'), (7, 'A'), (8, X'90'), (9, X'9D'), "
+         "(10, '?'), (11, X'8181')",
+         kUnicode, {Act::kBrowse, Act::kSearch, Act::kFilter}, L"s", nullptr, nullptr, nullptr, "id", nullptr,
+         nullptr, nullptr, L"?", L"a", "s = '?'"},
+    };
+    return cases;
+}
+
+std::string Hex(const std::string& s)
+{
+    static const char kDigits[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : s) {
+        out += kDigits[c >> 4];
+        out += kDigits[c & 15];
+    }
+    return out;
+}
+
+// An ASCII wide text as bytes.
+std::string Narrow(const wchar_t* psz)
+{
+    std::string s;
+    for (; psz != nullptr && *psz != 0; ++psz)
+        s += static_cast<char>(*psz);
+    return s;
+}
+
+std::string Replaced(std::string s, const std::string& sTable)
+{
+    for (size_t n = s.find("<t>"); n != std::string::npos; n = s.find("<t>"))
+        s.replace(n, 3, sTable);
+    return s;
+}
+
+// The rows as text, each cell "NULL" or its bytes, sorted.
+std::vector<std::string> Sorted(const RawRows& rows, size_t nColumns)
+{
+    std::vector<std::string> out;
+    for (const auto& row : rows) {
+        std::string s;
+        for (size_t i = 0; i < nColumns && i < row.size(); ++i)
+            s += (i ? "|" : "") + (row[i] ? Hex(*row[i]) : std::string("NULL"));
+        out.push_back(s);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+class RowIdentity : public vxtest::TableOnServer
+{
+protected:
+    // The host's connection description of these extended keys, made once
+    // and kept until the driver has gone.
+    StandinConnectionDescription& Connection(const std::wstring& sKeys)
+    {
+        auto& held = m_connections[sKeys];
+        if (!held)
+            held = std::make_unique<vxtest::ServerHost>(sKeys, vxtest::MariadbRoute::Socket, nullptr, m_db.Name());
+        return held->Host();
+    }
+    // The time zone of the repeated hour, made by the admin when the server
+    // has none of that name.
+    void MakeZone()
+    {
+        vxtest::RawClient admin = vxtest::ConnectAsAdmin();
+        auto known = admin.Value(std::string("SELECT COUNT(*) FROM mysql.time_zone_name WHERE Name = '") + kZone + "'");
+        ASSERT_TRUE(known.has_value()) << admin.sError();
+        if (*known != "0")
+            return;
+        ASSERT_TRUE(admin.bExecute("INSERT INTO mysql.time_zone (Use_leap_seconds) VALUES ('N')")) << admin.sError();
+        const std::string sId = admin.Value("SELECT LAST_INSERT_ID()").value_or("0");
+        // The name last: a zone is known by its name only once it is whole.
+        for (const std::string& s :
+             {"INSERT INTO mysql.time_zone_transition_type (Time_zone_id, Transition_type_id, `Offset`, Is_DST, "
+              "Abbreviation) VALUES (" + sId + ", 0, 7200, 1, 'VXS'), (" + sId + ", 1, 3600, 0, 'VXW')",
+              "INSERT INTO mysql.time_zone_transition (Time_zone_id, Transition_time, Transition_type_id) VALUES (" +
+                  sId + ", 0, 0), (" + sId + ", 1698541200, 1)",
+              "INSERT INTO mysql.time_zone_name (Name, Time_zone_id) VALUES ('" + std::string(kZone) + "', " + sId + ")"})
+            ASSERT_TRUE(admin.bExecute(s)) << admin.sError();
+    }
+
+    // What the host reads in the record buffer: the item's text, "NULL", or
+    // the number.
+    std::wstring Read(INATable* piTable, StandinContext& context, INADataSourceDescription* piSource,
+                      const wchar_t* pszItem)
+    {
+        CNAQFRecord* pclRecord = nullptr;
+        if (piTable->bGetRecord(&context, &pclRecord) != 1 || pclRecord == nullptr)
+            return L"(no record)";
+        INAItemDescription* piItem = piSource->piNAGetItem(pszItem);
+        std::wstring sValue = L"(no item)";
+        if (piItem != nullptr) {
+            CAny value;
+            if (!pclRecord->vbItemValueDefined(piItem, 0)) {
+                sValue = L"NULL";
+            } else {
+                static_cast<const CNAQFRecord*>(pclRecord)->vGetItemValue(&value, piItem, 0);
+                const wchar_t* psz = NA_pszWideTextOf(&value);
+                sValue = psz != nullptr ? psz : L"";
+            }
+            piItem->nExternalRelease();
+        }
+        EXPECT_EQ(1, piTable->bSetRecord(&context, pclRecord));
+        return sValue;
+    }
+    int Move(INATable* piTable, StandinContext& context, const wchar_t* pszKey, eNA_PARSEDIRECTION eDirection)
+    {
+        eNA_LOCKTYPE eLock = kLock;
+        return piTable->bHLitxxx(&context, pszKey, eDirection, 1, kLock, &eLock, 0);
+    }
+    bool bOut(INATable* piTable, StandinContext& context, const wchar_t* pszKey)
+    {
+        int bOutside = 1;
+        EXPECT_EQ(1, piTable->bHEnDehors(&context, pszKey, &bOutside));
+        return bOutside != 0;
+    }
+    bool bFound(INATable* piTable, StandinContext& context, const wchar_t* pszKey)
+    {
+        int bFoundHere = 0, bValid = 0;
+        EXPECT_EQ(1, piTable->bEvalHTrouve(&context, pszKey, &bFoundHere, &bValid));
+        return bFoundHere != 0 && bValid != 0;
+    }
+    static std::string ErrorText(INATable* piTable, StandinContext& context)
+    {
+        INAError* piError = piTable->piGetLastError(&context);
+        const wchar_t* psz = piError != nullptr ? piError->pszGetError() : nullptr;
+        std::string s;
+        for (; psz != nullptr && *psz != 0; ++psz)
+            s += *psz < 128 ? static_cast<char>(*psz) : '.';
+        return s;
+    }
+
+    // One case on one connection with one act.
+    void Run(const Case& c, const std::wstring& sKeys, Act eAct, bool bForward = true);
+
+    std::map<std::wstring, std::unique_ptr<vxtest::ServerHost>> m_connections;
+    int m_nTable = 0;
+};
+
+void RowIdentity::Run(const Case& c, const std::wstring& sKeys, Act eAct, bool bForward)
+{
+    const std::string sTable = "t" + std::to_string(++m_nTable);
+    ASSERT_TRUE(m_client.bExecute("SET SESSION sql_mode = '', time_zone = '+00:00'")) << m_client.sError();
+    ASSERT_TRUE(m_client.bExecute("CREATE TABLE " + sTable + " " + c.pszCreate)) << m_client.sError();
+    ASSERT_TRUE(m_client.bExecute("INSERT INTO " + sTable + " VALUES " + c.pszRows)) << m_client.sError();
+    StandinConnectionDescription& host = Connection(sKeys);
+    INADataSourceDescription* piSource = m_piDriver->piGetTableDesc(FromUtf8(sTable).c_str(), &host);
+    ASSERT_NE(nullptr, piSource) << DriverError()->pszGetError();
+    m_descriptions.push_back(piSource);
+    INATable* piTable = Table(piSource, &host);
+    ASSERT_NE(nullptr, piTable);
+    StandinContext& context = Context(static_cast<unsigned long>(1000 + m_nTable));
+    ASSERT_EQ(1, piTable->bHOuvre(&context, kAccess, nullptr)) << ErrorText(piTable, context);
+    if (c.pszSession != nullptr) {
+        CNAConnectionDescription* pclConnection = Driver()->_pclGetConnection(&host);
+        ASSERT_NE(nullptr, pclConnection);
+        CNAError clError;
+        EXPECT_EQ(1, pclConnection->bExecuteQueryNoResult(&clError, c.pszSession)) << clError.pszGetError();
+        Driver()->nReleaseConnection(pclConnection);
+    }
+
+    if (eAct == Act::kBrowse || eAct == Act::kSearch || eAct == Act::kFilter) {
+        // Each row once, in the server's order, and the browse ends.
+        std::string sWhere;
+        if (eAct == Act::kSearch)
+            sWhere = std::string(" WHERE ") + c.pszWhere;
+        else if (eAct == Act::kFilter)
+            sWhere = " WHERE s >= '" + Narrow(c.pszValue) + "' AND s <= '" + Narrow(c.pszValueTo) + "'";
+        auto expected = m_client.Query("SELECT id FROM " + sTable + sWhere + " ORDER BY s" +
+                                       (bForward ? "" : " DESC") + ", id" + (bForward ? "" : " DESC"));
+        ASSERT_TRUE(expected.has_value()) << m_client.sError();
+        std::vector<std::wstring> wanted;
+        for (const auto& row : *expected)
+            wanted.push_back(FromUtf8(row[0].value_or("NULL")));
+        std::vector<std::wstring> seen;
+        eNA_LOCKTYPE eLock = kLock;
+        if (eAct == Act::kSearch) {
+            CAny value;
+            ASSERT_TRUE(NA_bSetWideText(&value, ZLTYPE_DSTRW, c.pszValue));
+            ASSERT_EQ(1, piTable->bHRecherche(&context, c.pszKey, &value, 1, 1, kLock, &eLock, bForward ? 1 : 0, 0))
+                << ErrorText(piTable, context);
+        } else {
+            if (eAct == Act::kFilter) {
+                CAny low, high;
+                ASSERT_TRUE(NA_bSetWideText(&low, ZLTYPE_DSTRW, c.pszValue));
+                ASSERT_TRUE(NA_bSetWideText(&high, ZLTYPE_DSTRW, c.pszValueTo));
+                ASSERT_EQ(1, piTable->bHFiltre(&context, c.pszKey, &low, 1, &high, 1, nullptr))
+                    << ErrorText(piTable, context);
+            }
+            ASSERT_EQ(1, Move(piTable, context, c.pszKey, bForward ? kFirst : kLast)) << ErrorText(piTable, context);
+        }
+        while (!bOut(piTable, context, c.pszKey) && (eAct != Act::kSearch || bFound(piTable, context, c.pszKey)) &&
+               seen.size() <= wanted.size() + 2) {
+            seen.push_back(Read(piTable, context, piSource, L"id"));
+            ASSERT_EQ(1, Move(piTable, context, c.pszKey, bForward ? kNext : kPrevious)) << ErrorText(piTable, context);
+        }
+        EXPECT_EQ(wanted, seen);
+        return;
+    }
+
+    // The host stands on its row.
+    ASSERT_EQ(1, Move(piTable, context, c.pszKey, kFirst)) << ErrorText(piTable, context);
+    while (c.pszPickItem != nullptr && !bOut(piTable, context, c.pszKey) &&
+           Read(piTable, context, piSource, c.pszPickItem) != c.pszPickText)
+        ASSERT_EQ(1, Move(piTable, context, c.pszKey, kNext)) << ErrorText(piTable, context);
+    ASSERT_FALSE(bOut(piTable, context, c.pszKey)) << "the host's row";
+    if (c.pszMeanwhile != nullptr)
+        ASSERT_TRUE(m_client.bExecute(Replaced(c.pszMeanwhile, sTable))) << m_client.sError();
+
+    // What the server holds now, and which of its rows is the host's.
+    const std::string sCheck = "SELECT " + std::string(c.pszCheck) + ", (" + c.pszHostRow + ") FROM " + sTable;
+    auto before = m_client.Query(sCheck);
+    ASSERT_TRUE(before.has_value()) << m_client.sError();
+    const size_t nColumns = (*before)[0].size() - 1;
+    // w is the check's column named w, when the case reads it; the moved
+    // one, the column the case names.
+    size_t nW = nColumns, nMoved = nColumns;
+    const std::string sList = c.pszCheck;
+    for (size_t nAt = 0, nIndex = 0;; ++nIndex) {
+        const size_t nComma = sList.find(", ", nAt);
+        const std::string sItem = sList.substr(nAt, nComma == std::string::npos ? std::string::npos : nComma - nAt);
+        if (sItem == "w")
+            nW = nIndex;
+        if (c.pszMovedByUpdate != nullptr && sItem == c.pszMovedByUpdate)
+            nMoved = nIndex;
+        if (nComma == std::string::npos)
+            break;
+        nAt = nComma + 2;
+    }
+    RawRows expected;
+    bool bHostRowFound = false;
+    for (const auto& row : *before) {
+        const bool bHost = !bHostRowFound && row[nColumns] == std::optional<std::string>("1");
+        bHostRowFound = bHostRowFound || bHost;
+        if (bHost && eAct == Act::kDelete)
+            continue;
+        expected.push_back(row);
+        if (bHost && eAct == Act::kModify && nW < nColumns)
+            expected.back()[nW] = std::to_string(kWritten);
+        if (bHost && eAct == Act::kModify && nMoved < nColumns)
+            expected.back()[nMoved] = "0";
+    }
+    const bool bFails = c.pszMeanwhile != nullptr;
+    EXPECT_EQ(!bFails, bHostRowFound) << "the check names the host's row";
+
+    int bDone = 0;
+    if (eAct == Act::kDelete) {
+        bDone = piTable->bHSupprime(&context, 0, kLock);
+    } else {
+        CNAQFRecord* pclRecord = nullptr;
+        ASSERT_EQ(1, piTable->bGetRecord(&context, &pclRecord));
+        if (eAct == Act::kModify) {
+            INAItemDescription* piW = piSource->piNAGetItem(L"w");
+            ASSERT_NE(nullptr, piW);
+            CAny value;
+            (void)value.SetI4(kWritten);
+            pclRecord->vSetItemValue(piW, &value, 0);
+            piW->nExternalRelease();
+        }
+        ASSERT_EQ(1, piTable->bSetRecord(&context, pclRecord));
+        bDone = piTable->bHModifie(&context, 0, 0, kLock);
+    }
+    if (bFails) {
+        // The row is no longer there as read: nothing changes, and the
+        // host reads why.
+        EXPECT_EQ(0, bDone);
+        INAError* piError = piTable->piGetLastError(&context);
+        ASSERT_NE(nullptr, piError);
+        EXPECT_EQ(NA_ERR_NO_ROW_CHANGED, piError->eGetErrorType()) << ErrorText(piTable, context);
+        EXPECT_EQ(13u, piError->dwGetErrorId()) << ErrorText(piTable, context);
+    } else {
+        EXPECT_EQ(1, bDone) << ErrorText(piTable, context);
+    }
+    auto after = m_client.Query(sCheck);
+    ASSERT_TRUE(after.has_value()) << m_client.sError();
+    EXPECT_EQ(Sorted(expected, nColumns), Sorted(*after, nColumns));
+}
+
+TEST_F(RowIdentity, WritesChangeTheHostsRowAndBrowsesReadEachRowOnce)
+{
+    MakeZone();
+    for (const Case& c : Cases()) {
+        for (unsigned nConnection : {kUnicode, kNoUnicode}) {
+            if ((c.nConnections & nConnection) == 0)
+                continue;
+            const std::wstring sKind = nConnection == kUnicode ? L"" : L"VX Unicode Support=0";
+            for (Act eAct : c.acts) {
+                const bool bBrowse = eAct == Act::kBrowse || eAct == Act::kSearch || eAct == Act::kFilter;
+                for (const wchar_t* pszBlocks : {L"1", L"2", L"7"}) {
+                    for (bool bForward : {true, false}) {
+                        std::wstring sKeys = sKind;
+                        if (bBrowse)
+                            sKeys += std::wstring(sKeys.empty() ? L"" : L";") + L"VX Cache Size=" + pszBlocks;
+                        SCOPED_TRACE(std::string(c.pszName) + (nConnection == kUnicode ? ", Unicode" : ", without Unicode") +
+                                     ", act " + std::to_string(static_cast<int>(eAct)) +
+                                     (bBrowse ? ", blocks of " + Narrow(pszBlocks) + (bForward ? ", forwards" : ", backwards") : ""));
+                        Run(c, sKeys, eAct, bForward);
+                        if (!bBrowse)
+                            break;
+                    }
+                    if (!bBrowse)
+                        break;
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
