@@ -100,10 +100,12 @@ bool bExpectedItem(int nType, uint64_t nLength, unsigned nCharset, unsigned nFla
         return set(bBinary ? NA_IT_MEMOBINAIRE : bUnicode ? NA_IT_MEMOUNICODE : NA_IT_MEMOTEXTE, 8);
     if (bBinary)
         return set(NA_IT_BINAIRE, nLength + 2);
+    // A Unicode length counts bytes: half as many UTF-16 units hold it.
     const uint64_t n = nLength + 1;
-    if (2 * n > 65534)
-        return bUnicode ? set(NA_IT_MEMOUNICODE, 8) : set(NA_IT_TEXTE, n);
-    return bUnicode ? set(NA_IT_UNICODE, 2 * n) : set(NA_IT_TEXTE, n);
+    const uint64_t nUnits = nLength / 2 + 2;
+    if (bUnicode)
+        return 2 * nUnits > 65534 ? set(NA_IT_MEMOUNICODE, 8) : set(NA_IT_UNICODE, 2 * nUnits);
+    return set(NA_IT_TEXTE, n);
 }
 
 struct stColumn

@@ -65,7 +65,9 @@ int CMySQLStatementSQL::_bExecuteDirect(const char* pszSQL, CTabValParser*, unsi
         m_nSentBytes = 0;
         return 0;
     }
-    int bDone = m_bStoreResult ? _bGetStoreResult() : _bGetUseResult();
+    // A result the caller reads at once, row by row, is not held by the
+    // client library as well (mysql_use_result).
+    int bDone = m_bStoreResult && !m_bStreamResult ? _bGetStoreResult() : _bGetUseResult();
     // A failure was weighed where its error was recorded.
     if (bDone)
         _pclMySQLConnection()->_AfterStatement(0, nullptr);
@@ -217,7 +219,9 @@ int CMySQLStatementSQL::_bGetUseResult()
 
 int CMySQLStatementSQL::bFetch(unsigned)
 {
-    if (m_nRowCount < 1)
+    // A streamed result does not know its rows: they come until the null
+    // row. Another unbuffered reader (a count) takes its rows itself.
+    if (m_nRowCount < 1 && !(m_bUnbufferedPending && m_bStreamResult))
         return 1;
     return _bFetch();
 }

@@ -21,6 +21,11 @@ namespace {
 // the layout has no such field. The wide fields are 64-bit from 4.0 on.
 struct stFieldOffsets
 {
+    // The original column's and table's names and the database; -1 where
+    // the layout has none.
+    int nOrgName;
+    int nOrgTable;
+    int nDB;
     int nType;
     int nLength;
     int nMaxLength;
@@ -34,16 +39,16 @@ stFieldOffsets OffsetsOf(eMySQLFieldLayout eLayout)
 {
     switch (eLayout) {
     // name, table, def, type, length, max_length, flags, decimals
-    case eMySQLFieldLayout::Client3: return {24, 28, 32, false, 36, 40, -1};
+    case eMySQLFieldLayout::Client3: return {-1, -1, -1, 24, 28, 32, false, 36, 40, -1};
     // name, table, org_table, db, def, length, max_length, flags, decimals, type
-    case eMySQLFieldLayout::Client40: return {64, 40, 48, true, 56, 60, -1};
+    case eMySQLFieldLayout::Client40: return {-1, 16, 24, 64, 40, 48, true, 56, 60, -1};
     // name, org_name, table, org_table, db, catalog, def, length,
     // max_length, seven name lengths, flags, decimals, charsetnr, type
     // (and, from 5.1, an extension pointer behind)
     case eMySQLFieldLayout::Client41:
     case eMySQLFieldLayout::Client51: break;
     }
-    return {112, 56, 64, true, 100, 104, 108};
+    return {8, 24, 32, 112, 56, 64, true, 100, 104, 108};
 }
 
 uint32_t nRead32(const unsigned char* pbyRecord, int nOffset)
@@ -61,6 +66,9 @@ uint64_t nReadLength(const unsigned char* pbyRecord, int nOffset, bool bWide)
     std::memcpy(&n, pbyRecord + nOffset, sizeof n);
     return n;
 }
+
+// The character set number of binary data.
+constexpr uint32_t kBinaryCharsetNumber = 63;
 
 bool bDecimalType(uint32_t nType)
 {
@@ -122,6 +130,21 @@ int CMySQLStatementSQL::_bInitTabNAColumn()
         column.m_nDecimals = nRead32(pbyRecord, offsets.nDecimals);
         column.m_dwColumnFlags = nRead32(pbyRecord, offsets.nFlags);
         column.m_nCharsetNumber = offsets.nCharset >= 0 ? nRead32(pbyRecord, offsets.nCharset) : 0;
+        // Only a text's origin is needed: its collation (binary data has
+        // none).
+        const bool bText = column.m_nCharsetNumber != 0 && column.m_nCharsetNumber != kBinaryCharsetNumber;
+        const auto Origin = [&](int nOffset, CTString* pcs) {
+            const char* psz = nullptr;
+            if (bText && nOffset >= 0)
+                std::memcpy(&psz, pbyRecord + nOffset, sizeof psz);
+            if (psz != nullptr && psz[0] != 0)
+                pcs->SetANSIEx(psz, -1, static_cast<unsigned>(nCodePage));
+            else
+                pcs->Vide();
+        };
+        Origin(offsets.nOrgName, &column.m_csOriginColumn);
+        Origin(offsets.nOrgTable, &column.m_csOriginTable);
+        Origin(offsets.nDB, &column.m_csOriginDB);
         column.m_nIntegerDigits = 0;
         m_nTotalMaxLength += nReadLength(pbyRecord, offsets.nMaxLength, offsets.bWideLengths);
         // A column without a declared length takes the running total of

@@ -33,14 +33,20 @@ void TextItemType(eNA_ITEMTYPE* peType, unsigned* pnSize, int nLength, bool bUni
         *pnSize = static_cast<unsigned>(nLength) + 2;
         return;
     }
+    // A Unicode text's length counts the bytes its character set may take
+    // (4 a character in utf8mb4, 3 in utf8mb3): half as many UTF-16 units
+    // hold it, a character past the plane (4 bytes) taking 2 of them, as
+    // the table's own item of the column does. The whole length in units
+    // would make every row held in memory twice its size.
     const unsigned n = static_cast<unsigned>(nLength) + 1;
-    if (2 * n > 65534) {
-        *peType = bUnicode ? NA_IT_MEMOUNICODE : NA_IT_TEXTE;
-        *pnSize = bUnicode ? kMemoSize : n;
+    const unsigned nUnits = static_cast<unsigned>(nLength) / 2 + 2;
+    if (bUnicode && 2 * nUnits > 65534) {
+        *peType = NA_IT_MEMOUNICODE;
+        *pnSize = kMemoSize;
         return;
     }
     *peType = bUnicode ? NA_IT_UNICODE : NA_IT_TEXTE;
-    *pnSize = bUnicode ? 2 * n : n;
+    *pnSize = bUnicode ? 2 * nUnits : n;
 }
 
 }  // namespace

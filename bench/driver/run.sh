@@ -40,26 +40,9 @@ else
 fi
 
 out=$(mktemp -d "${TMPDIR:-/tmp}/vxbench.XXXXXXXX")
-server_dir=
-stop_server() {
-  if [[ -n $server_dir ]]; then "$root/scripts/mariadb" stop "$server_dir" || true; server_dir=; fi
-}
-trap 'stop_server; if [[ -n $smoke ]]; then rm -rf -- "$out"; fi' EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
-trap 'exit 129' HUP
-
-status=0
-env_text=$("$root/scripts/mariadb" start --character-set-server=utf8mb4 --innodb-buffer-pool-size=1G \
-  --innodb-flush-log-at-trx-commit=2) || status=$?
-if ((status != 0)); then
-  if ((status == 77)) && [[ -z ${CI:-} ]]; then echo "run.sh: no MariaDB server here; skipped"; exit 77; fi
-  echo "run.sh: the server did not start" >&2
-  exit 1
-fi
-eval "$env_text"
-server_dir=$VX_MARIADB_DIR
-export VX_MARIADB_SOCKET VX_MARIADB_USER VX_MARIADB_PASSWORD VX_MARIADB_DATABASE LC_ALL=C.UTF-8
+# shellcheck source=bench/driver/bench_harness.sh
+source "$root/bench/driver/bench_harness.sh"
+bench_server_start run.sh 'if [[ -n $smoke ]]; then rm -rf -- "$out"; fi'
 
 client() {
   MYSQL_PWD=$VX_MARIADB_PASSWORD mariadb --no-defaults --default-character-set=utf8mb4 --protocol=socket \
@@ -93,12 +76,7 @@ run_measure() {
   echo "STATEMENTS $m $((after - before))" >>"$out/raw.txt"
 }
 
-for ((r = 0; r < rounds; r++)); do
-  order=()
-  for ((i = 0; i < ${#measures[@]}; i++)); do order+=("${measures[(i + r) % ${#measures[@]}]}"); done
-  echo "round $((r + 1)): ${order[*]}"
-  for m in "${order[@]}"; do run_measure "$m"; done
-done
+bench_rounds "$rounds"
 # Two runs of each write measure per round, one step each.
 steps=$((4 * rounds))
 unwritten=$(client -e "SELECT COUNT(*) FROM tw JOIN t USING (id) WHERE tw.qty <> (t.qty + $steps) % 1000 OR \

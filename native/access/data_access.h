@@ -437,6 +437,10 @@ public:
     INAItemDescription* piGetBestParseItemDesc() const;
     const wchar_t* pszGetBestParseItemName() const;
     const wchar_t* _pszGetDefaultParseItem() const;
+    // The item a read without one browses by, and its flags: a query's own
+    // order (the host's ORDER BY, or the order a query sent as written came
+    // in), else the best item's; any other read keeps its item and flags.
+    const wchar_t* _pszReadItem(const wchar_t* pszItem, NA_WRITEPARSEFLAGS* pnFlags) const;
     unsigned nGetStatementCount() const { return m_tabStatement.dwGetNumElement(); }
     // The statement of the latest browse, whose row is the current record;
     // null before any.

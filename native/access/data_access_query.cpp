@@ -79,6 +79,10 @@ int CNADataAccess::_bExecuteQuery(int* pbHasResult, const wchar_t* pszName, unsi
     int bResult = _bExecuteQuery(&pclStatement, pclCommand, csItem.pszGet(), bPrepared, m_dwQueryMode);
     if (bResult)
         bResult = _bInitQueryParse(pbHasResult, pclStatement, csItem.pszGet(), m_dwQueryMode);
+    // A result streamed for the table cache was read into it (or dropped):
+    // the statement's next executions are held as usual.
+    if (pclStatement != nullptr)
+        (void)pclStatement->bSetResultStreamed(0);
     if (pclCommand != nullptr)
         REF_Release(pclCommand);
     if (pclStatement != nullptr)
@@ -103,6 +107,11 @@ int CNADataAccess::_bExecuteQuery(CNAStatement** ppclStatement, CNACommand* pclC
         bDone = pclStatement->bPrepare(pclCommand, 1);
     } else {
         const NA_WRITEPARSEFLAGS nFlags = (nMode & kInternalQuery) != 0 ? kInternalQueryFlags : 0;
+        // A query sent as written is held whole in the table cache, in the
+        // driver's form: the client library streams its rows there instead
+        // of holding them a second time.
+        if (bRequeteSansCorrection() && (nMode & kInternalQuery) == 0 && !bPrepared)
+            (void)pclStatement->bSetResultStreamed(1);
         bDone = bPrepared ? pclStatement->bExecutePreparedQuery(nFlags, 1)
                           : pclStatement->bExecuteDirectNewCommand(pclCommand, nFlags);
     }
@@ -178,6 +187,11 @@ int CNADataAccess::_bInitParcoursRequete(CNAStatement* pclStatement)
         }
         pclStatement->EnableCache(1);
         bResult = _bCreateNewTableCache(pclStatement) && m_pclTableCache->bSetStatementParse(pclStatement);
+        // The host's query is held once, in the table cache: read whole at
+        // once, its client copy gone. The driver's internal queries read
+        // their result themselves.
+        if (bResult && (m_dwQueryMode & kInternalQuery) == 0)
+            bResult = pclStatement->bReadResultIntoCache();
     }
     m_bReuseLastStatement = 1;
     return bResult;

@@ -41,6 +41,7 @@ constexpr NA_WRITEPARSEFLAGS kRepositioning = 0x40000;
 int CNADataAccess::bHLitxxx(const wchar_t* pszItem, eNA_PARSEDIRECTION eDirection, int nFetchOption,
                             eNA_LOCKTYPE eLock, eNA_LOCKTYPE* peLock, NA_WRITEPARSEFLAGS nFlags)
 {
+    pszItem = _pszReadItem(pszItem, &nFlags);
     CNAStatement* pclStatement = nullptr;
     if (m_bReuseLastStatement) {
         CNAStatement* pclLast = m_pclLastStatement;
@@ -305,6 +306,7 @@ int CNADataAccess::_bFetch(CNAStatement* pclStatement, const wchar_t* pszItem, e
 int CNADataAccess::bSkipRecord(const wchar_t* pszItem, eNA_PARSEDIRECTION eDirection, long llCount,
                                int nFetchOption, eNA_LOCKTYPE eLock, eNA_LOCKTYPE* peLock, NA_WRITEPARSEFLAGS nFlags)
 {
+    pszItem = _pszReadItem(pszItem, &nFlags);
     CNAStatement* pclStatement = _pclGetNewItemStatement(pszItem, eDirection, nFlags);
     if (pclStatement == nullptr)
         return 0;

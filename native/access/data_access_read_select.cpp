@@ -17,6 +17,7 @@ namespace {
 
 constexpr uint32_t kQueryAsWritten = 4;
 constexpr uint32_t kQueryWithJoin = 0x80000000u;
+constexpr uint32_t kQueryInternal = 0x80;
 // The connection's cache size when "VX Cache Size" was not given.
 constexpr int64_t kCacheSizeNotGiven = -2;
 
@@ -120,18 +121,37 @@ int CNADataAccess::_bOpenStatement(CNAStatement* pclStatement, const wchar_t* ps
     if (pclCommand == nullptr)
         return 0;
     REF_AddRef(pclCommand);
-    int bResult = bBuildSelect(pclCommand, pclStatement, pszItem, bForward, nFlags, pllCount) &&
-                  pclStatement->bExecute(nFlags, ePrepare);
+    // A result its table cache takes whole (no block of rows) is held once.
+    // A query sent as written (or bounded by its own LIMIT) is streamed into
+    // the cache at its execution, the client library keeping no copy of its
+    // own (data_access_query.cpp does the same at the query's execution).
+    // The execution object's result stays the client library's, read as it
+    // is, until a browse by another item needs it in the cache
+    // (CNAStatement::pclGetFullRecordCache).
+    int bResult = bBuildSelect(pclCommand, pclStatement, pszItem, bForward, nFlags, pllCount);
+    const bool bTableCacheParse = m_bQuery && m_pclTableCache != nullptr &&
+                                  (nFlags & (NAParseFlag::kNoRecordCache | NAParseFlag::kForwardOnly)) == 0 &&
+                                  ((nFlags & NAParseFlag::kContinueLastQuery) != 0 || bRequeteSansCorrection() ||
+                                   bQueryResultsetLimited());
+    const bool bWhole = bResult && bTableCacheParse && pclCommand->llGetLimit() <= 0 &&
+                        (m_dwQueryMode & kQueryInternal) == 0;
+    const bool bStreamed = bWhole && (bRequeteSansCorrection() || bQueryResultsetLimited());
+    bResult = bResult && (!bStreamed || pclStatement->bSetResultStreamed(1)) && pclStatement->bExecute(nFlags, ePrepare);
     if (bResult) {
         if ((nFlags & (NAParseFlag::kNoRecordCache | NAParseFlag::kForwardOnly)) != 0)
             pclStatement->EnableCache(0);
         else if (m_bQuery && ((nFlags & NAParseFlag::kContinueLastQuery) != 0 || bRequeteSansCorrection() ||
                               bQueryResultsetLimited())) {
             if (m_pclTableCache != nullptr)
-                bResult = m_pclTableCache->bSetStatementParse(pclStatement);
+                bResult = m_pclTableCache->bSetStatementParse(pclStatement) &&
+                          (!bStreamed || pclStatement->bReadResultIntoCache());
+            if (bResult && bWhole && !bStreamed && m_pclTableCache->bIsStatementParse(pclStatement))
+                pclStatement->EnableCache(0);
         } else if (pclStatement->bDefaultParseNeedRecordCache())
             pclStatement->EnableCache(1);
     }
+    if (bStreamed)
+        (void)pclStatement->bSetResultStreamed(0);
     REF_Release(pclCommand);
     return bResult;
 }

@@ -17,6 +17,9 @@ constexpr NA_WRITEPARSEFLAGS kTableCacheRead = 0x2000;
 // item without browse is refused with user error 5 from that site.
 CNAStatement* pclBrowsedStatement(CNADataAccess* pclAccess, const wchar_t* pszItem, const stNAErrorSite& site)
 {
+    // Asked without an item: of the browse a read without one made.
+    NA_WRITEPARSEFLAGS nFlags = 0;
+    pszItem = pclAccess->_pszReadItem(pszItem, &nFlags);
     CNAStatement* pclStatement = pclAccess->_pclFindStatement(pszItem);
     if (pclStatement == nullptr)
         CNAError::g_RaiseSiteError(pclAccess->pclGetErrorNoRef(), site, pclAccess->pclGetConnectionNoRef(),

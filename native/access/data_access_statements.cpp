@@ -178,3 +178,16 @@ const wchar_t* CNADataAccess::_pszGetDefaultParseItem() const
     }
     return pszGetBestParseItemName();
 }
+
+const wchar_t* CNADataAccess::_pszReadItem(const wchar_t* pszItem, NA_WRITEPARSEFLAGS* pnFlags) const
+{
+    if (pszItem != nullptr && pszItem[0] != 0)
+        return pszItem;
+    // Read by no item the rows came in one block only (the write statement's
+    // SELECT, without order): a block goes on from its last row by the
+    // item it is read by.
+    if (!m_bQuery)
+        return pszGetBestParseItemName();
+    *pnFlags |= NAParseFlag::kQueryOrder;
+    return bRequeteSansCorrection() ? pszGetBestParseItemName() : _pszGetDefaultParseItem();
+}

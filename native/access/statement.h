@@ -197,6 +197,16 @@ public:
     // it: its bytes (null for NULL) and their count; 0 when none can be had.
     virtual int _bGetServerText(unsigned nColumn, const unsigned char** ppbyText, unsigned long* pnLength);  // 57
 
+    // Whether the next execution's result is streamed (read row by row as
+    // the server sends it, where the database's statement can) rather than
+    // held whole by the client library; 0 without an execution statement.
+    int bSetResultStreamed(int bStreamed);
+    // Every row of the executed result into the record cache, in the order
+    // they come, the cache then complete; the execution statement's result
+    // is let go (a result held whole in memory is held once, in the
+    // driver's form). 0 on a failed read or without memory.
+    int bReadResultIntoCache();
+
     // --- Accessors.
     // 1 with a table-cache index; else the command's kind, 1 without one.
     eNAQUERYTYPE eGetQueryType() const;

@@ -16,6 +16,7 @@
 #include "native/model/record_cache.h"
 #include "native/model/record_value.h"
 #include "native/model/table_cache.h"
+#include "native/model/table_cache_index.h"
 #include "native/sql/search.h"
 
 namespace {
@@ -107,6 +108,15 @@ int CNAStatement::bFetch(eNA_PARSEDIRECTION eDirection, int bUpdate, long nCount
     m_bHTrouve = bOut ? 0
              : m_bInternalSearch || m_pclTableCacheIndex != nullptr ? m_clUserSearch.bGetHTrouve(m_pclCurrentRecord)
                                                                     : m_bFound;
+    // In memory the search's rows are those the server's WHERE gives: its
+    // comparison of the column, not the values' bytes.
+    if (!bOut && m_pclTableCacheIndex != nullptr && m_clUserSearch.piGetItemNoRef() != nullptr) {
+        const int nFound = m_pclTableCacheIndex->nJudgeFound(
+            m_clUserSearch.piGetItemNoRef(), *m_clUserSearch.pclGetValueNoRef(),
+            (m_clUserSearch.nGetOptions() & CNAUserSearch::kGeneric) != 0, m_pclCurrentRecord);
+        if (nFound >= 0)
+            m_bHTrouve = nFound;
+    }
     SetParseStarted();
     return bDone;
 }

@@ -131,8 +131,12 @@ int CNAStatement::bSetUserSearch(const wchar_t* pszItem, const CAny* pclValue, e
                                  int bExact)
 {
     INAItemDescription* piItem = piFindItem(m_piDataSource, pszItem);
-    if (piItem == nullptr)
+    if (piItem == nullptr) {
+        // As a browse by the item refuses it, never a failure without error.
+        CNAError::g_RaiseSiteError(m_pclError, NAStatementSite::kOrderItemUnknown, pclGetConnectionNoRef(),
+                                   _pszLogicalName(), pszItem, pszItem != nullptr ? pszItem : L"");
         return 0;
+    }
     m_clUserSearch.SetUserSearch(piItem, pclValue, bExact ? 0 : CNAUserSearch::kGeneric);
     m_bInternalSearch = 0;
     const int bDone = _bSetRecherche(piItem, pclValue, eDirection, bExact);

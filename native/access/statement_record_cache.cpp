@@ -4,6 +4,7 @@
 // the parse's remaining rows through the data access's browse, and the
 // search for the saved row among the cached rows.
 #include "common/text/str_copy.h"
+#include "common/system/x_error.h"
 #include "native/access/data_access.h"
 #include "native/access/statement.h"
 #include "native/access/statement_sql.h"
@@ -181,6 +182,21 @@ CNARecordCache* CNAStatement::pclGetFullRecordCache()
 {
     if (bCacheCompleted())
         return m_pclRecordCache;
+    // A whole result the client library holds (the execution object's) is
+    // read into the cache from its first row now, and let go: the browse
+    // goes on from the row it stands on, in the cache.
+    if (!bCacheEnabled() && m_pclStatementSQL != nullptr && m_pclStatementSQL->llGetRowCount() >= 0 &&
+        m_llBlockRowLimit < 0 && m_llBlockOffset == 0 && m_bBlockStartsAtFirstRow) {
+        const long nAt = static_cast<long>(m_llCurrentRecord);
+        const bool bOnRow = m_bParseStarted && !m_bHEndehors && nAt >= 0;
+        EnableCache(1);
+        if (!bCacheEnabled() || !m_pclStatementSQL->bDataSeek(0) || !bReadResultIntoCache())
+            return nullptr;
+        m_llCurrentRecord = nAt;
+        if (bOnRow && !_RestaureRecordFromCache(nAt))
+            return nullptr;
+        return m_pclRecordCache;
+    }
     if (!bCacheEnabled() || !_bCompleteCache())
         return nullptr;
     return bCacheCompleted() ? m_pclRecordCache : nullptr;
@@ -207,4 +223,44 @@ int CNAStatement::bUpdateParsePositionInRecordCache()
         }
     }
     return bSetParseNeedUpdate(NA_PNU_NONE, -1);
+}
+
+int CNAStatement::bSetResultStreamed(int bStreamed)
+{
+    if (m_pclStatementSQL == nullptr && (!bStreamed || !_bAllocStatementSQL()))
+        return 0;
+    m_pclStatementSQL->SetStreamResult(bStreamed);
+    return 1;
+}
+
+int CNAStatement::bReadResultIntoCache()
+{
+    if (m_pclRecordCache == nullptr || m_pclStatementSQL == nullptr || m_pclCurrentRecord == nullptr)
+        return 0;
+    // Read as the browse reads its rows, one after the other into the cache,
+    // but all at once: a streamed result holds the connection until its last
+    // row is read.
+    for (;;) {
+        if (m_pclStatementSQL->llGetRowCount() == 0)
+            break;
+        if (!m_pclStatementSQL->bFetch(0)) {
+            _CopyStatementSQLError();
+            return 0;
+        }
+        if (m_pclStatementSQL->bNoCurrentRow())
+            break;
+        if (!_bUpdateNARecordFromDB())
+            return 0;
+        if (m_pclRecordCache->nAjoute(m_pclCurrentRecord->pclGetCurrentRecordValueNoRef()) < 0) {
+            if (m_pclError != nullptr)
+                m_pclError->pclGetXError()->SetErrorNoMemory();
+            return 0;
+        }
+    }
+    m_pclRecordCache->SetFetchComplete();
+    m_llCurrentRecord = -1;
+    // The rows are the cache's now: the client's copy goes.
+    (void)m_pclStatementSQL->_bCloseParse();
+    (void)bSetResultStreamed(0);
+    return 1;
 }

@@ -91,6 +91,8 @@ public:
     void ResetLastError();
     // Whether a fetched row is current (the end flag clear).
     int bHasCurrentRow() const { return m_bNoCurrentRow == 0; }
+    // See m_bStreamResult; an execution that cannot stream holds its result.
+    void SetStreamResult(int bStream) { m_bStreamResult = bStream ? 1 : 0; }
     // The result's row count, the current row (-1 before the first), the
     // end-of-result flag and the longest row seen.
     int64_t llGetRowCount() const { return m_nRowCount; }
@@ -159,4 +161,7 @@ protected:
     uint32_t m_nSpareColumns = 0;
     // The number of descriptions in m_tabColumns.
     uint32_t m_nColumnsMade = 0;
+    // The next execution's result is streamed (read row by row as the
+    // server sends it) where the database's statement can.
+    uint32_t m_bStreamResult = 0;
 };

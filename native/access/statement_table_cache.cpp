@@ -4,7 +4,9 @@
 // index, and when a parse may use an index or be brought up to date.
 #include "native/access/data_access.h"
 #include "native/access/statement.h"
+#include "native/access/statement_sites.h"
 #include "native/access/statement_sql.h"
+#include "native/driver/error_object.h"
 #include "native/model/record.h"
 #include "native/model/record_cache.h"
 #include "native/model/table_cache.h"
@@ -40,6 +42,15 @@ int CNAStatement::_bCreateTableCacheIndex()
     m_eParseNeedUpdate = NA_PNU_NONE;
     m_csSearchItemName.Set(m_csParseItemName.pszGet());
     CNAColumn* pclColumn = m_pclCurrentRecord->pclGetColumnNoRef(m_csParseItemName.pszGet());
+    if (pclColumn == nullptr) {
+        // As a browse on the server refuses it: the item is not the
+        // result's.
+        CNAError::g_RaiseSiteError(m_pclError, NAStatementSite::kOrderItemUnknown, pclGetConnectionNoRef(),
+                                   _pszLogicalName(), m_csParseItemName.pszGet(), m_csParseItemName.pszGet());
+        m_nRecordSaveID = nSaveID;
+        m_eParseNeedUpdate = eCause;
+        return 0;
+    }
     CNATableCacheIndex* pclIndex = pclTableCache->pclGetCacheIndex(this, pclColumn);
     if (pclIndex != nullptr) {
         pclIndex->dwAddRef();

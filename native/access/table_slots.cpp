@@ -5,6 +5,23 @@
 
 using DA = CNADataAccess;
 
+namespace {
+
+// A read that fails says why: one that failed without an error of its own
+// gets the driver's, naming the table and the item, so that the host never
+// reads an error without number or text.
+int nReadSaid(DA* p, int bDone, const wchar_t* pszItem)
+{
+    CNAError* pclError = p->pclGetErrorNoRef();
+    if (bDone == 0 && pclError != nullptr && pclError->eGetErrorLevel() == NA_LEVEL_NOERROR)
+        CNAError::g_RaiseSiteError(pclError, NASite::kReadFailedUnexplained, p->pclGetConnectionNoRef(),
+                                   p->pszGetLogicalName(), pszItem, p->pszGetLogicalName(),
+                                   pszItem != nullptr ? pszItem : L"");
+    return bDone;
+}
+
+}  // namespace
+
 int CNATable::bIsOpened(INAContext* piContext)
 {
     CNAEntryGuard guard(CNAEntryGuard::NoReset);
@@ -53,7 +70,8 @@ int CNATable::bHRecherche(INAContext* piContext, const wchar_t* pszItem, const C
                           int nOption2, eNA_LOCKTYPE eLock, eNA_LOCKTYPE* peLock, int nOption3, unsigned nFlags)
 {
     return _nForward(piContext, [&](DA* p) {
-        return p->bHRecherche(pszItem, pclValue, nOption1, nOption2, eLock, peLock, nOption3, nFlags);
+        return nReadSaid(p, p->bHRecherche(pszItem, pclValue, nOption1, nOption2, eLock, peLock, nOption3, nFlags),
+                         pszItem);
     });
 }
 
@@ -64,21 +82,21 @@ int CNATable::bHLibere(INAContext* piContext)
 
 int CNATable::bHLit(INAContext* piContext, long llRecord, eNA_LOCKTYPE eLock, eNA_LOCKTYPE* peLock)
 {
-    return _nForward(piContext, [&](DA* p) { return p->bHLit(llRecord, eLock, peLock); });
+    return _nForward(piContext, [&](DA* p) { return nReadSaid(p, p->bHLit(llRecord, eLock, peLock), nullptr); });
 }
 
 int CNATable::bHLitxxx(INAContext* piContext, const wchar_t* pszItem, eNA_PARSEDIRECTION eDirection, int nOption,
                        eNA_LOCKTYPE eLock, eNA_LOCKTYPE* peLock, unsigned nFlags)
 {
     return _nForward(piContext,
-                     [&](DA* p) { return p->bHLitxxx(pszItem, eDirection, nOption, eLock, peLock, nFlags); });
+                     [&](DA* p) { return nReadSaid(p, p->bHLitxxx(pszItem, eDirection, nOption, eLock, peLock, nFlags), pszItem); });
 }
 
 int CNATable::bSkipRecord(INAContext* piContext, const wchar_t* pszItem, eNA_PARSEDIRECTION eDirection,
                           long llCount, int nOption, eNA_LOCKTYPE eLock, eNA_LOCKTYPE* peLock, unsigned nFlags)
 {
     return _nForward(piContext, [&](DA* p) {
-        return p->bSkipRecord(pszItem, eDirection, llCount, nOption, eLock, peLock, nFlags);
+        return nReadSaid(p, p->bSkipRecord(pszItem, eDirection, llCount, nOption, eLock, peLock, nFlags), pszItem);
     });
 }
 

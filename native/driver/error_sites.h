@@ -211,6 +211,9 @@ inline constexpr stNAErrorSite kQueryWithoutCommand{NA_SRC_DATAACCESS, 70, 2, NA
 inline constexpr stNAErrorSite kNoItemForCondition{NA_SRC_DATAACCESS, 71, 17, NA_ERR_GENERAL};
 inline constexpr stNAErrorSite kQueryCacheIncomplete{NA_SRC_DATAACCESS, 72, 55, NA_ERR_GENERAL};
 inline constexpr stNAErrorSite kQueryNotInCodePage{NA_SRC_DATAACCESS, 73, 77, NA_ERR_GENERAL};
+// A read of the host's that failed with no error said (the logical name,
+// the item; both as the message's arguments).
+inline constexpr stNAErrorSite kReadFailedUnexplained{NA_SRC_DATAACCESS, 74, 99, NA_ERR_GENERAL};
 // The found or out-of-range state of an item that was never browsed (the
 // logical name, the item; the item as the message's argument).
 inline constexpr stNAErrorSite kFoundOnItemNotBrowsed{NA_SRC_DATAACCESS, 40, 5, NA_ERR_GENERAL};

@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "common/system/x_error.h"
 #include "common/text/any.h"
+#include "native/access/statement.h"
 #include "native/driver/error_object.h"
 #include "native/model/column.h"
 #include "native/model/record.h"
@@ -17,6 +19,21 @@
 CIndexItem::CIndexItem(CNAError* pclError, CNARecordCache* pclCache, CNAColumn* pclColumn, CNAStatement* pclStatement)
     : m_pclError(pclError), m_pclCache(pclCache), m_pclColumn(pclColumn), m_pclStatement(pclStatement)
 {
+    SetCollation(nullptr);
+}
+
+void CIndexItem::SetCollation(const CNACollation* pclCollation)
+{
+    m_clKeys.Init(m_pclColumn, pclCollation);
+}
+
+const CAny* CIndexItem::_pclGetSearch(int* pbPrefix) const
+{
+    *pbPrefix = 0;
+    const CAny* pclSearch = m_pclStatement != nullptr ? m_pclStatement->pclGetSearchValueNoRef() : nullptr;
+    if (pclSearch != nullptr && m_clKeys.eGetKind() == CNASortKey::kText)
+        *pbPrefix = (m_pclStatement->clGetUserSearch().nGetOptions() & CNAUserSearch::kGeneric) != 0;
+    return pclSearch;
 }
 
 CIndexItem::~CIndexItem()
@@ -90,24 +107,13 @@ int CIndexItem::_bGetOriginalValue(CAny* pclValue)
     return pclOriginal != nullptr && m_pclColumn->bGetRowValue(pclValue, pclOriginal);
 }
 
-int CIndexItem::s_nCompareMemo(const unsigned char* pbyA, unsigned long nA, const unsigned char* pbyB,
-                               unsigned long nB)
-{
-    const unsigned long n = std::min(nA, nB);
-    const int c = n > 0 ? std::memcmp(pbyA, pbyB, n) : 0;
-    if (c != 0)
-        return c < 0 ? -1 : 1;
-    return nA < nB ? -1 : nA > nB ? 1 : 0;
-}
-
-int CIndexItem::_bCompareValues(int* pnResult, int nRow, const unsigned char* pbyKey, unsigned long nLength)
+int CIndexItem::_bCompareValues(int* pnResult, int nRow, const unsigned char* pbyRecord)
 {
     CAny clValue;
-    unsigned char* pbyData = nullptr;
-    unsigned long nSize = 0;
-    if (!_bGetRecordValue(&clValue, nRow) || !_bGetDataAdr(&pbyData, &nSize, &clValue))
+    std::string sRecord;
+    if (!_bGetRecordValue(&clValue, nRow) || !m_clKeys.bRecord(clValue, CNASortKey::kValueRecord, &sRecord))
         return 0;
-    *pnResult = s_nCompareMemo(pbyData, nSize, pbyKey, nLength);
+    *pnResult = CNASortKey::s_nCompareRecords(reinterpret_cast<const unsigned char*>(sRecord.data()), pbyRecord);
     return 1;
 }
 

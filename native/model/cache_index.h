@@ -18,6 +18,7 @@
 #include <cstdint>
 
 #include "native/driver/na_forward.h"
+#include "native/model/sort_key.h"
 
 class CNARecord;
 
@@ -64,13 +65,20 @@ public:
     // The column's value in the current record's original row; 0 without
     // one.
     int _bGetOriginalValue(CAny* pclValue);
-    // -1, 0 or 1 as row n's memo bytes sort below, equal to or above the
-    // given bytes (see s_nCompareMemo); 0 when the row cannot be read.
-    int _bCompareValues(int* pnResult, int nRow, const unsigned char* pbyKey, unsigned long nLength);
-    // The memo order: bytes as unsigned over the shorter length, then the
-    // shorter first.
-    static int s_nCompareMemo(const unsigned char* pbyA, unsigned long nA, const unsigned char* pbyB,
-                              unsigned long nB);
+    // -1, 0 or 1 as row n's value sorts below, equal to or above the given
+    // record (sort_key.h); 0 when the row cannot be read.
+    int _bCompareValues(int* pnResult, int nRow, const unsigned char* pbyRecord);
+
+    // The collation the column's texts compare in (before bInit; the
+    // server's default one otherwise).
+    void SetCollation(const CNACollation* pclCollation);
+    // Whether a row's value of the column is found by a search of that value
+    // (see CNASortKey::bMatches).
+    int bMatches(const CAny& clRow, const CAny& clSearch, int bGeneric) const
+    {
+        return m_clKeys.bMatches(clRow, clSearch, bGeneric);
+    }
+    const CNASortKey& clGetKeys() const { return m_clKeys; }
 
     CNARecordCache* pclGetRecordCacheNoRef() const { return m_pclCache; }
     CNAColumn* pclGetColumnNoRef() const { return m_pclColumn; }
@@ -85,7 +93,11 @@ protected:
     // Cached row n read into the scratch row; null when it cannot be.
     CNARecordValue* _pclReadRow(int nRow);
     void _SetNoMemory();
+    // The statement's search of the user: its value (null without one) and
+    // whether it is generic on a text (a prefix, as LIKE takes it).
+    const CAny* _pclGetSearch(int* pbPrefix) const;
 
+    CNASortKey m_clKeys;
     CNAError* m_pclError;
     CNARecordCache* m_pclCache;
     CNAColumn* m_pclColumn;

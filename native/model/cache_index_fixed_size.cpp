@@ -19,15 +19,28 @@
 
 namespace {
 
-// The key options of the column indexes.
-constexpr unsigned short kKeyOptions = 0x2800;
 // The pairs of a bulk load are gathered in one block up to this size (the
 // tree copies them once more to sort them); past it, rows go in one by one.
 constexpr uint64_t kBulkBytes = uint64_t{64} << 20;
+// The blocks the records are kept in.
+constexpr size_t kBlockBytes = size_t{1} << 20;
 
 int nCompareBytes(const void* pA, const void* pB, unsigned long nSize)
 {
     return std::memcmp(pA, pB, nSize);
+}
+
+const unsigned char* pbyRecordOf(const void* pKey)
+{
+    const unsigned char* pby = nullptr;
+    std::memcpy(&pby, pKey, sizeof pby);
+    return pby;
+}
+
+// Keys that are the addresses of records compare as the records do.
+int nCompareRecordKeys(const void* pA, const void* pB, unsigned long)
+{
+    return CNASortKey::s_nCompareRecords(pbyRecordOf(pA), pbyRecordOf(pB));
 }
 
 }  // namespace
@@ -59,26 +72,59 @@ int CIndexFixedSizeItem::s_nBytesToRow(const unsigned char* pby)
                             static_cast<uint32_t>(pby[2]) << 8 | pby[3]);
 }
 
-int CIndexFixedSizeItem::_nKeyOf(const CAny* pclValue, unsigned char* pbyKey) const
+unsigned char* CIndexFixedSizeItem::_pbyKeep(size_t nSize)
+{
+    if (nSize > m_nFree) {
+        const size_t nBlock = nSize > kBlockBytes ? nSize : kBlockBytes;
+        std::unique_ptr<unsigned char[]> block(new (std::nothrow) unsigned char[nBlock]);
+        if (block == nullptr)
+            return nullptr;
+        m_pbyFree = block.get();
+        m_nFree = nBlock;
+        m_blocks.push_back(std::move(block));
+    }
+    unsigned char* pby = m_pbyFree;
+    m_pbyFree += nSize;
+    m_nFree -= nSize;
+    return pby;
+}
+
+int CIndexFixedSizeItem::_bKeyOf(const CAny* pclValue, unsigned char* pbyKey, uint8_t nKind, bool bKeep,
+                                 std::string* psScratch)
 {
     CAny clCopy;
     if (pclValue != nullptr)
         clCopy = *pclValue;
     else
         clCopy.SetNull();
-    return CConvertKey::nConvertKeyAndGetSize(&clCopy, pbyKey, m_nKeySize, _eGetTypeZL(), kKeyOptions,
-                                              m_pclColumn->nGetIntegerPart(), m_pclColumn->nGetDecimalPart());
+    if (m_bRecords) {
+        std::string sRecord;
+        if (!m_clKeys.bRecord(clCopy, nKind, &sRecord))
+            return 0;
+        const unsigned char* pbyRecord = nullptr;
+        if (bKeep) {
+            unsigned char* pbyKept = _pbyKeep(sRecord.size());
+            if (pbyKept == nullptr) {
+                _SetNoMemory();
+                return 0;
+            }
+            std::memcpy(pbyKept, sRecord.data(), sRecord.size());
+            pbyRecord = pbyKept;
+        } else {
+            *psScratch = std::move(sRecord);
+            pbyRecord = reinterpret_cast<const unsigned char*>(psScratch->data());
+        }
+        std::memcpy(pbyKey, &pbyRecord, sizeof pbyRecord);
+        return 1;
+    }
+    m_clKeys.FixedKey(clCopy, pbyKey);
+    return 1;
 }
 
 int CIndexFixedSizeItem::_bKeyOfRow(int nRow, unsigned char* pbyKey)
 {
-    // The value read is this index's own: it is keyed in place.
     CAny clValue;
-    if (!_bGetRecordValue(&clValue, nRow))
-        return 0;
-    (void)CConvertKey::nConvertKeyAndGetSize(&clValue, pbyKey, m_nKeySize, _eGetTypeZL(), kKeyOptions,
-                                             m_pclColumn->nGetIntegerPart(), m_pclColumn->nGetDecimalPart());
-    return 1;
+    return _bGetRecordValue(&clValue, nRow) && _bKeyOf(&clValue, pbyKey, CNASortKey::kValueRecord, true);
 }
 
 int CIndexFixedSizeItem::bInit()
@@ -87,19 +133,15 @@ int CIndexFixedSizeItem::bInit()
         return 1;
     if (m_pclColumn == nullptr || m_pclCache == nullptr)
         return 0;
-    // The logical size comes from a host's description: a negative one
-    // counts as none, and a width that writes nothing still takes one byte,
-    // so that every row keys alike.
-    const int nLogical = m_pclColumn->nGetLogicalSize();
-    const unsigned long nKeySize = std::max<unsigned long>(
-        CQFConvertKey::nCalculateKeySize(_eGetTypeZL(), nLogical > 0 ? static_cast<unsigned long>(nLogical) : 0), 1);
+    m_bRecords = m_clKeys.eGetKind() != CNASortKey::kFixed;
+    const unsigned long nKeySize = m_bRecords ? sizeof(const unsigned char*) : m_clKeys.nFixedKeySize();
     if (nKeySize > UINT32_MAX) {
         _SetNoMemory();
         return 0;
     }
     m_nKeySize = static_cast<uint32_t>(nKeySize);
     m_pbyKey = static_cast<unsigned char*>(XMALLOC_pNew_(m_nKeySize));
-    m_pclTree = CMemBTree::pclCreate(m_nKeySize, 4, nCompareBytes, nCompareBytes, 0);
+    m_pclTree = CMemBTree::pclCreate(m_nKeySize, 4, m_bRecords ? nCompareRecordKeys : nCompareBytes, nCompareBytes, 0);
     if (m_pbyKey == nullptr || m_pclTree == nullptr) {
         delete m_pclTree;
         m_pclTree = nullptr;
@@ -153,12 +195,18 @@ int CIndexFixedSizeItem::_bLoadRows()
     return 1;
 }
 
-int CIndexFixedSizeItem::_bEntryOf(int nRow, const CAny* pclValue, unsigned char* pbyRow)
+int CIndexFixedSizeItem::_bEntryOf(int nRow, const CAny* pclValue, unsigned char* pbyRow, bool bKeep,
+                                   std::string* psScratch)
 {
-    if (pclValue != nullptr)
-        (void)_nKeyOf(pclValue, m_pbyKey);
-    else if (!_bKeyOfRow(nRow, m_pbyKey))
-        return 0;
+    if (pclValue != nullptr) {
+        if (!_bKeyOf(pclValue, m_pbyKey, CNASortKey::kValueRecord, bKeep, psScratch))
+            return 0;
+    } else {
+        CAny clValue;
+        if (!_bGetRecordValue(&clValue, nRow) ||
+            !_bKeyOf(&clValue, m_pbyKey, CNASortKey::kValueRecord, bKeep, psScratch))
+            return 0;
+    }
     s_RowToBytes(nRow, pbyRow);
     return 1;
 }
@@ -166,7 +214,7 @@ int CIndexFixedSizeItem::_bEntryOf(int nRow, const CAny* pclValue, unsigned char
 int CIndexFixedSizeItem::bInsertRecord(int nRow, CAny* pclValue)
 {
     unsigned char abyRow[4];
-    if (m_pclTree == nullptr || nRow < 0 || !_bEntryOf(nRow, pclValue, abyRow))
+    if (m_pclTree == nullptr || nRow < 0 || !_bEntryOf(nRow, pclValue, abyRow, true, nullptr))
         return 0;
     return m_pclTree->bInsert(m_pbyKey, abyRow);
 }
@@ -176,7 +224,8 @@ int CIndexFixedSizeItem::bDeleteRecord(int nRow, CAny* pclValue)
     if (m_pclTree == nullptr || nRow < 0)
         return 1;
     unsigned char abyRow[4];
-    if (!_bEntryOf(nRow, pclValue, abyRow))
+    std::string sScratch;
+    if (!_bEntryOf(nRow, pclValue, abyRow, false, &sScratch))
         return 0;
     (void)m_pclTree->bDelete(m_pbyKey, abyRow);
     return 1;
@@ -191,6 +240,42 @@ int CIndexFixedSizeItem::_bAdvance(int64_t nCount)
     return m_pclTree->bAdvance(n, &nMoved, 0);
 }
 
+int CIndexFixedSizeItem::_bSkipUnfound(int nDirection, const CAny* pclSearch)
+{
+    if (!m_clKeys.bRecord(*pclSearch, CNASortKey::kLowBound, &m_sLow) ||
+        !m_clKeys.bRecord(*pclSearch, CNASortKey::kHighBound, &m_sHigh))
+        return 1;
+    const auto* pbyLow = reinterpret_cast<const unsigned char*>(m_sLow.data());
+    const auto* pbyHigh = reinterpret_cast<const unsigned char*>(m_sHigh.data());
+    for (;;) {
+        const void* pKey = m_pclTree->pReadKey();
+        const auto* pbyRow = static_cast<const unsigned char*>(m_pclTree->pReadValue());
+        if (pKey == nullptr || pbyRow == nullptr)
+            return 0;
+        const unsigned char* pbyRecord = pbyRecordOf(pKey);
+        if (CNASortKey::s_nCompareRecords(pbyRecord, pbyLow) < 0 || CNASortKey::s_nCompareRecords(pbyRecord, pbyHigh) > 0)
+            return 1;
+        CAny clValue;
+        if (!_bGetRecordValue(&clValue, s_nBytesToRow(pbyRow)) || m_clKeys.bMatches(clValue, *pclSearch, 1))
+            return 1;
+        int nMoved = 0;
+        if (!m_pclTree->bAdvance(nDirection, &nMoved, 0))
+            return 0;
+    }
+}
+
+int CIndexFixedSizeItem::_bMove(int64_t nCount, const CAny* pclSearch, int bPrefix)
+{
+    if (pclSearch == nullptr || !bPrefix || nCount == 0)
+        return _bAdvance(nCount);
+    const int nDirection = nCount > 0 ? 1 : -1;
+    for (int64_t k = 0; k < (nCount > 0 ? nCount : -nCount); ++k) {
+        if (!_bAdvance(nDirection) || !_bSkipUnfound(nDirection, pclSearch))
+            return 0;
+    }
+    return 1;
+}
+
 int CIndexFixedSizeItem::bGetRecordPosition(eNA_PARSEDIRECTION eDirection, int nCount, int* pnRow,
                                             unsigned* pnDuplicateIndex)
 {
@@ -201,36 +286,41 @@ int CIndexFixedSizeItem::bGetRecordPosition(eNA_PARSEDIRECTION eDirection, int n
     if (m_pclTree == nullptr || m_pclTree->nGetNumRecord() == 0)
         return 1;
     const int64_t n = nCount;
-    const CAny* pclSearch = m_pclStatement != nullptr ? m_pclStatement->pclGetSearchValueNoRef() : nullptr;
+    int bPrefix = 0;
+    const CAny* pclSearch = _pclGetSearch(&bPrefix);
+    std::string sScratch;
     int bMoved;
     switch (static_cast<int>(eDirection)) {
     case 0:
         // The tree stays where it was when the search finds nothing: that
-        // place is no answer.
+        // place is no answer. A prefix starts at its lower bound.
         if (pclSearch != nullptr) {
-            (void)_nKeyOf(pclSearch, m_pbyKey);
-            if (m_pclTree->pSearch(m_pbyKey, 0) == nullptr)
+            if (!_bKeyOf(pclSearch, m_pbyKey, bPrefix ? CNASortKey::kLowBound : CNASortKey::kValueRecord, false,
+                         &sScratch) ||
+                m_pclTree->pSearch(m_pbyKey, 0) == nullptr || (bPrefix && !_bSkipUnfound(1, pclSearch)))
                 return 1;
         } else {
             m_pclTree->GotoFirstRecord();
         }
-        bMoved = _bAdvance(n - 1);
+        bMoved = _bMove(n - 1, pclSearch, bPrefix);
         break;
     case 1:
         if (pclSearch != nullptr) {
-            (void)_nKeyOf(pclSearch, m_pbyKey);
-            if (m_pclTree->pSearch(m_pbyKey, CMemBTree::kSearchLast) == nullptr)
+            if (!_bKeyOf(pclSearch, m_pbyKey, bPrefix ? CNASortKey::kHighBound : CNASortKey::kValueRecord, false,
+                         &sScratch) ||
+                m_pclTree->pSearch(m_pbyKey, CMemBTree::kSearchLast) == nullptr ||
+                (bPrefix && !_bSkipUnfound(-1, pclSearch)))
                 return 1;
         } else {
             m_pclTree->MoveTo(m_pclTree->nGetNumRecord() - 1);
         }
-        bMoved = _bAdvance(1 - n);
+        bMoved = _bMove(1 - n, pclSearch, bPrefix);
         break;
     case 2:
-        bMoved = _bAdvance(n);
+        bMoved = _bMove(n, pclSearch, bPrefix);
         break;
     case 3:
-        bMoved = _bAdvance(-n);
+        bMoved = _bMove(-n, pclSearch, bPrefix);
         break;
     default:
         bMoved = _bAdvance(0);
@@ -295,10 +385,9 @@ int CIndexFixedSizeItem::bSetCurrentPos(int nRow, int nSkip, int* pbFound)
     if (m_pclTree == nullptr || nRow < -1)
         return 0;
     CAny clValue;
-    if (!_bGetOriginalValue(&clValue))
+    std::string sScratch;
+    if (!_bGetOriginalValue(&clValue) || !_bKeyOf(&clValue, m_pbyKey, CNASortKey::kValueRecord, false, &sScratch))
         return 0;
-    (void)CConvertKey::nConvertKeyAndGetSize(&clValue, m_pbyKey, m_nKeySize, _eGetTypeZL(), kKeyOptions,
-                                             m_pclColumn->nGetIntegerPart(), m_pclColumn->nGetDecimalPart());
     if (nRow != -1) {
         unsigned char abyRow[4];
         s_RowToBytes(nRow, abyRow);

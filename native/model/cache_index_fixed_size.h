@@ -1,16 +1,28 @@
 #pragma once
 
 // The index of a column that is not a memo: its entries are (key, row) in the
-// in-memory B+ tree, where the key is the sortable key of the row's value of
-// the column (CConvertKey, at the width CQFConvertKey gives the column's
-// runtime type and logical size) and the value the 4-byte row number; both
-// are compared with memcmp. Equal values have equal keys, so rows of equal
-// values are one key's duplicates, ordered by their row numbers: these are
-// stored high byte first, so that their bytes sort as the numbers do.
+// in-memory B+ tree, the value the 4-byte row number. The key orders as the
+// server does (sort_key.h): for a text or binary column the address of the
+// row's record, kept in blocks the index owns, and compared through it; for
+// any other a flag byte (NULL first) and the sortable key of the value
+// (CConvertKey, at the width CQFConvertKey gives the column's runtime type
+// and logical size), compared with memcmp. Equal values have equal keys, so
+// rows of equal values are one key's duplicates, ordered by their row
+// numbers: these are stored high byte first, so that their bytes sort as the
+// numbers do.
+//
+// A generic search on a text reads the rows that begin with its prefix as
+// LIKE finds them: it starts at the first row (the last, backwards) whose
+// weights begin with the prefix's, and passes over the rows among them that
+// LIKE would not find (a shorter text padded with blanks, a character that
+// expands to the prefix's weights) until it leaves them.
 //
 // Values are keyed through a copy: keying a NULL value rewrites the value it
 // is given, and the values handed in belong to the caller.
 #include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "native/model/cache_index.h"
 
@@ -39,8 +51,11 @@ public:
 
     unsigned long nGetKeySize() const { return m_nKeySize; }
     // The key of a value into the buffer of the key size (the value itself
-    // is not touched); the encoder's answer.
-    int _nKeyOf(const CAny* pclValue, unsigned char* pbyKey) const;
+    // is not touched): a record's kind (sort_key.h) for a text or binary
+    // column, whose record is kept in the blocks when bKeep, else in the
+    // scratch text given. 0 when the value cannot be keyed.
+    int _bKeyOf(const CAny* pclValue, unsigned char* pbyKey, uint8_t nKind = CNASortKey::kValueRecord,
+                bool bKeep = false, std::string* psScratch = nullptr);
     // A row number as the tree stores it, and back.
     static void s_RowToBytes(int nRow, unsigned char* pby);
     static int s_nBytesToRow(const unsigned char* pby);
@@ -51,7 +66,7 @@ private:
     int _bKeyOfRow(int nRow, unsigned char* pbyKey);
     // The entry of a row into the key buffer and the row bytes: the key of
     // the value, or without value of the row's cached value.
-    int _bEntryOf(int nRow, const CAny* pclValue, unsigned char* pbyRow);
+    int _bEntryOf(int nRow, const CAny* pclValue, unsigned char* pbyRow, bool bKeep, std::string* psScratch);
     // Every present row entered: sorted in one bulk load while the pairs fit
     // a bounded scratch block, else one by one.
     int _bLoadRows();
@@ -63,8 +78,24 @@ private:
     // The walk of a found key's run to the current record's original row,
     // then over nSkip more equal rows.
     void _FindOriginalRow(int nSkip, int* pbFound);
+    // Under a generic search: past the rows between the prefix's bounds
+    // that LIKE does not find, in the direction of the move (1 or -1). 1
+    // when it stands on a row, found or past the bounds; 0 when it ran out.
+    int _bSkipUnfound(int nDirection, const CAny* pclSearch);
+    // Moves by a count, the rows that a generic search passes over not
+    // counted.
+    int _bMove(int64_t nCount, const CAny* pclSearch, int bPrefix);
+    // Room for a record in the blocks.
+    unsigned char* _pbyKeep(size_t nSize);
 
     CMemBTree* m_pclTree = nullptr;
     uint32_t m_nKeySize = 0;
     unsigned char* m_pbyKey = nullptr;
+    // The records of the rows' texts or bytes; null for the other kinds.
+    bool m_bRecords = false;
+    std::vector<std::unique_ptr<unsigned char[]>> m_blocks;
+    unsigned char* m_pbyFree = nullptr;
+    size_t m_nFree = 0;
+    // The prefix's bounds of the generic search under way.
+    std::string m_sLow, m_sHigh;
 };

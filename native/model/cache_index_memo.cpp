@@ -1,9 +1,20 @@
-// The column index of memo bytes over a sorted array of row numbers.
+// The column index of memos over a sorted array of row numbers.
 #include "native/model/cache_index_memo.h"
+
+#include <string>
 
 #include "common/text/any.h"
 #include "native/access/statement.h"
 #include "native/model/record_cache.h"
+
+namespace {
+
+const unsigned char* pbyOf(const std::string& s)
+{
+    return reinterpret_cast<const unsigned char*>(s.data());
+}
+
+}  // namespace
 
 CIndexMemo::CIndexMemo(CNAError* pclError, CNARecordCache* pclCache, CNAColumn* pclColumn, CNAStatement* pclStatement)
     : CIndexItem(pclError, pclCache, pclColumn, pclStatement)
@@ -24,14 +35,14 @@ int CIndexMemo::bInit()
     return 1;
 }
 
-int CIndexMemo::_bBound(const unsigned char* pbyKey, unsigned long nLength, bool bUpper, int* pnIndex)
+int CIndexMemo::_bBound(const unsigned char* pbyRecord, bool bUpper, int* pnIndex)
 {
     int nLow = 0;
     int nHigh = m_tabRows.nGetNbElement();
     while (nLow < nHigh) {
         const int nMiddle = nLow + (nHigh - nLow) / 2;
         int nCompare = 0;
-        if (!_bCompareValues(&nCompare, m_tabRows[nMiddle], pbyKey, nLength))
+        if (!_bCompareValues(&nCompare, m_tabRows[nMiddle], pbyRecord))
             return 0;
         if (nCompare < 0 || (bUpper && nCompare == 0))
             nLow = nMiddle + 1;
@@ -42,14 +53,13 @@ int CIndexMemo::_bBound(const unsigned char* pbyKey, unsigned long nLength, bool
     return 1;
 }
 
-int CIndexMemo::_bFind(const unsigned char* pbyKey, unsigned long nLength, int bInsertion, int* pnPosition,
-                       int* pbFound)
+int CIndexMemo::_bFind(const unsigned char* pbyRecord, int bInsertion, int* pnPosition, int* pbFound)
 {
     int nAbove = 0;
-    if (!_bBound(pbyKey, nLength, true, &nAbove))
+    if (!_bBound(pbyRecord, true, &nAbove))
         return 0;
     int nCompare = 1;
-    if (nAbove > 0 && !_bCompareValues(&nCompare, m_tabRows[nAbove - 1], pbyKey, nLength))
+    if (nAbove > 0 && !_bCompareValues(&nCompare, m_tabRows[nAbove - 1], pbyRecord))
         return 0;
     *pbFound = nCompare == 0;
     if (*pbFound)
@@ -61,12 +71,33 @@ int CIndexMemo::_bFind(const unsigned char* pbyKey, unsigned long nLength, int b
     return 1;
 }
 
-int CIndexMemo::_bSearchBound(const CAny* pclValue, bool bUpper, int* pnIndex)
+int CIndexMemo::_bSkipUnfound(const CAny* pclSearch, int nDirection, int64_t* pnIndex)
 {
-    CAny clCopy(*pclValue);
-    unsigned char* pbyData = nullptr;
-    unsigned long nSize = 0;
-    return _bGetDataAdr(&pbyData, &nSize, &clCopy) && _bBound(pbyData, nSize, bUpper, pnIndex);
+    std::string sLow, sHigh;
+    if (!m_clKeys.bRecord(*pclSearch, CNASortKey::kLowBound, &sLow) ||
+        !m_clKeys.bRecord(*pclSearch, CNASortKey::kHighBound, &sHigh))
+        return 1;
+    for (; *pnIndex >= 0 && *pnIndex < m_tabRows.nGetNbElement(); *pnIndex += nDirection) {
+        const int nRow = m_tabRows[static_cast<int>(*pnIndex)];
+        int nLow = 0, nHigh = 0;
+        if (!_bCompareValues(&nLow, nRow, pbyOf(sLow)) || !_bCompareValues(&nHigh, nRow, pbyOf(sHigh)))
+            return 0;
+        CAny clValue;
+        if (nLow < 0 || nHigh > 0 || !_bGetRecordValue(&clValue, nRow) || m_clKeys.bMatches(clValue, *pclSearch, 1))
+            return 1;
+    }
+    return 1;
+}
+
+int CIndexMemo::_bSearchStart(const CAny* pclValue, int bPrefix, bool bBackward, int64_t* pnIndex)
+{
+    std::string sRecord;
+    const uint8_t nKind = !bPrefix ? CNASortKey::kValueRecord : bBackward ? CNASortKey::kHighBound : CNASortKey::kLowBound;
+    int nBound = 0;
+    if (!m_clKeys.bRecord(*pclValue, nKind, &sRecord) || !_bBound(pbyOf(sRecord), bBackward, &nBound))
+        return 0;
+    *pnIndex = bBackward ? nBound - 1 : nBound;
+    return !bPrefix || _bSkipUnfound(pclValue, bBackward ? -1 : 1, pnIndex);
 }
 
 int CIndexMemo::bInsertRecord(int nRow, CAny*)
@@ -74,19 +105,15 @@ int CIndexMemo::bInsertRecord(int nRow, CAny*)
     if (nRow < 0)
         return 0;
     CAny clValue;
-    unsigned char* pbyData = nullptr;
-    unsigned long nSize = 0;
-    if (!_bGetRecordValue(&clValue, nRow) || !_bGetDataAdr(&pbyData, &nSize, &clValue))
-        return 0;
-    int nPlace = m_nLastEmpty + 1;
-    if (nSize > 0 && !_bBound(pbyData, nSize, true, &nPlace))
+    std::string sRecord;
+    int nPlace = 0;
+    if (!_bGetRecordValue(&clValue, nRow) || !m_clKeys.bRecord(clValue, CNASortKey::kValueRecord, &sRecord) ||
+        !_bBound(pbyOf(sRecord), true, &nPlace))
         return 0;
     if (!m_tabRows.Insere(nRow, nPlace)) {
         _SetNoMemory();
         return 0;
     }
-    if (nSize == 0)
-        m_nLastEmpty = nPlace;
     if (m_nCurrent >= nPlace)
         ++m_nCurrent;
     return 1;
@@ -105,10 +132,6 @@ int CIndexMemo::bDeleteRecord(int nRow, CAny*)
         --m_nCurrent;
     else if (m_nCurrent == i)
         m_bOff = 1;
-    // The front of empty memos shrinks with it: a later empty memo must join
-    // the front, not land behind a memo with bytes.
-    if (i <= m_nLastEmpty)
-        --m_nLastEmpty;
     return 1;
 }
 
@@ -121,35 +144,58 @@ int CIndexMemo::bGetRecordPosition(eNA_PARSEDIRECTION eDirection, int nCount, in
     const int nEntries = m_tabRows.nGetNbElement();
     if (nEntries == 0)
         return 1;
-    const CAny* pclSearch = m_pclStatement != nullptr ? m_pclStatement->pclGetSearchValueNoRef() : nullptr;
+    int bPrefix = 0;
+    const CAny* pclSearch = _pclGetSearch(&bPrefix);
     const int64_t n = nCount;
-    int64_t nTarget;
-    int nBound = 0;
+    int64_t nFrom;
+    int nDirection = 1;
+    int64_t nSteps;
     switch (static_cast<int>(eDirection)) {
     case 0:
         // From the first entry not below the value: equal memos are read from
         // the first of them on, as the keys of the other columns are.
-        if (pclSearch != nullptr && !_bSearchBound(pclSearch, false, &nBound))
+        nFrom = 0;
+        if (pclSearch != nullptr && !_bSearchStart(pclSearch, bPrefix, false, &nFrom))
             return 0;
-        nTarget = nBound + n - 1;
+        nSteps = n - 1;
         break;
     case 1:
-        nBound = nEntries;
-        if (pclSearch != nullptr && !_bSearchBound(pclSearch, true, &nBound))
+        nFrom = nEntries - 1;
+        if (pclSearch != nullptr && !_bSearchStart(pclSearch, bPrefix, true, &nFrom))
             return 0;
-        nTarget = nBound - n;
+        nDirection = -1;
+        nSteps = n - 1;
         break;
     case 2:
-        nTarget = m_nCurrent + n;
+        nFrom = m_nCurrent;
+        nSteps = n;
         break;
     case 3:
-        nTarget = m_nCurrent - n;
+        nFrom = m_nCurrent;
+        nDirection = -1;
+        nSteps = n;
         break;
     default:
         if (m_bOff)
             return 1;
-        nTarget = m_nCurrent;
+        nFrom = m_nCurrent;
+        nSteps = 0;
         break;
+    }
+    if (nSteps < 0) {
+        nSteps = -nSteps;
+        nDirection = -nDirection;
+    }
+    int64_t nTarget = nFrom;
+    if (pclSearch != nullptr && bPrefix) {
+        // Each step passes over the rows the search does not find.
+        for (int64_t k = 0; k < nSteps && nTarget >= 0 && nTarget < nEntries; ++k) {
+            nTarget += nDirection;
+            if (!_bSkipUnfound(pclSearch, nDirection, &nTarget))
+                return 0;
+        }
+    } else {
+        nTarget = nFrom + nDirection * nSteps;
     }
     if (nTarget < 0 || nTarget >= nEntries)
         return 1;
@@ -186,10 +232,9 @@ int CIndexMemo::bSetCurrentPos(int nRow, int, int* pbFound)
     int bFound = 0;
     if (nRow == -1) {
         CAny clValue;
-        unsigned char* pbyData = nullptr;
-        unsigned long nSize = 0;
-        if (!_bGetOriginalValue(&clValue) || !_bGetDataAdr(&pbyData, &nSize, &clValue) ||
-            !_bFind(pbyData, nSize, 1, &nPosition, &bFound))
+        std::string sRecord;
+        if (!_bGetOriginalValue(&clValue) || !m_clKeys.bRecord(clValue, CNASortKey::kValueRecord, &sRecord) ||
+            !_bFind(pbyOf(sRecord), 1, &nPosition, &bFound))
             return 0;
         if (nPosition < 0)
             nPosition = nEntries;

@@ -1,17 +1,15 @@
 #pragma once
 
-// The index of a memo column: the row numbers in one array sorted by the
-// rows' memo bytes (CIndexItem::s_nCompareMemo), values read back from the
-// cache for every comparison. Empty memos (no bytes) come first, in the order
-// they were entered; equal memos follow each other in the order they were
-// entered.
+// The index of a memo column: the row numbers in one array sorted as the
+// server orders the rows' memos (sort_key.h: NULL first, a text in its
+// collation, binary data by its bytes), values read back from the cache for
+// every comparison. Equal memos follow each other in the order they were
+// entered. A generic search on a text passes over the rows LIKE would not
+// find, as the other index does.
 //
-// Positions are indexes in the array: the current one (-1 for none) and the
-// last of the empty memos at the front (-1 when there is none). Removing the
-// current entry leaves the index "off" (no current row) until it is
-// positioned again; removing an entry at or before the last empty memo moves
-// that position down with it, so that later empty memos still join the
-// front and the array stays sorted.
+// Positions are indexes in the array: the current one (-1 for none).
+// Removing the current entry leaves the index "off" (no current row) until
+// it is positioned again.
 #include <cstdint>
 
 #include "common/text/tableau.h"
@@ -42,25 +40,29 @@ public:
     // or a memo that cannot be read. The skip is not used.
     int bSetCurrentPos(int nRow, int nSkip, int* pbFound) override;
 
-    // The binary search: whether the bytes are entered and, for an equal
-    // value, the last equal entry; for a missing one the first greater entry
-    // (-1 past the end) when searching an insertion place, else the last
-    // smaller one (-1 when none). 0 when a memo cannot be read.
-    int _bFind(const unsigned char* pbyKey, unsigned long nLength, int bInsertion, int* pnPosition, int* pbFound);
+    // The binary search for a record (sort_key.h): whether an equal one is
+    // entered and, for an equal value, the last equal entry; for a missing
+    // one the first greater entry (-1 past the end) when searching an
+    // insertion place, else the last smaller one (-1 when none). 0 when a
+    // memo cannot be read.
+    int _bFind(const unsigned char* pbyRecord, int bInsertion, int* pnPosition, int* pbFound);
 
     int bOff() const { return m_bOff; }
-    int nGetLastEmpty() const { return m_nLastEmpty; }
 
 private:
-    // The first entry that sorts above the bytes (bUpper) or not below them;
+    // The first entry that sorts above the record (bUpper) or not below it;
     // the count when none. 0 when a memo cannot be read.
-    int _bBound(const unsigned char* pbyKey, unsigned long nLength, bool bUpper, int* pnIndex);
-    // A value's bytes: its data, through a copy so that the value stays the
-    // caller's.
-    int _bSearchBound(const CAny* pclValue, bool bUpper, int* pnIndex);
+    int _bBound(const unsigned char* pbyRecord, bool bUpper, int* pnIndex);
+    // The entry from which a search of the value reads on: the first not
+    // below it (a prefix's lower bound), or, backwards, the last not above
+    // it (its upper bound); then past the rows a generic search does not
+    // find. The count, or -1, when none.
+    int _bSearchStart(const CAny* pclValue, int bPrefix, bool bBackward, int64_t* pnIndex);
+    // Past the rows between the prefix's bounds that LIKE does not find,
+    // from an entry, in a direction.
+    int _bSkipUnfound(const CAny* pclSearch, int nDirection, int64_t* pnIndex);
 
     int32_t m_bOff = 0;
     CTTableau<int32_t> m_tabRows{1};
     int32_t m_nCurrent = -1;
-    int32_t m_nLastEmpty = -1;
 };

@@ -36,4 +36,10 @@ public:
     CTString m_csNameInTable;
     CTString m_csDBType;
     int32_t m_nDBTypeCode = 0;
+    // Where a text column's values come from on the server (its database,
+    // table and column), when the client says so: its collation is that
+    // column's, which the result's character set number does not tell.
+    CTString m_csOriginDB;
+    CTString m_csOriginTable;
+    CTString m_csOriginColumn;
 };

@@ -5,10 +5,17 @@
 #include <new>
 
 #include "common/system/x_error.h"
+#include "common/text/str_compare.h"
 #include "common/text/str_copy.h"
 #include "native/access/data_access.h"
 #include "native/access/statement.h"
+#include "native/access/statement_sql.h"
+#include "native/driver/connection_description.h"
 #include "native/driver/error_object.h"
+#include "native/model/collation.h"
+#include "native/model/column.h"
+#include "native/model/column_sql.h"
+#include "native/model/na_item_description.h"
 #include "native/model/record_cache.h"
 #include "native/model/table_cache_index.h"
 
@@ -16,6 +23,35 @@ namespace {
 
 // Room for an item name, as a return to a position writes it back.
 constexpr size_t kItemNameRoom = 256;
+
+// The question of a column's collation to the schema tables; empty when a
+// name is missing or holds a backslash (which a server's escapes may read
+// either way: the column then keeps its character set's collation).
+std::wstring sCollationQuery(const std::wstring& sDB, const std::wstring& sTable, const std::wstring& sColumn)
+{
+    std::wstring sQuery = L"SELECT COLLATION_NAME FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = ";
+    const auto Literal = [](const std::wstring& s, std::wstring* psOut) {
+        if (s.empty() || s.find(L'\\') != std::wstring::npos)
+            return false;
+        *psOut += L'\'';
+        for (const wchar_t c : s) {
+            if (c == L'\'')
+                *psOut += L'\'';
+            *psOut += c;
+        }
+        *psOut += L'\'';
+        return true;
+    };
+    if (!Literal(sDB, &sQuery))
+        return {};
+    sQuery += L" AND TABLE_NAME = ";
+    if (!Literal(sTable, &sQuery))
+        return {};
+    sQuery += L" AND COLUMN_NAME = ";
+    if (!Literal(sColumn, &sQuery))
+        return {};
+    return sQuery;
+}
 
 }  // namespace
 
@@ -45,6 +81,9 @@ int CNATableCache::_bSetStatementParse(CNAStatement* pclStatement)
         REF_Release(m_pclStatement);
     m_pclStatement = pclStatement;
     m_clFilterSave.SetFilter(pclStatement->pclGetFilterNoRef());
+    // Kept now: a result read into the cache at once lets its client's
+    // description go with its rows.
+    _KeepColumnOrigins();
     return 1;
 }
 
@@ -127,6 +166,8 @@ CNARecordCache* CNATableCache::pclGetFullCache()
     if (bSaved)
         _RestorePosition(nPosition);
     if (pclCache != nullptr) {
+        if (m_origins.empty())
+            _KeepColumnOrigins();
         CNAStatement* pclStatement = m_pclStatement;
         m_pclStatement = nullptr;
         REF_Release(pclStatement);
@@ -158,9 +199,67 @@ CNATableCacheIndex* CNATableCache::pclGetCacheIndex(CNAStatement* pclStatement, 
             m_pclError->pclGetXError()->SetErrorNoMemory();
         return nullptr;
     }
+    pclIndex->SetCollation(_pclCollationOf(pclColumn));
     if (!pclIndex->bInit()) {
         delete pclIndex;
         return nullptr;
     }
     return pclIndex;
+}
+
+void CNATableCache::_KeepColumnOrigins()
+{
+    CNAStatementSQL* pclResult = m_pclStatement != nullptr ? m_pclStatement->pclGetStatementSQLNoRef() : nullptr;
+    int nColumns = 0;
+    if (pclResult == nullptr || !pclResult->bGetColumnNbr(&nColumns, 0) || nColumns <= 0)
+        return;
+    m_origins.clear();
+    const auto Text = [](const CTString& cs) { return std::wstring(cs.pszGet() != nullptr ? cs.pszGet() : L""); };
+    for (int i = 0; i < nColumns; ++i) {
+        const CNAColumnSQL* pclColumn = pclResult->pclGetNAColumnSQL(i);
+        if (pclColumn == nullptr)
+            continue;
+        stColumnOrigin origin;
+        origin.sName = Text(pclColumn->m_csName);
+        origin.sDB = Text(pclColumn->m_csOriginDB);
+        origin.sTable = Text(pclColumn->m_csOriginTable);
+        origin.sColumn = Text(pclColumn->m_csOriginColumn);
+        origin.nCharset = pclColumn->m_nCharsetNumber;
+        m_origins.push_back(std::move(origin));
+    }
+}
+
+const CNACollation* CNATableCache::_pclCollationOf(const CNAColumn* pclColumn)
+{
+    const INAItemDescription* piItem = pclColumn != nullptr ? pclColumn->piGetItemNoRef() : nullptr;
+    const wchar_t* pszName = piItem != nullptr ? piItem->pszGetName() : nullptr;
+    if (pszName == nullptr)
+        return CNACollation::s_pclDefault();
+    for (stColumnOrigin& origin : m_origins) {
+        if (STR_nCompareW(origin.sName.c_str(), pszName, 3) != 0)
+            continue;
+        if (!origin.bAsked) {
+            origin.bAsked = true;
+            CNAConnectionDescription* pclConnection =
+                m_pclDataAccess != nullptr ? m_pclDataAccess->pclGetConnectionNoRef() : nullptr;
+            CTString csName;
+            // A refusal (no right to read the schema, a derived table) only
+            // leaves the column to its character set's collation: the host
+            // sees no error.
+            // The statement that asks counts its error object.
+            auto* pclQuiet = new (std::nothrow) CNAError;
+            if (pclQuiet != nullptr)
+                pclQuiet->AddRef();
+            const std::wstring sQuery = sCollationQuery(origin.sDB, origin.sTable, origin.sColumn);
+            if (pclQuiet != nullptr && !sQuery.empty() && pclConnection != nullptr &&
+                pclConnection->bGetRequestedValueString(pclQuiet, &csName, 0, sQuery.c_str()) && csName.nTaille() > 0)
+                origin.pclCollation = CNACollation::s_pclOf(csName.pszGet());
+            if (pclQuiet != nullptr)
+                pclQuiet->nRelease();
+            if (origin.pclCollation == nullptr)
+                origin.pclCollation = CNACollation::s_pclById(origin.nCharset);
+        }
+        return origin.pclCollation != nullptr ? origin.pclCollation : CNACollation::s_pclDefault();
+    }
+    return CNACollation::s_pclDefault();
 }

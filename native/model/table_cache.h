@@ -16,11 +16,14 @@
 // the table cache. All work other than counting runs under the driver-wide
 // lock.
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "common/system/vx_unknown.h"
 #include "native/driver/na_forward.h"
 #include "native/sql/filter_save.h"
 
+class CNACollation;
 class CNAFilter;
 class CNATableCacheIndex;
 
@@ -60,7 +63,8 @@ public:
     int64_t llGetRecordNbrActive();
     // A new built index over the complete cache for the column and the
     // statement, without a reference; null when the cache or the index
-    // cannot be built (a half-built index is destroyed).
+    // cannot be built (a half-built index is destroyed). A text column is
+    // ordered in its collation on the server (_pclCollationOf).
     CNATableCacheIndex* pclGetCacheIndex(CNAStatement* pclStatement, CNAColumn* pclColumn);
 
     CNAStatement* pclGetStatementNoRef() const { return m_pclStatement; }
@@ -72,10 +76,31 @@ private:
     // Back to a saved position of the data access, freeing it: without keep
     // the return frees it; a return that fails frees it here.
     void _RestorePosition(int nPosition);
+    // What the statement's result says of its columns, kept when the
+    // statement goes (the collations are asked for only when an index needs
+    // them).
+    void _KeepColumnOrigins();
+    // The collation of the result's column of that name: its column's on
+    // the server, asked once; without one (a computed column, an answer
+    // refused) the collation the result's character set number names, else
+    // the server's default one.
+    const CNACollation* _pclCollationOf(const CNAColumn* pclColumn);
+
+    struct stColumnOrigin
+    {
+        std::wstring sName;
+        std::wstring sDB;
+        std::wstring sTable;
+        std::wstring sColumn;
+        unsigned nCharset = 0;
+        bool bAsked = false;
+        const CNACollation* pclCollation = nullptr;
+    };
 
     CNAError* m_pclError;
     CNADataAccess* m_pclDataAccess;
     CNAStatement* m_pclStatement = nullptr;
     CNARecordCache* m_pclFullCache = nullptr;
     CNAFilterSave m_clFilterSave;
+    std::vector<stColumnOrigin> m_origins;
 };

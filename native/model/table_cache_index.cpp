@@ -7,6 +7,8 @@
 #include "common/system/x_error.h"
 #include "common/text/any.h"
 #include "common/text/any_calcul.h"
+#include "common/text/str_compare.h"
+#include "native/model/na_item_description.h"
 #include "native/driver/error_object.h"
 #include "native/model/cache_index_fixed_size.h"
 #include "native/model/cache_index_memo.h"
@@ -53,7 +55,22 @@ int CNATableCacheIndex::bInit()
             m_pclError->pclGetXError()->SetErrorNoMemory();
         return 0;
     }
+    m_pclIndex->SetCollation(m_pclCollation);
     return m_pclIndex->bInit();
+}
+
+int CNATableCacheIndex::nJudgeFound(const INAItemDescription* piItem, const CAny& clSearch, int bGeneric,
+                                    CNARecord* pclRecord) const
+{
+    if (m_pclIndex == nullptr || piItem == nullptr || pclRecord == nullptr || m_pclColumn == nullptr ||
+        m_pclColumn->piGetItemNoRef() == nullptr ||
+        STR_nCompareW(piItem->pszGetName(), m_pclColumn->piGetItemNoRef()->pszGetName(), 3) != 0)
+        return -1;
+    CNAColumn* pclColumn = pclRecord->pclGetColumnNoRef(m_pclColumn->piGetItemNoRef());
+    CAny clValue;
+    if (pclColumn == nullptr || !pclColumn->bGetCurrentValue(&clValue, 0))
+        return 0;
+    return m_pclIndex->bMatches(clValue, clSearch, bGeneric);
 }
 
 int CNATableCacheIndex::bGetRecordPosition(eNA_PARSEDIRECTION eDirection, int nCount, int* pnRow,

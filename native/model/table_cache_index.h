@@ -12,7 +12,10 @@
 #include "common/system/vx_unknown.h"
 #include "native/driver/na_forward.h"
 
+class CAny;
 class CIndexItem;
+class CNACollation;
+class CNARecord;
 
 class CNATableCacheIndex : public CVXUnknown
 {
@@ -24,9 +27,16 @@ public:
     // Slot 2 is CVXUnknown's dwRelease.
     ~CNATableCacheIndex() override;
 
+    // The collation the column's texts are ordered in, before bInit (the
+    // server's default one otherwise).
+    void SetCollation(const CNACollation* pclCollation) { m_pclCollation = pclCollation; }
     // Makes the column index of the column's kind and builds it; 0 when it
     // cannot (out of memory with the error object's no-memory error).
     int bInit();
+    // Whether the record's value is found by a search of the value on the
+    // item, as the server's WHERE finds it (sort_key.h); -1 when the item is
+    // not the index's column.
+    int nJudgeFound(const INAItemDescription* piItem, const CAny& clSearch, int bGeneric, CNARecord* pclRecord) const;
 
     // The column index's answers (see CIndexItem); without one: nothing
     // found, no record and 0.
@@ -54,4 +64,5 @@ private:
     CIndexItem* m_pclIndex = nullptr;
     CNAColumn* m_pclColumn;
     CNAStatement* m_pclStatement;
+    const CNACollation* m_pclCollation = nullptr;
 };

@@ -11,6 +11,7 @@
 
 #include "mysql/client_api.h"
 #include "mysql/mysql_connection.h"
+#include "native/driver/driver.h"
 #include "native/driver/error_object.h"
 #include "native/model/type_map.h"
 
@@ -80,6 +81,19 @@ inline std::optional<HandleRows> QueryOnHandle(const CMySQLConnection& connectio
     }
     __mysql_free_result(pResult);
     return rows;
+}
+
+// A counter of the session of the driver's registered connection for the
+// host's description (SHOW SESSION STATUS); -1 when there is none.
+inline long SessionCounter(CNADriver* pclDriver, INAConnectionDescription* piHost, const char* pszName)
+{
+    CNAConnectionDescription* pclConnection = pclDriver->_pclFindConnection(piHost);
+    if (pclConnection == nullptr)
+        return -1;
+    auto rows = QueryOnHandle(*static_cast<CMySQLConnection*>(pclConnection),
+                              std::string("SHOW SESSION STATUS LIKE '") + pszName + "'");
+    pclDriver->nReleaseConnection(pclConnection);
+    return rows && !rows->empty() && (*rows)[0][1] ? std::stol(*(*rows)[0][1]) : -1;
 }
 
 // The one value of a one-row, one-column statement.

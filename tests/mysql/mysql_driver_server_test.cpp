@@ -62,17 +62,7 @@ protected:
     CMySQLDriver* Driver() const { return static_cast<CMySQLDriver*>(static_cast<CNADriver*>(m_piDriver)); }
     CNAError* Error() const { return Driver()->pclGetError(); }
     // The session counter of the driver's registered connection.
-    long Counter(const char* pszName)
-    {
-        CNAConnectionDescription* pclConnection = Driver()->_pclFindConnection(&Host());
-        EXPECT_NE(nullptr, pclConnection);
-        if (pclConnection == nullptr)
-            return -1;
-        auto rows = vxtest::QueryOnHandle(*static_cast<CMySQLConnection*>(pclConnection),
-                                          std::string("SHOW SESSION STATUS LIKE '") + pszName + "'");
-        Driver()->nReleaseConnection(pclConnection);
-        return rows && !rows->empty() && (*rows)[0][1] ? std::stol(*(*rows)[0][1]) : -1;
-    }
+    long Counter(const char* pszName) { return vxtest::SessionCounter(Driver(), &Host(), pszName); }
 
     INADriver* m_piDriver = nullptr;
     CNADriver::stFactory m_former{};

@@ -28,9 +28,9 @@ TEST(VxmysqlResources, CompareFunctionOverTheIndex)
 
 TEST(VxmysqlResources, ErrorTable)
 {
-    vxtest::ExpectTableMessagesPresent(96, 32, L"vxmysql.so", L"20.0.10.0");
-    // Codes 1 to 91 and 93 to 96 but 3 and 36, with 29 twice, and the two
-    // packet codes.
+    vxtest::ExpectTableMessagesPresent(97, 32, L"vxmysql.so", L"20.0.10.0");
+    // Codes 1 to 91, 93 to 96 and 99 but 3 and 36, with 29 twice, and the
+    // two packet codes.
     std::set<uint32_t> codes;
     for (size_t i = 0; i < gnNbErrorDef32; ++i) {
         const _stErrorDef32& row = gstErrorDef32[i];
@@ -39,7 +39,8 @@ TEST(VxmysqlResources, ErrorTable)
         EXPECT_EQ(detailIsMessage ? row.dwMessageId : row.dwCode, row.dwDetailId) << row.dwCode;
         EXPECT_EQ(row.dwCode == 21 || row.dwCode == 73 ? 2 : 3, row.nLevel) << row.dwCode;
     }
-    EXPECT_EQ(95u, codes.size());
+    EXPECT_EQ(96u, codes.size());
+    EXPECT_EQ(1u, codes.count(99));
     EXPECT_EQ(0u, codes.count(3));
     EXPECT_EQ(0u, codes.count(36));
     EXPECT_EQ(1u, codes.count(320101));

@@ -54,8 +54,9 @@ public:
     int nRun();
 
 private:
-    // The benchmark mode drives the same start-up, connection and teardown.
+    // The benchmark modes drive the same start-up, connection and teardown.
     friend class RoadBench;
+    friend class QueryBench;
 
     // Step 1: load the modules, start the driver, open the connection.
     bool bStartUp();

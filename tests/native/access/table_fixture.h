@@ -37,6 +37,8 @@ public:
     CNAError* pclTableError = nullptr;
     // The next call throws, as the client-library guard does.
     bool bThrowNext = false;
+    // What the calls answer.
+    int nAnswer = kAnswer;
 
     int bNbEnrNeedParse(int*, const wchar_t* pszItem) override { return Note("NeedParse(" + S(pszItem) + ")"); }
     int bHReindexe(unsigned nOptions, IGaugeControl*) override { return Note("Reindexe(" + N(nOptions) + ")"); }
@@ -131,7 +133,7 @@ private:
         }
         cleanErrors.push_back((m_pclError == nullptr || m_pclError->eGetErrorLevel() == NA_LEVEL_NOERROR) &&
                               (pclTableError == nullptr || pclTableError->eGetErrorLevel() == NA_LEVEL_NOERROR));
-        return kAnswer;
+        return nAnswer;
     }
     static std::string S(const wchar_t* psz) { return psz != nullptr ? Narrow(psz) : "null"; }
     template <class T>

@@ -122,6 +122,47 @@ TEST_F(TableForward, ArgumentsReachTheDataAccessInItsOrder)
     EXPECT_EQ(17u, DriverError()->dwGetErrorId());
 }
 
+// A read that fails without saying why (here the data access answers 0
+// and leaves its error object clean) reaches the host with user error 99,
+// naming the table and the item; any other failure keeps its own error.
+TEST_F(TableForward, AReadNeverFailsWithoutAnError)
+{
+    StandinContext& context = Context(5, 1);
+    CRecordingDataAccess* pclDataAccess = DataAccessOf(m_pclTable, &context);
+    pclDataAccess->nAnswer = 0;
+    eNA_LOCKTYPE eLock{};
+    CAny value;
+    const ForwardCase reads[] = {
+        {"bHLit", [&](INATable* t, INAContext* c) { return t->bHLit(c, 0, kLock1, &eLock); }, ""},
+        {"bHLitxxx",
+         [&](INATable* t, INAContext* c) {
+             return t->bHLitxxx(c, L"NAME", static_cast<eNA_PARSEDIRECTION>(0), 1, kLock1, &eLock, 0);
+         },
+         "<NAME>"},
+        {"bSkipRecord",
+         [&](INATable* t, INAContext* c) {
+             return t->bSkipRecord(c, L"NAME", static_cast<eNA_PARSEDIRECTION>(2), 3, 1, kLock1, &eLock, 0);
+         },
+         "<NAME>"},
+        {"bHRecherche",
+         [&](INATable* t, INAContext* c) { return t->bHRecherche(c, L"NAME", &value, 1, 1, kLock1, &eLock, 1, 0); },
+         "<NAME>"},
+    };
+    for (const ForwardCase& c : reads) {
+        EXPECT_EQ(0, c.call(m_pclTable, &context)) << c.name;
+        CNAError* pclError = static_cast<CNAError*>(m_pclTable->piGetLastError(&context));
+        ASSERT_NE(nullptr, pclError) << c.name;
+        EXPECT_TRUE(vxtest::ErrorAt(*pclError, 99, L"3.74")) << c.name;
+        EXPECT_TRUE(vxtest::ErrorHas(*pclError, L"<CUSTOMER>")) << c.name;
+        const std::string sItem = c.expected;
+        EXPECT_TRUE(vxtest::ErrorHas(*pclError, std::wstring(sItem.begin(), sItem.end()))) << c.name;
+    }
+    // A write that fails is its own business.
+    pclDataAccess->pclGetErrorNoRef()->Reset();
+    EXPECT_EQ(0, m_pclTable->bHAjoute(&context, 0, kLock1));
+    EXPECT_EQ(NA_LEVEL_NOERROR, pclDataAccess->pclGetErrorNoRef()->eGetErrorLevel());
+}
+
 TEST_F(TableForward, AnExceptionGivesTheLockBack)
 {
     StandinContext& context = Context(5, 1);

@@ -197,7 +197,8 @@ private:
         if (bSearch(m_piContext, sMissing.c_str(), sKey))
             return Fail("the search on a missing item passed", Table());
         ++m_nFailedCalls;
-        Expect("the missing item", Table(), 0, NA_ERR_NONE, {});
+        // Refused as an item the table does not have, never without error.
+        Expect("the missing item", Table(), kItemUnknown, NA_ERR_GENERAL, sMissing);
         Expect("the driver's error after the missing item", Driver(), 0, NA_ERR_NONE, {});
         if (bSearch(m_piStranger, L"k", sKey))
             return Fail("the search in a context without the table passed", Table(m_piStranger));
@@ -291,10 +292,12 @@ private:
     }
     static std::string Narrow(const std::wstring& s) { return vxtest::Narrow(s); }
 
-    // The user errors: a database error for the server's refusals, and a
-    // record operation of a context that did not open the table.
+    // The user errors: a database error for the server's refusals, a record
+    // operation of a context that did not open the table, and a search on an
+    // item the table does not have.
     static constexpr unsigned kDatabaseError = 22;
     static constexpr unsigned kNotOpenedInContext = 19;
+    static constexpr unsigned kItemUnknown = 6;
 
     int m_n;
     INADriver* m_piDriver;

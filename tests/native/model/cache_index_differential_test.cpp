@@ -5,11 +5,11 @@
 // and deletes told to the indexes as the data access tells them. After each
 // write every index is browsed first to last and last to first, positioned
 // on each rank, and searched with and without a value, and must agree with
-// the model: the present rows sorted by the order of their values (numbers
-// by value, 8-bit texts by bytes, wide texts by UTF-16 units, date-times by
-// time, the composite by its bytes, NULL as its type's initial value), then
-// by row number; memos by their bytes (a text's with its terminator), equal
-// ones in the order they were entered. The rank is the count in front, and
+// the model: the present rows sorted by the order of their values (NULL
+// first, numbers by value, texts by their weights in the server's default
+// collation, date-times by time, the composite by its bytes, binary memos by
+// their bytes), then by row number; equal memos in the order they were
+// entered. The rank is the count in front, and
 // the duplicate index the count of entries just in front whose whole row is
 // equal.
 #include <gtest/gtest.h>
@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+#include "common/text/cp1252.h"
+#include "native/model/collation.h"
 #include "tests/native/model/cache_index_fixture.h"
 
 namespace {
@@ -52,46 +54,54 @@ std::string BigEndian32(uint32_t n)
     return {static_cast<char>(n >> 24), static_cast<char>(n >> 16), static_cast<char>(n >> 8), static_cast<char>(n)};
 }
 
-// A wide text's UTF-16 units, each high byte first.
-std::string Utf16Units(const wchar_t* psz)
+// A text's weights in the server's default collation (the indexes' own when
+// none is given), each high byte first; an 8-bit text's bytes are code page
+// 1252 characters.
+std::string Weights(const std::wstring& text)
 {
-    std::string units;
-    auto put = [&](uint32_t u) {
-        units += static_cast<char>(u >> 8);
-        units += static_cast<char>(u & 0xFF);
-    };
-    for (; *psz != 0; ++psz) {
-        const auto c = static_cast<uint32_t>(*psz);
-        if (c > 0xFFFF) {
-            put(0xD800 + ((c - 0x10000) >> 10));
-            put(0xDC00 + ((c - 0x10000) & 0x3FF));
-        } else {
-            put(c);
+    const CNACollation* pclCollation = CNACollation::s_pclDefault();
+    std::string weights;
+    uint32_t anWeights[CNACollation::kMaxCharWeights];
+    for (const wchar_t c : text) {
+        const int n = pclCollation->nCharWeights(static_cast<uint32_t>(c), anWeights);
+        for (int k = 0; k < n; ++k) {
+            weights += static_cast<char>(anWeights[k] >> 8);
+            weights += static_cast<char>(anWeights[k] & 0xFF);
         }
     }
-    return units;
+    return weights;
+}
+std::string Weights(const char* psz)
+{
+    std::wstring text;
+    for (; *psz != 0; ++psz)
+        text += STR_FromCP1252(static_cast<unsigned char>(*psz));
+    return Weights(text);
 }
 
 // What the model orders by: a byte string compared as unsigned bytes,
-// shorter first.
+// shorter first; NULL (a first byte 0) before every value (1).
 std::string ModelKey(int nColumn, int nChoice, int nIdChoice = -1)
 {
+    if (nChoice < 0 && nColumn != kComposite)
+        return std::string(1, '\0');
+    const std::string value(1, '\1');
     switch (nColumn) {
     case ID:
-        return BigEndian32(static_cast<uint32_t>(nChoice < 0 ? 0 : kIds[nChoice]) ^ 0x80000000u);
+        return value + BigEndian32(static_cast<uint32_t>(kIds[nChoice]) ^ 0x80000000u);
     case NAME:
-        return nChoice < 0 ? "" : kNames[nChoice];
+        return value + Weights(kNames[nChoice]);
     case TITLE:
-        return nChoice < 0 ? "" : Utf16Units(kTitles[nChoice]);
+        return value + Weights(kTitles[nChoice]);
     case SEEN: {
-        // Digits sort as the times do; NULL is the zero date-time.
-        const wchar_t* psz = nChoice < 0 ? L"" : kSeen[nChoice];
-        return std::string(psz, psz + std::wcslen(psz));
+        // Digits sort as the times do.
+        const wchar_t* psz = kSeen[nChoice];
+        return value + std::string(psz, psz + std::wcslen(psz));
     }
     case NOTES:
-        return std::string(nChoice < 0 ? "" : kNotes[nChoice]) + '\0';
+        return value + Weights(kNotes[nChoice]);
     case RAW:
-        return nChoice < 0 ? std::string() : kRaws[nChoice];
+        return value + kRaws[nChoice];
     default: {
         // K = (NAME, ID): the name in its 4 bytes, zero-padded, then the
         // integer little-endian; NULL components are zeros.
@@ -101,7 +111,7 @@ std::string ModelKey(int nColumn, int nChoice, int nIdChoice = -1)
         const auto n = static_cast<uint32_t>(nIdChoice < 0 ? 0 : kIds[nIdChoice]);
         for (int i = 0; i < 4; ++i)
             bytes[4 + i] = static_cast<char>(n >> (8 * i));
-        return bytes;
+        return value + bytes;
     }
     }
 }
@@ -267,7 +277,10 @@ protected:
             const int nName = ChooseValue(NAME);
             const int nId = ChooseValue(ID);
             key = ModelKey(kComposite, nName, nId);
-            value = nName < 0 && nId < 0 ? Null(ZLTYPE_BIN) : Bin(key);
+            // The value is the key's bytes; a NULL one sorts first.
+            value = nName < 0 && nId < 0 ? Null(ZLTYPE_BIN) : Bin(key.substr(1));
+            if (nName < 0 && nId < 0)
+                key = std::string(1, '\0');
         } else {
             // Memos are searched by bytes: no NULL value.
             const int nChoice = bMemo(nIndex) ? Pick(kPoolSizes[nIndex]) : ChooseValue(nIndex);

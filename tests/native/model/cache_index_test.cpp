@@ -131,15 +131,16 @@ TEST_F(IntIndex, EqualValuesComeInRowOrderPastTheFirstByte)
     EXPECT_EQ(expected, Forward(index));
 }
 
-TEST_F(IntIndex, NullAndZeroAreOneKey)
+TEST_F(IntIndex, NullComesBeforeEveryValue)
 {
+    // As the server sorts them: NULL is no value, not 0.
     AppendInt(5);
     SetNull(L"V");
     Append();
     AppendInt(0);
     AppendInt(-5);
     CIndexItem* index = Index(L"V");
-    EXPECT_EQ((Rows{3, 1, 2, 0}), Forward(index));
+    EXPECT_EQ((Rows{1, 3, 2, 0}), Forward(index));
 }
 
 TEST_F(IntIndex, TheDuplicateIndexCountsEqualRowsJustInFront)
@@ -364,7 +365,7 @@ TEST_F(IntIndex, AnUnreadableRowStopsTheBuild)
 
 using KeyedIndex = CacheIndexTest;
 
-TEST_F(KeyedIndex, TextsByBytesWideTextsByUnitsDatesByTime)
+TEST_F(KeyedIndex, TextsInTheServersDefaultCollationDatesByTime)
 {
     Add(L"NAME", NA_IT_TEXTE, 9);
     Add(L"TITLE", NA_IT_UNICODE, 12);
@@ -380,13 +381,16 @@ TEST_F(KeyedIndex, TextsByBytesWideTextsByUnitsDatesByTime)
         Set(L"SEEN", Make(ZLTYPE_DATETIME, seen[i]));
         Append();
     }
+    // Without a collation of their own, in utf8mb4_general_ci: the accented
+    // e weighs as E, after b.
     EXPECT_EQ((Rows{2, 4, 3, 0, 1}), Forward(Index(L"NAME")));
-    // z, e acute, the CJK character, the pair of surrogates, the full-width A.
-    EXPECT_EQ((Rows{2, 3, 4, 1, 0}), Forward(Index(L"TITLE")));
+    // e acute (as E), z (as Z), the CJK character, the full-width A, and the
+    // character past the plane last (its weight is U+FFFD's).
+    EXPECT_EQ((Rows{3, 2, 4, 0, 1}), Forward(Index(L"TITLE")));
     EXPECT_EQ((Rows{1, 4, 3, 2, 0}), Forward(Index(L"SEEN")));
 }
 
-TEST_F(KeyedIndex, TheKeyWidthIsTheColumnsSortableKeySize)
+TEST_F(KeyedIndex, TextsKeyByTheirRecordsOtherTypesByTheirSortableKeys)
 {
     Add(L"NAME", NA_IT_TEXTE, 9);
     Add(L"TITLE", NA_IT_UNICODE, 12);
@@ -395,9 +399,11 @@ TEST_F(KeyedIndex, TheKeyWidthIsTheColumnsSortableKeySize)
     auto width = [&](const wchar_t* column) {
         return static_cast<CIndexFixedSizeItem*>(Index(column))->nGetKeySize();
     };
-    EXPECT_EQ(CQFConvertKey::nCalculateKeySize(ZLTYPE_DSTRA, 8), width(L"NAME"));
-    EXPECT_EQ(CQFConvertKey::nCalculateKeySize(ZLTYPE_DSTRW, 5), width(L"TITLE"));
-    EXPECT_EQ(8u, width(L"N"));
+    // A text's key is the address of its record; a number's its flag byte
+    // (NULL or not) and its sortable key.
+    EXPECT_EQ(sizeof(void*), width(L"NAME"));
+    EXPECT_EQ(sizeof(void*), width(L"TITLE"));
+    EXPECT_EQ(9u, width(L"N"));
 }
 
 TEST_F(KeyedIndex, ACompositeKeyByItsBytes)
@@ -467,10 +473,10 @@ protected:
     CIndexMemo* Memo(const wchar_t* column = L"NOTES") { return static_cast<CIndexMemo*>(Index(column)); }
 };
 
-TEST_F(MemoIndex, ByBytesEqualOnesInTheOrderEntered)
+TEST_F(MemoIndex, InTheCollationEqualOnesInTheOrderEntered)
 {
-    // A text's bytes end with its terminator: a NULL note and an empty one
-    // are equal, and below every other.
+    // NULL notes first, then the empty one, then the others in the server's
+    // default collation (the accented e as E).
     AppendNote("b");
     AppendNote(nullptr);
     AppendNote("ab");
@@ -499,7 +505,7 @@ TEST_F(MemoIndex, BinaryMemosByUnsignedBytesShorterFirst)
     EXPECT_EQ((Rows{4, 2, 1, 3, 0}), Forward(Index(L"RAW")));
 }
 
-TEST_F(MemoIndex, EmptyMemosJoinTheFrontInTheOrderEntered)
+TEST_F(MemoIndex, NullMemosFirstThenEmptyOnesInTheOrderEntered)
 {
     AppendRaw("b");
     AppendRaw(nullptr);
@@ -507,27 +513,23 @@ TEST_F(MemoIndex, EmptyMemosJoinTheFrontInTheOrderEntered)
     AppendRaw("a");
     CIndexMemo* index = Memo(L"RAW");
     EXPECT_EQ((Rows{1, 2, 3, 0}), Forward(index));
-    EXPECT_EQ(1, index->nGetLastEmpty());
     AppendRaw(nullptr);
+    AppendRaw("");
     ASSERT_EQ(1, index->bInsertRecord(4, nullptr));
-    EXPECT_EQ((Rows{1, 2, 4, 3, 0}), Forward(index));
-    EXPECT_EQ(2, index->nGetLastEmpty());
+    ASSERT_EQ(1, index->bInsertRecord(5, nullptr));
+    EXPECT_EQ((Rows{1, 4, 2, 5, 3, 0}), Forward(index));
 }
 
-TEST_F(MemoIndex, RemovingEmptyMemosKeepsTheFrontRight)
+TEST_F(MemoIndex, RemovedMemosEnteredAgainTakeTheirPlace)
 {
-    // Every empty memo removed, then new ones entered: each joins the front
-    // (a position left past the removed ones would put them behind a memo
-    // with bytes, or past the end of the array).
+    // Every NULL memo removed, then new ones entered: each goes in front of
+    // the memo with bytes.
     AppendRaw(nullptr);
     AppendRaw("m");
     AppendRaw(nullptr);
     CIndexMemo* index = Memo(L"RAW");
-    ASSERT_EQ(1, index->nGetLastEmpty());
     ASSERT_EQ(1, index->bDeleteRecord(0, nullptr));
-    EXPECT_EQ(0, index->nGetLastEmpty());
     ASSERT_EQ(1, index->bDeleteRecord(2, nullptr));
-    EXPECT_EQ(-1, index->nGetLastEmpty());
     AppendRaw(nullptr);
     AppendRaw(nullptr);
     ASSERT_EQ(1, index->bInsertRecord(3, nullptr));
@@ -536,13 +538,9 @@ TEST_F(MemoIndex, RemovingEmptyMemosKeepsTheFrontRight)
     ASSERT_EQ(1, index->bDeleteRecord(1, nullptr));
     ASSERT_EQ(1, index->bDeleteRecord(3, nullptr));
     ASSERT_EQ(1, index->bDeleteRecord(4, nullptr));
-    EXPECT_EQ(-1, index->nGetLastEmpty());
-    ASSERT_EQ(1, index->bInsertRecord(0, nullptr));
     ASSERT_EQ(1, index->bInsertRecord(1, nullptr));
+    ASSERT_EQ(1, index->bInsertRecord(0, nullptr));
     EXPECT_EQ((Rows{0, 1}), Forward(index));
-    // A memo with bytes removed leaves the front alone.
-    ASSERT_EQ(1, index->bDeleteRecord(1, nullptr));
-    EXPECT_EQ(0, index->nGetLastEmpty());
 }
 
 TEST_F(MemoIndex, RemovingTheCurrentRowLeavesNoCurrentRow)

@@ -1,0 +1,209 @@
+#include "bench/driver/query_bench.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cwchar>
+#include <memory>
+
+#include "bench/driver/bench_checksum.h"
+#include "native/driver/na_forward.h"
+#include "tests/host/db/standin_parsed_query.h"
+#include "tests/host/db/standin_query_execution.h"
+#include "tests/host/db/standin_slot_call.h"
+#include "tests/host/road/road_slots.h"
+#include "tests/host/road/road_table_values.h"
+
+namespace {
+
+using vxstandin::CallSlot;
+
+constexpr long kDriverExecuteQuery = 16;    // bHExecuteRequeteSQL(table*, ctx, name, conn, query, mode)
+constexpr long kDriverExecuteQueryEx = 33;  // bHExecuteRequeteSQLEx(..., mode, execution)
+constexpr long kItemByName = 16;            // INADataSourceDescription::piNAGetItem(name)
+constexpr unsigned kAsWritten = 4;
+
+const wchar_t* const kTable = L"q";
+// Without a unique item: the driver browses the whole result in one go.
+const wchar_t* const kQuery = L"SELECT name, qty, price, created, note FROM q";
+const wchar_t* const kItems[] = {L"name", L"qty", L"price", L"created", L"note"};
+
+// A value as the host reads it: 1 for NULL, an integer as it is, a text's
+// length in characters plus its first one, any other 2.
+uint64_t nValueSum(const CAny& value)
+{
+    if (value.bIsNull())
+        return 1;
+    long n = 0;
+    const wchar_t* psz = nullptr;
+    switch (value.nGetTypeCode()) {
+    case ZLTYPE_I4:
+    case ZLTYPE_I8:
+        return value.nGetINT_64(&n) <= 99 ? static_cast<uint64_t>(n) : 0;
+    case ZLTYPE_DSTRW:
+    case ZLTYPE_PSTRW:
+        if (value.Objet().nGetPCWSTR(&psz) > 99 || psz == nullptr)
+            return 0;
+        return std::wcslen(psz) + static_cast<uint64_t>(psz[0]);
+    default:
+        return 2;
+    }
+}
+
+}  // namespace
+
+QueryBench::QueryBench(Road& road, QueryBenchSettings settings) : m_road(road), m_settings(std::move(settings)) {}
+
+QueryBench::~QueryBench() = default;
+
+bool QueryBench::bFail(const char* pszWhat)
+{
+    INAError* piError = m_road.m_piTable != nullptr ? m_road.piContextError(m_road.m_context) : m_road.piDriverError();
+    std::fprintf(stderr, "query_bench: %s failed: %ls\n", pszWhat, RoadPrinter::sErrorText(piError).c_str());
+    return false;
+}
+
+bool QueryBench::bDescribe()
+{
+    Road& r = m_road;
+    r.m_piDescription = CallSlot<INADataSourceDescription*>(r.m_piDriver, road::kDriverGetTableDesc, kTable,
+                                                            static_cast<INAConnectionDescription*>(&r.m_connection));
+    return r.m_piDescription != nullptr || bFail("INADriver::piGetTableDesc");
+}
+
+bool QueryBench::bRunQuery()
+{
+    Road& r = m_road;
+    const std::wstring text = kQuery;
+    vxstandin::ParsedQuerySpec spec{.text = text};
+    const long nFrom = static_cast<long>(text.find(L"FROM q")) + 5;
+    spec.from = {{.name = kTable, .position = {nFrom, nFrom}, .description = r.m_piDescription}};
+    for (const wchar_t* pszItem : kItems) {
+        INAItemDescription* piItem = CallSlot<INAItemDescription*>(r.m_piDescription, kItemByName, pszItem);
+        if (piItem == nullptr)
+            return bFail("INADataSourceDescription::piNAGetItem");
+        r.m_items.push_back(piItem);
+        spec.items.push_back({.item = pszItem,
+                              .table = kTable,
+                              .position = vxstandin::Span(text, pszItem),
+                              .description = piItem});
+    }
+    m_query = std::make_unique<StandinParsedQuery>(spec);
+    StandinQueryExecution execution(0, L"");
+    const std::string& m = m_settings.sMeasure;
+    const unsigned nMode = m == "q4" || m == "q4i" ? kAsWritten : 0;
+    INATable* piTable = nullptr;
+    auto* piContext = static_cast<INAContext*>(&r.m_context);
+    auto* piConnection = static_cast<INAConnectionDescription*>(&r.m_connection);
+    auto* piQuery = static_cast<ISQLParserInformation*>(m_query.get());
+    const int bDone = m == "q33" ? CallSlot<int>(r.m_piDriver, kDriverExecuteQueryEx, &piTable, piContext, L"Q",
+                                                 piConnection, piQuery, nMode,
+                                                 static_cast<const INAQueryExecution*>(&execution))
+                                 : CallSlot<int>(r.m_piDriver, kDriverExecuteQuery, &piTable, piContext, L"Q",
+                                                 piConnection, piQuery, nMode);
+    r.m_bContextUsed = true;
+    r.m_piTable = piTable;
+    r.m_bTableOpen = piTable != nullptr;
+    return (bDone == 1 && piTable != nullptr) || bFail("INADriver::bHExecuteRequeteSQL");
+}
+
+bool QueryBench::bReadRecord(uint64_t* pnChecksum)
+{
+    Road& r = m_road;
+    auto* piContext = static_cast<INAContext*>(&r.m_context);
+    CNAQFRecord* pclRecord = nullptr;
+    if (CallSlot<int>(r.m_piTable, road::kTableGetRecord, piContext, &pclRecord) != 1 || pclRecord == nullptr)
+        return bFail("INATable::bGetRecord");
+    for (size_t i = 0; i < r.m_items.size(); ++i) {
+        CAny& value = m_values[i];
+        if (CallSlot<int>(pclRecord, road::kRecordDefined, static_cast<const INAItemDescription*>(r.m_items[i]), 0u))
+            CallSlot<void>(pclRecord, road::kRecordGetValue, &value,
+                           static_cast<const INAItemDescription*>(r.m_items[i]), 0);
+        else
+            value.SetNull();
+        *pnChecksum += nValueSum(value);
+    }
+    return CallSlot<int>(r.m_piTable, road::kTableSetRecord, piContext, pclRecord) == 1 ||
+           bFail("INATable::bSetRecord");
+}
+
+bool QueryBench::bReadAll(const wchar_t* pszItem, uint64_t* pnRows, uint64_t* pnChecksum)
+{
+    Road& r = m_road;
+    auto* piContext = static_cast<INAContext*>(&r.m_context);
+    // From the first record, already read.
+    for (bool bFirst = true;; bFirst = false) {
+        eNA_LOCKTYPE eLock = road::kLock;
+        if (!bFirst && CallSlot<int>(r.m_piTable, road::kTableRead, piContext, pszItem, road::kNext, road::kFetchOne,
+                                     road::kLock, &eLock, road::kNoFlags) != 1)
+            return bFail("INATable::bHLitxxx");
+        int bOut = -1;
+        if (CallSlot<int>(r.m_piTable, road::kTableOut, piContext, pszItem, &bOut) != 1)
+            return bFail("INATable::bHEnDehors");
+        if (bOut)
+            return true;
+        if (!bReadRecord(pnChecksum))
+            return false;
+        ++*pnRows;
+    }
+}
+
+int QueryBench::nRun()
+{
+    Road& r = m_road;
+    r.m_connection.SetDefaultCacheSize(-2);
+    bool bOk = r.bLoadAndStart() && r.bOpenConnection() && bDescribe();
+    m_values.resize(std::size(kItems));
+    uint64_t nRows = 0, nChecksum = 0;
+    vxbench::Window first, whole;
+    const wchar_t* pszItem = m_settings.sMeasure == "q4i" ? L"name" : L"";
+    if (bOk) {
+        whole.Start();
+        first.Start();
+        bOk = bRunQuery();
+        // The first record: the query's execution and the first read.
+        if (bOk) {
+            eNA_LOCKTYPE eLock = road::kLock;
+            bOk = CallSlot<int>(r.m_piTable, road::kTableRead, static_cast<INAContext*>(&r.m_context), pszItem,
+                                road::kFirst, road::kFetchOne, road::kLock, &eLock, road::kNoFlags) == 1 ||
+                  bFail("INATable::bHLitxxx (first)");
+        }
+        first.Stop();
+        bOk = bOk && bReadAll(pszItem, &nRows, &nChecksum);
+        whole.Stop();
+    }
+    if (bOk) {
+        vxbench::PrintResult(m_settings.sMeasure.c_str(), 1, whole, nRows, nChecksum);
+        std::printf("FIRST %s %.6f\n", m_settings.sMeasure.c_str(), first.dWall());
+    }
+    m_values.clear();
+    // The peak before the teardown gives anything back.
+    vxbench::PrintPeak(m_settings.sMeasure.c_str());
+    (void)r.bTeardown(false);
+    return bOk ? 0 : 1;
+}
+
+int main(int argc, char** argv)
+{
+    const std::string sMeasure = argc == 4 ? argv[3] : "";
+    if (sMeasure != "q0" && sMeasure != "q33" && sMeasure != "q4" && sMeasure != "q4i") {
+        std::fprintf(stderr, "usage: query_bench <vxmysql.so> <libstandin_host.so> q0|q33|q4|q4i\n");
+        return 2;
+    }
+    RoadSettings settings;
+    settings.sDriverPath = argv[1];
+    settings.sHostPath = argv[2];
+    const auto Environment = [](const char* pszName) {
+        const char* psz = std::getenv(pszName);
+        return std::string(psz != nullptr ? psz : "");
+    };
+    settings.sSocket = Environment("VX_MARIADB_SOCKET");
+    settings.sUser = Environment("VX_MARIADB_USER");
+    settings.sPassword = Environment("VX_MARIADB_PASSWORD");
+    settings.sDatabase = Environment("VX_MARIADB_DATABASE");
+    if (settings.sSocket.empty() || settings.sUser.empty() || settings.sDatabase.empty()) {
+        std::fprintf(stderr, "query_bench: no server: set the assignments of scripts/mariadb start\n");
+        return 2;
+    }
+    Road road(std::move(settings));
+    return QueryBench(road, QueryBenchSettings{sMeasure}).nRun();
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+// The stand-in host program's benchmark of a host query's result: the road's
+// start-up and connection (Road), then one measure, in a process of its own
+// so that its peak memory is the measure's:
+//   q0   the query run by slot 16 (mode 0), read without an item to the end;
+//   q33  the same by slot 33 with an execution object;
+//   q4   the query sent as written (mode 4), read the same way;
+//   q4i  the query sent as written, browsed by an item (its index) from its
+//        first read on.
+// Every record is read through the record buffer. It prints the RESULT line
+// of bench_checksum.h for the whole read, FIRST with the seconds to the
+// first record (the query's execution and its first read), and PEAK.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/text/any.h"
+#include "tests/host/road/road.h"
+
+struct QueryBenchSettings
+{
+    std::string sMeasure;
+};
+
+class StandinParsedQuery;
+
+class QueryBench
+{
+public:
+    QueryBench(Road& road, QueryBenchSettings settings);
+    ~QueryBench();
+
+    // Start-up, the measure, teardown; the exit status.
+    int nRun();
+
+private:
+    bool bRunQuery();
+    bool bDescribe();
+    // The rows from the first on (read already), by the item (empty: none).
+    bool bReadAll(const wchar_t* pszItem, uint64_t* pnRows, uint64_t* pnChecksum);
+    bool bReadRecord(uint64_t* pnChecksum);
+    bool bFail(const char* pszWhat);
+
+    Road& m_road;
+    QueryBenchSettings m_settings;
+    std::vector<CAny> m_values;
+    // The host's parse lives as long as its query's table.
+    std::unique_ptr<StandinParsedQuery> m_query;
+};

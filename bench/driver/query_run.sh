@@ -1,0 +1,105 @@
+#!/usr/bin/env bash
+# A host query's result of two million rows of about 100 bytes in the
+# driver's three ways (query_bench.h: slot 16, slot 33 with an execution
+# object, sent as written, and sent as written then browsed by an item)
+# against the raw client loops over the same rows (query_raw.cpp: the
+# library's streamed result and its stored one), each measure a process of
+# its own, in interleaved rounds.
+#   bench/driver/query_run.sh ROUNDS [--rows N] [--driver VXMYSQL_SO]
+# A release build (no sanitizers); a server of its own. It prints the raw
+# lines and a table of medians: seconds to the first row and to the last,
+# peak resident memory, the SELECTs the server ran for the measure (one
+# process), and the ratios to the raw loops. --driver measures another
+# build of vxmysql.so (an earlier one) with the same host program.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+usage() { echo "usage: query_run.sh ROUNDS [--rows N] [--driver VXMYSQL_SO]" >&2; exit 2; }
+[[ ${1:-} =~ ^[1-9][0-9]?$ ]] || usage
+rounds=$1
+shift
+rows=2000000 driver=
+while (($#)); do
+  case $1 in
+    --rows) [[ ${2:-} =~ ^[1-9][0-9]*$ ]] || usage; rows=$2; shift 2 ;;
+    --driver) [[ -f ${2:-} ]] || usage; driver=$(cd "$(dirname "$2")" && pwd)/$(basename "$2"); shift 2 ;;
+    *) usage ;;
+  esac
+done
+measures=(raw-use raw-store q0 q33 q4 q4i)
+
+build=$root/build/release
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVX_SANITIZE=OFF -DVX_TESTS=ON -DVX_BENCH=ON >/dev/null
+cmake --build "$build" -j "${VX_JOBS:-2}" --target query_raw query_bench vxmysql standin_host
+raw=$build/bench/driver/query_raw bench=$build/bench/driver/query_bench
+driver=${driver:-$build/mysql/vxmysql.so} host=$build/tests/host/libstandin_host.so
+
+out=$(mktemp -d "${TMPDIR:-/tmp}/vxquerybench.XXXXXXXX")
+# shellcheck source=bench/driver/bench_harness.sh
+source "$root/bench/driver/bench_harness.sh"
+bench_server_start query_run.sh ""
+
+selects() {
+  MYSQL_PWD=$VX_MARIADB_ADMIN_PASSWORD mariadb --no-defaults --protocol=socket --socket="$VX_MARIADB_SOCKET" \
+    --user="$VX_MARIADB_ADMIN_USER" -N -B -e "SHOW GLOBAL STATUS LIKE 'Com_select'" | awk '{ print $2 }'
+}
+
+echo "loading $rows rows"
+sed "s/seq_1_to_2000000/seq_1_to_$rows/" "$root/bench/driver/query_data.sql" |
+  MYSQL_PWD=$VX_MARIADB_PASSWORD mariadb --no-defaults --default-character-set=utf8mb4 --protocol=socket \
+    --socket="$VX_MARIADB_SOCKET" --user="$VX_MARIADB_USER" -N -B "$VX_MARIADB_DATABASE" >/dev/null
+
+run_measure() {
+  local m=$1 log=$out/$1.log before after
+  local -a cmd
+  case $m in
+    raw-*) cmd=("$raw" "${m#raw-}") ;;
+    *) cmd=("$bench" "$driver" "$host" "$m") ;;
+  esac
+  before=$(selects)
+  # A measure that fails (an earlier driver's reads) is shown as such; the
+  # others go on.
+  if ! "${cmd[@]}" >"$log" 2>&1; then
+    grep -E '^query_(bench|raw):' "$log" >&2 || tail -n 3 "$log" >&2
+    echo "FAILED $m" >>"$out/raw.txt"
+  fi
+  after=$(selects)
+  grep -E '^(RESULT|PEAK|FIRST) ' "$log" >>"$out/raw.txt"
+  # The count itself (SHOW) is no SELECT.
+  echo "SELECTS $m $((after - before))" >>"$out/raw.txt"
+}
+
+bench_rounds "$rounds"
+stop_server
+
+echo "raw lines ($out/raw.txt):"
+cat "$out/raw.txt"
+
+field() { awk -v k="$1" -v m="$2" -v f="$3" '$1 == k && $2 == m { print $f }' "$out/raw.txt"; }
+median() { sort -g | awk '{ v[NR] = $1 } END { if (NR == 0) print "nan"; else if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "nan" }'; }
+declare -A first whole peak sel nrows
+for m in "${measures[@]}"; do
+  first[$m]=$(field FIRST "$m" 3 | median)
+  whole[$m]=$(field RESULT "$m" 4 | median)
+  peak[$m]=$(field PEAK "$m" 3 | median)
+  sel[$m]=$(field SELECTS "$m" 3 | median)
+  nrows[$m]=$(field RESULT "$m" 6 | sort -u | tr '\n' ' ')
+  failed=$(awk -v m="$m" '$1 == "FAILED" && $2 == m' "$out/raw.txt" | wc -l)
+  ((failed == 0)) || nrows[$m]="${nrows[$m]}(failed $failed)"
+done
+{
+  echo
+  echo "medians of $rounds round(s), $rows rows; driver $driver"
+  printf '%-9s %9s %9s %9s %9s %9s %9s %8s %s\n' measure "first s" "/store" "all s" "/store" "peak MB" "/store" SELECTs rows
+  for m in "${measures[@]}"; do
+    printf '%-9s %9s %9s %9s %9s %9.1f %9s %8s %s\n' "$m" "${first[$m]}" "$(ratio "${first[$m]}" "${first[raw-store]}")" \
+      "${whole[$m]}" "$(ratio "${whole[$m]}" "${whole[raw-store]}")" "$(awk -v k="${peak[$m]}" 'BEGIN { print k / 1024 }')" \
+      "$(ratio "${peak[$m]}" "${peak[raw-store]}")" "${sel[$m]}" "${nrows[$m]}"
+  done
+} | tee "$out/table.txt"
+bad=0
+for m in "${measures[@]}"; do
+  [[ ${nrows[$m]} == "$rows " ]] || { echo "ROWS MISMATCH: $m read ${nrows[$m]}" >&2; bad=1; }
+done
+((bad == 0)) || exit 1
+echo "results in $out"
