@@ -1,7 +1,8 @@
 // A statement's saved positions: filling a position with the row the parse
 // stands on, going back to it (by its row while the row is known and
-// alive, else by search on the record save that holds its values), and the
-// list of the positions that refer to this statement.
+// alive, else by search on the record save that holds its values; for a
+// table's statement without a browse item, by the record's row as read),
+// and the list of the positions that refer to this statement.
 #include "native/access/data_access.h"
 #include "native/access/statement.h"
 #include "native/access/statement_sites.h"
