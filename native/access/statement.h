@@ -411,6 +411,14 @@ public:
     // only (the browse no longer held its row) is read from the server; 0
     // with user error 13 when it is no longer there.
     int bReadRestoredRecordAgain();
+    // A table's statement without a browse item (the one a position saved
+    // without an item takes): its positions hold the data access's current
+    // record, found again by the row as read.
+    int _bRecordOnlyPositions() const;
+    // Such a position's record read again by its row as read; 0 with user
+    // error 13 when it is gone. The browse of the reads without an item then
+    // stands on the record, or where it stood.
+    int _bReadRecordAgainByIdentity();
     // The position saved under the number, with a reference; null when
     // absent.
     CNAPosition* pclGetSavedPosition(int nId);

@@ -1,12 +1,16 @@
 // A statement's saved positions: filling a position with the row the parse
 // stands on, going back to it (by its row while the row is known and
-// alive, else by search on the record save that holds its values), and the
-// list of the positions that refer to this statement.
+// alive, else by search on the record save that holds its values; for a
+// table's statement without a browse item, by the record's row as read),
+// and the list of the positions that refer to this statement.
 #include "native/access/data_access.h"
 #include "native/access/statement.h"
 #include "native/access/statement_sites.h"
 #include "native/access/statement_sql.h"
 #include "native/driver/error_object.h"
+#include "native/driver/error_sites.h"
+#include "native/model/na_data_source_description.h"
+#include "native/model/na_item_description.h"
 #include "native/model/record.h"
 #include "native/model/record_cache.h"
 #include "native/model/record_value.h"
@@ -21,7 +25,11 @@ int CNAStatement::bGetPosition(CNAPosition* pclPosition, eNAPOSITION)
     (void)pclPosition->bKeepFilter(!bFilterChanged() ? m_pclFilter : m_pclDataAccess->pclGetLatestFilterNoRef());
     pclPosition->KeepSearch(m_clUserSearch.piGetItemNoRef() != nullptr ? pclGetUserRechercheNoRef() : nullptr,
                             m_bHTrouve);
-    if (m_bParseStarted && m_eParseNeedUpdate == NA_PNU_NONE && m_llCurrentRecord >= 0 &&
+    // Without a browse item of its own the statement's row and save are
+    // what it last read or was returned to: the position is the data
+    // access's current record.
+    const bool bOwnRow = !_bRecordOnlyPositions();
+    if (bOwnRow && m_bParseStarted && m_eParseNeedUpdate == NA_PNU_NONE && m_llCurrentRecord >= 0 &&
         !m_bCurrentRecordDeleted) {
         // A row number out of 32 bits is no row number: the search finds it.
         const int nRow = m_llCurrentRecord <= INT32_MAX ? static_cast<int>(m_llCurrentRecord) : -1;
@@ -30,9 +38,9 @@ int CNAStatement::bGetPosition(CNAPosition* pclPosition, eNAPOSITION)
         return _bSetPositionParametersEx(pclPosition);
     }
     // No row to go back to by its number: what holds the record's values.
-    if (m_nRecordSaveID != -1) {
+    if (bOwnRow && m_nRecordSaveID != -1) {
         (void)pclPosition->bSetParameters(-1, m_nRecordSaveID, m_clUserSearch, m_nEqualRank);
-    } else if (m_pclStmtOriginalRecord != nullptr) {
+    } else if (bOwnRow && m_pclStmtOriginalRecord != nullptr) {
         (void)pclPosition->bSetParameters(-1, m_pclDataAccess->nKeepOriginalRecordSave(this), m_clUserSearch,
                                           m_nEqualRank);
     } else if (m_pclDataAccess->nGetCurrentRecordSaveID() != -1) {
@@ -92,6 +100,8 @@ int CNAStatement::bReadRestoredRecordAgain()
     // Back on a row the browse holds: nothing to read.
     if (m_eParseNeedUpdate == NA_PNU_NONE || m_pclDataAccess == nullptr)
         return 1;
+    if (_bRecordOnlyPositions())
+        return _bReadRecordAgainByIdentity();
     // Back by the record's values only, which do not say that the record
     // is still there: it is read now, so that a record deleted since (here
     // or on another connection) is refused as a record not found again
@@ -102,6 +112,62 @@ int CNAStatement::bReadRestoredRecordAgain()
     // its next read moves from the record's values.
     m_bRecordLost = 0;
     return 0;
+}
+
+int CNAStatement::_bRecordOnlyPositions() const
+{
+    // A query's statement without an item is the browse of its result.
+    if (m_pclDataAccess == nullptr || _bQuerySource())
+        return 0;
+    const wchar_t* pszItem = pszGetSearchItemName();
+    if (pszItem == nullptr || *pszItem == 0)
+        return 1;
+    INADataSourceDescription* piSource = m_pclDataAccess->piGetDataSourceNoRef();
+    INAItemDescription* piItem = piSource != nullptr ? piSource->piNAGetItem(pszItem) : nullptr;
+    if (piItem == nullptr)
+        return 1;
+    piItem->nExternalRelease();
+    return 0;
+}
+
+int CNAStatement::_bReadRecordAgainByIdentity()
+{
+    // Saved before any record was read: nothing to read again.
+    if (m_pclCurrentRecord == nullptr || !m_pclCurrentRecord->bOriginalSet())
+        return 1;
+    // No browse order finds the record, but its row as read names it, as a
+    // read by record number 0 does. That read closes the statement.
+    const int nSave = m_nRecordSaveID;
+    if (nSave != -1)
+        m_pclDataAccess->AddRefRecordSave(nSave);
+    const int bRead = bMove(0, 1);
+    const int bOut = m_bHEndehors;
+    (void)ResetStatement();
+    const int bResult = bRead && !bOut;
+    if (!bResult) {
+        // The record's values as they were saved stay, with the refusal.
+        if (m_pclCurrentRecord != nullptr)
+            (void)m_pclCurrentRecord->bCopyOriginalRecordToCurrentRecord();
+        if (bRead)
+            CurrentRecordNotFound(pszGetSearchItemName(), NA_SRC_DATAACCESS, NASite::kRepositionRecordLostSite);
+    }
+    // This statement, and the browse of the reads without an item, stand on
+    // the record read (refused, where it stood): their next reads move from
+    // its values, as a return to a position saved with an item leaves its
+    // own browse.
+    const int nAt = bResult ? m_pclDataAccess->nKeepOriginalRecordSave(nullptr) : nSave;
+    if (nAt != -1 && bSetParseNeedUpdate(NA_PNU_REPOSITION, nAt)) {
+        m_bRecordLost = 0;
+        NA_WRITEPARSEFLAGS nFlags = 0;
+        CNAStatement* pclBrowse = m_pclDataAccess->_pclFindStatement(m_pclDataAccess->_pszReadItem(nullptr, &nFlags));
+        if (pclBrowse != nullptr && pclBrowse != this && pclBrowse->bSetParseNeedUpdate(NA_PNU_REPOSITION, nAt))
+            pclBrowse->SetRecordLost(0);
+        if (pclBrowse != nullptr)
+            REF_Release(pclBrowse);
+    }
+    if (nSave != -1)
+        (void)m_pclDataAccess->nReleaseRecordSave(nSave);
+    return bResult;
 }
 
 int CNAStatement::bSetPositionInitParcours(CNAPosition* pclPosition, eNAPOSITION eMode)

@@ -188,47 +188,51 @@ TEST_F(SavedPositions, NullValuesOfTheBestItemAreNotTheSame)
 // A return after writes: a row updated in place comes back with its new
 // values; a return to a row deleted since, through the data access or on
 // another connection, is refused (user error 13: not found again), and the
-// browse goes on around it.
+// browse goes on around it. The same for positions saved without an item
+// while reading without one (in the unique key's order).
 TEST_F(SavedPositions, ReturnsAfterWrites)
 {
-    for (bool bCached : {false, true}) {
-        SCOPED_TRACE(bCached ? "record cache" : "plain");
-        m_bCached = bCached;
-        CNADataAccess* pclAccess = OpenRows(5, bCached ? "c" : "p");
-        ReadTo(pclAccess, L"id", 2);
-        const int nRow2 = Save(pclAccess, L"id");
-        UpdateV(pclAccess, 222);
-        Read(pclAccess, L"id", NADirection::kNext);
-        Read(pclAccess, L"id", NADirection::kNext);
-        const int nRow4 = Save(pclAccess, L"id");
-        ASSERT_EQ(1, Return(pclAccess, nRow2, 1)) << Utf8(m_pclError->pszGetError());
-        EXPECT_EQ(2, Id(pclAccess));
-        EXPECT_EQ(222, IntOf(pclAccess, L"v")) << "the row's new values";
+    for (const wchar_t* pszItem : {L"id", L""}) {
+        for (bool bCached : {false, true}) {
+            SCOPED_TRACE(std::string(bCached ? "record cache" : "plain") +
+                         (*pszItem != 0 ? ", by id" : ", without an item"));
+            m_bCached = bCached;
+            const std::string sTable = std::string(bCached ? "c" : "p") + (*pszItem != 0 ? "" : "n");
+            CNADataAccess* pclAccess = OpenRows(5, sTable);
+            ReadTo(pclAccess, pszItem, 2);
+            const int nRow2 = Save(pclAccess, pszItem);
+            UpdateV(pclAccess, 222);
+            Read(pclAccess, pszItem, NADirection::kNext);
+            Read(pclAccess, pszItem, NADirection::kNext);
+            const int nRow4 = Save(pclAccess, pszItem);
+            ASSERT_EQ(1, Return(pclAccess, nRow2, 1)) << Utf8(m_pclError->pszGetError());
+            EXPECT_EQ(2, Id(pclAccess));
+            EXPECT_EQ(222, IntOf(pclAccess, L"v")) << "the row's new values";
 
-        // Row 4 deleted while the browse stands on it; back on row 2, then
-        // to the deleted row's position.
-        ASSERT_EQ(1, Return(pclAccess, nRow4, 1));
-        DeleteCurrent(pclAccess);
-        EXPECT_EQ("0", m_client.Value("SELECT COUNT(*) FROM " + std::string(bCached ? "c" : "p") + " WHERE id = 4")
-                           .value_or("?"));
-        ASSERT_EQ(1, Return(pclAccess, nRow2, 1));
-        m_pclError->Reset();
-        EXPECT_EQ(0, Return(pclAccess, nRow4, 1));
-        EXPECT_EQ(kRecordNotFoundAgain, m_pclError->nGetUserErrorCode());
-        Read(pclAccess, L"id", NADirection::kNext);
-        EXPECT_EQ(5, Id(pclAccess)) << "the row after the deleted one";
-        EXPECT_EQ(0, Return(pclAccess, nRow4, 0));
-        Read(pclAccess, L"id", NADirection::kPrevious);
-        EXPECT_EQ(3, Id(pclAccess)) << "the row before the deleted one";
+            // Row 4 deleted while the browse stands on it; back on row 2,
+            // then to the deleted row's position.
+            ASSERT_EQ(1, Return(pclAccess, nRow4, 1));
+            DeleteCurrent(pclAccess);
+            EXPECT_EQ("0", m_client.Value("SELECT COUNT(*) FROM " + sTable + " WHERE id = 4").value_or("?"));
+            ASSERT_EQ(1, Return(pclAccess, nRow2, 1));
+            m_pclError->Reset();
+            EXPECT_EQ(0, Return(pclAccess, nRow4, 1));
+            EXPECT_EQ(kRecordNotFoundAgain, m_pclError->nGetUserErrorCode());
+            Read(pclAccess, pszItem, NADirection::kNext);
+            EXPECT_EQ(5, Id(pclAccess)) << "the row after the deleted one";
+            EXPECT_EQ(0, Return(pclAccess, nRow4, 0));
+            Read(pclAccess, pszItem, NADirection::kPrevious);
+            EXPECT_EQ(3, Id(pclAccess)) << "the row before the deleted one";
 
-        // Row 3 deleted on another connection, the browse read again from
-        // its start since: refused too.
-        const int nRow3 = Save(pclAccess, L"id");
-        ASSERT_TRUE(m_client.bExecute(std::string("DELETE FROM ") + (bCached ? "c" : "p") + " WHERE id = 3"));
-        Read(pclAccess, L"id", NADirection::kFirst);
-        m_pclError->Reset();
-        EXPECT_EQ(0, Return(pclAccess, nRow3, 0));
-        EXPECT_EQ(kRecordNotFoundAgain, m_pclError->nGetUserErrorCode());
+            // Row 3 deleted on another connection, the browse read again
+            // from its start since: refused too.
+            const int nRow3 = Save(pclAccess, pszItem);
+            ASSERT_TRUE(m_client.bExecute("DELETE FROM " + sTable + " WHERE id = 3"));
+            Read(pclAccess, pszItem, NADirection::kFirst);
+            m_pclError->Reset();
+            EXPECT_EQ(0, Return(pclAccess, nRow3, 0));
+            EXPECT_EQ(kRecordNotFoundAgain, m_pclError->nGetUserErrorCode());
+        }
     }
 }
 

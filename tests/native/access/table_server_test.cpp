@@ -170,54 +170,117 @@ TEST_F(TableReading, TableDroppedWithoutClosingThenANewOne)
 // the table or on another connection, is refused, and the host reads why
 // where it reads the table's errors, through its context: user error 13
 // (the record was not found again), with its text, at every block size and
-// by each key. The browse then goes on around the record.
+// by each key, and as well for a position saved without an item (after a
+// read without one, or a read by record number), which the driver reads
+// again by its row. The browse of the position then goes on around the
+// record. A return to a record still there gives its values as the server
+// now holds them, the browse going on from it, and a position saved after
+// it holds the record the host then stands on.
 TEST_F(TableReading, ARefusedReturnGivesTheHostItsError)
 {
     constexpr unsigned kRecordNotFoundAgain = 13;
-    ASSERT_TRUE(m_client.bExecute("CREATE TABLE r (id INT PRIMARY KEY, v VARCHAR(10), w INT, KEY kv (v), "
+    ASSERT_TRUE(m_client.bExecute("CREATE TABLE r (id INT PRIMARY KEY, v VARCHAR(10), w INT, x INT, KEY kv (v), "
                                   "KEY kvw (v, w))"))
         << m_client.sError();
     INADataSourceDescription* piSource = Describe("r");
     ASSERT_NE(nullptr, piSource);
     StandinContext* pContext = &Context(100, 1);
+    // How the host stood on the record and saved the position. Read and
+    // saved by the same item (none: the reads without an item, in the unique
+    // key's order), the position is that of the host's browse.
+    const struct
+    {
+        const char* pszName;
+        const wchar_t* pszRead;
+        const wchar_t* pszSave;
+        bool bByNumber;
+    } roads[] = {
+        {"by id", L"id", L"id", false},
+        {"by v", L"v", L"v", false},
+        {"by kvw", L"kvw", L"kvw", false},
+        {"without an item (empty)", L"", L"", false},
+        {"without an item (null)", nullptr, nullptr, false},
+        {"by v, read by number, saved without an item", L"v", nullptr, true},
+    };
+    enum Then { kDeletedHere, kDeletedElsewhere, kStillThere };
     for (const wchar_t* pszKeys : {L"VX Cache Size=1", L"VX Cache Size=2", L"VX Cache Size=7", L""}) {
         m_hosts.push_back(
             std::make_unique<vxtest::ServerHost>(pszKeys, vxtest::MariadbRoute::Socket, nullptr, m_db.Name()));
         CNATable* pclTable = Table(piSource, &m_hosts.back()->Host());
         ASSERT_NE(nullptr, pclTable);
-        for (const wchar_t* pszItem : {L"id", L"v", L"kvw"}) {
-            for (const bool bHere : {true, false}) {
-                SCOPED_TRACE(vxtest::Narrow(std::wstring(pszKeys) + L", by " + pszItem +
-                                            (bHere ? L", deleted through the table" : L", deleted elsewhere")));
+        for (const auto& road : roads) {
+            const bool bOwnBrowse = !road.bByNumber;
+            for (const Then eThen : {kDeletedHere, kDeletedElsewhere, kStillThere}) {
+                SCOPED_TRACE(vxtest::Narrow(pszKeys) + ", " + road.pszName +
+                             (eThen == kDeletedHere        ? ", deleted through the table"
+                              : eThen == kDeletedElsewhere ? ", deleted elsewhere"
+                                                           : ", still there"));
                 ASSERT_TRUE(m_client.bExecute("DELETE FROM r") &&
-                            m_client.bExecute("INSERT INTO r VALUES (1,'a',0),(2,'b',0),(3,'b',0),(4,'d',0),(5,'e',0)"))
+                            m_client.bExecute("INSERT INTO r VALUES (1,'a',0,0),(2,'b',0,0),(3,'b',0,0),"
+                                              "(4,'d',0,0),(5,'e',0,0)"))
                     << m_client.sError();
                 StandinContext& context = *pContext;
                 ASSERT_EQ(1, pclTable->bHOuvre(&context, kAccess, nullptr)) << DriverError()->pszGetError();
                 eNA_LOCKTYPE eOut = kLock;
-                ASSERT_EQ(1, pclTable->bHLitxxx(&context, pszItem, NADirection::kFirst, 1, kLock, &eOut, 0));
-                ASSERT_EQ(1, pclTable->bHLitxxx(&context, pszItem, NADirection::kNext, 1, kLock, &eOut, 0));
-                ASSERT_EQ(L"2", Current(pclTable, &context, L"id"));
+                const auto read = [&](eNA_PARSEDIRECTION eDirection) {
+                    if (pclTable->bHLitxxx(&context, road.pszRead, eDirection, 1, kLock, &eOut, 0) != 1)
+                        return std::string("failed");
+                    int bOut = 1;
+                    if (pclTable->bHEnDehors(&context, road.pszRead, &bOut) != 1 || bOut)
+                        return std::string("out");
+                    return vxtest::Narrow(Current(pclTable, &context, L"id"));
+                };
+                wchar_t szItem[256] = L"";
+                ASSERT_EQ("1", read(NADirection::kFirst));
+                ASSERT_EQ("2", read(NADirection::kNext));
+                if (road.bByNumber)
+                    ASSERT_EQ(1, pclTable->bHLit(&context, 0, kLock, &eOut))
+                        << pclTable->piGetLastError(&context)->pszGetError();
                 int nPosition = -1;
-                ASSERT_EQ(1, pclTable->bHSauvePosition(&context, pszItem, &nPosition, 0));
-                if (bHere) {
+                ASSERT_EQ(1, pclTable->bHSauvePosition(&context, road.pszSave, &nPosition, 0));
+                if (eThen == kStillThere) {
+                    // Changed elsewhere (outside every key), and the browse
+                    // away from it.
+                    ASSERT_TRUE(m_client.bExecute("UPDATE r SET x = 7 WHERE id = 2")) << m_client.sError();
+                    ASSERT_EQ("5", read(NADirection::kLast));
+                    ASSERT_EQ(1, pclTable->bHRetourPosition(&context, nPosition, szItem, 1, 0))
+                        << pclTable->piGetLastError(&context)->pszGetError();
+                    EXPECT_EQ(L"2", Current(pclTable, &context, L"id"));
+                    EXPECT_EQ(L"7", Current(pclTable, &context, L"x")) << "read again";
+                    if (bOwnBrowse) {
+                        EXPECT_EQ("3", read(NADirection::kNext)) << "the browse goes on from the record";
+                        int nOn3 = -1;
+                        ASSERT_EQ(1, pclTable->bHSauvePosition(&context, road.pszSave, &nOn3, 0));
+                        ASSERT_EQ("1", read(NADirection::kFirst));
+                        ASSERT_EQ(1, pclTable->bHRetourPosition(&context, nOn3, szItem, 0, 0))
+                            << pclTable->piGetLastError(&context)->pszGetError();
+                        EXPECT_EQ(L"3", Current(pclTable, &context, L"id")) << "saved after the return";
+                    }
+                    EXPECT_EQ(1, pclTable->bHLiberePosition(&context, nPosition));
+                    EXPECT_EQ(1, pclTable->bHFerme(&context));
+                    continue;
+                }
+                if (eThen == kDeletedHere) {
                     ASSERT_EQ(1, pclTable->bHSupprime(&context, 0, kLock))
                         << pclTable->piGetLastError(&context)->pszGetError();
                 } else {
                     ASSERT_TRUE(m_client.bExecute("DELETE FROM r WHERE id = 2")) << m_client.sError();
                     // Read again: the browse no longer holds the row.
-                    ASSERT_EQ(1, pclTable->bHLitxxx(&context, pszItem, NADirection::kFirst, 1, kLock, &eOut, 0));
+                    ASSERT_EQ("1", read(NADirection::kFirst));
                 }
                 EXPECT_EQ("0", m_client.Value("SELECT COUNT(*) FROM r WHERE id = 2").value_or("?"));
 
-                wchar_t szItem[256] = L"";
                 EXPECT_EQ(0, pclTable->bHRetourPosition(&context, nPosition, szItem, 1, 0));
                 INAError* piError = pclTable->piGetLastError(&context);
                 ASSERT_NE(nullptr, piError);
                 EXPECT_EQ(kRecordNotFoundAgain, piError->dwGetErrorId());
                 EXPECT_STRNE(L"", piError->pszGetError());
-                ASSERT_EQ(1, pclTable->bHLitxxx(&context, pszItem, NADirection::kNext, 1, kLock, &eOut, 0));
-                EXPECT_EQ(L"3", Current(pclTable, &context, L"id")) << "the record after the deleted one";
+                if (bOwnBrowse) {
+                    EXPECT_EQ("1", read(NADirection::kPrevious)) << "the record before the deleted one";
+                    EXPECT_EQ(0, pclTable->bHRetourPosition(&context, nPosition, szItem, 1, 0));
+                    EXPECT_EQ(kRecordNotFoundAgain, pclTable->piGetLastError(&context)->dwGetErrorId());
+                }
+                EXPECT_EQ("3", read(NADirection::kNext)) << "the record after the deleted one";
                 EXPECT_EQ(1, pclTable->bHLiberePosition(&context, nPosition));
                 EXPECT_EQ(1, pclTable->bHFerme(&context));
             }
