@@ -137,10 +137,13 @@ int CMySQLStatementSQL::_bInitTabNAColumn()
             const char* psz = nullptr;
             if (bText && nOffset >= 0)
                 std::memcpy(&psz, pbyRecord + nOffset, sizeof psz);
-            if (psz != nullptr && psz[0] != 0)
+            // The statement run again gives the same names: kept, as the
+            // column's name is, rather than converted at every result.
+            if (psz == nullptr || psz[0] == 0) {
+                if (pcs->pszGet()[0] != 0)
+                    pcs->Vide();
+            } else if (!bReused || !bSameAsciiName(*pcs, psz, nCodePage))
                 pcs->SetANSIEx(psz, -1, static_cast<unsigned>(nCodePage));
-            else
-                pcs->Vide();
         };
         Origin(offsets.nOrgName, &column.m_csOriginColumn);
         Origin(offsets.nOrgTable, &column.m_csOriginTable);
