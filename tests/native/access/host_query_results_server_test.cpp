@@ -231,18 +231,6 @@ protected:
         const wchar_t* psz = NA_pszWideTextOf(&value);
         return psz != nullptr ? Utf8(psz) : "(null)";
     }
-    bool bOut(INATable* piTable, StandinContext& context, const wchar_t* pszItem)
-    {
-        int bOut = 1;
-        EXPECT_EQ(1, piTable->bHEnDehors(&context, pszItem, &bOut));
-        return bOut != 0;
-    }
-    bool bFound(INATable* piTable, StandinContext& context, const wchar_t* pszItem)
-    {
-        int bFound = 0, bValid = 0;
-        EXPECT_EQ(1, piTable->bEvalHTrouve(&context, pszItem, &bFound, &bValid));
-        return bFound != 0 && bValid != 0;
-    }
     // The host's loop: from an end (or a search), then next or previous
     // while not out (while found, for a search). Every read must succeed.
     std::vector<std::string> Loop(INATable* piTable, StandinContext& context, const wchar_t* pszItem, bool bForward,

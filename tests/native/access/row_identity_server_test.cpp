@@ -297,18 +297,6 @@ protected:
         eNA_LOCKTYPE eLock = kLock;
         return piTable->bHLitxxx(&context, pszKey, eDirection, 1, kLock, &eLock, 0);
     }
-    bool bOut(INATable* piTable, StandinContext& context, const wchar_t* pszKey)
-    {
-        int bOutside = 1;
-        EXPECT_EQ(1, piTable->bHEnDehors(&context, pszKey, &bOutside));
-        return bOutside != 0;
-    }
-    bool bFound(INATable* piTable, StandinContext& context, const wchar_t* pszKey)
-    {
-        int bFoundHere = 0, bValid = 0;
-        EXPECT_EQ(1, piTable->bEvalHTrouve(&context, pszKey, &bFoundHere, &bValid));
-        return bFoundHere != 0 && bValid != 0;
-    }
     static std::string ErrorText(INATable* piTable, StandinContext& context)
     {
         INAError* piError = piTable->piGetLastError(&context);

@@ -135,6 +135,20 @@ protected:
     }
     // The value of the column in the context's current record, as text;
     // "(none)" when there is none.
+    // What the host asks after a read by the item: whether the browse is out,
+    // and whether the record is found (and the answer valid).
+    static bool bOut(INATable* piTable, StandinContext& context, const wchar_t* pszItem)
+    {
+        int bOutside = 1;
+        EXPECT_EQ(1, piTable->bHEnDehors(&context, pszItem, &bOutside));
+        return bOutside != 0;
+    }
+    static bool bFound(INATable* piTable, StandinContext& context, const wchar_t* pszItem)
+    {
+        int bFoundHere = 0, bValid = 0;
+        EXPECT_EQ(1, piTable->bEvalHTrouve(&context, pszItem, &bFoundHere, &bValid));
+        return bFoundHere != 0 && bValid != 0;
+    }
     static std::wstring Current(CNATable* pclTable, INAContext* piContext, const wchar_t* pszColumn)
     {
         CNADataAccess* pclDataAccess = DataAccess(pclTable, piContext);
