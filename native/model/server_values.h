@@ -51,6 +51,9 @@ enum eNA_SERVERFORM : uint8_t
     // The companion is the column's bytes in its own character set,
     // compared with the column in its collation (hex without introducer).
     NA_SF_COMPANION_BYTES = 8,
+    // Bytes of a BIT: the number they make, 0x and hex (a quoted or X''
+    // literal is a text, which the server reads as the number 0).
+    NA_SF_BITS = 9,
 };
 
 // A kept value that cannot name its column: the read had no companion.
@@ -68,12 +71,19 @@ struct CNAServerForm
     // byte for byte (a row without a unique key): empty when the form's own
     // comparison is exact.
     CTString csExactSide;
-    // NA_SF_COMPANION_INSTANT: what follows the column's quoted text to
-    // make the bounds (" - INTERVAL 3 HOUR", " + INTERVAL 3 HOUR").
+    // NA_SF_COMPANION_INSTANT: what makes the instant a value of the column
+    // again, in the session's time zone as it is when the condition runs
+    // ("FROM_UNIXTIME(", closed after the instant), and what follows it to
+    // make the bounds (" - INTERVAL 3 HOUR", " + INTERVAL 3 HOUR"). The
+    // local text the row was read with would follow the zone of the read.
+    CTString csFromInstant;
     CTString csBelow;
     CTString csAbove;
 
-    bool bCompanion() const { return eForm >= NA_SF_COMPANION_REAL; }
+    bool bCompanion() const
+    {
+        return eForm == NA_SF_COMPANION_REAL || eForm == NA_SF_COMPANION_INSTANT || eForm == NA_SF_COMPANION_BYTES;
+    }
 };
 
 class CNAServerValues : public CInterf

@@ -211,6 +211,9 @@ protected:
     int _bAddNullAlternative(CNACommand* pclCommand);
     // name, operator, bound.
     int _bAddBound(CNACommand* pclCommand, CNAConditionParameters* pclSearch, eNAOperator eOp, const CAny* pclBound);
+    // A BIT column: its value is written as the number it is (0x...).
+    bool _bBitColumn() const;
+    int _bGetSQLFromValueBits(CNACommand* pclCommand, int bNullAlternative);
     // The comparison with the server literal (not NULL), with its exact part
     // and bounds and the NULL alternative of a browse.
     int _bGetSQLFromServerLiteral(CNACommand* pclCommand);

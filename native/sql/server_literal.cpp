@@ -55,6 +55,18 @@ std::wstring Hex(const unsigned char* p, uint32_t n)
     return s;
 }
 
+// 0x... of the bytes: a number (0 for none).
+std::wstring HexNumber(const unsigned char* p, uint32_t n)
+{
+    if (n == 0)
+        return L"0";
+    std::wstring s = Hex(p, n);
+    s.front() = L'0';
+    s[1] = L'x';
+    s.pop_back();
+    return s;
+}
+
 // A real's text read as a real by the server, not as a decimal.
 std::wstring Real(const unsigned char* p, uint32_t n)
 {
@@ -124,6 +136,9 @@ CNAServerLiteral* CNAServerLiteral::pclMake(const CNAColumn* pclColumn, const CN
     case NA_SF_BINARY:
         pclLiteral->m_sValue = Hex(pText, nText);
         break;
+    case NA_SF_BITS:
+        pclLiteral->m_sValue = HexNumber(pText, nText);
+        break;
     case NA_SF_COMPANION_REAL:
         bExact = bOnly(pCompanion, nCompanion, kNumberCharacters);
         pclLiteral->m_sValue = Real(pCompanion, nCompanion);
@@ -136,9 +151,9 @@ CNAServerLiteral* CNAServerLiteral::pclMake(const CNAColumn* pclColumn, const CN
         // hours is no date-time at all.
         if (nText >= 5 && std::memcmp(pText, "0000-", 5) == 0)
             break;
-        const std::wstring sText = L"'" + Ascii(pText, nText) + L"'";
-        pclLiteral->m_sLow = sText + pstForm->csBelow.pszGet();
-        pclLiteral->m_sHigh = sText + pstForm->csAbove.pszGet();
+        const std::wstring sInstant = std::wstring(pstForm->csFromInstant.pszGet()) + pclLiteral->m_sValue + L")";
+        pclLiteral->m_sLow = sInstant + pstForm->csBelow.pszGet();
+        pclLiteral->m_sHigh = sInstant + pstForm->csAbove.pszGet();
         break;
     }
     case NA_SF_COMPANION_BYTES:
