@@ -154,6 +154,9 @@ public:
     bool bServerIsMariaDB() const;
     // Whether TIME, DATETIME and TIMESTAMP columns take fraction digits.
     bool bServerKeepsFractions() const;
+    // Whether an INSERT can return the row it stored (INSERT ... RETURNING:
+    // MariaDB from 10.5).
+    bool bServerReturnsInsertedRows() const;
 
     // --- Type mapping (mysql_type_mapping.cpp).
     // The item type and byte size of a result column of a client field

@@ -120,6 +120,25 @@ void CNAServerValues::DropColumn(int nColumn)
     }
 }
 
+namespace {
+
+// The marker's column: past any column a record keeps values of.
+constexpr int kNoRowColumn = 0xFFFF;
+
+}  // namespace
+
+bool CNAServerValues::bMarkNamesNoRow()
+{
+    Reset();
+    return bAdd(kNoRowColumn, NA_SF_NO_ROW, false, nullptr, 0, nullptr, 0, nullptr, 0) != 0;
+}
+
+bool CNAServerValues::bNamesNoRow() const
+{
+    stVALUE value;
+    return bFind(kNoRowColumn, &value) && value.eForm == NA_SF_NO_ROW;
+}
+
 int CNAServerValues::bCopy(const CNAServerValues* pclSource)
 {
     if (pclSource == this)

@@ -58,6 +58,10 @@ enum eNA_SERVERFORM : uint8_t
 
 // A kept value that cannot name its column: the read had no companion.
 constexpr uint8_t NA_SF_INEXACT = 0xFF;
+// The entry of a row that names no row at all (a record added where the
+// server could not return the row it stored, and no unique key of known
+// value names it): no column's.
+constexpr uint8_t NA_SF_NO_ROW = 0xFE;
 
 struct CNAServerForm
 {
@@ -117,6 +121,10 @@ public:
     int bCopy(const CNAServerValues* pclSource);
     // The column's value names it no more (the row was written there).
     void DropColumn(int nColumn);
+    // The row names no row until it is read again; false when memory runs
+    // out (the values are then empty).
+    bool bMarkNamesNoRow();
+    bool bNamesNoRow() const;
 
     // The row cache's form: the entries' bytes as they lie. Loading checks
     // every entry against the bytes given.
