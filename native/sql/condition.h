@@ -148,6 +148,12 @@ public:
     static eNAOperator s_eInvertOperator(eNAOperator eOp);
 
     // --- Static tests.
+    // Whether a wide text compared with the column goes to the server as the
+    // host gave it, not as the column's item holds it: an 8-bit item of a
+    // column whose character set holds more than code page 1252 (cp1251,
+    // say) would narrow it to that code page, and the server would compare
+    // what is left ('?') in the column's collation.
+    static bool s_bHostTextKept(const CNAColumn* pclColumn, unsigned short nValueCode);
     // Whether a bound with the operator and value is always true.
     static int s_bExpressionTrue(eNAOperator eOp, CNAConnectionDescription* pclConnection, const CAny* pclValue);
     // 1 when the record's query sorts the column descending, else 0.

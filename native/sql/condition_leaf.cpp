@@ -14,6 +14,7 @@
 #include "native/model/convert_variant.h"
 #include "native/model/na_item_description.h"
 #include "native/model/variant_any.h"
+#include "native/model/zl_type_groups.h"
 #include "native/sql/command.h"
 #include "native/sql/condition.h"
 #include "native/sql/condition_parameters.h"
@@ -66,6 +67,14 @@ int CNAExpression::_bNullAlternative(CNACommand* pclCommand) const
     return m_eOperator == NA_OP_GT || m_eOperator == NA_OP_GE;
 }
 
+bool CNAExpression::s_bHostTextKept(const CNAColumn* pclColumn, unsigned short nValueCode)
+{
+    if (pclColumn == nullptr || !NA_bWideTextCode(nValueCode) || !pclColumn->bTextBeyondLatin1())
+        return false;
+    const eNA_ITEMTYPE eType = pclColumn->eNAGetItemType();
+    return eType == NA_IT_TEXTE || eType == NA_IT_MEMOTEXTE || eType == NA_IT_CHAR;
+}
+
 int CNAExpression::_bAddValueParameter(CNACommand* pclCommand, CNAConditionParameters* pclSearch,
                                        const CAny* pclValue, int bLike)
 {
@@ -78,8 +87,10 @@ int CNAExpression::_bAddValueParameter(CNACommand* pclCommand, CNAConditionParam
                                                                         m_pclColumn->eNAGetItemType(), eOperator, 0);
     // A value the dialect wants in another item type is converted, and
     // bound without its column; any other is typed for the column (a LIKE
-    // pattern stays the text it is).
-    CNAColumn* pclTyping = nAsType == 0 && !bLike ? m_pclColumn : nullptr;
+    // pattern, and a text the column's item would narrow, stay the text they
+    // are).
+    const bool bAsGiven = bLike || s_bHostTextKept(m_pclColumn, pclValue->nGetTypeCode());
+    CNAColumn* pclTyping = nAsType == 0 && !bAsGiven ? m_pclColumn : nullptr;
     CNAConvertVariant* pclVariant =
         pclDriver->pclGetNewVariant_NV_Any(m_pclError, pclCommand->pclGetConnectionNoRef(), pclTyping, pclValue);
     if (pclVariant == nullptr)
@@ -93,7 +104,7 @@ int CNAExpression::_bAddValueParameter(CNACommand* pclCommand, CNAConditionParam
         CNAConditionParameters clOwn;
         CNAConditionParameters* pclHolder = pclSearch != nullptr ? pclSearch : &clOwn;
         const int nBefore = pclHolder->nGetNbParameter();
-        pclParameter = pclHolder->_pclAddParameter(nAsType == 0 ? m_pclColumn : nullptr, pclVariant,
+        pclParameter = pclHolder->_pclAddParameter(pclTyping, pclVariant,
                                                    pclCommand->nGetOriginalLength(),
                                                    bLike ? static_cast<unsigned>(CNAParameter::PARAM_LIKE) : 0u);
         if (pclParameter != nullptr) {

@@ -166,8 +166,13 @@ CNAExpression* CNARecherche::_pclAddLeaf(CNAColumn* pclColumn, eNAOperator eOp, 
     REF_AddRef(pclVariant);
     // A text compared generically with a date-text column stays text: the
     // value is then made without the column.
-    const bool bWithoutColumn = (nFlags & NA_SEARCH_GENERIC) != 0 && bDateTextCode(pclColumn->eGetZLType()) &&
-                                pclValue != nullptr && NA_bStringCode(pclValue->nGetTypeCode());
+    // So does a wide text that the column's 8-bit item would narrow to code
+    // page 1252 where the column's character set holds more.
+    const bool bWithoutColumn = pclValue != nullptr &&
+                                (((nFlags & NA_SEARCH_GENERIC) != 0 && bDateTextCode(pclColumn->eGetZLType()) &&
+                                  NA_bStringCode(pclValue->nGetTypeCode())) ||
+                                 ((nFlags & NA_SEARCH_FROM_RECORD) == 0 &&
+                                  CNAExpression::s_bHostTextKept(pclColumn, pclValue->nGetTypeCode())));
     if (bWithoutColumn)
         pclVariant->InitTypeVariantAny(pclValue->nGetTypeCode(), 0);
     else
