@@ -272,6 +272,17 @@ int CNAExpression::_bGetSQLFromServerLiteral(CNACommand* pclCommand)
     // writes as the host's digits): the literal is the server's own text,
     // which the server compares with the column in the column's type.
     const auto bName = [&] { return _FormatItemNameExp(pclCommand, kPlainColumn) != 0; };
+    if (bEqual && (m_nFlags & FLAG_EXACT) != 0 && m_pclServer->pszDigest() != nullptr) {
+        // A long value byte for byte: its length and digest.
+        const wchar_t* pszSide = m_pclServer->pszDigestSide();
+        const std::wstring sLength = std::to_wstring(m_pclServer->llGetLength());
+        if (!(bText(L"(LENGTH(") && bText(pszSide) && bText(L")=") && bText(sLength.c_str()) &&
+              bText(s_pszDumpOp(NA_OP_AND)) && bText(L"SHA2(") && bText(pszSide) && bText(L",256)='") &&
+              bText(m_pclServer->pszDigest()) && bText(L"')")))
+            return 0;
+        _MarkColumnNull(0);
+        return 1;
+    }
     if ((bAlternative && !bText(L"(")) || (bParts && !bText(L"(")))
         return 0;
     const wchar_t* pszCompared = m_pclServer->pszCompared();
