@@ -121,6 +121,9 @@ protected:
     // the server neither drops the session nor answers it with an error that
     // loses the next call. 1 when the limit cannot be had: the server judges.
     int _bFitsPacket(const char* pszText, unsigned long nLength);
+    // User error 320101 first in the statement's error: the server's code,
+    // its limit, the text's characters and its beginning.
+    void _AddPacketError(unsigned nCode, int nLimit, int64_t nCharacters, const wchar_t* pszSQL);
 
     MYSQL_RES* m_pResult = nullptr;
     MYSQL_ROW m_pRow = nullptr;

@@ -107,16 +107,7 @@ int CMySQLStatementSQL::_bFitsPacket(const char* pszText, unsigned long nLength)
         nCharacters += !bUtf8 || (static_cast<unsigned char>(pszText[i]) & 0xC0) != 0x80;
     const CNACodePageCnvOUT start(pclConnection->nGetCodePage(), pszText,
                                   static_cast<int64_t>(std::min<unsigned long>(nLength, 4 * kQuotedCharacters)));
-    CTString csStart;
-    csStart.Set(start.pszGet(), static_cast<unsigned long>(wcsnlen(start.pszGet(), kQuotedCharacters)));
-    const wchar_t* pszDatabase = m_pclConnection->pszGetDataBase();
-    m_pclError->AddErrorFirst(MySQLSite::kStmtPacketTooLarge.eType, MySQLSite::kStmtPacketTooLarge.nSource,
-                              MySQLSite::kStmtPacketTooLarge.nSite, m_pclConnection,
-                              MySQLSite::kStmtPacketTooLarge.nUserCode, pszDatabase != nullptr ? pszDatabase : L"",
-                              kPacketTooLarge, nLimit,
-                              static_cast<int>(std::min<int64_t>(nCharacters, std::numeric_limits<int>::max())),
-                              csStart.pszGet());
-    m_pclError->SetDataBaseErrorCode(kPacketTooLarge);
+    _AddPacketError(kPacketTooLarge, nLimit, nCharacters, start.pszGet());
     return 0;
 }
 
@@ -132,6 +123,11 @@ void CMySQLStatementSQL::_DiagnosePacketSize(const wchar_t* pszSQL, int64_t nLen
     pclDiagnosis->nRelease();
     if (nLimit <= 0 || nLimit >= nLength)
         return;
+    _AddPacketError(kServerGoneAway, nLimit, nLength, pszSQL);
+}
+
+void CMySQLStatementSQL::_AddPacketError(unsigned nCode, int nLimit, int64_t nCharacters, const wchar_t* pszSQL)
+{
     CTString csStart;
     if (pszSQL != nullptr)
         csStart.Set(pszSQL, static_cast<unsigned long>(wcsnlen(pszSQL, kQuotedCharacters)));
@@ -139,8 +135,8 @@ void CMySQLStatementSQL::_DiagnosePacketSize(const wchar_t* pszSQL, int64_t nLen
     m_pclError->AddErrorFirst(MySQLSite::kStmtPacketTooLarge.eType, MySQLSite::kStmtPacketTooLarge.nSource,
                               MySQLSite::kStmtPacketTooLarge.nSite, m_pclConnection,
                               MySQLSite::kStmtPacketTooLarge.nUserCode, pszDatabase != nullptr ? pszDatabase : L"",
-                              kServerGoneAway, nLimit,
-                              static_cast<int>(std::min<int64_t>(nLength, std::numeric_limits<int>::max())),
+                              nCode, nLimit,
+                              static_cast<int>(std::min<int64_t>(nCharacters, std::numeric_limits<int>::max())),
                               csStart.pszGet());
-    m_pclError->SetDataBaseErrorCode(kServerGoneAway);
+    m_pclError->SetDataBaseErrorCode(nCode);
 }
