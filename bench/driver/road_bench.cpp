@@ -26,8 +26,10 @@ using road::kNoFlags;
 const wchar_t* const kTable = L"t";
 // The write measure's table: the first rows of t, written over and over.
 const wchar_t* const kWriteTable = L"tw";
+// The wide write table: 1,000 INT columns c0 to c999 and no unique key, so
+// that every column names a row; browsed on c0, c1 written.
+const wchar_t* const kWideTable = L"twide";
 const wchar_t* const kKey = L"id";
-const wchar_t* const kWrittenItem = L"qty";
 // Record number 0: the record read.
 constexpr long kCurrentRecord = 0;
 
@@ -137,7 +139,11 @@ bool RoadBench::bFail(const char* pszWhat)
 bool RoadBench::bOpenDescription()
 {
     Road& r = m_road;
-    const wchar_t* pszTable = m_settings.sMeasure == "w" ? kWriteTable : kTable;
+    const wchar_t* pszTable = m_settings.sMeasure == "w" ? kWriteTable : m_settings.sMeasure == "ww" ? kWideTable : kTable;
+    if (m_settings.sMeasure == "ww") {
+        m_pszKey = L"c0";
+        m_pszWritten = L"c1";
+    }
     r.m_piDescription = CallSlot<INADataSourceDescription*>(r.m_piDriver, road::kDriverGetTableDesc, pszTable,
                                                             static_cast<INAConnectionDescription*>(&r.m_connection));
     if (r.m_piDescription == nullptr)
@@ -212,11 +218,11 @@ bool RoadBench::bRead(eNA_PARSEDIRECTION eDirection, int* pbOut)
     Road& r = m_road;
     INAContext* piContext = &r.m_context;
     eNA_LOCKTYPE eLock = kLock;
-    if (CallSlot<int>(r.m_piTable, road::kTableRead, piContext, kKey, eDirection, kFetchOne, kLock, &eLock,
+    if (CallSlot<int>(r.m_piTable, road::kTableRead, piContext, m_pszKey, eDirection, kFetchOne, kLock, &eLock,
                       kNoFlags) != 1)
         return bFail("INATable::bHLitxxx");
     *pbOut = -1;
-    return CallSlot<int>(r.m_piTable, road::kTableOut, piContext, kKey, pbOut) == 1 || bFail("INATable::bHEnDehors");
+    return CallSlot<int>(r.m_piTable, road::kTableOut, piContext, m_pszKey, pbOut) == 1 || bFail("INATable::bHEnDehors");
 }
 
 bool RoadBench::bBrowse(Counts* pCounts)
@@ -266,8 +272,8 @@ bool RoadBench::bModifies(Counts* pCounts)
 {
     Road& r = m_road;
     INAContext* piContext = &r.m_context;
-    const INAItemDescription* piKey = piItem(kKey);
-    const INAItemDescription* piWritten = piItem(kWrittenItem);
+    const INAItemDescription* piKey = piItem(m_pszKey);
+    const INAItemDescription* piWritten = piItem(m_pszWritten);
     if (piKey == nullptr || piWritten == nullptr) {
         std::fprintf(stderr, "road_bench: the write table has no id or qty item\n");
         return false;
@@ -313,7 +319,7 @@ int RoadBench::nRun()
     m_road.m_connection.SetDefaultCacheSize(-2);
     bool bOk = m_road.bLoadAndStart() && m_road.bOpenConnection() && bOpenDescription();
     const bool bSearch = m_settings.sMeasure == "y";
-    const bool bWrite = m_settings.sMeasure == "w";
+    const bool bWrite = m_settings.sMeasure == "w" || m_settings.sMeasure == "ww";
     for (int nIteration = 1; nIteration <= 2 && bOk; ++nIteration) {
         if (nIteration > 1)
             bOk = bOpen();

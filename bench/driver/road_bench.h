@@ -11,7 +11,10 @@
 //            record read the same way;
 //   w        the write table browsed on the key from its first record, one
 //            modify of one item (qty, one more modulo 1000) per record, as
-//            many records as look-ups.
+//            many records as look-ups;
+//   ww       the same on the wide write table twide (c0 to c999, INT NOT
+//            NULL, no unique key: every column names a row), browsed on c0,
+//            c1 written.
 // The checksum is the typed one of bench_checksum.h, computed from the
 // values the host reads; for w the sum of the keys of the records
 // modified.
@@ -24,7 +27,7 @@
 
 struct RoadBenchSettings
 {
-    std::string sMeasure;  // x, x100, y or w
+    std::string sMeasure;  // x, x100, y, w or ww
     uint64_t nRows = 1000000;
     int nLookups = 10000;
 };
@@ -62,4 +65,7 @@ private:
     RoadBenchSettings m_settings;
     // One value per item, reused from record to record.
     std::vector<CAny> m_values;
+    // The item browsed and the one written.
+    const wchar_t* m_pszKey = L"id";
+    const wchar_t* m_pszWritten = L"qty";
 };

@@ -12,11 +12,8 @@ constexpr int kOperatorAnd = 2;
 
 int CColumnNullValueExcluded::_nGetColumnValuesNullSelectedIndice(const CNAColumn* pclColumn) const
 {
-    for (int i = 0; i < m_tabColumns.nGetNbElement(); ++i) {
-        if (m_tabColumns[i] == pclColumn)
-            return i;
-    }
-    return -1;
+    const auto at = m_mapFirst.find(pclColumn);
+    return at != m_mapFirst.end() ? at->second : -1;
 }
 
 int CColumnNullValueExcluded::_nGetColumnValuesNullSelectedIndice(const wchar_t* pszName) const
@@ -45,6 +42,7 @@ void CColumnNullValueExcluded::Reset()
 {
     m_tabColumns.SupprimeDernier(m_tabColumns.nGetNbElement());
     m_tabFlags.SupprimeDernier(m_tabFlags.nGetNbElement());
+    m_mapFirst.clear();
 }
 
 int CColumnNullValueExcluded::_bAdd(CNAColumn* pclColumn, int bFlag)
@@ -53,6 +51,13 @@ int CColumnNullValueExcluded::_bAdd(CNAColumn* pclColumn, int bFlag)
         return 0;
     if (!m_tabFlags.Ajoute(bFlag)) {
         m_tabColumns.SupprimeDernier(1);
+        return 0;
+    }
+    try {
+        m_mapFirst.emplace(pclColumn, m_tabColumns.nGetNbElement() - 1);
+    } catch (...) {
+        m_tabColumns.SupprimeDernier(1);
+        m_tabFlags.SupprimeDernier(1);
         return 0;
     }
     return 1;

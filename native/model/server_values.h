@@ -23,6 +23,7 @@
 // the driver-wide lock; the row value that holds the values holds one
 // reference.
 #include <cstdint>
+#include <vector>
 
 #include "common/text/ct_string.h"
 #include "native/model/interf.h"
@@ -108,7 +109,11 @@ public:
     CNAServerValues() = default;
     ~CNAServerValues() override;
 
-    void Reset() { m_nUsed = 0; }
+    void Reset()
+    {
+        m_nUsed = 0;
+        m_bIndexed = false;
+    }
     bool bEmpty() const { return m_nUsed == 0; }
     // One column's value appended; 0 when a length is out of range or memory
     // runs out (the values are then emptied: a partial row names nothing).
@@ -138,10 +143,18 @@ public:
 private:
     bool _bReserve(uint64_t nSize);
     static bool s_bWellFormed(const unsigned char* pby, uint64_t nSize);
+    // Each column's entry by its number, made by the first look-up after the
+    // entries changed, so that naming a row of many columns takes linear
+    // time; empty when not made.
+    void _Index() const;
 
     unsigned char* m_pby = nullptr;
     uint32_t m_nUsed = 0;
     uint32_t m_nCapacity = 0;
+    // Offset + 1 of each column's first entry (0: none), valid while
+    // m_bIndexed.
+    mutable std::vector<uint32_t> m_index;
+    mutable bool m_bIndexed = false;
 };
 
 inline void REF_AddRef(CNAServerValues* p)

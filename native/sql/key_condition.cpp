@@ -391,8 +391,9 @@ CNAExpression* CNARecherche::_pclAddKeyExpressionInfSup(CNARecord* pclRecord, co
 int CNARecherche::_AddAllItem(CNARecord* pclRecord, CNAColumn* pclColumn, CColumnArray* pclList,
                               const CColumnArray* pclGiven)
 {
-    auto bListed = [pclList](const CNAColumn* pclCandidate) {
-        for (int n = 0; n < pclList->nGetNbElement(); ++n)
+    // Whether the candidate's name is among the first n listed.
+    auto bListed = [pclList](const CNAColumn* pclCandidate, int nListed) {
+        for (int n = 0; n < nListed && n < pclList->nGetNbElement(); ++n)
             if (STR_nCompareW((*pclList)[n]->pszGetName(), pclCandidate->pszGetName(), 3) == 0)
                 return true;
         return false;
@@ -412,18 +413,22 @@ int CNARecherche::_AddAllItem(CNARecord* pclRecord, CNAColumn* pclColumn, CColum
     } else if (!bAppend(pclColumn)) {
         return 0;
     }
+    const int nFront = pclList->nGetNbElement();
     if (pclGiven != nullptr) {
         for (int n = 0; n < pclGiven->nGetNbElement(); ++n) {
             CNAColumn* pclCandidate = (*pclGiven)[n];
-            if (pclCandidate != nullptr && !pclCandidate->bIsComposedKey() && !bListed(pclCandidate) &&
-                !bAppend(pclCandidate))
+            if (pclCandidate != nullptr && !pclCandidate->bIsComposedKey() &&
+                !bListed(pclCandidate, pclList->nGetNbElement()) && !bAppend(pclCandidate))
                 return 0;
         }
     } else {
+        // The record's columns are named apart: each is checked against the
+        // ones in front only, so that a row of many columns is listed in
+        // linear time.
         CNAColumn* pclUnique = pclRecord->pclGetUniqueKeyNotNullNoRef();
         for (int n = 0; n < pclRecord->nGetNbColumn(); ++n) {
             CNAColumn* pclCandidate = pclRecord->pclGetColumnNoRef(n);
-            if (pclCandidate != nullptr && !pclCandidate->bIsComposedKey() && !bListed(pclCandidate) &&
+            if (pclCandidate != nullptr && !pclCandidate->bIsComposedKey() && !bListed(pclCandidate, nFront) &&
                 !bAppend(pclCandidate))
                 return 0;
             if (pclCandidate == pclUnique)
