@@ -137,7 +137,9 @@ int CNAStatement::_bAddServerReturning(CNACommand* pclCommand)
             continue;
         const wchar_t* pszName = pclColumn->pszGetFormatedName();
         names[static_cast<size_t>(nPhysical)] = pszName != nullptr ? pszName : L"NULL";
-        bAny = true;
+        // An automatic identifier alone needs no RETURNING: the client
+        // library gives it.
+        bAny = bAny || bNames || !pclColumn->bIsIdAuto();
         if (!bNames)
             continue;
         stSERVERCAPTURE stCapture{pclColumn, nPhysical, -1, static_cast<uint8_t>(pstForm->eForm)};
