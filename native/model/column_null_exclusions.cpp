@@ -12,8 +12,27 @@ constexpr int kOperatorAnd = 2;
 
 int CColumnNullValueExcluded::_nGetColumnValuesNullSelectedIndice(const CNAColumn* pclColumn) const
 {
-    const auto at = m_mapFirst.find(pclColumn);
-    return at != m_mapFirst.end() ? at->second : -1;
+    const int nCount = m_tabColumns.nGetNbElement();
+    if (nCount > kWalked && !m_bMapped) {
+        // A long list: every column's first place once, then each look-up
+        // in constant time.
+        try {
+            for (int i = 0; i < nCount; ++i)
+                m_mapFirst.emplace(m_tabColumns[i], i);
+            m_bMapped = true;
+        } catch (...) {
+            m_mapFirst.clear();
+        }
+    }
+    if (m_bMapped) {
+        const auto at = m_mapFirst.find(pclColumn);
+        return at != m_mapFirst.end() ? at->second : -1;
+    }
+    for (int i = 0; i < nCount; ++i) {
+        if (m_tabColumns[i] == pclColumn)
+            return i;
+    }
+    return -1;
 }
 
 int CColumnNullValueExcluded::_nGetColumnValuesNullSelectedIndice(const wchar_t* pszName) const
@@ -43,6 +62,7 @@ void CColumnNullValueExcluded::Reset()
     m_tabColumns.SupprimeDernier(m_tabColumns.nGetNbElement());
     m_tabFlags.SupprimeDernier(m_tabFlags.nGetNbElement());
     m_mapFirst.clear();
+    m_bMapped = false;
 }
 
 int CColumnNullValueExcluded::_bAdd(CNAColumn* pclColumn, int bFlag)
@@ -53,12 +73,14 @@ int CColumnNullValueExcluded::_bAdd(CNAColumn* pclColumn, int bFlag)
         m_tabColumns.SupprimeDernier(1);
         return 0;
     }
+    if (!m_bMapped)
+        return 1;
     try {
         m_mapFirst.emplace(pclColumn, m_tabColumns.nGetNbElement() - 1);
     } catch (...) {
-        m_tabColumns.SupprimeDernier(1);
-        m_tabFlags.SupprimeDernier(1);
-        return 0;
+        // Without the map the look-ups walk the list.
+        m_mapFirst.clear();
+        m_bMapped = false;
     }
     return 1;
 }

@@ -55,7 +55,10 @@ private:
 
     CTTableauPtr<CNAColumn> m_tabColumns{10};
     CTTableau<int32_t> m_tabFlags{10};
-    // Each listed column's first position, so that a condition over many
-    // columns finds each in constant time.
-    std::unordered_map<const CNAColumn*, int> m_mapFirst;
+    // Each listed column's first position once the list is longer than
+    // kWalked, so that a condition over many columns finds each in constant
+    // time; a short list is walked.
+    static constexpr int kWalked = 8;
+    mutable std::unordered_map<const CNAColumn*, int> m_mapFirst;
+    mutable bool m_bMapped = false;
 };

@@ -391,9 +391,9 @@ CNAExpression* CNARecherche::_pclAddKeyExpressionInfSup(CNARecord* pclRecord, co
 int CNARecherche::_AddAllItem(CNARecord* pclRecord, CNAColumn* pclColumn, CColumnArray* pclList,
                               const CColumnArray* pclGiven)
 {
-    // Whether the candidate's name is among the first n listed.
-    auto bListed = [pclList](const CNAColumn* pclCandidate, int nListed) {
-        for (int n = 0; n < nListed && n < pclList->nGetNbElement(); ++n)
+    // Whether the candidate's name is listed.
+    auto bListed = [pclList](const CNAColumn* pclCandidate) {
+        for (int n = 0; n < pclList->nGetNbElement(); ++n)
             if (STR_nCompareW((*pclList)[n]->pszGetName(), pclCandidate->pszGetName(), 3) == 0)
                 return true;
         return false;
@@ -414,11 +414,22 @@ int CNARecherche::_AddAllItem(CNARecord* pclRecord, CNAColumn* pclColumn, CColum
         return 0;
     }
     const int nFront = pclList->nGetNbElement();
+    // A record's column among the ones in front: the same column (no name
+    // compared, each of which asks the host's locale).
+    auto bInFront = [pclList, nFront](const CNAColumn* pclCandidate) {
+        for (int n = 0; n < nFront; ++n) {
+            const CNAColumn* pclFront = (*pclList)[n];
+            if (pclFront == pclCandidate ||
+                (pclFront->nGetPhysicalIndice() >= 0 && pclFront->nGetPhysicalIndice() == pclCandidate->nGetPhysicalIndice()))
+                return true;
+        }
+        return false;
+    };
     if (pclGiven != nullptr) {
         for (int n = 0; n < pclGiven->nGetNbElement(); ++n) {
             CNAColumn* pclCandidate = (*pclGiven)[n];
             if (pclCandidate != nullptr && !pclCandidate->bIsComposedKey() &&
-                !bListed(pclCandidate, pclList->nGetNbElement()) && !bAppend(pclCandidate))
+                !bListed(pclCandidate) && !bAppend(pclCandidate))
                 return 0;
         }
     } else {
@@ -428,7 +439,7 @@ int CNARecherche::_AddAllItem(CNARecord* pclRecord, CNAColumn* pclColumn, CColum
         CNAColumn* pclUnique = pclRecord->pclGetUniqueKeyNotNullNoRef();
         for (int n = 0; n < pclRecord->nGetNbColumn(); ++n) {
             CNAColumn* pclCandidate = pclRecord->pclGetColumnNoRef(n);
-            if (pclCandidate != nullptr && !pclCandidate->bIsComposedKey() && !bListed(pclCandidate, nFront) &&
+            if (pclCandidate != nullptr && !pclCandidate->bIsComposedKey() && !bInFront(pclCandidate) &&
                 !bAppend(pclCandidate))
                 return 0;
             if (pclCandidate == pclUnique)
