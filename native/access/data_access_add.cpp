@@ -7,6 +7,7 @@
 #include "native/access/statement.h"
 #include "native/model/column.h"
 #include "native/model/record.h"
+#include "native/model/record_cache_position.h"
 #include "native/model/record_value.h"
 
 namespace {
@@ -58,6 +59,9 @@ int CNADataAccess::_nKeepAddedRecordSave()
     // values kept from the server naming the row read, not the one added).
     const CNARecordValue* pclCurrent =
         m_pclCurrentRecord != nullptr ? m_pclCurrentRecord->pclGetCurrentRecordValueNoRef() : nullptr;
+    // No saved row has its identity: it is kept as it is.
+    if (pclCurrent == nullptr || m_pclRecordSaves == nullptr || m_pclRecordSaves->nGetRecordIndice(pclCurrent) < 0)
+        return nKeepCurrentRecordSave();
     CNARecordValue* pclAdded = pclCurrent != nullptr
                                    ? pclCurrent->pclGetClone(static_cast<CNARecordValue::eCOPYFLAGS>(
                                          CNARecordValue::COPY_RECORD | CNARecordValue::COPY_MEMO))

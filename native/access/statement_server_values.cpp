@@ -117,13 +117,23 @@ int CNAStatement::_bAddServerReturning(CNACommand* pclCommand)
         return 1;
     if (!_bEnsureServerForms())
         return 0;
-    // The columns by their place in the table.
+    // The columns by their place in the table; nothing at all when the
+    // record needs nothing back (an automatic identifier alone comes from
+    // the client library).
     int nCount = 0;
+    bool bNeeded = false;
     for (int i = 0; i < pclRecord->nGetNbColumn(); ++i) {
-        const CNAColumn* pclColumn = pclRecord->pclGetColumnNoRef(i);
-        if (pclColumn != nullptr && !pclColumn->bIsComposedKey() && pclColumn->nGetPhysicalIndice() >= nCount)
+        CNAColumn* pclColumn = pclRecord->pclGetColumnNoRef(i);
+        if (pclColumn == nullptr || pclColumn->bIsComposedKey() || pclColumn->nGetPhysicalIndice() < 0)
+            continue;
+        if (pclColumn->nGetPhysicalIndice() >= nCount)
             nCount = pclColumn->nGetPhysicalIndice() + 1;
+        const CNAServerForm* pstForm = pclRecord->pclGetServerForm(pclColumn->nGetPhysicalIndice());
+        bNeeded = bNeeded || (pstForm != nullptr && pstForm->eForm != NA_SF_NONE && pclColumn->bMustDefine(2)) ||
+                  bFilledByServer(pclColumn, NA_QUERY_INSERT);
     }
+    if (!bNeeded)
+        return 1;
     std::vector<const wchar_t*> names(static_cast<size_t>(nCount), nullptr);
     bool bAny = false;
     for (int i = 0; i < pclRecord->nGetNbColumn(); ++i) {
@@ -137,9 +147,7 @@ int CNAStatement::_bAddServerReturning(CNACommand* pclCommand)
             continue;
         const wchar_t* pszName = pclColumn->pszGetFormatedName();
         names[static_cast<size_t>(nPhysical)] = pszName != nullptr ? pszName : L"NULL";
-        // An automatic identifier alone needs no RETURNING: the client
-        // library gives it.
-        bAny = bAny || bNames || !pclColumn->bIsIdAuto();
+        bAny = true;
         if (!bNames)
             continue;
         stSERVERCAPTURE stCapture{pclColumn, nPhysical, -1, static_cast<uint8_t>(pstForm->eForm)};
