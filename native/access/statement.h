@@ -481,6 +481,10 @@ public:
     // with nothing added when the record needs nothing back (a query source,
     // an INSERT without text).
     int _bAddServerReturning(CNACommand* pclCommand);
+    // Whether an added record needs what the server stored to name its row:
+    // a column the server filled, or a naming column whose value the server
+    // may store otherwise than the host wrote it (any but an integer's).
+    int _bAddedRowNeedsStored();
     // The INSERT's returned row into the record: the values the server
     // filled, and the server's values of the naming columns (none had: the
     // record names no row).

@@ -108,6 +108,24 @@ int CNAStatement::s_bServerDefaultApplies(CNAColumn* pclColumn, eNAQUERYTYPE eKi
     return eKind == NA_QUERY_INSERT && pclColumn->bServerDefault() && !pclColumn->bValueDefined(0);
 }
 
+int CNAStatement::_bAddedRowNeedsStored()
+{
+    CNARecord* pclRecord = m_pclCurrentRecord;
+    if (pclRecord == nullptr || !_bEnsureServerForms())
+        return 1;
+    for (int i = 0; i < pclRecord->nGetNbColumn(); ++i) {
+        CNAColumn* pclColumn = pclRecord->pclGetColumnNoRef(i);
+        if (pclColumn == nullptr || pclColumn->bIsComposedKey() || pclColumn->nGetPhysicalIndice() < 0)
+            continue;
+        if (bFilledByServer(pclColumn, NA_QUERY_INSERT))
+            return 1;
+        const CNAServerForm* pstForm = pclRecord->pclGetServerForm(pclColumn->nGetPhysicalIndice());
+        if (pstForm != nullptr && pstForm->eForm != NA_SF_NONE && pclColumn->bMustDefine(2))
+            return 1;
+    }
+    return 0;
+}
+
 int CNAStatement::_bAddServerReturning(CNACommand* pclCommand)
 {
     m_bServerReturning = 0;
@@ -120,20 +138,14 @@ int CNAStatement::_bAddServerReturning(CNACommand* pclCommand)
     // The columns by their place in the table; nothing at all when the
     // record needs nothing back (an automatic identifier alone comes from
     // the client library).
-    int nCount = 0;
-    bool bNeeded = false;
-    for (int i = 0; i < pclRecord->nGetNbColumn(); ++i) {
-        CNAColumn* pclColumn = pclRecord->pclGetColumnNoRef(i);
-        if (pclColumn == nullptr || pclColumn->bIsComposedKey() || pclColumn->nGetPhysicalIndice() < 0)
-            continue;
-        if (pclColumn->nGetPhysicalIndice() >= nCount)
-            nCount = pclColumn->nGetPhysicalIndice() + 1;
-        const CNAServerForm* pstForm = pclRecord->pclGetServerForm(pclColumn->nGetPhysicalIndice());
-        bNeeded = bNeeded || (pstForm != nullptr && pstForm->eForm != NA_SF_NONE && pclColumn->bMustDefine(2)) ||
-                  bFilledByServer(pclColumn, NA_QUERY_INSERT);
-    }
-    if (!bNeeded)
+    if (!_bAddedRowNeedsStored())
         return 1;
+    int nCount = 0;
+    for (int i = 0; i < pclRecord->nGetNbColumn(); ++i) {
+        const CNAColumn* pclColumn = pclRecord->pclGetColumnNoRef(i);
+        if (pclColumn != nullptr && !pclColumn->bIsComposedKey() && pclColumn->nGetPhysicalIndice() >= nCount)
+            nCount = pclColumn->nGetPhysicalIndice() + 1;
+    }
     std::vector<const wchar_t*> names(static_cast<size_t>(nCount), nullptr);
     bool bAny = false;
     for (int i = 0; i < pclRecord->nGetNbColumn(); ++i) {
@@ -216,9 +228,11 @@ int CNAStatement::bReadServerFilledValues(eNAQUERYTYPE eKind)
             filled.push_back(pclColumn);
     }
     CNAColumn* pclKey = pclNamingKey(m_pclCurrentRecord, filled);
-    if (pclKey == nullptr && eKind == NA_QUERY_INSERT) {
+    if (pclKey == nullptr && eKind == NA_QUERY_INSERT && _bAddedRowNeedsStored()) {
         // Its items are what the host wrote, not what the server stored, and
-        // no key of known value names it: the record names no row.
+        // no key of known value names it: the record names no row. Where
+        // every naming column keeps nothing of the server's (integers), the
+        // items as written are what the server stored, and name it.
         CNARecordValue* pclRow = m_pclCurrentRecord->pclGetCurrentRecordValueNoRef();
         CNAServerValues* pclValues = pclRow != nullptr ? pclRow->pclMakeServerValues() : nullptr;
         if (pclValues != nullptr)

@@ -226,6 +226,11 @@ const std::vector<Case>& Cases()
          "('p', _utf8mb4 X'E6BCA2', 0)", kBoth | kOlder, {Act::kAddModify, Act::kAddDelete}, L"tag", nullptr,
          nullptr, "1", "tag, HEX(s), w", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
          nullptr, 1, 1, true},
+        // Integers keep nothing of the server's: an added copy is named by
+        // its items as written, on every server (either twin may go).
+        {"added copy of integers without a key", "(x INT, w INT)", "(1, 0)", kUnicode | kOlder,
+         {Act::kAddModify, Act::kAddDelete}, L"x", nullptr, nullptr, "1", "x, w", nullptr, nullptr, nullptr,
+         nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 1, 1, false},
         {"added row with a default of the server's", "(x INT NULL DEFAULT (1+1), w INT)", "(NULL, 1)",
          kUnicode | kOlder, {Act::kAddModify, Act::kAddDelete}, L"w", nullptr, nullptr, "1", "x, w", nullptr,
          nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 1, 1, true},
