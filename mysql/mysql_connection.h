@@ -154,6 +154,13 @@ public:
     bool bServerIsMariaDB() const;
     // Whether TIME, DATETIME and TIMESTAMP columns take fraction digits.
     bool bServerKeepsFractions() const;
+    // Whether an INSERT can return the row it stored (INSERT ... RETURNING:
+    // MariaDB from 10.5).
+    bool bServerReturnsInsertedRows() const;
+    // The session's max_allowed_packet as a statement asked it (0 not asked
+    // yet, -1 not to be had); a session opened again asks again.
+    int nGetPacketLimit() const { return m_nPacketLimit; }
+    void SetPacketLimit(int nLimit) { m_nPacketLimit = nLimit; }
 
     // --- Type mapping (mysql_type_mapping.cpp).
     // The item type and byte size of a result column of a client field
@@ -351,4 +358,5 @@ protected:
     CTString m_csUnixSocket;
     // The server refused utf8mb4: the Unicode connection talks utf8.
     int32_t m_bNamesUtf8mb3 = 0;
+    int32_t m_nPacketLimit = 0;
 };

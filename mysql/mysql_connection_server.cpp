@@ -1,6 +1,6 @@
 // What the MySQL connection knows of its server beyond its version: which
 // line it is, how it compares table and database names, whether its times
-// keep fractions of a second.
+// keep fractions of a second, whether an INSERT returns the row it stored.
 #include <new>
 
 #include "common/text/any.h"
@@ -47,4 +47,10 @@ bool CMySQLConnection::bServerKeepsFractions() const
     if (bServerIsMariaDB())
         return nMinor >= 3;
     return nMinor > 6 || (nMinor == 6 && nGetServerPatch() >= 4);
+}
+
+bool CMySQLConnection::bServerReturnsInsertedRows() const
+{
+    const int nMajor = nGetServerMajor();
+    return bServerIsMariaDB() && (nMajor > 10 || (nMajor == 10 && nGetServerMinor() >= 5));
 }

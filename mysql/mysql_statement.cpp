@@ -1,5 +1,6 @@
 // The MySQL statement's life, its access to the MySQL connection and
-// execution statement, and the automatic identifier after an INSERT.
+// execution statement, the INSERT that returns the row it stored, and the
+// automatic identifier after an INSERT.
 #include "mysql/mysql_statement.h"
 
 #include "mysql/client_api.h"
@@ -49,4 +50,12 @@ int CMySQLStatement::bUpdateRecordAfterInsert(eNAQUERYTYPE, NA_WRITEPARSEFLAGS)
     clValue.SetI8(static_cast<long>(nId));
     (void)pclAuto->bSetValue(&clValue, 0);
     return 1;
+}
+
+int CMySQLStatement::bBuildQueryINSERT(CNACommand* pclCommand, NA_WRITEPARSEFLAGS nFlags)
+{
+    if (!CNAStatement::bBuildQueryINSERT(pclCommand, nFlags))
+        return 0;
+    CMySQLConnection* pclConnection = _pclMySQLConnection();
+    return pclConnection == nullptr || !pclConnection->bServerReturnsInsertedRows() || _bAddServerReturning(pclCommand);
 }

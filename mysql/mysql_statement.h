@@ -6,7 +6,8 @@
 // with its PRIMARY KEY table constraint; the record count of an SQL query is
 // taken by reading the query's rows unbuffered instead of by a COUNT query;
 // after an INSERT the automatic identifier is read back from the client
-// library; a date written into a YEAR column goes as its year; and the
+// library, and the row stored is returned by the INSERT itself where the
+// server can; a date written into a YEAR column goes as its year; and the
 // server's own text of a row's identifying columns is told how to name their
 // values exactly (mysql_statement_row_identity.cpp). It adds no field.
 #include "native/access/statement.h"
@@ -26,6 +27,10 @@ public:
     // The automatic identifier the server gave the inserted row, into the
     // record's identifier column; 1 also when there is none.
     int bUpdateRecordAfterInsert(eNAQUERYTYPE eKind, NA_WRITEPARSEFLAGS nFlags) override;
+    // The base's INSERT, which returns the row it stored where the server
+    // can (MariaDB from 10.5): the record then learns in the same statement
+    // what the server filled and how to name the row.
+    int bBuildQueryINSERT(CNACommand* pclCommand, NA_WRITEPARSEFLAGS nFlags) override;
     // An SQL query that is corrected by the driver is counted by reading its
     // rows unbuffered; tables and queries sent as written use the base.
     int bGetNbEnr(long* pnCount, NA_WRITEPARSEFLAGS nFlags, int bNoCondition) override;

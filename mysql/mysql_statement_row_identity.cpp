@@ -6,14 +6,20 @@
 // the DOUBLE the server computes from it, selected alongside); a TIMESTAMP
 // goes in the session's time zone, whose local text a daylight-saving change
 // gives twice (the instant, UNIX_TIMESTAMP, is selected alongside, and the
-// column is bounded by its text three hours either way, wider than any such
-// change, so that an index serves); and a text the connection's character
-// set cannot carry goes as '?' (on a connection without Unicode the bytes of
-// a Unicode column, or of any other whose character set holds more than
-// latin1, are selected alongside, CAST AS BINARY, and compared in the
-// column's own character set). Texts are written back as hexadecimal
-// literals with the connection's character set, so that no byte passes
-// through a code page. Integer columns need nothing: their items hold them.
+// column is bounded three hours either way of the instant, wider than any
+// such change, so that an index serves: the bounds are written from the
+// instant, FROM_UNIXTIME, so that they follow the session's time zone when
+// the condition runs, never the one the row was read in); and a text the
+// connection's character set cannot carry goes as '?' (on a connection
+// without Unicode the bytes of a Unicode column, or of any other whose
+// character set holds more than latin1, are selected alongside, CAST AS
+// BINARY, and compared in the column's own character set). Texts are
+// written back as hexadecimal literals with the connection's character set,
+// so that no byte passes through a code page; a BIT's bytes as the number
+// they make (0x...), since the server reads a quoted or X'' literal as a
+// text, which it compares with a BIT as the number 0; a TIME as its text,
+// which the server compares with the column as a TIME. Integer columns need
+// nothing: their items hold them.
 #include <cwctype>
 #include <initializer_list>
 #include <string>
@@ -60,7 +66,7 @@ bool bOneOf(const std::wstring& s, std::initializer_list<const wchar_t*> list)
     return false;
 }
 
-enum class Kind { None, Integer, Number, Float, Real, Temporal, Instant, Binary, Text };
+enum class Kind { None, Integer, Number, Float, Real, Temporal, Instant, Bits, Binary, Text };
 
 Kind KindOfType(const std::wstring& sType)
 {
@@ -76,7 +82,9 @@ Kind KindOfType(const std::wstring& sType)
         return Kind::Temporal;
     if (sType == L"timestamp")
         return Kind::Instant;
-    if (bOneOf(sType, {L"bit", L"binary", L"varbinary", L"tinyblob", L"blob", L"mediumblob", L"longblob", L"geometry",
+    if (sType == L"bit")
+        return Kind::Bits;
+    if (bOneOf(sType, {L"binary", L"varbinary", L"tinyblob", L"blob", L"mediumblob", L"longblob", L"geometry",
                        L"point", L"linestring", L"polygon", L"multipoint", L"multilinestring", L"multipolygon",
                        L"geometrycollection"}))
         return Kind::Binary;
@@ -140,8 +148,12 @@ int CMySQLStatement::_bGetServerForm(CNAColumn* pclColumn, CNAServerForm* pstFor
     case Kind::Instant:
         pstForm->eForm = NA_SF_COMPANION_INSTANT;
         pstForm->csCompanion.Set((L"UNIX_TIMESTAMP(" + sName + L")").c_str());
+        pstForm->csFromInstant.Set(L"FROM_UNIXTIME(");
         pstForm->csBelow.Set(L" - INTERVAL 3 HOUR");
         pstForm->csAbove.Set(L" + INTERVAL 3 HOUR");
+        return 1;
+    case Kind::Bits:
+        pstForm->eForm = NA_SF_BITS;
         return 1;
     case Kind::Binary:
         pstForm->eForm = NA_SF_BINARY;

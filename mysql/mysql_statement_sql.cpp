@@ -53,6 +53,8 @@ int CMySQLStatementSQL::_bExecuteDirect(const char* pszSQL, CTabValParser*, unsi
     }
     const char* pszText = pszSQL != nullptr ? pszSQL : "";
     const unsigned long nLength = std::strlen(pszText);
+    if (!_bFitsPacket(pszText, nLength))
+        return 0;
     int nQuery = 1;
     const bool bCalled = bClientCall(MySQLSite::kStmtQuery, m_pclError, m_pclConnection,
                                      [&] { nQuery = __mysql_real_query(pMySQL, pszText, nLength); });

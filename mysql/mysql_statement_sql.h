@@ -114,6 +114,16 @@ protected:
     // The packet-size diagnosis of a query the server dropped (2006), of
     // nLength bytes or characters, whichever is more.
     void _DiagnosePacketSize(const wchar_t* pszSQL, int64_t nLength);
+    // Whether a text of nLength bytes fits the server's max_allowed_packet,
+    // asked of the session once, when a text is first long enough to need
+    // it; a text that does not is refused before it is sent (user error
+    // 320101 with the server's 1153, the session left as it was), so that
+    // the server neither drops the session nor answers it with an error that
+    // loses the next call. 1 when the limit cannot be had: the server judges.
+    int _bFitsPacket(const char* pszText, unsigned long nLength);
+    // User error 320101 first in the statement's error: the server's code,
+    // its limit, the text's characters and its beginning.
+    void _AddPacketError(unsigned nCode, int nLimit, int64_t nCharacters, const wchar_t* pszSQL);
 
     MYSQL_RES* m_pResult = nullptr;
     MYSQL_ROW m_pRow = nullptr;

@@ -1,5 +1,12 @@
-// The execution error of a MySQL statement, and the diagnosis of a query
-// that the server dropped because it was larger than the packets it accepts.
+// The execution error of a MySQL statement, the refusal of a query larger
+// than the packets the server accepts before it is sent, and the diagnosis
+// of one that the server dropped all the same.
+//
+// A query longer than the smallest max_allowed_packet a server takes (1024
+// bytes) has the session's limit asked once (SHOW VARIABLES, a question that
+// counts as no SELECT), and one over it is refused unsent: the server would
+// answer with 1153 and drop the session, and the client report that or "gone
+// away" (2006) at this call or the next.
 //
 // A server that receives a query above its max_allowed_packet closes the
 // connection, and the client reports only that the server went away (2006).
@@ -19,6 +26,7 @@
 
 #include "common/text/any.h"
 #include "common/text/ct_string.h"
+#include "mysql/code_page_converters.h"
 #include "mysql/mysql_connection.h"
 #include "mysql/mysql_error_sites.h"
 #include "mysql/mysql_statement_sql.h"
@@ -33,14 +41,19 @@ constexpr const wchar_t* kPacketQuestion = L"show variables like 'max_allowed_pa
 // The query's beginning that the message quotes, in characters.
 constexpr long kQuotedCharacters = 20;
 
+constexpr unsigned kPacketTooLarge = 1153;
+// The smallest max_allowed_packet a server takes.
+constexpr unsigned long kSmallestPacket = 1024;
+
 // The server's max_allowed_packet, read on a diagnosis error object; 0 when
-// it cannot be had.
-int nReadPacketLimit(CMySQLConnection* pclConnection, CNAError* pclDiagnosis)
+// it cannot be had. bReopen: a session the server dropped is opened again
+// for the question.
+int nReadPacketLimit(CMySQLConnection* pclConnection, CNAError* pclDiagnosis, bool bReopen = true)
 {
     CAny clValue;
     // The second column of the variable's row is its value.
     int bRead = pclConnection->bGetRequestedValue(pclDiagnosis, &clValue, 1, kPacketQuestion);
-    if (!bRead && !pclConnection->bHostInTransaction() && pclConnection->_bReopenSession(pclDiagnosis))
+    if (!bRead && bReopen && !pclConnection->bHostInTransaction() && pclConnection->_bReopenSession(pclDiagnosis))
         bRead = pclConnection->bGetRequestedValue(pclDiagnosis, &clValue, 1, kPacketQuestion);
     if (!bRead || clValue.nGetTypeCode() == ZLTYPE_VIDE || clValue.bIsNull())
         return 0;
@@ -66,6 +79,38 @@ void CMySQLStatementSQL::_InitExecuteError(unsigned nFile, unsigned nSite, const
     _DiagnosePacketSize(pszSQL, std::max<int64_t>(nLength, m_nSentBytes));
 }
 
+int CMySQLStatementSQL::_bFitsPacket(const char* pszText, unsigned long nLength)
+{
+    CMySQLConnection* pclConnection = m_pclConnection != nullptr ? _pclMySQLConnection() : nullptr;
+    // The packet holds the command's byte, then the text.
+    if (pclConnection == nullptr || nLength + 1 <= kSmallestPacket)
+        return 1;
+    if (pclConnection->nGetPacketLimit() == 0) {
+        CNADriver* pclDriver = CNADriver::s_pclDriver;
+        CNAError* pclDiagnosis = pclDriver != nullptr ? pclDriver->pclAllocError() : nullptr;
+        if (pclDiagnosis == nullptr)
+            return 1;
+        pclDiagnosis->AddRef();
+        pclDiagnosis->SetNoDetail(1);
+        const int nAsked = nReadPacketLimit(pclConnection, pclDiagnosis, false);
+        pclDiagnosis->nRelease();
+        pclConnection->SetPacketLimit(nAsked > 0 ? nAsked : -1);
+    }
+    const int nLimit = pclConnection->nGetPacketLimit();
+    if (nLimit <= 0 || nLength + 1 <= static_cast<unsigned long>(nLimit))
+        return 1;
+    // The characters of the text, and its beginning, as the message gives
+    // them.
+    const bool bUtf8 = pclConnection->nGetCodePage() == 65001;
+    int64_t nCharacters = 0;
+    for (unsigned long i = 0; i < nLength; ++i)
+        nCharacters += !bUtf8 || (static_cast<unsigned char>(pszText[i]) & 0xC0) != 0x80;
+    const CNACodePageCnvOUT start(pclConnection->nGetCodePage(), pszText,
+                                  static_cast<int64_t>(std::min<unsigned long>(nLength, 4 * kQuotedCharacters)));
+    _AddPacketError(kPacketTooLarge, nLimit, nCharacters, start.pszGet());
+    return 0;
+}
+
 void CMySQLStatementSQL::_DiagnosePacketSize(const wchar_t* pszSQL, int64_t nLength)
 {
     CNADriver* pclDriver = CNADriver::s_pclDriver;
@@ -78,6 +123,11 @@ void CMySQLStatementSQL::_DiagnosePacketSize(const wchar_t* pszSQL, int64_t nLen
     pclDiagnosis->nRelease();
     if (nLimit <= 0 || nLimit >= nLength)
         return;
+    _AddPacketError(kServerGoneAway, nLimit, nLength, pszSQL);
+}
+
+void CMySQLStatementSQL::_AddPacketError(unsigned nCode, int nLimit, int64_t nCharacters, const wchar_t* pszSQL)
+{
     CTString csStart;
     if (pszSQL != nullptr)
         csStart.Set(pszSQL, static_cast<unsigned long>(wcsnlen(pszSQL, kQuotedCharacters)));
@@ -85,8 +135,8 @@ void CMySQLStatementSQL::_DiagnosePacketSize(const wchar_t* pszSQL, int64_t nLen
     m_pclError->AddErrorFirst(MySQLSite::kStmtPacketTooLarge.eType, MySQLSite::kStmtPacketTooLarge.nSource,
                               MySQLSite::kStmtPacketTooLarge.nSite, m_pclConnection,
                               MySQLSite::kStmtPacketTooLarge.nUserCode, pszDatabase != nullptr ? pszDatabase : L"",
-                              kServerGoneAway, nLimit,
-                              static_cast<int>(std::min<int64_t>(nLength, std::numeric_limits<int>::max())),
+                              nCode, nLimit,
+                              static_cast<int>(std::min<int64_t>(nCharacters, std::numeric_limits<int>::max())),
                               csStart.pszGet());
-    m_pclError->SetDataBaseErrorCode(kServerGoneAway);
+    m_pclError->SetDataBaseErrorCode(nCode);
 }

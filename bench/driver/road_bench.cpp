@@ -26,8 +26,14 @@ using road::kNoFlags;
 const wchar_t* const kTable = L"t";
 // The write measure's table: the first rows of t, written over and over.
 const wchar_t* const kWriteTable = L"tw";
+// The wide write table: 1,000 INT columns c0 to c999 and no unique key, so
+// that every column names a row; browsed on c0, c1 written.
+const wchar_t* const kWideTable = L"twide";
+// The add tables: an automatic identifier, x (a default of the server's own
+// in tadd_default, a plain one in tadd) and w.
+const wchar_t* const kAddDefaultTable = L"tadd_default";
+const wchar_t* const kAddTable = L"tadd";
 const wchar_t* const kKey = L"id";
-const wchar_t* const kWrittenItem = L"qty";
 // Record number 0: the record read.
 constexpr long kCurrentRecord = 0;
 
@@ -137,7 +143,16 @@ bool RoadBench::bFail(const char* pszWhat)
 bool RoadBench::bOpenDescription()
 {
     Road& r = m_road;
-    const wchar_t* pszTable = m_settings.sMeasure == "w" ? kWriteTable : kTable;
+    const std::string& sMeasure = m_settings.sMeasure;
+    const wchar_t* pszTable = sMeasure == "w"    ? kWriteTable
+                              : sMeasure == "ww" ? kWideTable
+                              : sMeasure == "ad" ? kAddDefaultTable
+                              : sMeasure == "a0" ? kAddTable
+                                                 : kTable;
+    if (m_settings.sMeasure == "ww") {
+        m_pszKey = L"c0";
+        m_pszWritten = L"c1";
+    }
     r.m_piDescription = CallSlot<INADataSourceDescription*>(r.m_piDriver, road::kDriverGetTableDesc, pszTable,
                                                             static_cast<INAConnectionDescription*>(&r.m_connection));
     if (r.m_piDescription == nullptr)
@@ -212,11 +227,11 @@ bool RoadBench::bRead(eNA_PARSEDIRECTION eDirection, int* pbOut)
     Road& r = m_road;
     INAContext* piContext = &r.m_context;
     eNA_LOCKTYPE eLock = kLock;
-    if (CallSlot<int>(r.m_piTable, road::kTableRead, piContext, kKey, eDirection, kFetchOne, kLock, &eLock,
+    if (CallSlot<int>(r.m_piTable, road::kTableRead, piContext, m_pszKey, eDirection, kFetchOne, kLock, &eLock,
                       kNoFlags) != 1)
         return bFail("INATable::bHLitxxx");
     *pbOut = -1;
-    return CallSlot<int>(r.m_piTable, road::kTableOut, piContext, kKey, pbOut) == 1 || bFail("INATable::bHEnDehors");
+    return CallSlot<int>(r.m_piTable, road::kTableOut, piContext, m_pszKey, pbOut) == 1 || bFail("INATable::bHEnDehors");
 }
 
 bool RoadBench::bBrowse(Counts* pCounts)
@@ -266,8 +281,8 @@ bool RoadBench::bModifies(Counts* pCounts)
 {
     Road& r = m_road;
     INAContext* piContext = &r.m_context;
-    const INAItemDescription* piKey = piItem(kKey);
-    const INAItemDescription* piWritten = piItem(kWrittenItem);
+    const INAItemDescription* piKey = piItem(m_pszKey);
+    const INAItemDescription* piWritten = piItem(m_pszWritten);
     if (piKey == nullptr || piWritten == nullptr) {
         std::fprintf(stderr, "road_bench: the write table has no id or qty item\n");
         return false;
@@ -306,6 +321,35 @@ bool RoadBench::bModifies(Counts* pCounts)
     return true;
 }
 
+bool RoadBench::bAdds(Counts* pCounts)
+{
+    Road& r = m_road;
+    INAContext* piContext = &r.m_context;
+    const INAItemDescription* piX = piItem(L"x");
+    if (piX == nullptr) {
+        std::fprintf(stderr, "road_bench: the add table has no x item\n");
+        return false;
+    }
+    int bOut = -1;
+    if (!bRead(kFirst, &bOut) || bOut)
+        return bOut ? bFail("the add table's first record") : false;
+    for (int i = 0; i < m_settings.nLookups; ++i) {
+        CNAQFRecord* pclRecord = nullptr;
+        if (CallSlot<int>(r.m_piTable, road::kTableGetRecord, piContext, &pclRecord) != 1 || pclRecord == nullptr)
+            return bFail("INATable::bGetRecord");
+        // x left NULL: the server applies its default.
+        CAny null;
+        null.SetNull();
+        CallSlot<void>(pclRecord, road::kRecordSetValue, piX, &null, 0u);
+        if (CallSlot<int>(r.m_piTable, road::kTableSetRecord, piContext, pclRecord) != 1)
+            return bFail("INATable::bSetRecord");
+        if (CallSlot<int>(r.m_piTable, road::kTableAdd, piContext, kNoFlags, kLock) != 1)
+            return bFail("INATable::bHAjoute");
+        ++pCounts->nRows;
+    }
+    return true;
+}
+
 int RoadBench::nRun()
 {
     // The host's default cache size, not given: the driver's default row
@@ -313,14 +357,18 @@ int RoadBench::nRun()
     m_road.m_connection.SetDefaultCacheSize(-2);
     bool bOk = m_road.bLoadAndStart() && m_road.bOpenConnection() && bOpenDescription();
     const bool bSearch = m_settings.sMeasure == "y";
-    const bool bWrite = m_settings.sMeasure == "w";
+    const bool bWrite = m_settings.sMeasure == "w" || m_settings.sMeasure == "ww";
     for (int nIteration = 1; nIteration <= 2 && bOk; ++nIteration) {
         if (nIteration > 1)
             bOk = bOpen();
         Counts counts;
         vxbench::Window window;
         window.Start();
-        bOk = bOk && (bSearch ? bSearches(&counts) : bWrite ? bModifies(&counts) : bBrowse(&counts));
+        const bool bAdd = m_settings.sMeasure == "ad" || m_settings.sMeasure == "a0";
+        bOk = bOk && (bSearch  ? bSearches(&counts)
+                      : bWrite ? bModifies(&counts)
+                      : bAdd   ? bAdds(&counts)
+                               : bBrowse(&counts));
         // The close frees the result: it belongs to the window.
         bOk = bClose() && bOk;
         window.Stop();

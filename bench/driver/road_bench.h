@@ -11,7 +11,13 @@
 //            record read the same way;
 //   w        the write table browsed on the key from its first record, one
 //            modify of one item (qty, one more modulo 1000) per record, as
-//            many records as look-ups.
+//            many records as look-ups;
+//   ww       the same on the wide write table twide (c0 to c999, INT NOT
+//            NULL, no unique key: every column names a row), browsed on c0,
+//            c1 written;
+//   ad, a0   as many adds as look-ups of the first record of tadd_default
+//            (x a default of the server's own) or tadd (x a plain default),
+//            x left NULL, the identifier the server's.
 // The checksum is the typed one of bench_checksum.h, computed from the
 // values the host reads; for w the sum of the keys of the records
 // modified.
@@ -24,7 +30,7 @@
 
 struct RoadBenchSettings
 {
-    std::string sMeasure;  // x, x100, y or w
+    std::string sMeasure;  // x, x100, y, w, ww, ad or a0
     uint64_t nRows = 1000000;
     int nLookups = 10000;
 };
@@ -52,6 +58,7 @@ private:
     bool bBrowse(Counts* pCounts);
     bool bSearches(Counts* pCounts);
     bool bModifies(Counts* pCounts);
+    bool bAdds(Counts* pCounts);
     // The item of that name in the table's description; null when none.
     const INAItemDescription* piItem(const wchar_t* pszName) const;
     // The current record of the context, read item by item; its checksum.
@@ -62,4 +69,7 @@ private:
     RoadBenchSettings m_settings;
     // One value per item, reused from record to record.
     std::vector<CAny> m_values;
+    // The item browsed and the one written.
+    const wchar_t* m_pszKey = L"id";
+    const wchar_t* m_pszWritten = L"qty";
 };

@@ -1,5 +1,5 @@
 // The stand-in host program in its benchmark mode (road_bench.h).
-//   road_bench <vxmysql.so> <libstandin_host.so> x|x100|y|w [--rows N] [--lookups N]
+//   road_bench <vxmysql.so> <libstandin_host.so> x|x100|y|w|ww|ad|a0 [--rows N] [--lookups N]
 // The server comes from the assignments scripts/mariadb prints, in the
 // environment, as for the road; the connection goes over the unix socket.
 #include <cstdio>
@@ -12,7 +12,7 @@ namespace {
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: road_bench <vxmysql.so> <libstandin_host.so> x|x100|y|w [--rows N] [--lookups N]\n");
+    std::fprintf(stderr, "usage: road_bench <vxmysql.so> <libstandin_host.so> x|x100|y|w|ww|ad|a0 [--rows N] [--lookups N]\n");
     return 2;
 }
 
@@ -30,7 +30,8 @@ int main(int argc, char** argv)
         return Usage();
     RoadBenchSettings bench;
     bench.sMeasure = argv[3];
-    if (bench.sMeasure != "x" && bench.sMeasure != "x100" && bench.sMeasure != "y" && bench.sMeasure != "w")
+    if (bench.sMeasure != "x" && bench.sMeasure != "x100" && bench.sMeasure != "y" && bench.sMeasure != "w" &&
+        bench.sMeasure != "ww" && bench.sMeasure != "ad" && bench.sMeasure != "a0")
         return Usage();
     for (int i = 4; i + 1 < argc; i += 2) {
         char* pszEnd = nullptr;

@@ -564,6 +564,9 @@ public:
     // --- Record saves. A missing cache (during destruction) is no error:
     // nothing is kept (-1) and counts change nothing.
     int nKeepCurrentRecordSave();
+    // The current record just added, kept as a save of its own (never taken
+    // for a saved row equal to it in the buffer); -1 when it cannot be.
+    int _nKeepAddedRecordSave();
     int _nKeepRecordSave(const CNARecordValue* pclRow);
     int nKeepOriginalRecordSave(CNAStatement* pclStatement);
     void AddRefRecordSave(int nId);

@@ -1,11 +1,14 @@
 // Adding the current record: its values checked, the INSERT of the default
 // statement, then the record marked read and kept as the current record
 // save, so that a modification or a delete of record number 0 finds the row
-// as it was added even when the current row changes meanwhile.
+// as it was added (with what the server stored, where it returned the row)
+// even when the current row changes meanwhile.
 #include "native/access/data_access.h"
 #include "native/access/statement.h"
 #include "native/model/column.h"
 #include "native/model/record.h"
+#include "native/model/record_cache_position.h"
+#include "native/model/record_value.h"
 
 namespace {
 
@@ -43,9 +46,32 @@ int CNADataAccess::bHAjoute(NA_WRITEPARSEFLAGS nFlags, eNA_LOCKTYPE eLock)
         return 0;
     if (m_nCurrentRecordSaveID != -1)
         (void)nReleaseRecordSave(m_nCurrentRecordSaveID);
-    m_nCurrentRecordSaveID = nKeepCurrentRecordSave();
+    m_nCurrentRecordSaveID = _nKeepAddedRecordSave();
     AddRefRecordSave(m_nCurrentRecordSaveID);
     return 1;
+}
+
+int CNADataAccess::_nKeepAddedRecordSave()
+{
+    // The added row is a row of its own, whatever its buffer: kept without
+    // its identity, which by values would be that of the row read before it
+    // when the host added it unchanged, and would find that row's save (its
+    // values kept from the server naming the row read, not the one added).
+    const CNARecordValue* pclCurrent =
+        m_pclCurrentRecord != nullptr ? m_pclCurrentRecord->pclGetCurrentRecordValueNoRef() : nullptr;
+    // No saved row has its identity: it is kept as it is.
+    if (pclCurrent == nullptr || m_pclRecordSaves == nullptr || m_pclRecordSaves->nGetRecordIndice(pclCurrent) < 0)
+        return nKeepCurrentRecordSave();
+    CNARecordValue* pclAdded = pclCurrent != nullptr
+                                   ? pclCurrent->pclGetClone(static_cast<CNARecordValue::eCOPYFLAGS>(
+                                         CNARecordValue::COPY_RECORD | CNARecordValue::COPY_MEMO))
+                                   : nullptr;
+    if (pclAdded == nullptr)
+        return -1;
+    REF_AddRef(pclAdded);
+    const int nId = _nKeepRecordSave(pclAdded);
+    REF_Release(pclAdded);
+    return nId;
 }
 
 int CNADataAccess::_bHAjoute(NA_WRITEPARSEFLAGS nFlags, eNA_LOCKTYPE eLock)

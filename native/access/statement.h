@@ -466,7 +466,29 @@ public:
     // into the current record by the row's unique key. A row the driver
     // cannot name by a key of known values keeps what the record holds; a
     // failed read changes nothing and fails nothing: the write is done.
+    //
+    // An add on a server that returns the row it stored (_bAddServerReturning)
+    // reads them from the INSERT's own result instead, with the server's
+    // values of the columns that name the row, so that the added record is
+    // named by what the server stored. Where the server cannot return it and
+    // no unique key of known value names the row, the record names no row:
+    // a modify or a delete is refused until it is read again.
     int bReadServerFilledValues(eNAQUERYTYPE eKind);
+    // " RETURNING ..." after an INSERT's text: at each column's place (the
+    // order of the table's columns) the column when the record needs what
+    // the server stored in it (a value the server filled, a column that names
+    // the row), else NULL; then the exact forms the naming columns need. 1
+    // with nothing added when the record needs nothing back (a query source,
+    // an INSERT without text).
+    int _bAddServerReturning(CNACommand* pclCommand);
+    // Whether an added record needs what the server stored to name its row:
+    // a column the server filled, or a naming column whose value the server
+    // may store otherwise than the host wrote it (any but an integer's).
+    int _bAddedRowNeedsStored();
+    // The INSERT's returned row into the record: the values the server
+    // filled, and the server's values of the naming columns (none had: the
+    // record names no row).
+    int _bReadReturnedRow();
     // The condition on the row as last read (its row id, or its values).
     int _bAddWHERELatestRead(CNACommand* pclCommand, int bAddWhere, const CColumnArray* pclColumns);
     // bExact: a row no unique key names, whose equalities hold byte for
@@ -493,10 +515,11 @@ public:
     // The condition on the row as read holds for one row only: a unique
     // value of the row names it (else a write changes one row at most).
     int _bRowNamedByUniqueValue();
-    // The end of a write's condition on the row as read: refused (user
-    // error 96 naming the item) when a value the row keeps from the server
-    // cannot name it; " LIMIT 1" when the row is one of several that the
-    // condition could match.
+    // The end of a write's condition on the row as read: refused when the
+    // row as read names no row (user error 101: an added record the server
+    // could not return) or when a value the row keeps from the server cannot
+    // name it (user error 96 naming the item); " LIMIT 1" when the row is one
+    // of several that the condition could match.
     int _bEndWriteCondition(CNACommand* pclCommand, int bOneOfSeveral, const wchar_t* pszInexactItem);
     // After a write of the current row: the server's values of the columns
     // it wrote (all of them after an INSERT) no longer name the row.
@@ -617,4 +640,6 @@ protected:
     CTTableau<stSERVERCAPTURE> m_tabServerCapture{4};
     // The command is a write of the row as read (its condition names it).
     int32_t m_bWriteOnRowAsRead = 0;
+    // The command is an INSERT whose result is the row it stored.
+    int32_t m_bServerReturning = 0;
 };

@@ -19,6 +19,7 @@ void CNAStatement::ResetQuery()
     Close();
     m_bRowAvailable = 0;
     m_bWriteOnRowAsRead = 0;
+    m_bServerReturning = 0;
     CNACommand* pclCommand = m_pclCommand;
     m_pclCommand = nullptr;
     if (pclCommand != nullptr)

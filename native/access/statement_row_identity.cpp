@@ -187,6 +187,14 @@ int CNAStatement::_bRowNamedByUniqueValue()
 int CNAStatement::_bEndWriteCondition(CNACommand* pclCommand, int bOneOfSeveral, const wchar_t* pszInexactItem)
 {
     m_bWriteOnRowAsRead = 1;
+    const CNARecordValue* pclRead =
+        m_pclCurrentRecord != nullptr ? m_pclCurrentRecord->pclGetOriginalRecordValueNoRef() : nullptr;
+    const CNAServerValues* pclReadValues = pclRead != nullptr ? pclRead->pclGetServerValuesNoRef() : nullptr;
+    if (pclReadValues != nullptr && pclReadValues->bNamesNoRow()) {
+        CNAError::g_RaiseSiteError(m_pclError, NAStatementSite::kAddedRowNotNamed, pclGetConnectionNoRef(),
+                                   _pszLogicalName(), pszGetSearchItemName(), _pszLogicalName());
+        return 0;
+    }
     if (pszInexactItem != nullptr && *pszInexactItem != L'\0') {
         CNAError::g_RaiseSiteError(m_pclError, NAStatementSite::kRowNotNamedExactly, pclGetConnectionNoRef(),
                                    _pszLogicalName(), pszInexactItem, _pszLogicalName(), pszInexactItem);

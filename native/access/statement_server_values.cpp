@@ -2,8 +2,13 @@
 // (an expression or a function) that an add leaves NULL is not written, so
 // that the server applies it, and a generated column is never written (the
 // description makes it not updatable). Either way the record would show
-// what the server did not store: the values it gave are read back by the
-// row's unique key right after the write.
+// what the server did not store. An add on a server that returns the row it
+// stored (INSERT ... RETURNING) reads those values in the same statement,
+// with the server's own text of the columns that name the row, so that the
+// added record names exactly what the server stored, in one statement.
+// Elsewhere, and after a modify, the values are read back by the row's
+// unique key right after the write; an added record that no unique key of
+// known value names then names no row until it is read again.
 #include <new>
 #include <vector>
 
@@ -17,6 +22,8 @@
 #include "native/model/column.h"
 #include "native/model/convert_variant.h"
 #include "native/model/record.h"
+#include "native/model/record_value.h"
+#include "native/model/server_values.h"
 #include "native/sql/command.h"
 #include "native/sql/search.h"
 
@@ -54,6 +61,13 @@ bool bKnownValue(CNAColumn* pclColumn, const std::vector<CNAColumn*>& filled)
             return false;
     }
     return true;
+}
+
+// The columns an add's RETURNING gives back into the record: those the
+// server filled, and an automatic identifier.
+bool bReturned(CNAColumn* pclColumn)
+{
+    return pclColumn->bIsIdAuto() || bFilledByServer(pclColumn, NA_QUERY_INSERT);
 }
 
 // A unique key of the record whose value is known; null when there is none.
@@ -94,19 +108,138 @@ int CNAStatement::s_bServerDefaultApplies(CNAColumn* pclColumn, eNAQUERYTYPE eKi
     return eKind == NA_QUERY_INSERT && pclColumn->bServerDefault() && !pclColumn->bValueDefined(0);
 }
 
+int CNAStatement::_bAddedRowNeedsStored()
+{
+    CNARecord* pclRecord = m_pclCurrentRecord;
+    if (pclRecord == nullptr || !_bEnsureServerForms())
+        return 1;
+    for (int i = 0; i < pclRecord->nGetNbColumn(); ++i) {
+        CNAColumn* pclColumn = pclRecord->pclGetColumnNoRef(i);
+        if (pclColumn == nullptr || pclColumn->bIsComposedKey() || pclColumn->nGetPhysicalIndice() < 0)
+            continue;
+        if (bFilledByServer(pclColumn, NA_QUERY_INSERT))
+            return 1;
+        const CNAServerForm* pstForm = pclRecord->pclGetServerForm(pclColumn->nGetPhysicalIndice());
+        if (pstForm != nullptr && pstForm->eForm != NA_SF_NONE && pclColumn->bMustDefine(2))
+            return 1;
+    }
+    return 0;
+}
+
+int CNAStatement::_bAddServerReturning(CNACommand* pclCommand)
+{
+    m_bServerReturning = 0;
+    _ResetServerCapture();
+    CNARecord* pclRecord = m_pclCurrentRecord;
+    if (pclCommand == nullptr || pclCommand->bIsEmpty() || pclRecord == nullptr || _bQuerySource())
+        return 1;
+    if (!_bEnsureServerForms())
+        return 0;
+    // The columns by their place in the table; nothing at all when the
+    // record needs nothing back (an automatic identifier alone comes from
+    // the client library).
+    if (!_bAddedRowNeedsStored())
+        return 1;
+    int nCount = 0;
+    for (int i = 0; i < pclRecord->nGetNbColumn(); ++i) {
+        const CNAColumn* pclColumn = pclRecord->pclGetColumnNoRef(i);
+        if (pclColumn != nullptr && !pclColumn->bIsComposedKey() && pclColumn->nGetPhysicalIndice() >= nCount)
+            nCount = pclColumn->nGetPhysicalIndice() + 1;
+    }
+    std::vector<const wchar_t*> names(static_cast<size_t>(nCount), nullptr);
+    bool bAny = false;
+    for (int i = 0; i < pclRecord->nGetNbColumn(); ++i) {
+        CNAColumn* pclColumn = pclRecord->pclGetColumnNoRef(i);
+        const int nPhysical = pclColumn != nullptr && !pclColumn->bIsComposedKey() ? pclColumn->nGetPhysicalIndice() : -1;
+        if (nPhysical < 0)
+            continue;
+        const CNAServerForm* pstForm = pclRecord->pclGetServerForm(nPhysical);
+        const bool bNames = pstForm != nullptr && pstForm->eForm != NA_SF_NONE && pclColumn->bMustDefine(2);
+        if (!bNames && !bReturned(pclColumn))
+            continue;
+        const wchar_t* pszName = pclColumn->pszGetFormatedName();
+        names[static_cast<size_t>(nPhysical)] = pszName != nullptr ? pszName : L"NULL";
+        bAny = true;
+        if (!bNames)
+            continue;
+        stSERVERCAPTURE stCapture{pclColumn, nPhysical, -1, static_cast<uint8_t>(pstForm->eForm)};
+        if (!m_tabServerCapture.Ajoute(stCapture))
+            return 0;
+        REF_AddRef(pclColumn);
+    }
+    if (!bAny)
+        return 1;
+    CXYStringConcat<wchar_t> clList;
+    clList.Add(L" RETURNING ");
+    for (int n = 0; n < nCount; ++n) {
+        if (n > 0)
+            clList.Add(L",");
+        clList.Add(names[static_cast<size_t>(n)] != nullptr ? names[static_cast<size_t>(n)] : L"NULL");
+    }
+    // The exact forms after the columns.
+    int nNext = nCount;
+    for (int n = 0; n < m_tabServerCapture.nGetNbElement(); ++n) {
+        stSERVERCAPTURE& stCapture = m_tabServerCapture[n];
+        const CNAServerForm* pstForm = pclRecord->pclGetServerForm(stCapture.nPhysical);
+        if (!pstForm->bCompanion())
+            continue;
+        stCapture.nCompanion = nNext++;
+        clList.Add(L",");
+        clList.Add(pstForm->csCompanion.pszGet());
+    }
+    if (clList.bEchec() || !pclCommand->bComplete(clList.pszGet(), static_cast<unsigned long>(-1)))
+        return 0;
+    m_bServerReturning = 1;
+    return 1;
+}
+
+int CNAStatement::_bReadReturnedRow()
+{
+    m_bServerReturning = 0;
+    CNARecordValue* pclRow = m_pclCurrentRecord->pclGetCurrentRecordValueNoRef();
+    if (m_pclStatementSQL == nullptr || !m_pclStatementSQL->bFetch(0) || !m_pclStatementSQL->bHasCurrentRow()) {
+        // The row stored cannot be had: the record names none.
+        CNAServerValues* pclValues = pclRow != nullptr ? pclRow->pclMakeServerValues() : nullptr;
+        if (pclValues != nullptr)
+            (void)pclValues->bMarkNamesNoRow();
+        return 1;
+    }
+    for (int i = 0; i < m_pclCurrentRecord->nGetNbColumn(); ++i) {
+        CNAColumn* pclColumn = m_pclCurrentRecord->pclGetColumnNoRef(i);
+        if (pclColumn != nullptr && !pclColumn->bIsComposedKey() && bReturned(pclColumn) &&
+            pclColumn->nGetPhysicalIndice() >= 0)
+            ReadInto(m_pclStatementSQL, static_cast<unsigned>(pclColumn->nGetPhysicalIndice()), pclColumn);
+    }
+    // The guards are taken from the buffer as it holds the values read.
+    _KeepServerValues();
+    return 1;
+}
+
 int CNAStatement::bReadServerFilledValues(eNAQUERYTYPE eKind)
 {
     if (m_pclCurrentRecord == nullptr || m_pclDataAccess == nullptr || _bQuerySource())
         return 1;
+    if (eKind == NA_QUERY_INSERT && m_bServerReturning)
+        return _bReadReturnedRow();
     std::vector<CNAColumn*> filled;
     for (int i = 0; i < m_pclCurrentRecord->nGetNbColumn(); ++i) {
         CNAColumn* pclColumn = m_pclCurrentRecord->pclGetColumnNoRef(i);
         if (bFilledByServer(pclColumn, eKind))
             filled.push_back(pclColumn);
     }
+    CNAColumn* pclKey = pclNamingKey(m_pclCurrentRecord, filled);
+    if (pclKey == nullptr && eKind == NA_QUERY_INSERT && _bAddedRowNeedsStored()) {
+        // Its items are what the host wrote, not what the server stored, and
+        // no key of known value names it: the record names no row. Where
+        // every naming column keeps nothing of the server's (integers), the
+        // items as written are what the server stored, and name it.
+        CNARecordValue* pclRow = m_pclCurrentRecord->pclGetCurrentRecordValueNoRef();
+        CNAServerValues* pclValues = pclRow != nullptr ? pclRow->pclMakeServerValues() : nullptr;
+        if (pclValues != nullptr)
+            (void)pclValues->bMarkNamesNoRow();
+    }
     if (filled.empty())
         return 1;
-    CNAColumn* pclKey = pclNamingKey(m_pclCurrentRecord, filled);
     CNAConnectionDescription* pclConnection = pclGetConnectionNoRef();
     CNADriver* pclDriver = CNADriver::s_pclDriver;
     CNADriverSQL* pclDriverSQL = pclDriver != nullptr ? pclDriver->pclGetDriverSQL() : nullptr;

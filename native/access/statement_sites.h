@@ -27,4 +27,7 @@ inline constexpr stNAErrorSite kUpdateChangedNoRow{NA_SRC_STATEMENT, 12, 13, NA_
 // The logical name and the item: a write of a row as read whose value of
 // the item, kept from the server, cannot name it.
 inline constexpr stNAErrorSite kRowNotNamedExactly{NA_SRC_STATEMENT, 13, 96, NA_ERR_GENERAL};
+// The logical name: a write of a record added on a server that cannot
+// return the row it stored, which no unique key of known value names.
+inline constexpr stNAErrorSite kAddedRowNotNamed{NA_SRC_STATEMENT, 14, 101, NA_ERR_GENERAL};
 }  // namespace NAStatementSite

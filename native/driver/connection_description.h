@@ -181,6 +181,10 @@ public:
     int nGetServerMajor() const { return m_nServerMajor; }
     int nGetServerMinor() const { return m_nServerMinor; }
     int nGetServerPatch() const { return m_nServerPatch; }
+    // The server taken for the one of this version text (the dialect reads
+    // its numbers): what a session opened again reads replaces it. Tests
+    // take the run's server for an older one this way.
+    void SetServerVersion(const wchar_t* pszVersion);
     // How the server compares table and database names: a server that folds
     // them (MySQL's lower_case_table_names 1 or 2) takes names differing
     // only in case for one table, any other tells them apart. The database's

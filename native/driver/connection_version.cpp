@@ -50,3 +50,12 @@ int CNAConnectionDescription::_bDecomposeServerVersion(CNAError* pclError)
 {
     return g_bDecomposeVersion(pclError, &m_csServerVersion, &m_nServerMajor, &m_nServerMinor, &m_nServerPatch);
 }
+
+void CNAConnectionDescription::SetServerVersion(const wchar_t* pszVersion)
+{
+    m_csServerVersion.Set(pszVersion != nullptr ? pszVersion : L"");
+    m_nServerMajor = -1;
+    m_nServerMinor = 0;
+    m_nServerPatch = 0;
+    (void)_bDecomposeServerVersion(nullptr);
+}

@@ -12,7 +12,23 @@ constexpr int kOperatorAnd = 2;
 
 int CColumnNullValueExcluded::_nGetColumnValuesNullSelectedIndice(const CNAColumn* pclColumn) const
 {
-    for (int i = 0; i < m_tabColumns.nGetNbElement(); ++i) {
+    const int nCount = m_tabColumns.nGetNbElement();
+    if (nCount > kWalked && !m_bMapped) {
+        // A long list: every column's first place once, then each look-up
+        // in constant time.
+        try {
+            for (int i = 0; i < nCount; ++i)
+                m_mapFirst.emplace(m_tabColumns[i], i);
+            m_bMapped = true;
+        } catch (...) {
+            m_mapFirst.clear();
+        }
+    }
+    if (m_bMapped) {
+        const auto at = m_mapFirst.find(pclColumn);
+        return at != m_mapFirst.end() ? at->second : -1;
+    }
+    for (int i = 0; i < nCount; ++i) {
         if (m_tabColumns[i] == pclColumn)
             return i;
     }
@@ -45,6 +61,8 @@ void CColumnNullValueExcluded::Reset()
 {
     m_tabColumns.SupprimeDernier(m_tabColumns.nGetNbElement());
     m_tabFlags.SupprimeDernier(m_tabFlags.nGetNbElement());
+    m_mapFirst.clear();
+    m_bMapped = false;
 }
 
 int CColumnNullValueExcluded::_bAdd(CNAColumn* pclColumn, int bFlag)
@@ -54,6 +72,15 @@ int CColumnNullValueExcluded::_bAdd(CNAColumn* pclColumn, int bFlag)
     if (!m_tabFlags.Ajoute(bFlag)) {
         m_tabColumns.SupprimeDernier(1);
         return 0;
+    }
+    if (!m_bMapped)
+        return 1;
+    try {
+        m_mapFirst.emplace(pclColumn, m_tabColumns.nGetNbElement() - 1);
+    } catch (...) {
+        // Without the map the look-ups walk the list.
+        m_mapFirst.clear();
+        m_bMapped = false;
     }
     return 1;
 }

@@ -10,6 +10,7 @@
 // Every operation answers 1, but an addition for which memory cannot be had
 // answers 0 and leaves the lists as they were.
 #include <cstdint>
+#include <unordered_map>
 
 #include "common/text/tableau.h"
 #include "native/driver/na_forward.h"
@@ -54,4 +55,10 @@ private:
 
     CTTableauPtr<CNAColumn> m_tabColumns{10};
     CTTableau<int32_t> m_tabFlags{10};
+    // Each listed column's first position once the list is longer than
+    // kWalked, so that a condition over many columns finds each in constant
+    // time; a short list is walked.
+    static constexpr int kWalked = 8;
+    mutable std::unordered_map<const CNAColumn*, int> m_mapFirst;
+    mutable bool m_bMapped = false;
 };

@@ -61,6 +61,7 @@ int CNAServerValues::bAdd(int nColumn, uint8_t eForm, bool bNull, const unsigned
         return 0;
     }
     const uint64_t nEntry = kHeader + nGuard + nText + nCompanion;
+    m_bIndexed = false;
     if (!_bReserve(uint64_t{m_nUsed} + nEntry)) {
         Reset();
         return 0;
@@ -82,9 +83,40 @@ int CNAServerValues::bAdd(int nColumn, uint8_t eForm, bool bNull, const unsigned
     return 1;
 }
 
+void CNAServerValues::_Index() const
+{
+    m_index.clear();
+    uint64_t nAt = 0;
+    try {
+        while (nAt + kHeader <= m_nUsed) {
+            stHEADER h;
+            std::memcpy(&h, m_pby + nAt, kHeader);
+            if (h.nColumn >= m_index.size())
+                m_index.resize(size_t{h.nColumn} + 1, 0);
+            if (m_index[h.nColumn] == 0)
+                m_index[h.nColumn] = static_cast<uint32_t>(nAt) + 1;
+            nAt += nEntrySize(h);
+        }
+    } catch (...) {
+        // Without memory for the index, the look-ups walk the entries.
+        m_index.clear();
+        return;
+    }
+    m_bIndexed = true;
+}
+
 bool CNAServerValues::bFind(int nColumn, stVALUE* pstValue) const
 {
+    if (nColumn < 0 || nColumn > 0xFFFF)
+        return false;
+    if (!m_bIndexed)
+        _Index();
     uint64_t nAt = 0;
+    if (m_bIndexed) {
+        if (static_cast<size_t>(nColumn) >= m_index.size() || m_index[static_cast<size_t>(nColumn)] == 0)
+            return false;
+        nAt = m_index[static_cast<size_t>(nColumn)] - 1;
+    }
     while (nAt + kHeader <= m_nUsed) {
         stHEADER h;
         std::memcpy(&h, m_pby + nAt, kHeader);
@@ -107,17 +139,34 @@ bool CNAServerValues::bFind(int nColumn, stVALUE* pstValue) const
 
 void CNAServerValues::DropColumn(int nColumn)
 {
-    uint64_t nAt = 0;
-    while (nAt + kHeader <= m_nUsed) {
-        stHEADER h;
-        std::memcpy(&h, m_pby + nAt, kHeader);
-        if (h.nColumn == nColumn) {
-            h.eForm = NA_SF_NONE;
-            std::memcpy(m_pby + nAt, &h, kHeader);
-            return;
-        }
-        nAt += nEntrySize(h);
-    }
+    stVALUE value;
+    if (!bFind(nColumn, &value))
+        return;
+    // The entry's header lies right before its guard.
+    unsigned char* pHeader = m_pby + (value.pbyGuard - m_pby) - kHeader;
+    stHEADER h;
+    std::memcpy(&h, pHeader, kHeader);
+    h.eForm = NA_SF_NONE;
+    std::memcpy(pHeader, &h, kHeader);
+}
+
+namespace {
+
+// The marker's column: past any column a record keeps values of.
+constexpr int kNoRowColumn = 0xFFFF;
+
+}  // namespace
+
+bool CNAServerValues::bMarkNamesNoRow()
+{
+    Reset();
+    return bAdd(kNoRowColumn, NA_SF_NO_ROW, false, nullptr, 0, nullptr, 0, nullptr, 0) != 0;
+}
+
+bool CNAServerValues::bNamesNoRow() const
+{
+    stVALUE value;
+    return bFind(kNoRowColumn, &value) && value.eForm == NA_SF_NO_ROW;
 }
 
 int CNAServerValues::bCopy(const CNAServerValues* pclSource)
@@ -131,6 +180,7 @@ int CNAServerValues::bCopy(const CNAServerValues* pclSource)
         return 0;
     std::memcpy(m_pby, pclSource->m_pby, pclSource->m_nUsed);
     m_nUsed = pclSource->m_nUsed;
+    m_bIndexed = false;
     return 1;
 }
 
@@ -170,5 +220,6 @@ int CNAServerValues::DeSerialize(const unsigned char* pbyIn, unsigned long nSize
         return 0;
     std::memcpy(m_pby, pbyIn, nSize);
     m_nUsed = static_cast<uint32_t>(nSize);
+    m_bIndexed = false;
     return 1;
 }

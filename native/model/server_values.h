@@ -23,6 +23,7 @@
 // the driver-wide lock; the row value that holds the values holds one
 // reference.
 #include <cstdint>
+#include <vector>
 
 #include "common/text/ct_string.h"
 #include "native/model/interf.h"
@@ -51,10 +52,17 @@ enum eNA_SERVERFORM : uint8_t
     // The companion is the column's bytes in its own character set,
     // compared with the column in its collation (hex without introducer).
     NA_SF_COMPANION_BYTES = 8,
+    // Bytes of a BIT: the number they make, 0x and hex (a quoted or X''
+    // literal is a text, which the server reads as the number 0).
+    NA_SF_BITS = 9,
 };
 
 // A kept value that cannot name its column: the read had no companion.
 constexpr uint8_t NA_SF_INEXACT = 0xFF;
+// The entry of a row that names no row at all (a record added where the
+// server could not return the row it stored, and no unique key of known
+// value names it): no column's.
+constexpr uint8_t NA_SF_NO_ROW = 0xFE;
 
 struct CNAServerForm
 {
@@ -68,12 +76,19 @@ struct CNAServerForm
     // byte for byte (a row without a unique key): empty when the form's own
     // comparison is exact.
     CTString csExactSide;
-    // NA_SF_COMPANION_INSTANT: what follows the column's quoted text to
-    // make the bounds (" - INTERVAL 3 HOUR", " + INTERVAL 3 HOUR").
+    // NA_SF_COMPANION_INSTANT: what makes the instant a value of the column
+    // again, in the session's time zone as it is when the condition runs
+    // ("FROM_UNIXTIME(", closed after the instant), and what follows it to
+    // make the bounds (" - INTERVAL 3 HOUR", " + INTERVAL 3 HOUR"). The
+    // local text the row was read with would follow the zone of the read.
+    CTString csFromInstant;
     CTString csBelow;
     CTString csAbove;
 
-    bool bCompanion() const { return eForm >= NA_SF_COMPANION_REAL; }
+    bool bCompanion() const
+    {
+        return eForm == NA_SF_COMPANION_REAL || eForm == NA_SF_COMPANION_INSTANT || eForm == NA_SF_COMPANION_BYTES;
+    }
 };
 
 class CNAServerValues : public CInterf
@@ -94,7 +109,11 @@ public:
     CNAServerValues() = default;
     ~CNAServerValues() override;
 
-    void Reset() { m_nUsed = 0; }
+    void Reset()
+    {
+        m_nUsed = 0;
+        m_bIndexed = false;
+    }
     bool bEmpty() const { return m_nUsed == 0; }
     // One column's value appended; 0 when a length is out of range or memory
     // runs out (the values are then emptied: a partial row names nothing).
@@ -107,6 +126,10 @@ public:
     int bCopy(const CNAServerValues* pclSource);
     // The column's value names it no more (the row was written there).
     void DropColumn(int nColumn);
+    // The row names no row until it is read again; false when memory runs
+    // out (the values are then empty).
+    bool bMarkNamesNoRow();
+    bool bNamesNoRow() const;
 
     // The row cache's form: the entries' bytes as they lie. Loading checks
     // every entry against the bytes given.
@@ -120,10 +143,18 @@ public:
 private:
     bool _bReserve(uint64_t nSize);
     static bool s_bWellFormed(const unsigned char* pby, uint64_t nSize);
+    // Each column's entry by its number, made by the first look-up after the
+    // entries changed, so that naming a row of many columns takes linear
+    // time; empty when not made.
+    void _Index() const;
 
     unsigned char* m_pby = nullptr;
     uint32_t m_nUsed = 0;
     uint32_t m_nCapacity = 0;
+    // Offset + 1 of each column's first entry (0: none), valid while
+    // m_bIndexed.
+    mutable std::vector<uint32_t> m_index;
+    mutable bool m_bIndexed = false;
 };
 
 inline void REF_AddRef(CNAServerValues* p)

@@ -148,6 +148,12 @@ public:
     static eNAOperator s_eInvertOperator(eNAOperator eOp);
 
     // --- Static tests.
+    // Whether a wide text compared with the column goes to the server as the
+    // host gave it, not as the column's item holds it: an 8-bit item of a
+    // column whose character set holds more than code page 1252 (cp1251,
+    // say) would narrow it to that code page, and the server would compare
+    // what is left ('?') in the column's collation.
+    static bool s_bHostTextKept(const CNAColumn* pclColumn, unsigned short nValueCode);
     // Whether a bound with the operator and value is always true.
     static int s_bExpressionTrue(eNAOperator eOp, CNAConnectionDescription* pclConnection, const CAny* pclValue);
     // 1 when the record's query sorts the column descending, else 0.
@@ -211,6 +217,9 @@ protected:
     int _bAddNullAlternative(CNACommand* pclCommand);
     // name, operator, bound.
     int _bAddBound(CNACommand* pclCommand, CNAConditionParameters* pclSearch, eNAOperator eOp, const CAny* pclBound);
+    // A BIT column: its value is written as the number it is (0x...).
+    bool _bBitColumn() const;
+    int _bGetSQLFromValueBits(CNACommand* pclCommand, int bNullAlternative);
     // The comparison with the server literal (not NULL), with its exact part
     // and bounds and the NULL alternative of a browse.
     int _bGetSQLFromServerLiteral(CNACommand* pclCommand);

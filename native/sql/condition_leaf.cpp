@@ -2,7 +2,9 @@
 // alternative of a browse, and the value as a parameter of the search, as a
 // LIKE pattern, as an empty text literal or as the two bounds of a partial
 // date.
+#include <algorithm>
 #include <cwchar>
+#include <cwctype>
 #include <string>
 
 #include "native/driver/connection_description.h"
@@ -10,6 +12,9 @@
 #include "native/driver/wide_text_value.h"
 #include "native/model/column.h"
 #include "native/model/convert_variant.h"
+#include "native/model/na_item_description.h"
+#include "native/model/variant_any.h"
+#include "native/model/zl_type_groups.h"
 #include "native/sql/command.h"
 #include "native/sql/condition.h"
 #include "native/sql/condition_parameters.h"
@@ -19,6 +24,8 @@
 namespace {
 
 constexpr unsigned long kUpToEnd = static_cast<unsigned long>(-1);
+// The operator for which the dialect writes a column as it is.
+constexpr auto kPlainColumn = static_cast<eOPEXPRESSION>(33);
 
 bool bNullFirst(CNAConnectionDescription* pclConnection)
 {
@@ -60,6 +67,14 @@ int CNAExpression::_bNullAlternative(CNACommand* pclCommand) const
     return m_eOperator == NA_OP_GT || m_eOperator == NA_OP_GE;
 }
 
+bool CNAExpression::s_bHostTextKept(const CNAColumn* pclColumn, unsigned short nValueCode)
+{
+    if (pclColumn == nullptr || !NA_bWideTextCode(nValueCode) || !pclColumn->bTextBeyondLatin1())
+        return false;
+    const eNA_ITEMTYPE eType = pclColumn->eNAGetItemType();
+    return eType == NA_IT_TEXTE || eType == NA_IT_MEMOTEXTE || eType == NA_IT_CHAR;
+}
+
 int CNAExpression::_bAddValueParameter(CNACommand* pclCommand, CNAConditionParameters* pclSearch,
                                        const CAny* pclValue, int bLike)
 {
@@ -72,8 +87,10 @@ int CNAExpression::_bAddValueParameter(CNACommand* pclCommand, CNAConditionParam
                                                                         m_pclColumn->eNAGetItemType(), eOperator, 0);
     // A value the dialect wants in another item type is converted, and
     // bound without its column; any other is typed for the column (a LIKE
-    // pattern stays the text it is).
-    CNAColumn* pclTyping = nAsType == 0 && !bLike ? m_pclColumn : nullptr;
+    // pattern, and a text the column's item would narrow, stay the text they
+    // are).
+    const bool bAsGiven = bLike || s_bHostTextKept(m_pclColumn, pclValue->nGetTypeCode());
+    CNAColumn* pclTyping = nAsType == 0 && !bAsGiven ? m_pclColumn : nullptr;
     CNAConvertVariant* pclVariant =
         pclDriver->pclGetNewVariant_NV_Any(m_pclError, pclCommand->pclGetConnectionNoRef(), pclTyping, pclValue);
     if (pclVariant == nullptr)
@@ -87,7 +104,7 @@ int CNAExpression::_bAddValueParameter(CNACommand* pclCommand, CNAConditionParam
         CNAConditionParameters clOwn;
         CNAConditionParameters* pclHolder = pclSearch != nullptr ? pclSearch : &clOwn;
         const int nBefore = pclHolder->nGetNbParameter();
-        pclParameter = pclHolder->_pclAddParameter(nAsType == 0 ? m_pclColumn : nullptr, pclVariant,
+        pclParameter = pclHolder->_pclAddParameter(pclTyping, pclVariant,
                                                    pclCommand->nGetOriginalLength(),
                                                    bLike ? static_cast<unsigned>(CNAParameter::PARAM_LIKE) : 0u);
         if (pclParameter != nullptr) {
@@ -108,7 +125,7 @@ int CNAExpression::_bAddValueParameter(CNACommand* pclCommand, CNAConditionParam
 int CNAExpression::_bAddNullAlternative(CNACommand* pclCommand)
 {
     return pclCommand->bComplete(s_pszDumpOp(NA_OP_OR), kUpToEnd) &&
-           _FormatItemNameExp(pclCommand, static_cast<eOPEXPRESSION>(33)) &&
+           _FormatItemNameExp(pclCommand, kPlainColumn) &&
            pclCommand->bComplete(s_pszDumpOp(NA_OP_IS_NULL), kUpToEnd) && pclCommand->bComplete(L")", 1);
 }
 
@@ -194,13 +211,46 @@ int CNAExpression::_bGetSQLFromValue(CNACommand* pclCommand, CNAConditionParamet
     case NA_IT_DATETIME:
         return _bGetSQLFromValueDateTime(pclCommand, pclSearch, bAlternative);
     default:
+        if (_bBitColumn())
+            return _bGetSQLFromValueBits(pclCommand, bAlternative);
         return _bGetSQLFromValueUsingParameter(pclCommand, pclSearch, 0, bAlternative);
     }
 }
 
+bool CNAExpression::_bBitColumn() const
+{
+    const INAItemDescription* piItem = m_pclColumn->piGetItemNoRef();
+    const wchar_t* pszType = piItem != nullptr ? piItem->pszGetDBType() : nullptr;
+    return pszType != nullptr && std::towlower(pszType[0]) == L'b' && std::towlower(pszType[1]) == L'i' &&
+           std::towlower(pszType[2]) == L't' && (pszType[3] == L'\0' || pszType[3] == L'(');
+}
+
+int CNAExpression::_bGetSQLFromValueBits(CNACommand* pclCommand, int bNullAlternative)
+{
+    CAny clValue;
+    if (m_pclValue == nullptr || !m_pclValue->bGetValue(&clValue))
+        return 0;
+    unsigned long nData = 0;
+    const auto* p = static_cast<const unsigned char*>(NA_pGetAnyData(clValue, &nData));
+    const unsigned long nBytes = p != nullptr ? std::min(NA_nGetAnyUtilSize(clValue), nData) : 0;
+    // A BIT compares as a number: a quoted or X'' literal would be a text
+    // the server reads as the number 0.
+    std::wstring sNumber = nBytes > 0 ? L"0x" : L"0";
+    static const wchar_t kDigits[] = L"0123456789ABCDEF";
+    for (unsigned long i = 0; i < nBytes; ++i) {
+        sNumber += kDigits[p[i] >> 4];
+        sNumber += kDigits[p[i] & 15];
+    }
+    if ((bNullAlternative && !pclCommand->bComplete(L"(", 1)) ||
+        !_FormatItemNameExp(pclCommand, kPlainColumn) || !pclCommand->bComplete(s_pszDumpOp(m_eOperator), kUpToEnd) ||
+        !pclCommand->bComplete(sNumber.c_str(), kUpToEnd) || (bNullAlternative && !_bAddNullAlternative(pclCommand)))
+        return 0;
+    _MarkColumnNull(bNullAlternative);
+    return 1;
+}
+
 int CNAExpression::_bGetSQLFromServerLiteral(CNACommand* pclCommand)
 {
-    const eOPEXPRESSION eOperator = Convert_eNAOperator_To_eOPEXPRESSION(m_eOperator);
     const bool bEqual = m_eOperator == NA_OP_EQ;
     const bool bAbove = bEqual || m_eOperator == NA_OP_GT || m_eOperator == NA_OP_GE;
     const bool bBelow = bEqual || m_eOperator == NA_OP_LT || m_eOperator == NA_OP_LE;
@@ -218,7 +268,21 @@ int CNAExpression::_bGetSQLFromServerLiteral(CNACommand* pclCommand)
     const wchar_t* pszHigh = bBelow ? m_pclServer->pszHigh() : nullptr;
     const bool bParts = pszExactSide != nullptr || pszLow != nullptr || pszHigh != nullptr;
     const auto bText = [pclCommand](const wchar_t* psz) { return pclCommand->bComplete(psz, kUpToEnd) != 0; };
-    const auto bName = [&] { return _FormatItemNameExp(pclCommand, eOperator) != 0; };
+    // The column itself, never the item's form of it (a TIME the dialect
+    // writes as the host's digits): the literal is the server's own text,
+    // which the server compares with the column in the column's type.
+    const auto bName = [&] { return _FormatItemNameExp(pclCommand, kPlainColumn) != 0; };
+    if (bEqual && (m_nFlags & FLAG_EXACT) != 0 && m_pclServer->pszDigest() != nullptr) {
+        // A long value byte for byte: its length and digest.
+        const wchar_t* pszSide = m_pclServer->pszDigestSide();
+        const std::wstring sLength = std::to_wstring(m_pclServer->llGetLength());
+        if (!(bText(L"(LENGTH(") && bText(pszSide) && bText(L")=") && bText(sLength.c_str()) &&
+              bText(s_pszDumpOp(NA_OP_AND)) && bText(L"SHA2(") && bText(pszSide) && bText(L",256)='") &&
+              bText(m_pclServer->pszDigest()) && bText(L"')")))
+            return 0;
+        _MarkColumnNull(0);
+        return 1;
+    }
     if ((bAlternative && !bText(L"(")) || (bParts && !bText(L"(")))
         return 0;
     const wchar_t* pszCompared = m_pclServer->pszCompared();

@@ -2,6 +2,7 @@
 // condition, taking text and parameters back, and the bookkeeping of the
 // columns whose NULL values the written condition still selects.
 #include <new>
+#include <utility>
 
 #include "native/driver/connection_description.h"
 #include "native/driver/error_object.h"
@@ -291,6 +292,20 @@ int CNAExpression::_bGetSQLAndOr(CNACommand* pclCommand, eNAOperator eParent, CN
         return 0;
     if (m_eOperator == NA_OP_OR && (pclLeftList == nullptr || pclRightList == nullptr))
         return 1;
+    if (m_eOperator == NA_OP_AND) {
+        // AND combines alike either way round: the longer list is taken over
+        // from its child, not copied (the child's is spent once written), and
+        // the other combined into it, so that a chain of ANDs over many
+        // columns (a row named by each of them) is written in linear time.
+        CNAExpression* pclLonger =
+            pclRightList != nullptr && (pclLeftList == nullptr || pclRightList->nGetCount() > pclLeftList->nGetCount())
+                ? m_pclRight
+                : m_pclLeft;
+        CColumnNullValueExcluded* pclOther = pclLonger == m_pclRight ? pclLeftList : pclRightList;
+        std::swap(m_pclColumnNull, pclLonger->m_pclColumnNull);
+        pclLonger->m_pclColumnNull->Reset();
+        return pclOther == nullptr || m_pclColumnNull->bCombineColumnValuesNullSelected(NA_OP_AND, pclOther);
+    }
     if (pclLeftList != nullptr && !m_pclColumnNull->bCopyColumnValuesNullSelected(pclLeftList, 0))
         return 0;
     if (pclRightList != nullptr && !m_pclColumnNull->bCombineColumnValuesNullSelected(m_eOperator, pclRightList))

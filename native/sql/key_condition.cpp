@@ -166,8 +166,13 @@ CNAExpression* CNARecherche::_pclAddLeaf(CNAColumn* pclColumn, eNAOperator eOp, 
     REF_AddRef(pclVariant);
     // A text compared generically with a date-text column stays text: the
     // value is then made without the column.
-    const bool bWithoutColumn = (nFlags & NA_SEARCH_GENERIC) != 0 && bDateTextCode(pclColumn->eGetZLType()) &&
-                                pclValue != nullptr && NA_bStringCode(pclValue->nGetTypeCode());
+    // So does a wide text that the column's 8-bit item would narrow to code
+    // page 1252 where the column's character set holds more.
+    const bool bWithoutColumn = pclValue != nullptr &&
+                                (((nFlags & NA_SEARCH_GENERIC) != 0 && bDateTextCode(pclColumn->eGetZLType()) &&
+                                  NA_bStringCode(pclValue->nGetTypeCode())) ||
+                                 ((nFlags & NA_SEARCH_FROM_RECORD) == 0 &&
+                                  CNAExpression::s_bHostTextKept(pclColumn, pclValue->nGetTypeCode())));
     if (bWithoutColumn)
         pclVariant->InitTypeVariantAny(pclValue->nGetTypeCode(), 0);
     else
@@ -386,6 +391,7 @@ CNAExpression* CNARecherche::_pclAddKeyExpressionInfSup(CNARecord* pclRecord, co
 int CNARecherche::_AddAllItem(CNARecord* pclRecord, CNAColumn* pclColumn, CColumnArray* pclList,
                               const CColumnArray* pclGiven)
 {
+    // Whether the candidate's name is listed.
     auto bListed = [pclList](const CNAColumn* pclCandidate) {
         for (int n = 0; n < pclList->nGetNbElement(); ++n)
             if (STR_nCompareW((*pclList)[n]->pszGetName(), pclCandidate->pszGetName(), 3) == 0)
@@ -407,18 +413,33 @@ int CNARecherche::_AddAllItem(CNARecord* pclRecord, CNAColumn* pclColumn, CColum
     } else if (!bAppend(pclColumn)) {
         return 0;
     }
+    const int nFront = pclList->nGetNbElement();
+    // A record's column among the ones in front: the same column (no name
+    // compared, each of which asks the host's locale).
+    auto bInFront = [pclList, nFront](const CNAColumn* pclCandidate) {
+        for (int n = 0; n < nFront; ++n) {
+            const CNAColumn* pclFront = (*pclList)[n];
+            if (pclFront == pclCandidate ||
+                (pclFront->nGetPhysicalIndice() >= 0 && pclFront->nGetPhysicalIndice() == pclCandidate->nGetPhysicalIndice()))
+                return true;
+        }
+        return false;
+    };
     if (pclGiven != nullptr) {
         for (int n = 0; n < pclGiven->nGetNbElement(); ++n) {
             CNAColumn* pclCandidate = (*pclGiven)[n];
-            if (pclCandidate != nullptr && !pclCandidate->bIsComposedKey() && !bListed(pclCandidate) &&
-                !bAppend(pclCandidate))
+            if (pclCandidate != nullptr && !pclCandidate->bIsComposedKey() &&
+                !bListed(pclCandidate) && !bAppend(pclCandidate))
                 return 0;
         }
     } else {
+        // The record's columns are named apart: each is checked against the
+        // ones in front only, so that a row of many columns is listed in
+        // linear time.
         CNAColumn* pclUnique = pclRecord->pclGetUniqueKeyNotNullNoRef();
         for (int n = 0; n < pclRecord->nGetNbColumn(); ++n) {
             CNAColumn* pclCandidate = pclRecord->pclGetColumnNoRef(n);
-            if (pclCandidate != nullptr && !pclCandidate->bIsComposedKey() && !bListed(pclCandidate) &&
+            if (pclCandidate != nullptr && !pclCandidate->bIsComposedKey() && !bInFront(pclCandidate) &&
                 !bAppend(pclCandidate))
                 return 0;
             if (pclCandidate == pclUnique)

@@ -9,6 +9,7 @@
 #include "native/model/record.h"
 #include "native/model/record_value.h"
 #include "native/model/server_values.h"
+#include "native/model/sha256_digest.h"
 
 namespace {
 
@@ -55,6 +56,18 @@ std::wstring Hex(const unsigned char* p, uint32_t n)
     return s;
 }
 
+// 0x... of the bytes: a number (0 for none).
+std::wstring HexNumber(const unsigned char* p, uint32_t n)
+{
+    if (n == 0)
+        return L"0";
+    std::wstring s = Hex(p, n);
+    s.front() = L'0';
+    s[1] = L'x';
+    s.pop_back();
+    return s;
+}
+
 // A real's text read as a real by the server, not as a decimal.
 std::wstring Real(const unsigned char* p, uint32_t n)
 {
@@ -65,6 +78,23 @@ std::wstring Real(const unsigned char* p, uint32_t n)
 }
 
 }  // namespace
+
+bool CNAServerLiteral::_bDigest(const wchar_t* pszSide, const unsigned char* p, uint32_t n)
+{
+    if (n <= kLongValue || pszSide == nullptr || *pszSide == L'\0')
+        return false;
+    unsigned char abyDigest[CNASha256::kDigestSize];
+    CNASha256::Digest(p, n, abyDigest);
+    static const wchar_t kDigits[] = L"0123456789abcdef";
+    m_sDigest.clear();
+    for (unsigned char c : abyDigest) {
+        m_sDigest += kDigits[c >> 4];
+        m_sDigest += kDigits[c & 15];
+    }
+    m_sDigestSide = pszSide;
+    m_llLength = n;
+    return true;
+}
 
 CNAServerLiteral* CNAServerLiteral::pclMake(const CNAColumn* pclColumn, const CNARecordValue* pclRow, bool* pbInexact)
 {
@@ -119,10 +149,15 @@ CNAServerLiteral* CNAServerLiteral::pclMake(const CNAColumn* pclColumn, const CN
     case NA_SF_TEXT:
         pclLiteral->m_sValue = std::wstring(pstForm->csIntroducer.pszGet()) + Hex(pText, nText);
         pclLiteral->m_sExactSide = pstForm->csExactSide.pszGet();
-        pclLiteral->m_sExactValue = Hex(pText, nText);
+        if (!pclLiteral->_bDigest(pstForm->csExactSide.pszGet(), pText, nText))
+            pclLiteral->m_sExactValue = Hex(pText, nText);
         break;
     case NA_SF_BINARY:
         pclLiteral->m_sValue = Hex(pText, nText);
+        (void)pclLiteral->_bDigest(pclColumn->pszGetFormatedName(), pText, nText);
+        break;
+    case NA_SF_BITS:
+        pclLiteral->m_sValue = HexNumber(pText, nText);
         break;
     case NA_SF_COMPANION_REAL:
         bExact = bOnly(pCompanion, nCompanion, kNumberCharacters);
@@ -136,15 +171,16 @@ CNAServerLiteral* CNAServerLiteral::pclMake(const CNAColumn* pclColumn, const CN
         // hours is no date-time at all.
         if (nText >= 5 && std::memcmp(pText, "0000-", 5) == 0)
             break;
-        const std::wstring sText = L"'" + Ascii(pText, nText) + L"'";
-        pclLiteral->m_sLow = sText + pstForm->csBelow.pszGet();
-        pclLiteral->m_sHigh = sText + pstForm->csAbove.pszGet();
+        const std::wstring sInstant = std::wstring(pstForm->csFromInstant.pszGet()) + pclLiteral->m_sValue + L")";
+        pclLiteral->m_sLow = sInstant + pstForm->csBelow.pszGet();
+        pclLiteral->m_sHigh = sInstant + pstForm->csAbove.pszGet();
         break;
     }
     case NA_SF_COMPANION_BYTES:
         pclLiteral->m_sValue = Hex(pCompanion, nCompanion);
         pclLiteral->m_sExactSide = pstForm->csExactSide.pszGet();
-        pclLiteral->m_sExactValue = pclLiteral->m_sValue;
+        if (!pclLiteral->_bDigest(pstForm->csExactSide.pszGet(), pCompanion, nCompanion))
+            pclLiteral->m_sExactValue = pclLiteral->m_sValue;
         break;
     default:
         bExact = false;

@@ -11,9 +11,12 @@
 //   [compared] op value [AND exact side = exact value] [AND column >= low]
 //   [AND column <= high]
 // (the exact part only where equality must hold byte for byte, the bounds
-// only around an instant compared through its companion).
+// only around an instant compared through its companion). A long value
+// compared byte for byte is written as its length and digest instead:
+//   (LENGTH(bytes) = n AND SHA2(bytes, 256) = 'digest')
 //
 // Counted through CInterf, plainly, under the driver-wide lock.
+#include <cstdint>
 #include <string>
 
 #include "native/model/interf.h"
@@ -42,9 +45,21 @@ public:
     // The bounds of the column around an instant; null when none.
     const wchar_t* pszLow() const { return psz(m_sLow); }
     const wchar_t* pszHigh() const { return psz(m_sHigh); }
+    // A long value (text or bytes of more than kLongValue bytes) also has its
+    // length and SHA-256 digest (lower-case hex), and the side whose bytes
+    // they are: where equality must hold byte for byte, it is compared by
+    // them, so that the statement stays far within the server's packet
+    // whatever the value's size. Null digest for a short value.
+    const wchar_t* pszDigestSide() const { return psz(m_sDigestSide); }
+    const wchar_t* pszDigest() const { return psz(m_sDigest); }
+    uint64_t llGetLength() const { return m_llLength; }
+    static constexpr uint32_t kLongValue = 512;
 
 private:
     static const wchar_t* psz(const std::wstring& s) { return s.empty() ? nullptr : s.c_str(); }
+    // The digest of a long value's bytes, and the side they are of; false
+    // (nothing set) for a short one.
+    bool _bDigest(const wchar_t* pszSide, const unsigned char* p, uint32_t n);
 
     bool m_bNull = false;
     std::wstring m_sCompared;
@@ -53,6 +68,9 @@ private:
     std::wstring m_sExactValue;
     std::wstring m_sLow;
     std::wstring m_sHigh;
+    std::wstring m_sDigestSide;
+    std::wstring m_sDigest;
+    uint64_t m_llLength = 0;
 };
 
 inline void REF_AddRef(CNAServerLiteral* p)

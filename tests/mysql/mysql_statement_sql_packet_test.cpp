@@ -1,9 +1,12 @@
-// The diagnosis of a query the server dropped (2006), over the fake client
-// library: the server's max_allowed_packet is asked on an error object of
-// its own, on the same handle first and after a close and reopen when that
-// fails; a limit below the query's length puts user error 320101 in front
-// of the statement's error; the diagnosis's own failures stay out of it,
-// and a diagnosis that loses the server starts no second one.
+// A query longer than the server's max_allowed_packet, over the fake client
+// library. The limit is asked once per session before such a query is sent,
+// on an error object of its own, and a query over it is refused unsent (user
+// error 320101 with the server's 1153). A query the server drops all the
+// same (2006) is diagnosed after the fact: the limit asked on the same handle
+// first and after a close and reopen when that fails; a limit below the
+// query's length puts user error 320101 in front of the statement's error;
+// the questions' own failures stay out of it, and a diagnosis that loses the
+// server starts no second one.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -46,28 +49,35 @@ protected:
     std::string m_sQuery;
 };
 
-TEST_F(MySQLPacketDiagnosis, ALimitBelowTheQuerysLengthIsNamedFirst)
+TEST_F(MySQLPacketDiagnosis, AQueryOverTheLimitIsRefusedUnsent)
 {
     Limit("1024");
     CMySQLStatementSQL* pclStatement = OpenStatement();
-    EXPECT_EQ(0, pclStatement->bExecuteDirect(vxtest::Wide(m_sQuery).c_str(), nullptr, 0));
-    EXPECT_EQ(320101u, m_pclError->dwGetErrorId()) << m_pclError->pszGetError();
-    EXPECT_EQ(2006u, m_pclError->dwGetDataBaseErrorCode());
-    EXPECT_TRUE(bDumpHas(*m_pclError, SiteLine(100, 26)));
-    EXPECT_TRUE(bDumpHas(*m_pclError, L"La requête est trop longue pour le serveur de la base <fakehost> (erreur MySQL "
-                                      L"2006) : max_allowed_packet vaut 1024, la requête compte 2000 caractères et "
-                                      L"commence par <SELECT 'xxxxxxxxxxxx>."))
-        << m_pclError->pszGetError();
-    // The client's error and the query follow.
-    EXPECT_TRUE(bDumpHas(*m_pclError, SiteLine(100, 23)));
-    EXPECT_TRUE(bDumpHas(*m_pclError, L"utilisateur : <user>"));
-    EXPECT_EQ(1, Asked()) << "the handle answered: no reopen";
+    for (int nTime = 1; nTime <= 2; ++nTime) {
+        SCOPED_TRACE(nTime);
+        m_pclError->Reset();
+        EXPECT_EQ(0, pclStatement->bExecuteDirect(vxtest::Wide(m_sQuery).c_str(), nullptr, 0));
+        EXPECT_EQ(320101u, m_pclError->dwGetErrorId()) << m_pclError->pszGetError();
+        EXPECT_EQ(1153u, m_pclError->dwGetDataBaseErrorCode());
+        EXPECT_TRUE(bDumpHas(*m_pclError, SiteLine(100, 26)));
+        EXPECT_TRUE(bDumpHas(*m_pclError, L"La requête est trop longue pour le serveur de la base <fakehost> (erreur "
+                                          L"MySQL 1153) : max_allowed_packet vaut 1024, la requête compte 2000 "
+                                          L"caractères et commence par <SELECT 'xxxxxxxxxxxx>."))
+            << m_pclError->pszGetError();
+        EXPECT_FALSE(bDumpHas(*m_pclError, SiteLine(100, 23))) << "no client error: nothing sent";
+    }
+    for (const std::string& s : State().queries)
+        EXPECT_NE(m_sQuery, s) << "never sent";
+    EXPECT_EQ(1, Asked()) << "once for the session";
     EXPECT_EQ(1, State().calls["mysql_real_connect"]);
+    m_pclError->Reset();
+    EXPECT_EQ(1, pclStatement->bExecuteDirect(L"SELECT 1", nullptr, 0)) << m_pclError->pszGetError();
 }
 
 TEST_F(MySQLPacketDiagnosis, ALimitNotBelowTheLengthOrUnreadableLeavesTheClientsError)
 {
-    for (const char* pszLimit : {"2000", "4194304", "0", "much"}) {
+    // A limit the query fits in lets it go; so does one that cannot be read.
+    for (const char* pszLimit : {"2001", "4194304", "0", "much"}) {
         SCOPED_TRACE(pszLimit);
         Limit(pszLimit);
         CMySQLStatementSQL* pclStatement = OpenStatement();
@@ -82,13 +92,14 @@ TEST_F(MySQLPacketDiagnosis, ALimitNotBelowTheLengthOrUnreadableLeavesTheClients
 TEST_F(MySQLPacketDiagnosis, AQuestionTheDroppedHandleCannotAnswerIsAskedAfterAReopen)
 {
     Limit("1024");
-    // The dropped handle fails the question; the reopened one answers.
+    // The question before the query fails (the query goes, and the server
+    // drops it), so does the dropped handle's; the reopened one answers.
     State().queryErrors[kQuestion] = 2006;
-    State().queryErrorTimes[kQuestion] = 1;
+    State().queryErrorTimes[kQuestion] = 2;
     CMySQLStatementSQL* pclStatement = OpenStatement();
     EXPECT_EQ(0, pclStatement->bExecuteDirect(vxtest::Wide(m_sQuery).c_str(), nullptr, 0));
     EXPECT_EQ(2, State().calls["mysql_real_connect"]) << "closed and opened again";
-    EXPECT_EQ(2, Asked());
+    EXPECT_EQ(3, Asked());
     EXPECT_EQ(320101u, m_pclError->dwGetErrorId()) << m_pclError->pszGetError();
     EXPECT_EQ(2006u, m_pclError->dwGetDataBaseErrorCode());
     EXPECT_FALSE(bDumpHas(*m_pclError, L"show variables")) << "the diagnosis's own errors stay out";
@@ -103,7 +114,7 @@ TEST_F(MySQLPacketDiagnosis, ADiagnosisThatLosesTheServerStartsNoOther)
     State().queryErrors[kQuestion] = 2006;
     CMySQLStatementSQL* pclStatement = OpenStatement();
     EXPECT_EQ(0, pclStatement->bExecuteDirect(vxtest::Wide(m_sQuery).c_str(), nullptr, 0));
-    EXPECT_EQ(2, Asked()) << "once on the dropped handle, once after the reopen, never more";
+    EXPECT_EQ(3, Asked()) << "before the query, once on the dropped handle, once after the reopen, never more";
     EXPECT_EQ(22u, m_pclError->dwGetErrorId()) << m_pclError->pszGetError();
     EXPECT_EQ(2006u, m_pclError->dwGetDataBaseErrorCode());
     EXPECT_FALSE(bDumpHas(*m_pclError, SiteLine(100, 26)));

@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -31,6 +32,8 @@
 #include "native/access/statement.h"
 #include "native/driver/na_error.h"
 #include "native/model/qf_record.h"
+#include "native/model/variant_any.h"
+#include "tests/mysql/mysql_connection_support.h"
 #include "tests/native/access/table_server_fixture.h"
 
 namespace {
@@ -53,6 +56,9 @@ enum class Act
     kBrowse,         // by the key, first to last, or last to first
     kSearch,         // exact search of the value on the key, while found
     kFilter,         // a filter on the key from the value to the second one
+    kAddModify,      // the row added as the host holds it, then w set to kWritten without a read
+    kAddDelete,      // the row added, then deleted without a read
+    kReadRefused,    // the first read by the key fails, naming the picked item
 };
 
 // The connections a case runs on.
@@ -61,6 +67,9 @@ enum Connections : unsigned
     kUnicode = 1,
     kNoUnicode = 2,
     kBoth = 3,
+    // A Unicode connection to the run's server taken for MariaDB 10.4, which
+    // cannot return the row an INSERT stored.
+    kOlder = 4,
 };
 
 struct Case
@@ -92,6 +101,22 @@ struct Case
     const wchar_t* pszValue = nullptr;
     const wchar_t* pszValueTo = nullptr;
     const char* pszWhere = nullptr;
+    // What the host's connection sends once the host stands on its row (a
+    // browse: after its first read).
+    const wchar_t* pszAfterRead = nullptr;
+    // Adds: an item the host sets before the add (NULL, or the number), the
+    // statements the add sends (to a server that returns the stored row, and
+    // to one that cannot), and whether the older server refuses the write
+    // that follows (user error 101, nothing sent).
+    const wchar_t* pszAddItem = nullptr;
+    const wchar_t* pszAddValue = nullptr;
+    int nAddStatements = 1;
+    int nOlderAddStatements = 1;
+    bool bOlderRefuses = false;
+    // The host stands on the last row by the key (no pick).
+    bool bLast = false;
+    // A search's value as bytes (a BIT key), in place of pszValue's text.
+    const char* pszValueBytes = nullptr;
 };
 
 // A time zone whose change at 2023-10-29 01:00:00 UTC from +02:00 to +01:00
@@ -190,6 +215,91 @@ const std::vector<Case>& Cases()
          "(10, '?'), (11, X'8181')",
          kUnicode, {Act::kBrowse, Act::kSearch, Act::kFilter}, L"s", nullptr, nullptr, nullptr, "id", nullptr,
          nullptr, nullptr, L"?", L"a", "s = '?'"},
+        // --- An added copy is named by what the server stored for it, never
+        // by the row read before; an older server names it by its unique
+        // key, and without one the write after the add is refused.
+        {"added copy without a key", "(tag CHAR(1), dt DATETIME(6), w INT)",
+         "('p', '2024-01-01 10:00:00.123456', 0)", kBoth | kOlder, {Act::kAddModify, Act::kAddDelete}, L"tag",
+         nullptr, nullptr, "1", "tag, CAST(dt AS CHAR), w", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+         nullptr, nullptr, nullptr, 1, 1, true},
+        {"added copy of a text the connection shows as '?'", "(tag CHAR(1), s VARCHAR(8) CHARACTER SET utf8mb4, w INT)",
+         "('p', _utf8mb4 X'E6BCA2', 0)", kBoth | kOlder, {Act::kAddModify, Act::kAddDelete}, L"tag", nullptr,
+         nullptr, "1", "tag, HEX(s), w", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+         nullptr, 1, 1, true},
+        // Integers keep nothing of the server's: an added copy is named by
+        // its items as written, on every server (either twin may go).
+        {"added copy of integers without a key", "(x INT, w INT)", "(1, 0)", kUnicode | kOlder,
+         {Act::kAddModify, Act::kAddDelete}, L"x", nullptr, nullptr, "1", "x, w", nullptr, nullptr, nullptr,
+         nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 1, 1, false},
+        {"added row with a default of the server's", "(x INT NULL DEFAULT (1+1), w INT)", "(NULL, 1)",
+         kUnicode | kOlder, {Act::kAddModify, Act::kAddDelete}, L"w", nullptr, nullptr, "1", "x, w", nullptr,
+         nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 1, 1, true},
+        {"added row with a generated column", "(a INT, g INT AS (a * 2) VIRTUAL, w INT)", "(1, DEFAULT, 1)",
+         kUnicode | kOlder, {Act::kAddModify, Act::kAddDelete}, L"w", nullptr, nullptr, "1", "a, g, w", nullptr,
+         nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, L"a", L"3", 1, 1, true},
+        {"added row whose key the server fills",
+         "(id CHAR(36) NOT NULL DEFAULT (UUID()) PRIMARY KEY, x INT NULL DEFAULT (1+1), w INT)",
+         "(UUID(), NULL, 1)", kUnicode | kOlder, {Act::kAddModify, Act::kAddDelete}, L"w", nullptr, nullptr, "1",
+         "id, x, w", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, L"id", nullptr, 1, 1, true},
+        {"added row with a key and a default of the server's",
+         "(id INT NOT NULL PRIMARY KEY, x INT NULL DEFAULT (1+1), w INT)", "(1, NULL, 1)", kUnicode | kOlder,
+         {Act::kAddModify, Act::kAddDelete}, L"id", nullptr, nullptr, "1", "id, x, w", nullptr, nullptr, nullptr,
+         nullptr, nullptr, nullptr, nullptr, L"id", L"2", 1, 2, false},
+        // --- TIME, BIT and TIMESTAMP as the server reads them.
+        {"TIME without a key", "(x TIME(6), tag CHAR(1), w INT)",
+         "('12:00:00.000001', 'p', 1), ('12:00:00', 'q', 1)", kBoth, {Act::kModify, Act::kDelete}, L"tag", L"tag",
+         L"p", "tag = 'p'", "CAST(x AS CHAR), tag, w"},
+        {"TIME(3) key", "(k TIME(3) NOT NULL PRIMARY KEY, tag CHAR(1), w INT)",
+         "('12:00:00.123', 'p', 1), ('12:00:00', 'q', 1)", kUnicode,
+         {Act::kModify, Act::kDelete}, L"tag", L"tag", L"p", "tag = 'p'", "CAST(k AS CHAR), tag, w"},
+        {"TIME key browsed",
+         "(id INT NOT NULL PRIMARY KEY, s TIME(6), KEY (s))",
+         "(1, '12:00:00.000001'), (2, '12:00:00'), (3, '00:00:00'), (4, '12:00:00.000001'), (5, '23:59:59.999999'), "
+         "(6, NULL), (7, '12:00:00.0005')",
+         kUnicode, {Act::kBrowse}, L"s", nullptr, nullptr, nullptr, "id"},
+        {"BIT key, strict", "(k BIT(8) NOT NULL PRIMARY KEY, tag CHAR(1), w INT)",
+         "(b'10000001', 'p', 1), (0, 'q', 1)", kUnicode, {Act::kModify, Act::kDelete}, L"tag", L"tag", L"p",
+         "tag = 'p'", "HEX(k), tag, w", nullptr, nullptr, L"SET SESSION sql_mode = DEFAULT"},
+        {"BIT key, empty sql_mode", "(k BIT(8) NOT NULL PRIMARY KEY, tag CHAR(1), w INT)",
+         "(b'10000001', 'p', 1), (0, 'q', 1)", kUnicode, {Act::kModify, Act::kDelete}, L"tag", L"tag", L"p",
+         "tag = 'p'", "HEX(k), tag, w", nullptr, nullptr, L"SET SESSION sql_mode = ''"},
+        {"BIT without a key, empty sql_mode", "(b BIT(8), w INT, KEY (b))", "(b'10000001', 1), (0, 1)", kUnicode,
+         {Act::kModify, Act::kDelete}, L"b", nullptr, nullptr, "b = 0x81", "HEX(b), w", nullptr, nullptr,
+         L"SET SESSION sql_mode = ''", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 1, 1, false, true},
+        {"BIT key browsed and searched", "(id INT NOT NULL PRIMARY KEY, s BIT(8), KEY (s))",
+         "(1, b'10000001'), (2, 0), (3, b'1'), (4, b'10000001'), (5, NULL), (6, b'11111111'), (7, b'1000000')",
+         kUnicode, {Act::kBrowse, Act::kSearch}, L"s", nullptr, nullptr, nullptr, "id", nullptr, nullptr,
+         L"SET SESSION sql_mode = DEFAULT", nullptr, nullptr, "s = 0x81", nullptr, nullptr, nullptr, 1, 1, false,
+         false, "\x81"},
+        {"TIMESTAMP key after a zone change", "(k TIMESTAMP(6) NOT NULL PRIMARY KEY, tag CHAR(1), w INT)",
+         "('2024-01-01 10:00:00', 'p', 1), ('2024-01-01 10:00:01', 'q', 1)", kBoth, {Act::kModify, Act::kDelete},
+         L"tag", L"tag", L"p", "tag = 'p'", "CAST(UNIX_TIMESTAMP(k) AS CHAR), tag, w", nullptr, nullptr, nullptr,
+         nullptr, nullptr, nullptr, L"SET time_zone = '+09:00'"},
+        {"TIMESTAMP key browsed across a zone change",
+         "(id INT NOT NULL PRIMARY KEY, s TIMESTAMP(6) NULL DEFAULT NULL, KEY (s))",
+         "(1, '2024-01-01 10:00:00'), (2, '2024-01-01 11:00:00'), (3, '2024-01-01 12:00:00'), "
+         "(4, '2024-01-01 13:00:00'), (5, '2024-01-01 14:00:00'), (6, '2024-01-01 15:00:00'), "
+         "(7, '2024-01-01 10:30:00')",
+         kBoth, {Act::kBrowse}, L"s", nullptr, nullptr, nullptr, "id", nullptr, nullptr, nullptr, nullptr, nullptr,
+         nullptr, L"SET time_zone = '-09:00'"},
+        // --- A search value reaches the server as the host gave it.
+        {"cp1251 key searched by a character beyond code page 1252",
+         "(id INT NOT NULL PRIMARY KEY, s VARCHAR(8) CHARACTER SET cp1251, KEY (s))",
+         "(1, _utf8mb4 X'D191'), (2, '?'), (3, _utf8mb4 X'D191'), (4, _utf8mb4 X'D0B5'), (5, 'a')", kUnicode,
+         {Act::kSearch}, L"s", nullptr, nullptr, nullptr, "id", nullptr, nullptr, nullptr, L"\u0451", nullptr,
+         "s = _utf8mb4 X'D191'"},
+        // --- Long values are named within the packet.
+        {"long text without a key", "(tag CHAR(1), s LONGTEXT, w INT)",
+         "('p', REPEAT('a', 5000000), 1), ('q', CONCAT(REPEAT('a', 4999999), 'b'), 1)", kUnicode,
+         {Act::kModify, Act::kDelete}, L"tag", L"tag", L"p", "tag = 'p'", "tag, MD5(s), w"},
+        {"long blob without a key", "(tag CHAR(1), b LONGBLOB, w INT)",
+         "('p', REPEAT(X'00FF', 4500000), 1), ('q', CONCAT(REPEAT(X'00FF', 4499999), X'00FE'), 1)", kUnicode,
+         {Act::kModify, Act::kDelete}, L"tag", L"tag", L"p", "tag = 'p'", "tag, MD5(b), w"},
+        // --- A TIME no time of day holds is refused, naming its item.
+        {"negative TIME read by it", "(x TIME(6), w INT)", "('-00:00:00.000001', 1)", kBoth,
+         {Act::kReadRefused}, L"x", L"x"},
+        {"negative TIME read by another item", "(x TIME, w INT)", "('-838:59:59', 1)", kBoth,
+         {Act::kReadRefused}, L"w", L"x"},
     };
     return cases;
 }
@@ -307,14 +417,49 @@ protected:
         return s;
     }
 
-    // One case on one connection with one act.
-    void Run(const Case& c, const std::wstring& sKeys, Act eAct, bool bForward = true);
+    // One case on one connection with one act; bOlder takes the server for
+    // MariaDB 10.4.
+    void Run(const Case& c, const std::wstring& sKeys, Act eAct, bool bForward = true, bool bOlder = false);
+    // The host adds the row it stands on, then writes it without reading it
+    // again.
+    void RunAdd(const Case& c, const std::string& sTable, StandinConnectionDescription& host, INATable* piTable,
+                StandinContext& context, INADataSourceDescription* piSource, Act eAct, bool bOlder);
+    // What the host's connection sends, through the driver's connection.
+    void SendOnHostConnection(StandinConnectionDescription& host, const wchar_t* pszSQL)
+    {
+        CNAConnectionDescription* pclConnection = Driver()->_pclGetConnection(&host);
+        ASSERT_NE(nullptr, pclConnection);
+        CNAError clError;
+        EXPECT_EQ(1, pclConnection->bExecuteQueryNoResult(&clError, pszSQL)) << clError.pszGetError();
+        Driver()->nReleaseConnection(pclConnection);
+    }
+    long Statements(StandinConnectionDescription& host)
+    {
+        // The counter's own statement is one more.
+        return vxtest::SessionCounter(Driver(), &host, "Questions") + 1;
+    }
+    void SetItem(INATable* piTable, StandinContext& context, INADataSourceDescription* piSource,
+                 const wchar_t* pszItem, const wchar_t* pszValue)
+    {
+        CNAQFRecord* pclRecord = nullptr;
+        ASSERT_EQ(1, piTable->bGetRecord(&context, &pclRecord));
+        INAItemDescription* piItem = piSource->piNAGetItem(pszItem);
+        ASSERT_NE(nullptr, piItem);
+        CAny value;
+        if (pszValue == nullptr)
+            value.SetNull();
+        else
+            (void)value.SetI4(std::stoi(pszValue));
+        pclRecord->vSetItemValue(piItem, &value, 0);
+        piItem->nExternalRelease();
+        ASSERT_EQ(1, piTable->bSetRecord(&context, pclRecord));
+    }
 
     std::map<std::wstring, std::unique_ptr<vxtest::ServerHost>> m_connections;
     int m_nTable = 0;
 };
 
-void RowIdentity::Run(const Case& c, const std::wstring& sKeys, Act eAct, bool bForward)
+void RowIdentity::Run(const Case& c, const std::wstring& sKeys, Act eAct, bool bForward, bool bOlder)
 {
     const std::string sTable = "t" + std::to_string(++m_nTable);
     ASSERT_TRUE(m_client.bExecute("SET SESSION sql_mode = '', time_zone = '+00:00'")) << m_client.sError();
@@ -328,12 +473,26 @@ void RowIdentity::Run(const Case& c, const std::wstring& sKeys, Act eAct, bool b
     ASSERT_NE(nullptr, piTable);
     StandinContext& context = Context(static_cast<unsigned long>(1000 + m_nTable));
     ASSERT_EQ(1, piTable->bHOuvre(&context, kAccess, nullptr)) << ErrorText(piTable, context);
-    if (c.pszSession != nullptr) {
+    if (c.pszSession != nullptr)
+        SendOnHostConnection(host, c.pszSession);
+    if (bOlder) {
         CNAConnectionDescription* pclConnection = Driver()->_pclGetConnection(&host);
         ASSERT_NE(nullptr, pclConnection);
-        CNAError clError;
-        EXPECT_EQ(1, pclConnection->bExecuteQueryNoResult(&clError, c.pszSession)) << clError.pszGetError();
+        pclConnection->SetServerVersion(L"10.4.33-MariaDB");
         Driver()->nReleaseConnection(pclConnection);
+    }
+
+    if (eAct == Act::kReadRefused) {
+        // Refused, naming the item, never read as another value.
+        EXPECT_EQ(0, Move(piTable, context, c.pszKey, kFirst));
+        INAError* piError = piTable->piGetLastError(&context);
+        ASSERT_NE(nullptr, piError);
+        EXPECT_EQ(53u, piError->dwGetErrorId()) << ErrorText(piTable, context);
+        const wchar_t* pszItem = piError->pszGetItemName();
+        EXPECT_EQ(std::wstring(c.pszPickItem), pszItem != nullptr ? pszItem : L"(none)") << ErrorText(piTable, context);
+        EXPECT_NE(std::string::npos, ErrorText(piTable, context).find("<" + Narrow(c.pszPickItem) + ">"))
+            << ErrorText(piTable, context);
+        return;
     }
 
     if (eAct == Act::kBrowse || eAct == Act::kSearch || eAct == Act::kFilter) {
@@ -353,7 +512,11 @@ void RowIdentity::Run(const Case& c, const std::wstring& sKeys, Act eAct, bool b
         eNA_LOCKTYPE eLock = kLock;
         if (eAct == Act::kSearch) {
             CAny value;
-            ASSERT_TRUE(NA_bSetWideText(&value, ZLTYPE_DSTRW, c.pszValue));
+            if (c.pszValueBytes != nullptr) {
+                value.__SetType(ZLTYPE_BIN, 0);
+                ASSERT_LE(NA_nSetAnyBytes(value, c.pszValueBytes, std::strlen(c.pszValueBytes)), 99);
+            } else
+                ASSERT_TRUE(NA_bSetWideText(&value, ZLTYPE_DSTRW, c.pszValue));
             ASSERT_EQ(1, piTable->bHRecherche(&context, c.pszKey, &value, 1, 1, kLock, &eLock, bForward ? 1 : 0, 0))
                 << ErrorText(piTable, context);
         } else {
@@ -366,6 +529,8 @@ void RowIdentity::Run(const Case& c, const std::wstring& sKeys, Act eAct, bool b
             }
             ASSERT_EQ(1, Move(piTable, context, c.pszKey, bForward ? kFirst : kLast)) << ErrorText(piTable, context);
         }
+        if (c.pszAfterRead != nullptr)
+            SendOnHostConnection(host, c.pszAfterRead);
         while (!bOut(piTable, context, c.pszKey) && (eAct != Act::kSearch || bFound(piTable, context, c.pszKey)) &&
                seen.size() <= wanted.size() + 2) {
             seen.push_back(Read(piTable, context, piSource, L"id"));
@@ -376,13 +541,19 @@ void RowIdentity::Run(const Case& c, const std::wstring& sKeys, Act eAct, bool b
     }
 
     // The host stands on its row.
-    ASSERT_EQ(1, Move(piTable, context, c.pszKey, kFirst)) << ErrorText(piTable, context);
+    ASSERT_EQ(1, Move(piTable, context, c.pszKey, c.bLast ? kLast : kFirst)) << ErrorText(piTable, context);
     while (c.pszPickItem != nullptr && !bOut(piTable, context, c.pszKey) &&
            Read(piTable, context, piSource, c.pszPickItem) != c.pszPickText)
         ASSERT_EQ(1, Move(piTable, context, c.pszKey, kNext)) << ErrorText(piTable, context);
     ASSERT_FALSE(bOut(piTable, context, c.pszKey)) << "the host's row";
     if (c.pszMeanwhile != nullptr)
         ASSERT_TRUE(m_client.bExecute(Replaced(c.pszMeanwhile, sTable))) << m_client.sError();
+    if (c.pszAfterRead != nullptr)
+        SendOnHostConnection(host, c.pszAfterRead);
+    if (eAct == Act::kAddModify || eAct == Act::kAddDelete) {
+        RunAdd(c, sTable, host, piTable, context, piSource, eAct, bOlder);
+        return;
+    }
 
     // What the server holds now, and which of its rows is the host's.
     const std::string sCheck = "SELECT " + std::string(c.pszCheck) + ", (" + c.pszHostRow + ") FROM " + sTable;
@@ -453,14 +624,95 @@ void RowIdentity::Run(const Case& c, const std::wstring& sKeys, Act eAct, bool b
     EXPECT_EQ(Sorted(expected, nColumns), Sorted(*after, nColumns));
 }
 
+void RowIdentity::RunAdd(const Case& c, const std::string& sTable, StandinConnectionDescription& host,
+                         INATable* piTable, StandinContext& context, INADataSourceDescription* piSource, Act eAct,
+                         bool bOlder)
+{
+    const std::string sCheck = "SELECT " + std::string(c.pszCheck) + " FROM " + sTable;
+    auto before = m_client.Query(sCheck);
+    ASSERT_TRUE(before.has_value()) << m_client.sError();
+    if (c.pszAddItem != nullptr)
+        SetItem(piTable, context, piSource, c.pszAddItem, c.pszAddValue);
+    const long nBeforeAdd = Statements(host);
+    ASSERT_EQ(1, piTable->bHAjoute(&context, 0, kLock)) << ErrorText(piTable, context);
+    EXPECT_EQ(bOlder ? c.nOlderAddStatements : c.nAddStatements, Statements(host) - nBeforeAdd - 1)
+        << "the add's statements";
+    auto added = m_client.Query(sCheck);
+    ASSERT_TRUE(added.has_value()) << m_client.sError();
+    ASSERT_EQ(before->size() + 1, added->size());
+    const size_t nColumns = (*added)[0].size();
+    // The added row: the one the rows before do not account for.
+    std::vector<std::string> left = Sorted(*before, nColumns);
+    size_t nNew = added->size();
+    const std::vector<std::string> each = [&] {
+        std::vector<std::string> v;
+        for (const auto& row : *added)
+            v.push_back(Sorted(RawRows{row}, nColumns)[0]);
+        return v;
+    }();
+    for (size_t n = 0; n < each.size(); ++n) {
+        auto at = std::find(left.begin(), left.end(), each[n]);
+        if (at != left.end())
+            left.erase(at);
+        else
+            nNew = n;
+    }
+    ASSERT_LT(nNew, added->size()) << "the added row";
+    size_t nW = nColumns;
+    const std::string sList = c.pszCheck;
+    for (size_t nAt = 0, nIndex = 0;; ++nIndex) {
+        const size_t nComma = sList.find(", ", nAt);
+        if (sList.substr(nAt, nComma == std::string::npos ? std::string::npos : nComma - nAt) == "w")
+            nW = nIndex;
+        if (nComma == std::string::npos)
+            break;
+        nAt = nComma + 2;
+    }
+    const bool bRefused = bOlder && c.bOlderRefuses;
+    RawRows expected;
+    for (size_t n = 0; n < added->size(); ++n) {
+        if (n == nNew && eAct == Act::kAddDelete && !bRefused)
+            continue;
+        expected.push_back((*added)[n]);
+        if (n == nNew && eAct == Act::kAddModify && !bRefused)
+            expected.back()[nW] = std::to_string(kWritten);
+    }
+
+    const long nBeforeWrite = Statements(host);
+    int bDone = 0;
+    if (eAct == Act::kAddDelete) {
+        bDone = piTable->bHSupprime(&context, 0, kLock);
+    } else {
+        SetItem(piTable, context, piSource, L"w", std::to_wstring(kWritten).c_str());
+        bDone = piTable->bHModifie(&context, 0, 0, kLock);
+    }
+    if (bRefused) {
+        // The added record names no row: refused, saying why, nothing sent.
+        EXPECT_EQ(0, bDone);
+        INAError* piError = piTable->piGetLastError(&context);
+        ASSERT_NE(nullptr, piError);
+        EXPECT_EQ(101u, piError->dwGetErrorId()) << ErrorText(piTable, context);
+        EXPECT_EQ(0, Statements(host) - nBeforeWrite - 1) << "nothing sent";
+    } else {
+        EXPECT_EQ(1, bDone) << ErrorText(piTable, context);
+    }
+    auto after = m_client.Query(sCheck);
+    ASSERT_TRUE(after.has_value()) << m_client.sError();
+    EXPECT_EQ(Sorted(expected, nColumns), Sorted(*after, nColumns));
+}
+
 TEST_F(RowIdentity, WritesChangeTheHostsRowAndBrowsesReadEachRowOnce)
 {
     MakeZone();
     for (const Case& c : Cases()) {
-        for (unsigned nConnection : {kUnicode, kNoUnicode}) {
+        for (unsigned nConnection : {kUnicode, kNoUnicode, kOlder}) {
             if ((c.nConnections & nConnection) == 0)
                 continue;
-            const std::wstring sKind = nConnection == kUnicode ? L"" : L"VX Unicode Support=0";
+            const bool bOlder = nConnection == kOlder;
+            // The older server's connection is a description of its own.
+            const std::wstring sKind = nConnection == kUnicode  ? L""
+                                       : nConnection == kOlder ? L"VX Cache Size=100"
+                                                               : L"VX Unicode Support=0";
             for (Act eAct : c.acts) {
                 const bool bBrowse = eAct == Act::kBrowse || eAct == Act::kSearch || eAct == Act::kFilter;
                 for (const wchar_t* pszBlocks : {L"1", L"2", L"7"}) {
@@ -468,10 +720,13 @@ TEST_F(RowIdentity, WritesChangeTheHostsRowAndBrowsesReadEachRowOnce)
                         std::wstring sKeys = sKind;
                         if (bBrowse)
                             sKeys += std::wstring(sKeys.empty() ? L"" : L";") + L"VX Cache Size=" + pszBlocks;
-                        SCOPED_TRACE(std::string(c.pszName) + (nConnection == kUnicode ? ", Unicode" : ", without Unicode") +
+                        SCOPED_TRACE(std::string(c.pszName) +
+                                     (nConnection == kUnicode  ? ", Unicode"
+                                      : bOlder                 ? ", a server that cannot return rows"
+                                                               : ", without Unicode") +
                                      ", act " + std::to_string(static_cast<int>(eAct)) +
                                      (bBrowse ? ", blocks of " + Narrow(pszBlocks) + (bForward ? ", forwards" : ", backwards") : ""));
-                        Run(c, sKeys, eAct, bForward);
+                        Run(c, sKeys, eAct, bForward, bOlder);
                         if (!bBrowse)
                             break;
                     }

@@ -85,10 +85,11 @@ TEST_F(StatementTexts, EachTextAsSentAndAcceptedByTheServer)
         {"INSERT without a column", "d", nullptr,
          [](CNAStatement* s, CNACommand* c) { return s->bBuildQuery(NA_QUERY_INSERT, c, 0); },
          "INSERT INTO `d` () VALUES ()"},
-        // Every column left to the server: its defaults, one of them its own.
+        // Every column left to the server: its defaults, one of them its own,
+        // which the INSERT returns with the rest of the row as stored.
         {"INSERT of defaults only", "e", nullptr,
          [](CNAStatement* s, CNACommand* c) { return s->bBuildQuery(NA_QUERY_INSERT, c, 0); },
-         "INSERT INTO `e` () VALUES ()"},
+         "INSERT INTO `e` () VALUES () RETURNING `id`,`at`,`n`"},
         {"UPDATE with nothing modified", "c", nullptr,
          [](CNAStatement* s, CNACommand* c) { return s->bBuildQuery(NA_QUERY_UPDATE, c, 0); }, ""},
         {"COUNT without condition", "g", nullptr,

@@ -73,9 +73,9 @@ std::string EveryByte(size_t nRepeat)
     return "REPEAT(" + vxtest::HexLiteral(s) + ", " + std::to_string(nRepeat) + ")";
 }
 
-// What the client reports of a statement the server dropped because it
-// was longer than its max_allowed_packet.
-constexpr unsigned kServerGoneAway = 2006;
+// The server's number for a statement longer than its max_allowed_packet:
+// the driver refuses such a statement before it is sent.
+constexpr unsigned kServerPacketTooLarge = 1153;
 // The driver's diagnosis of such a query: it names the server's limit.
 constexpr unsigned kPacketTooLarge = 320101;
 
@@ -165,7 +165,7 @@ protected:
         const int bAdded = pclTable->bHAjoute(&context, 0, kLock);
         if (row.eTable == Road::kTooLarge) {
             EXPECT_EQ(0, bAdded);
-            EXPECT_EQ(kServerGoneAway, DatabaseCode(pclTable->piGetLastError(&context)));
+            EXPECT_EQ(kServerPacketTooLarge, DatabaseCode(pclTable->piGetLastError(&context)));
             EXPECT_EQ(kPacketTooLarge, ErrorId(pclTable->piGetLastError(&context)));
             EXPECT_EQ("1", Rows(sTable));
             EXPECT_EQ(1, ReadFirstRow(pclTable, context)) << "usable after";
@@ -208,7 +208,7 @@ protected:
         const int bWritten = piSQL->bExecute(&nStatement, nConnection, sInsert.c_str(), values.pstGet(), 0);
         if (row.eSQL == Road::kTooLarge) {
             EXPECT_EQ(0, bWritten);
-            EXPECT_EQ(kServerGoneAway, DatabaseCode(piSQL->piGetLastError()));
+            EXPECT_EQ(kServerPacketTooLarge, DatabaseCode(piSQL->piGetLastError()));
             EXPECT_EQ(kPacketTooLarge, ErrorId(piSQL->piGetLastError()));
             EXPECT_EQ("1", Rows(sTable));
             EXPECT_EQ(1, piSQL->bExecute(&nStatement, nConnection, L"DO 1", nullptr, 0)) << "usable after";

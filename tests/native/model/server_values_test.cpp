@@ -1,6 +1,7 @@
 // The server's values of a row: each column's entry found as added (a NULL,
 // an empty text, a companion), a dropped column names nothing, a copy and
-// the stored form give the same entries, and stored bytes whose lengths run
+// the stored form give the same entries, a row marked as naming no row keeps
+// the mark in its stored form, and stored bytes whose lengths run
 // past their end, or a length beyond what a row keeps, are refused without
 // anything read past them.
 #include <gtest/gtest.h>
@@ -68,6 +69,19 @@ TEST(ServerValues, EntriesCopiesAndStoredForm)
     EXPECT_EQ(NA_SF_COMPANION_REAL, value.eForm);
     ASSERT_EQ(1, copy.bCopy(nullptr));
     EXPECT_TRUE(copy.bEmpty());
+
+    // A row that names no row: its values go, the mark stays through the
+    // stored form, and a column's value is not found.
+    EXPECT_FALSE(values.bNamesNoRow());
+    ASSERT_TRUE(values.bMarkNamesNoRow());
+    EXPECT_TRUE(values.bNamesNoRow());
+    EXPECT_FALSE(values.bFind(3, &value));
+    std::vector<unsigned char> marked(values.nGetSerializedSize());
+    ASSERT_EQ(1, values.Serialize(marked.data(), static_cast<unsigned long>(marked.size())));
+    ASSERT_EQ(1, loaded.DeSerialize(marked.data(), static_cast<unsigned long>(marked.size())));
+    EXPECT_TRUE(loaded.bNamesNoRow());
+    values.Reset();
+    EXPECT_FALSE(values.bNamesNoRow());
 }
 
 TEST(ServerValues, MalformedStoredFormAndLengthsRefused)
