@@ -127,7 +127,7 @@ int CNADataAccess::bHLitxxx(const wchar_t* pszItem, eNA_PARSEDIRECTION eDirectio
                 const bool bDefaultItem = (nFlags & NAParseFlag::kQueryOrder) != 0;
                 const bool bIncomplete = !m_pclTableCache->bCacheCompleted();
                 const bool bNormalFetch =
-                    (bDefaultItem && bRequeteSansCorrection()) ||
+                    (bDefaultItem && _bResultHeldWhole()) ||
                     (bIncomplete && m_csTableCacheItemName.nTaille() > 0 &&
                      bSameName(m_csTableCacheItemName.pszGet(), pszItem)) ||
                     (bIncomplete && bDefaultItem) ||
@@ -151,9 +151,9 @@ int CNADataAccess::bHLitxxx(const wchar_t* pszItem, eNA_PARSEDIRECTION eDirectio
     }
     REF_Release(pclStatement);
 
-    // A query sent as written is read once more through the table cache
-    // that the first pass built.
-    if (bResult && bStart && bRequeteSansCorrection() &&
+    // A result held whole is read once more through the table cache that
+    // the first pass built, in the item's order.
+    if (bResult && bStart && _bResultHeldWhole() &&
         (nFlags & (NAParseFlag::kQueryOrder | kTableCacheRead)) == 0)
         return bHLitxxx(pszItem, eDirection, nFetchOption, eLock, peLock, nFlags | kTableCacheRead);
     return bResult;

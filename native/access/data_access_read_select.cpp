@@ -97,6 +97,13 @@ int CNADataAccess::bBuildSelect(CNACommand* pclCommand, CNAStatement* pclStateme
 
     if (m_bQuery && ((m_dwQueryMode & (kQueryAsWritten | kQueryWithJoin)) != 0 || bQueryResultsetLimited()))
         return 1;
+    // The next block goes on after the values of the browse item and the
+    // unique key: in the query's own order that holds only where each of
+    // its ORDER BY elements is such an item (an expression, a COLLATE, is
+    // not). Else the result is read whole.
+    if (m_bQuery && (nFlags & NAParseFlag::kQueryOrder) != 0 && m_pclSourceQuery != nullptr &&
+        !m_pclSourceQuery->bOrderByOutputItemsOnly())
+        return 1;
     if (!_bEnableRecordLimit(pszItem))
         return 1;
     int64_t llLimit = m_pclConnection != nullptr ? m_pclConnection->llGetCacheSize() : kCacheSizeNotGiven;

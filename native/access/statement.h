@@ -478,13 +478,21 @@ public:
     // --- The server's own values of the rows read (statement_row_identity.cpp).
     // The forms of the current record's columns, asked of the driver once:
     // the columns that identify a row (unique and key items, and every
-    // column of a table without a unique key no row leaves NULL). 1 also
-    // when there are none (a query source).
+    // column of a table without a unique key no row leaves NULL; never a
+    // query's computed item). 1 also when there are none (a query whose
+    // rows are no rows of one table).
     int _bEnsureServerForms();
-    // A SELECT of the table's columns: what the server's values need
-    // selected alongside (not under DISTINCT), and which result column
-    // holds each kept value; any other SELECT keeps none.
+    // Whether the rows read are rows of a table: always for a table; for a
+    // query rewritten on one table, each of whose rows is one of its rows.
+    int _bRowsHaveSourceRows();
+    // A SELECT of the table's columns, or of a query's items: what the
+    // server's values need selected alongside (not under DISTINCT), and
+    // which result column holds each kept value; any other SELECT keeps
+    // none.
     int _bAddServerCompanions(CNACommand* pclCommand, NA_WRITEPARSEFLAGS nFlags);
+    // One expression selected alongside: behind the table's columns, or in
+    // a query's additional select list.
+    int _bSelectCompanion(CNACommand* pclCommand, const wchar_t* pszCompanion);
     // The plan emptied, its columns' references given back.
     void _ResetServerCapture();
     // The current row's server values from the execution statement's

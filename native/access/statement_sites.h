@@ -27,4 +27,8 @@ inline constexpr stNAErrorSite kUpdateChangedNoRow{NA_SRC_STATEMENT, 12, 13, NA_
 // The logical name and the item: a write of a row as read whose value of
 // the item, kept from the server, cannot name it.
 inline constexpr stNAErrorSite kRowNotNamedExactly{NA_SRC_STATEMENT, 13, 96, NA_ERR_GENERAL};
+// The logical name and what makes it so (an aggregate item, GROUP BY,
+// DISTINCT): a write of a query's row that stands for no single row of its
+// table.
+inline constexpr stNAErrorSite kNoSingleSourceRow{NA_SRC_STATEMENT, 14, 100, NA_ERR_GENERAL};
 }  // namespace NAStatementSite

@@ -226,6 +226,9 @@ void CNACommand::ResetCommand(int bKeepParameters)
         m_tabParameters.SupprimeTout();
     m_llLimit = -1;
     m_llOffset = -1;
+    m_bQueryWritten = 0;
+    m_nHeldLimit = -1;
+    m_nDroppedOrderBy = -1;
 }
 
 // --- Parameters -------------------------------------------------------------------

@@ -292,6 +292,10 @@ public:
     int bEscapeLIKEParamAsQFParam(CXYString<char>* pclResult, const char* pszPattern, char cEscape);
     int bAddRecordLock();
     int bAddReturning(const wchar_t* pszText);
+    // What follows the parsed statement, behind whatever the statement layer
+    // wrote in place of a dropped ORDER BY: the text behind the statement's
+    // end that the dropped clause covered, then the query's own LIMIT
+    // clause. Nothing is written twice.
     int bFormatEndOfQuery();
 
     // --- Clause and expression writing of a parsed query
@@ -443,6 +447,13 @@ protected:
     // outlives the expansion); null outside an expansion. Its chain of
     // current calculated items is the chain of aliases being expanded.
     const CNACommand* m_pclExpandingParent = nullptr;
+    // What bFormatCondition left of the query's text for bFormatEndOfQuery:
+    // that it wrote the query, where the query's own LIMIT clause begins,
+    // held back to follow an ORDER BY written in place of the query's, and
+    // where that dropped ORDER BY began; -1 for none.
+    int32_t m_bQueryWritten = 0;
+    long m_nHeldLimit = -1;
+    long m_nDroppedOrderBy = -1;
 };
 
 inline void REF_AddRef(CNACommand* p)
