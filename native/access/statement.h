@@ -31,6 +31,7 @@
 // named without a reference.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "common/text/any.h"
 #include "common/text/ct_string.h"
@@ -493,6 +494,31 @@ public:
     // One expression selected alongside: behind the table's columns, or in
     // a query's additional select list.
     int _bSelectCompanion(CNACommand* pclCommand, const wchar_t* pszCompanion);
+    // --- A query's row named by its table's key the query does not select
+    // (statement_query_key.cpp).
+    enum eROWNAMING
+    {
+        NA_ROW_NOT_NAMED = 0,
+        NA_ROW_NAMED_BY_ITEMS = 1,
+        NA_ROW_NAMED_BY_UNSELECTED_KEY = 2,
+    };
+    // How a row of the current record names its row of the table: by the
+    // record's items (also for a table), by the table's unique key of
+    // integers the query does not select (*pUnselected its columns), or
+    // not at all (*pcsWhy the key's column, or the column of a table without
+    // a unique key, the query leaves out).
+    int _nQueryRowNaming(std::vector<std::wstring>* pUnselected, CTString* pcsWhy);
+    // A query's SELECT: the key it does not select, beside its items, kept
+    // with each row read.
+    int _bSelectUnselectedKey(CNACommand* pclCommand);
+    // A write's condition on the row as read by that key (*pbNamed set),
+    // refused when the row names none (user error 100); nothing written
+    // when the record's items name the row.
+    int _bAddWHEREUnselectedKey(CNACommand* pclCommand, int* pbNamed);
+    // Where the server's values of the unselected key's columns are kept
+    // with a row: past the columns of any record (a table has 4096 at most),
+    // one place for each of a key's 32 columns at most.
+    static constexpr int32_t kUnselectedKeyColumn = 0xFFE0;
     // The plan emptied, its columns' references given back.
     void _ResetServerCapture();
     // The current row's server values from the execution statement's

@@ -501,6 +501,15 @@ int CNAStatement::_bAddWHERELatestRead(CNACommand* pclCommand, int bAddWhere, co
         return 0;
     REF_AddRef(pclSaved);
     int bDone = m_pclCurrentRecord->bCopyOriginalRecordToCurrentRecord();
+    // A query's row named by its table's key that the query does not select.
+    int bNamed = 0;
+    if (bDone && bAddWhere && _bQuerySource())
+        bDone = _bAddWHEREUnselectedKey(pclCommand, &bNamed);
+    if (!bDone || bNamed) {
+        const int bRestored = m_pclCurrentRecord->bCopyToCurrentRecord(pclSaved);
+        REF_Release(pclSaved);
+        return bDone && bRestored;
+    }
     // A write of a row no unique value names changes that row only, found
     // byte for byte.
     const int bOneOfSeveral = bAddWhere && bDone && !_bRowNamedByUniqueValue();

@@ -97,8 +97,10 @@ int CNAStatement::_bEnsureServerForms()
 
 void CNAStatement::_ResetServerCapture()
 {
-    for (int n = 0; n < m_tabServerCapture.nGetNbElement(); ++n)
-        REF_Release(m_tabServerCapture[n].pclColumn);
+    for (int n = 0; n < m_tabServerCapture.nGetNbElement(); ++n) {
+        if (m_tabServerCapture[n].pclColumn != nullptr)
+            REF_Release(m_tabServerCapture[n].pclColumn);
+    }
     if (m_tabServerCapture.nGetNbElement() > 0)
         m_tabServerCapture.Supprime(0, m_tabServerCapture.nGetNbElement());
 }
@@ -132,7 +134,7 @@ int CNAStatement::_bAddServerCompanions(CNACommand* pclCommand, NA_WRITEPARSEFLA
             return 0;
         REF_AddRef(pclColumn);
     }
-    return 1;
+    return _bSelectUnselectedKey(pclCommand);
 }
 
 void CNAStatement::_KeepServerValues()
@@ -157,8 +159,12 @@ void CNAStatement::_KeepServerValues()
         unsigned long nText = 0;
         const unsigned char* pbyCompanion = nullptr;
         unsigned long nCompanion = 0;
-        if (!_bGetServerText(static_cast<unsigned>(stCapture.nPhysical), &pbyText, &nText) ||
-            (stCapture.nCompanion >= 0 &&
+        // A column the query does not select is read from the column
+        // selected for it, and kept under its own number.
+        const bool bUnselected = stCapture.pclColumn == nullptr;
+        const int32_t nRead = bUnselected ? stCapture.nCompanion : stCapture.nPhysical;
+        if (!_bGetServerText(static_cast<unsigned>(nRead), &pbyText, &nText) ||
+            (!bUnselected && stCapture.nCompanion >= 0 &&
              !_bGetServerText(static_cast<unsigned>(stCapture.nCompanion), &pbyCompanion, &nCompanion))) {
             // A row whose values cannot all be had names itself by its items.
             pclValues->Reset();

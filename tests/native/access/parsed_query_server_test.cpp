@@ -180,10 +180,21 @@ const std::vector<Write>& Writes()
         {"FLOAT, key under an alias", "(k FLOAT NOT NULL PRIMARY KEY, tag CHAR(1), w INT)",
          "(16777217, 'p', 1), (16777200, 'q', 1)", L"", L"SELECT x.k AS kk, x.tag, x.w FROM <t> x", Act::kModify,
          L"tag=p", L"w=99", "CAST(k + 0e0 AS CHAR), tag, w", "tag = 'p'", "w=99"},
-        // --- The key not selected: selected beside the query's items.
-        {"key not selected", "(k VARCHAR(8) CHARACTER SET latin1 NOT NULL PRIMARY KEY, tag CHAR(1), w INT)",
-         "(X'81', 'p', 1), ('?', 'q', 1)", L"", L"SELECT tag, w FROM <t>", Act::kModify, L"tag=p", L"w=99",
-         "HEX(k), tag, w", "tag = 'p'", "w=99"},
+        // --- The key not selected: an integer key selected beside the
+        // query's items; any other, or a column of a table without a key,
+        // names no row.
+        {"integer key not selected", "(k INT NOT NULL PRIMARY KEY, tag CHAR(1), w INT)", "(1, 'p', 1), (2, 'p', 1)",
+         L"", L"SELECT tag, w FROM <t> ORDER BY k DESC", Act::kModify, L"", L"w=99", "k, tag, w", "k = 2", "w=99"},
+        {"integer key not selected", "(k INT NOT NULL PRIMARY KEY, tag CHAR(1), w INT)", "(1, 'p', 1), (2, 'p', 1)",
+         L"", L"SELECT tag, w FROM <t> ORDER BY k DESC", Act::kDelete, L"", L"", "k, tag, w", "k = 2", ""},
+        {"integer key not selected, add", "(k INT NOT NULL AUTO_INCREMENT PRIMARY KEY, tag CHAR(1), w INT)",
+         "(1, 'p', 1)", L"", L"SELECT tag, w FROM <t>", Act::kAdd, L"", L"tag=n,w=3", "k, tag, w", "0", "2|n|3"},
+        {"text key not selected", "(k VARCHAR(8) CHARACTER SET latin1 NOT NULL PRIMARY KEY, tag CHAR(1), w INT)",
+         "(X'81', 'p', 1), ('?', 'p', 1)", L"", L"SELECT tag, w FROM <t>", Act::kModify, L"", L"w=99",
+         "HEX(k), tag, w", "0", "", kNoSingleSourceRow},
+        {"a column of a table without a key not selected", "(a INT, s VARCHAR(8), w INT, KEY (a))",
+         "(1, 'a', 1), (1, 'b', 1)", L"", L"SELECT a, w FROM <t>", Act::kDelete, L"", L"", "a, s, w", "0", "",
+         kNoSingleSourceRow},
         // --- No unique key: one row changes, named by every column.
         {"twins without a key", "(a INT, s VARCHAR(8), w INT, KEY (a))", "(1, 'a', 1), (1, 'a', 1)", L"",
          L"SELECT a, s, w FROM <t>", Act::kModify, L"", L"w=99", "a, s, w", "1", "w=99"},
