@@ -84,19 +84,16 @@ void CNADataAccess::_InitAliasFichierColonne()
             // one, so that what the driver adds to the query's SELECT (an
             // ORDER BY, a block's condition) names the query's columns.
             const IInfoRubrique* piOutput = m_pclSourceQuery->piGetRubriqueOUT(i);
-            const wchar_t* pszQualifier = piOutput != nullptr && piOutput->eGetKind() == IInfoRubrique::KIND_ITEM
-                                              ? piOutput->pszGetAliasTable()
-                                              : nullptr;
-            CTString csAlias;
-            if (pszQualifier != nullptr && pszQualifier[0] != 0) {
-                csAlias.Set(pszQualifier);
-            } else {
+            const wchar_t* pszAlias = piOutput != nullptr && piOutput->eGetKind() == IInfoRubrique::KIND_ITEM
+                                          ? piOutput->pszGetAliasTable()
+                                          : nullptr;
+            if (pszAlias == nullptr || pszAlias[0] == 0) {
                 const wchar_t* pszPhysical = m_pclSourceQuery->pszGetPhysicalName(pszSource);
-                csAlias.Set(pszPhysical != nullptr && pszPhysical[0] != 0 ? pszPhysical : pszSource);
+                pszAlias = pszPhysical != nullptr && pszPhysical[0] != 0 ? pszPhysical : pszSource;
             }
             CTString csFormatted;
-            (void)m_pclConnection->bFormatTableName(nullptr, csAlias.pszGet(), &csFormatted);
-            pclColumn->SetAliasNomTable(csAlias.pszGet(), csFormatted.pszGet());
+            (void)m_pclConnection->bFormatTableName(nullptr, pszAlias, &csFormatted);
+            pclColumn->SetAliasNomTable(pszAlias, csFormatted.pszGet());
         }
         piItem->nExternalRelease();
     }

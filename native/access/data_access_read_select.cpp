@@ -40,6 +40,11 @@ int CNADataAccess::bQueryResultsetLimited()
            m_pclSourceQuery->bQueryResultsetLimited(m_pclConnection);
 }
 
+int CNADataAccess::_bResultHeldWhole()
+{
+    return bRequeteSansCorrection() || bQueryResultsetLimited();
+}
+
 int CNADataAccess::_bEnableRecordLimit(const wchar_t* pszItem)
 {
     if (m_piSource == nullptr)

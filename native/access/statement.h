@@ -30,6 +30,7 @@
 // reference on its data-source description; its data access owns it and is
 // named without a reference.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -508,6 +509,7 @@ public:
     // not at all (*pcsWhy the key's column, or the column of a table without
     // a unique key, the query leaves out).
     int _nQueryRowNaming(std::vector<std::wstring>* pUnselected, CTString* pcsWhy);
+    int _nFindQueryRowNaming(CSQLParserInfo* pclQuery, std::vector<std::wstring>* pUnselected, CTString* pcsWhy);
     // A query's SELECT: the key it does not select, beside its items, kept
     // with each row read.
     int _bSelectUnselectedKey(CNACommand* pclCommand);
@@ -651,4 +653,16 @@ protected:
     CTTableau<stSERVERCAPTURE> m_tabServerCapture{4};
     // The command is a write of the row as read (its condition names it).
     int32_t m_bWriteOnRowAsRead = 0;
+    // The answer of _nQueryRowNaming, kept for the record and the query it
+    // was given for; made at the first question (a table's statement asks
+    // none).
+    struct stROWNAMING
+    {
+        int32_t nNaming = NA_ROW_NOT_NAMED;
+        const void* pvRecord = nullptr;
+        const void* pvQuery = nullptr;
+        std::vector<std::wstring> columns;
+        CTString csWhy;
+    };
+    std::unique_ptr<stROWNAMING> m_pRowNaming;
 };

@@ -1,14 +1,16 @@
 // What names a row of a query on one table when the query does not select
 // its table's unique key: that key's columns, selected beside the query's
 // items and kept with each row as the server sent them, name the row in a
-// write. Only integer columns are taken so (their text is their exact
-// value, compared where an index serves); a key of any other kind, or a
-// table without a unique key of which the query leaves a column out, names
-// no row, and the write is refused before anything is sent (user error
-// 100, naming the column).
+// write. Only a query the host runs to modify its table (query mode 8)
+// selects them, and only integer columns are taken so (their text is their
+// exact value, compared where an index serves); otherwise, and for a table
+// without a unique key of which the query leaves a column out, the row
+// names none, and a write of it is refused before anything is sent (user
+// error 100, naming the column).
+#include <cwctype>
+#include <new>
 #include <string>
 
-#include "common/text/str_compare.h"
 #include "native/access/data_access.h"
 #include "native/access/statement.h"
 #include "native/access/statement_sites.h"
@@ -36,13 +38,23 @@ bool bIntegerItem(const INAItemDescription* piItem)
     }
 }
 
+// Column names as the server compares them: without regard to case.
+bool bSameColumnName(const wchar_t* pszA, const wchar_t* pszB)
+{
+    for (; *pszA != 0 && *pszB != 0; ++pszA, ++pszB)
+        if (std::towupper(static_cast<wint_t>(*pszA)) != std::towupper(static_cast<wint_t>(*pszB)))
+            return false;
+    return *pszA == *pszB;
+}
+
 // The record's column that reads the table's column of that name.
 bool bSelected(CNARecord* pclRecord, const wchar_t* pszName)
 {
     for (int i = 0; i < pclRecord->nGetNbColumn(); ++i) {
         const CNAColumn* pclColumn = pclRecord->pclGetColumnNoRef(i);
-        if (pclColumn != nullptr && !pclColumn->bIsComposedKey() && pclColumn->eGetTypeColonne() == 0 &&
-            STR_nCompareW(pclColumn->pszGetOriginalName(), pszName, 3) == 0)
+        // A computed item has no source.
+        if (pclColumn != nullptr && pszName != nullptr && bSameColumnName(pclColumn->pszGetOriginalName(), pszName) &&
+            !pclColumn->bIsComposedKey() && pclColumn->pszGetSourceName()[0] != 0)
             return true;
     }
     return false;
@@ -53,8 +65,8 @@ bool bSelected(CNARecord* pclRecord, const wchar_t* pszName)
 INAItemDescription* piUniqueKey(INADataSourceDescription* piTable)
 {
     INAItemDescription* piFound = nullptr;
-    for (unsigned i = 0; i < piTable->nGetNumItems(); ++i) {
-        INAItemDescription* piItem = piTable->piNAGetItem(i);
+    for (unsigned i = 0; i < piTable->nGetNumKeys(); ++i) {
+        INAItemDescription* piItem = piTable->piNAGetKey(i);
         if (piItem == nullptr)
             continue;
         if (NA_bUniqueNotNull(piItem) && (piFound == nullptr || (piItem->bPrimary() && !piFound->bPrimary()))) {
@@ -72,9 +84,31 @@ INAItemDescription* piUniqueKey(INADataSourceDescription* piTable)
 
 int CNAStatement::_nQueryRowNaming(std::vector<std::wstring>* pUnselected, CTString* pcsWhy)
 {
-    pUnselected->clear();
-    CNARecord* pclRecord = m_pclCurrentRecord;
     CSQLParserInfo* pclQuery = m_pclDataAccess != nullptr ? m_pclDataAccess->pclGetSourceQueryNoRef() : nullptr;
+    // Asked once for the record and the query: the answer reads the table's
+    // description through the host's interface.
+    if (m_pRowNaming == nullptr) {
+        m_pRowNaming.reset(new (std::nothrow) stROWNAMING);
+        if (m_pRowNaming == nullptr)
+            return NA_ROW_NOT_NAMED;
+    }
+    stROWNAMING& stNaming = *m_pRowNaming;
+    if (stNaming.pvRecord == nullptr || stNaming.pvRecord != m_pclCurrentRecord || stNaming.pvQuery != pclQuery) {
+        stNaming.columns.clear();
+        stNaming.csWhy.Set(L"");
+        stNaming.nNaming = _nFindQueryRowNaming(pclQuery, &stNaming.columns, &stNaming.csWhy);
+        stNaming.pvRecord = m_pclCurrentRecord;
+        stNaming.pvQuery = pclQuery;
+    }
+    *pUnselected = stNaming.columns;
+    pcsWhy->Set(stNaming.csWhy.pszGet());
+    return stNaming.nNaming;
+}
+
+int CNAStatement::_nFindQueryRowNaming(CSQLParserInfo* pclQuery, std::vector<std::wstring>* pUnselected,
+                                       CTString* pcsWhy)
+{
+    CNARecord* pclRecord = m_pclCurrentRecord;
     IInfoFrom* piFrom = pclQuery != nullptr && pclQuery->nGetFichierFromNbr() == 1 ? pclQuery->piGetFichierFrom(0)
                                                                                     : nullptr;
     INADataSourceDescription* piTable = piFrom != nullptr ? piFrom->piGetNADataSourceDescription() : nullptr;
@@ -115,6 +149,10 @@ int CNAStatement::_nQueryRowNaming(std::vector<std::wstring>* pUnselected, CTStr
             piColumn->nExternalRelease();
     }
     piKey->nExternalRelease();
+    // Only a query the host runs to modify its table selects more than it
+    // asks for: every other one is read as it was before.
+    if (pcsWhy->nTaille() == 0 && !pUnselected->empty() && !m_pclDataAccess->bRequeteAutoriseModifierFichier())
+        pcsWhy->Set(pUnselected->front().c_str());
     if (pcsWhy->nTaille() > 0)
         return NA_ROW_NOT_NAMED;
     return pUnselected->empty() ? NA_ROW_NAMED_BY_ITEMS : NA_ROW_NAMED_BY_UNSELECTED_KEY;
@@ -124,7 +162,7 @@ int CNAStatement::_bSelectUnselectedKey(CNACommand* pclCommand)
 {
     std::vector<std::wstring> unselected;
     CTString csWhy;
-    if (!_bQuerySource() || _nQueryRowNaming(&unselected, &csWhy) != NA_ROW_NAMED_BY_UNSELECTED_KEY)
+    if (_nQueryRowNaming(&unselected, &csWhy) != NA_ROW_NAMED_BY_UNSELECTED_KEY)
         return 1;
     CNAConnectionDescription* pclConnection = pclGetConnectionNoRef();
     IInfoFrom* piFrom = m_pclDataAccess->pclGetSourceQueryNoRef()->piGetFichierFrom(0);

@@ -58,6 +58,17 @@ int CNAStatement::_bEnsureServerForms()
     CNARecord* pclRecord = m_pclCurrentRecord;
     if (pclRecord == nullptr || pclRecord->bServerFormsSet() || !_bRowsHaveSourceRows())
         return 1;
+    // A query's row that its items do not name keeps none of their values.
+    std::vector<std::wstring> unselected;
+    CTString csWhy;
+    if (_bQuerySource() && _nQueryRowNaming(&unselected, &csWhy) != NA_ROW_NAMED_BY_ITEMS) {
+        // An empty set, asked once.
+        auto* pNone = new (std::nothrow) CNAServerForm[1];
+        if (pNone == nullptr)
+            return 0;
+        pclRecord->SetServerForms(pNone, 0);
+        return 1;
+    }
     // Without a unique key that no row leaves NULL, every column names the
     // row; else the keys do, and the next block goes on after a key's value.
     const bool bEveryColumn = !pclRecord->bUniqueKeyNotNullable();
@@ -134,7 +145,7 @@ int CNAStatement::_bAddServerCompanions(CNACommand* pclCommand, NA_WRITEPARSEFLA
             return 0;
         REF_AddRef(pclColumn);
     }
-    return _bSelectUnselectedKey(pclCommand);
+    return !_bQuerySource() || _bSelectUnselectedKey(pclCommand);
 }
 
 void CNAStatement::_KeepServerValues()

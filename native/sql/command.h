@@ -422,7 +422,13 @@ protected:
     CNAConnectionDescription* m_pclConnection;
     int32_t m_bAsWritten = 0;
     eNAQUERYTYPE m_eQueryType = NA_QUERY_NONE;
-    int32_t m_nResetWord = 0;
+    // Word 5, cleared by ResetCommand: whether bFormatCondition wrote the
+    // query (bFormatEndOfQuery copies nothing of it twice).
+    int32_t m_bQueryWritten = 0;
+    // Where the query's own LIMIT clause begins in its text, held back by
+    // bFormatCondition to follow an ORDER BY written in place of the
+    // query's; -1 for none. A text of more than 2^31 characters holds none.
+    int32_t m_nHeldLimit = -1;
     CSQLParserInfo* m_pclQuery = nullptr;
     CTStringConcatAW m_clOriginal;
     CNARefArray<CNAParameter> m_tabParameters{30};
@@ -433,6 +439,8 @@ protected:
     int32_t m_nColumnSelectionMode = 3;
     CNARefArray<CNADefine> m_tabDefines{30};
     int32_t m_nWord15 = 0;
+    // Where the ORDER BY that bFormatCondition dropped began; -1 for none.
+    int32_t m_nDroppedOrderBy = -1;
     int64_t m_llLimit = -1;
     int64_t m_llOffset = -1;
     CTStringConcatAW m_clFormated;
@@ -447,13 +455,6 @@ protected:
     // outlives the expansion); null outside an expansion. Its chain of
     // current calculated items is the chain of aliases being expanded.
     const CNACommand* m_pclExpandingParent = nullptr;
-    // What bFormatCondition left of the query's text for bFormatEndOfQuery:
-    // that it wrote the query, where the query's own LIMIT clause begins,
-    // held back to follow an ORDER BY written in place of the query's, and
-    // where that dropped ORDER BY began; -1 for none.
-    int32_t m_bQueryWritten = 0;
-    long m_nHeldLimit = -1;
-    long m_nDroppedOrderBy = -1;
 };
 
 inline void REF_AddRef(CNACommand* p)

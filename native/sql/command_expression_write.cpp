@@ -4,6 +4,7 @@
 // order, the text between them copied as written; a further condition
 // joined to the WHERE clause; calculated items expanded.
 #include <algorithm>
+#include <cstdint>
 #include <cwchar>
 #include <cwctype>
 #include <vector>
@@ -325,12 +326,12 @@ int CNACommand::bFormatCondition(CSQLParserInfo* pclQuery, CNACommand* pclCondit
     m_nHeldLimit = -1;
     m_nDroppedOrderBy = -1;
     long nEnd = n;
-    if (!bAsWritten && !bKeepOrderBy) {
+    if (!bAsWritten && !bKeepOrderBy && n <= INT32_MAX) {
         const long nLimit = pclQuery->nGetOwnLimitStart();
         if (nLimit > 0 && nLimit < n)
-            m_nHeldLimit = nEnd = nLimit;
-        if (pclQuery->nGetOrderByStart() > 0)
-            m_nDroppedOrderBy = pclQuery->nGetOrderByStart();
+            m_nHeldLimit = static_cast<int32_t>(nEnd = nLimit);
+        if (pclQuery->nGetOrderByStart() > 0 && pclQuery->nGetOrderByStart() < n)
+            m_nDroppedOrderBy = static_cast<int32_t>(pclQuery->nGetOrderByStart());
     }
 
     std::vector<stElement> elements;

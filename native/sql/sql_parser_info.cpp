@@ -81,6 +81,8 @@ void CSQLParserInfo::Set(ISQLParserInformation* piParse, INAQueryParametersValue
     // The cached limit test belongs to the former text.
     m_nLimited = -1;
     m_nLimitStart = -2;
+    m_nWhyNoSourceRow = -2;
+    m_pszWhyNoSourceRow = nullptr;
 
     if (piParse != nullptr) {
         for (IInfoFrom* pi = piParse->piEnumFrom(1); pi != nullptr; pi = piParse->piEnumFrom(0)) {

@@ -189,6 +189,7 @@ private:
     template <class T>
     static T* _pEnum(const CTTableau<T*>& tab, int32_t& nCursor, int bRestart);
     void _Clear();
+    const wchar_t* _pszFindWhyNoSourceRow() const;
     // Everything the object holds, given back (the destructor's work).
     void _ReleaseAll();
     void _ChooseKeys(IInfoRubrique* piItem);
@@ -227,6 +228,9 @@ private:
     CNARecord* m_pclRecord = nullptr;
     int32_t m_nLimited = -1;
     long m_nLimitStart = -2;
+    // pszWhyNoSourceRow's answer, found once (-2: not yet).
+    mutable int32_t m_nWhyNoSourceRow = -2;
+    mutable const wchar_t* m_pszWhyNoSourceRow = nullptr;
 };
 
 inline void REF_AddRef(CSQLParserInfo* p)

@@ -63,6 +63,9 @@ long CSQLParserInfo::nGetOwnLimitStart()
     if (m_nLimitStart != -2)
         return m_nLimitStart;
     m_nLimitStart = -1;
+    // A text the limit test found no LIMIT in has none to look for.
+    if (m_nLimited == 0)
+        return m_nLimitStart;
     const wchar_t* pszText = pszGetRequete();
     const long n = pszText != nullptr ? static_cast<long>(std::wcslen(pszText)) : 0;
     const long nLimit = nLastTopLevelLimit(pszText, n);
@@ -104,6 +107,14 @@ int CSQLParserInfo::bOrderByOutputItemsOnly()
 }
 
 const wchar_t* CSQLParserInfo::pszWhyNoSourceRow() const
+{
+    if (m_nWhyNoSourceRow == -2)
+        m_pszWhyNoSourceRow = _pszFindWhyNoSourceRow();
+    m_nWhyNoSourceRow = 0;
+    return m_pszWhyNoSourceRow;
+}
+
+const wchar_t* CSQLParserInfo::_pszFindWhyNoSourceRow() const
 {
     for (int i = 0; m_bAggregate && i < m_tabRubriques.nGetNbElement(); ++i) {
         const IExpOpExpression* piRoot = m_tabRubriques[i]->piGetExpression();

@@ -150,6 +150,9 @@ struct Write
     const char* pszHostRow;
     const char* pszChange;
     unsigned nRefused = 0;
+    // Refused (user error 100) unless the query runs in mode 8: only a
+    // query run to modify its table selects the key it lacks.
+    bool bNeedsMode8 = false;
 };
 
 const std::vector<Write>& Writes()
@@ -184,9 +187,10 @@ const std::vector<Write>& Writes()
         // query's items; any other, or a column of a table without a key,
         // names no row.
         {"integer key not selected", "(k INT NOT NULL PRIMARY KEY, tag CHAR(1), w INT)", "(1, 'p', 1), (2, 'p', 1)",
-         L"", L"SELECT tag, w FROM <t> ORDER BY k DESC", Act::kModify, L"", L"w=99", "k, tag, w", "k = 2", "w=99"},
+         L"", L"SELECT tag, w FROM <t> ORDER BY k DESC", Act::kModify, L"", L"w=99", "k, tag, w", "k = 2", "w=99", 0,
+         true},
         {"integer key not selected", "(k INT NOT NULL PRIMARY KEY, tag CHAR(1), w INT)", "(1, 'p', 1), (2, 'p', 1)",
-         L"", L"SELECT tag, w FROM <t> ORDER BY k DESC", Act::kDelete, L"", L"", "k, tag, w", "k = 2", ""},
+         L"", L"SELECT tag, w FROM <t> ORDER BY k DESC", Act::kDelete, L"", L"", "k, tag, w", "k = 2", "", 0, true},
         {"integer key not selected, add", "(k INT NOT NULL AUTO_INCREMENT PRIMARY KEY, tag CHAR(1), w INT)",
          "(1, 'p', 1)", L"", L"SELECT tag, w FROM <t>", Act::kAdd, L"", L"tag=n,w=3", "k, tag, w", "0", "2|n|3"},
         {"text key not selected", "(k VARCHAR(8) CHARACTER SET latin1 NOT NULL PRIMARY KEY, tag CHAR(1), w INT)",
@@ -461,6 +465,7 @@ TEST_F(ParsedQueries, ReadsGiveTheServersRowsInTheQuerysOrder)
 
 void ParsedQueries::RunWrite(const Write& write, bool bExecution, unsigned nMode, int nCase)
 {
+    const unsigned nRefused = write.bNeedsMode8 && (nMode & kMayModify) == 0 ? kNoSingleSourceRow : write.nRefused;
     const std::string sTable = "t" + std::to_string(nCase);
     ASSERT_TRUE(m_client.bExecute("SET SESSION sql_mode = ''")) << m_client.sError();
     ASSERT_TRUE(m_client.bExecute("CREATE TABLE " + sTable + " " + write.pszCreate)) << m_client.sError();
@@ -499,17 +504,17 @@ void ParsedQueries::RunWrite(const Write& write, bool bExecution, unsigned nMode
     for (const auto& row : *before) {
         const bool bHost = !bHostRowFound && row[nColumns] == std::optional<std::string>("1");
         bHostRowFound = bHostRowFound || bHost;
-        if (bHost && write.eAct == Act::kDelete && write.nRefused == 0)
+        if (bHost && write.eAct == Act::kDelete && nRefused == 0)
             continue;
         expected.push_back(row);
-        if (bHost && write.eAct == Act::kModify && write.nRefused == 0) {
+        if (bHost && write.eAct == Act::kModify && nRefused == 0) {
             for (const auto& [sColumn, sValue] : Pairs(FromUtf8(write.pszChange)))
                 for (size_t i = 0; i < columns.size(); ++i)
                     if (columns[i] == Utf8(sColumn))
                         expected.back()[i] = Utf8(sValue);
         }
     }
-    if (write.eAct == Act::kAdd && write.nRefused == 0) {
+    if (write.eAct == Act::kAdd && nRefused == 0) {
         RawRow added;
         for (size_t nAt = 0;;) {
             const std::string sChange = write.pszChange;
@@ -530,11 +535,11 @@ void ParsedQueries::RunWrite(const Write& write, bool bExecution, unsigned nMode
         bDone = write.eAct == Act::kAdd ? piTable->bHAjoute(&context, 0, kLock)
                                         : piTable->bHModifie(&context, 0, 0, kLock);
     }
-    if (write.nRefused != 0) {
+    if (nRefused != 0) {
         EXPECT_EQ(0, bDone);
         INAError* piError = piTable->piGetLastError(&context);
         ASSERT_NE(nullptr, piError);
-        EXPECT_EQ(write.nRefused, piError->dwGetErrorId()) << ErrorOf(piTable, context);
+        EXPECT_EQ(nRefused, piError->dwGetErrorId()) << ErrorOf(piTable, context);
     } else {
         EXPECT_EQ(1, bDone) << ErrorOf(piTable, context);
     }
