@@ -124,7 +124,10 @@ int CMySQLStatement::_bGetServerForm(CNAColumn* pclColumn, CNAServerForm* pstFor
     Kind eKind = KindOfType(Keyword(piItem->pszGetDBType()));
     if (eKind == Kind::None)
         eKind = KindOfItem(eItem);
-    const std::wstring sName = pclColumn->pszGetFormatedName() != nullptr ? pclColumn->pszGetFormatedName() : L"";
+    // The column's own name: a query's item may carry an alias, which its
+    // select list cannot name.
+    const std::wstring sName =
+        pclColumn->pszGetFormatedOriginalName() != nullptr ? pclColumn->pszGetFormatedOriginalName() : L"";
     switch (eKind) {
     case Kind::Integer:
         // An integer item holds every value of its column.

@@ -462,6 +462,15 @@ public:
     // text already limits its rows (not one sent as written).
     int bHPrepareRequeteCalled() const;
     int bQueryResultsetLimited();
+    // Whether the query's result is held whole in the table cache, in the
+    // order it came, and browsed or searched by an item in memory: a query
+    // sent as written, or one bounded by its own LIMIT (an ORDER BY of the
+    // driver's would change which rows it gives).
+    int _bResultHeldWhole();
+    // After a first read that succeeded on a result held whole, the same
+    // read through the table cache it filled; 1 for any other result.
+    int _bReadAgainThroughTableCache(const wchar_t* pszItem, eNA_PARSEDIRECTION eDirection, int nFetchOption,
+                                     eNA_LOCKTYPE eLock, eNA_LOCKTYPE* peLock, NA_WRITEPARSEFLAGS nFlags);
     // Re-positioning of a parse on the record it stood on, then the move
     // from there.
     int _bUpdateParse(int bRestore, CNAStatement* pclStatement, int nFetchOption, eNA_PARSEDIRECTION eDirection,

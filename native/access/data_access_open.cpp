@@ -69,7 +69,8 @@ int CNADataAccess::_bInitCurrentRecord()
 
 void CNADataAccess::_InitAliasFichierColonne()
 {
-    if (m_pclCurrentRecord == nullptr || m_piSource == nullptr || m_pclConnection == nullptr)
+    if (m_pclCurrentRecord == nullptr || m_piSource == nullptr || m_pclConnection == nullptr ||
+        m_pclSourceQuery == nullptr)
         return;
     const int nColumns = m_pclCurrentRecord->nGetNbColumn();
     for (int i = 0; i < nColumns && static_cast<unsigned>(i) < m_piSource->nGetNumItems(); ++i) {
@@ -79,9 +80,17 @@ void CNADataAccess::_InitAliasFichierColonne()
             continue;
         const wchar_t* pszSource = piItem->pszGetSourceName();
         if (pclColumn != nullptr && pszSource != nullptr && pszSource[0] != 0) {
-            const wchar_t* pszPhysical =
-                m_pclSourceQuery != nullptr ? m_pclSourceQuery->pszGetPhysicalName(pszSource) : nullptr;
-            const wchar_t* pszAlias = pszPhysical != nullptr && pszPhysical[0] != 0 ? pszPhysical : pszSource;
+            // The table as the query names it: by its alias where it has
+            // one, so that what the driver adds to the query's SELECT (an
+            // ORDER BY, a block's condition) names the query's columns.
+            const IInfoRubrique* piOutput = m_pclSourceQuery->piGetRubriqueOUT(i);
+            const wchar_t* pszAlias = piOutput != nullptr && piOutput->eGetKind() == IInfoRubrique::KIND_ITEM
+                                          ? piOutput->pszGetAliasTable()
+                                          : nullptr;
+            if (pszAlias == nullptr || pszAlias[0] == 0) {
+                const wchar_t* pszPhysical = m_pclSourceQuery->pszGetPhysicalName(pszSource);
+                pszAlias = pszPhysical != nullptr && pszPhysical[0] != 0 ? pszPhysical : pszSource;
+            }
             CTString csFormatted;
             (void)m_pclConnection->bFormatTableName(nullptr, pszAlias, &csFormatted);
             pclColumn->SetAliasNomTable(pszAlias, csFormatted.pszGet());
@@ -108,13 +117,16 @@ void CNADataAccess::_GetDBSourceName(INAItemDescription* piItem, CTString* pcsNa
 
 int CNADataAccess::_GetDBSourceName(CTString* pcsName) const
 {
-    if (m_piSource == nullptr || pcsName == nullptr || m_piSource->nGetNumItems() == 0)
+    if (m_piSource == nullptr || pcsName == nullptr)
         return 0;
-    INAItemDescription* piItem = m_piSource->piNAGetItem(0u);
-    if (piItem == nullptr)
-        return 0;
-    _GetDBSourceName(piItem, pcsName, 1);
-    piItem->nExternalRelease();
+    // The first item that has a source: a computed one has none.
+    for (unsigned i = 0; i < m_piSource->nGetNumItems() && pcsName->nTaille() == 0; ++i) {
+        INAItemDescription* piItem = m_piSource->piNAGetItem(i);
+        if (piItem == nullptr)
+            continue;
+        _GetDBSourceName(piItem, pcsName, 1);
+        piItem->nExternalRelease();
+    }
     return pcsName->nTaille() > 0;
 }
 

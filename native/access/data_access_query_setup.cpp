@@ -157,6 +157,9 @@ int CNADataAccess::_bInitQuery(CNACommand** ppclCommand, CTString* pcsItem, cons
 int CNADataAccess::_bSetQuery(int bQuery, const wchar_t* pszName, ISQLParserInformation* piQuery, unsigned nMode)
 {
     m_bQuery = bQuery;
+    // A query's computed items are columns of their own kind: never written,
+    // never naming a row, written as their expression in a condition.
+    m_bColumnKinds = bQuery;
     _ResetDataAccess();
     if (!bQuery) {
         m_dwQueryMode = 0;

@@ -127,7 +127,7 @@ int CNADataAccess::bHLitxxx(const wchar_t* pszItem, eNA_PARSEDIRECTION eDirectio
                 const bool bDefaultItem = (nFlags & NAParseFlag::kQueryOrder) != 0;
                 const bool bIncomplete = !m_pclTableCache->bCacheCompleted();
                 const bool bNormalFetch =
-                    (bDefaultItem && bRequeteSansCorrection()) ||
+                    (bDefaultItem && _bResultHeldWhole()) ||
                     (bIncomplete && m_csTableCacheItemName.nTaille() > 0 &&
                      bSameName(m_csTableCacheItemName.pszGet(), pszItem)) ||
                     (bIncomplete && bDefaultItem) ||
@@ -151,12 +151,22 @@ int CNADataAccess::bHLitxxx(const wchar_t* pszItem, eNA_PARSEDIRECTION eDirectio
     }
     REF_Release(pclStatement);
 
-    // A query sent as written is read once more through the table cache
-    // that the first pass built.
-    if (bResult && bStart && bRequeteSansCorrection() &&
-        (nFlags & (NAParseFlag::kQueryOrder | kTableCacheRead)) == 0)
-        return bHLitxxx(pszItem, eDirection, nFetchOption, eLock, peLock, nFlags | kTableCacheRead);
+    if (bResult && bStart && m_bQuery && (nFlags & (NAParseFlag::kQueryOrder | kTableCacheRead)) == 0)
+        return _bReadAgainThroughTableCache(pszItem, eDirection, nFetchOption, eLock, peLock, nFlags);
     return bResult;
+}
+
+int CNADataAccess::_bReadAgainThroughTableCache(const wchar_t* pszItem, eNA_PARSEDIRECTION eDirection,
+                                                int nFetchOption, eNA_LOCKTYPE eLock, eNA_LOCKTYPE* peLock,
+                                                NA_WRITEPARSEFLAGS nFlags)
+{
+    // A result held whole (a query sent as written, or bounded by its own
+    // LIMIT) is read once more through the table cache that the first pass
+    // built, in the item's order.
+    // The first read succeeded: any other result answers it.
+    if (!_bResultHeldWhole())
+        return 1;
+    return bHLitxxx(pszItem, eDirection, nFetchOption, eLock, peLock, nFlags | kTableCacheRead);
 }
 
 int CNADataAccess::_bFetch(CNAStatement* pclStatement, const wchar_t* pszItem, eNA_PARSEDIRECTION eDirection,

@@ -40,6 +40,11 @@ int CNADataAccess::bQueryResultsetLimited()
            m_pclSourceQuery->bQueryResultsetLimited(m_pclConnection);
 }
 
+int CNADataAccess::_bResultHeldWhole()
+{
+    return bRequeteSansCorrection() || bQueryResultsetLimited();
+}
+
 int CNADataAccess::_bEnableRecordLimit(const wchar_t* pszItem)
 {
     if (m_piSource == nullptr)
@@ -96,6 +101,13 @@ int CNADataAccess::bBuildSelect(CNACommand* pclCommand, CNAStatement* pclStateme
         return 0;
 
     if (m_bQuery && ((m_dwQueryMode & (kQueryAsWritten | kQueryWithJoin)) != 0 || bQueryResultsetLimited()))
+        return 1;
+    // The next block goes on after the values of the browse item and the
+    // unique key: in the query's own order that holds only where each of
+    // its ORDER BY elements is such an item (an expression, a COLLATE, is
+    // not). Else the result is read whole.
+    if (m_bQuery && (nFlags & NAParseFlag::kQueryOrder) != 0 && m_pclSourceQuery != nullptr &&
+        !m_pclSourceQuery->bOrderByOutputItemsOnly())
         return 1;
     if (!_bEnableRecordLimit(pszItem))
         return 1;

@@ -170,12 +170,17 @@ int CNADataAccess::_bGoToCurrentRecord(CNAStatement* pclStatement, INAItemDescri
     if (pclStatement == nullptr || piItem == nullptr || m_pclCurrentRecord == nullptr)
         return 0;
     // Rows with the same key as the record are told apart by their rank,
-    // unless a unique best item of the record names it alone.
-    bool bDuplicates = true;
-    INAItemDescription* piBest = piGetBestParseItemDesc();
+    // unless a unique item of the record names it alone: the best item, or
+    // the browse item itself (a query's best item is its ORDER BY's first,
+    // which may repeat while the item it is browsed by does not).
+    const auto bNamesAlone = [this](INAItemDescription* piUnique) {
+        CNAColumn* pclColumn = piUnique != nullptr ? m_pclCurrentRecord->pclGetColumnNoRef(piUnique) : nullptr;
+        return piUnique != nullptr && piUnique->bUnique() && pclColumn != nullptr && pclColumn->bValueDefined(0);
+    };
+    bool bDuplicates = !bNamesAlone(piItem);
+    INAItemDescription* piBest = bDuplicates ? piGetBestParseItemDesc() : nullptr;
     if (piBest != nullptr) {
-        CNAColumn* pclBest = m_pclCurrentRecord->pclGetColumnNoRef(piBest);
-        bDuplicates = !(piBest->bUnique() && pclBest != nullptr && pclBest->bValueDefined(0));
+        bDuplicates = !bNamesAlone(piBest);
         piBest->nExternalRelease();
     }
     // Under a search of the user's, the rows read from here on are still

@@ -186,6 +186,14 @@ void CNADataAccess::_NotifyOperation(eNAQUERYTYPE eKind, CNAStatement* pclStatem
         pclEach->OnNotifyOperation(eKind, nIndex, pclStatement, nFlags, pclRow);
         REF_Release(pclEach);
     }
+    // A table cache still to be filled from a parse that must now run again
+    // can no longer follow its result: it goes, and the browse re-positions
+    // on the server as one without it does.
+    CNAStatement* pclParse =
+        m_pclTableCache != nullptr && !m_pclTableCache->bCacheCompleted() ? m_pclTableCache->pclGetStatementNoRef()
+                                                                           : nullptr;
+    if (pclParse != nullptr && pclParse->eParseNeedUpdate() == NA_PNU_REEXECUTE)
+        _FreeTableCache();
 }
 
 int CNADataAccess::_nSetRecordDeletedInCache(CNARecordCache* pclCache, const CNARecordValue* pclRow)

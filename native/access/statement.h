@@ -30,7 +30,9 @@
 // reference on its data-source description; its data access owns it and is
 // named without a reference.
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "common/text/any.h"
 #include "common/text/ct_string.h"
@@ -500,13 +502,47 @@ public:
     // --- The server's own values of the rows read (statement_row_identity.cpp).
     // The forms of the current record's columns, asked of the driver once:
     // the columns that identify a row (unique and key items, and every
-    // column of a table without a unique key no row leaves NULL). 1 also
-    // when there are none (a query source).
+    // column of a table without a unique key no row leaves NULL; never a
+    // query's computed item). 1 also when there are none (a query whose
+    // rows are no rows of one table).
     int _bEnsureServerForms();
-    // A SELECT of the table's columns: what the server's values need
-    // selected alongside (not under DISTINCT), and which result column
-    // holds each kept value; any other SELECT keeps none.
+    // Whether the rows read are rows of a table: always for a table; for a
+    // query rewritten on one table, each of whose rows is one of its rows.
+    int _bRowsHaveSourceRows();
+    // A SELECT of the table's columns, or of a query's items: what the
+    // server's values need selected alongside (not under DISTINCT), and
+    // which result column holds each kept value; any other SELECT keeps
+    // none.
     int _bAddServerCompanions(CNACommand* pclCommand, NA_WRITEPARSEFLAGS nFlags);
+    // One expression selected alongside: behind the table's columns, or in
+    // a query's additional select list.
+    int _bSelectCompanion(CNACommand* pclCommand, const wchar_t* pszCompanion);
+    // --- A query's row named by its table's key the query does not select
+    // (statement_query_key.cpp).
+    enum eROWNAMING
+    {
+        NA_ROW_NOT_NAMED = 0,
+        NA_ROW_NAMED_BY_ITEMS = 1,
+        NA_ROW_NAMED_BY_UNSELECTED_KEY = 2,
+    };
+    // How a row of the current record names its row of the table: by the
+    // record's items (also for a table), by the table's unique key of
+    // integers the query does not select (*pUnselected its columns), or
+    // not at all (*pcsWhy the key's column, or the column of a table without
+    // a unique key, the query leaves out).
+    int _nQueryRowNaming(std::vector<std::wstring>* pUnselected, CTString* pcsWhy);
+    int _nFindQueryRowNaming(CSQLParserInfo* pclQuery, std::vector<std::wstring>* pUnselected, CTString* pcsWhy);
+    // A query's SELECT: the key it does not select, beside its items, kept
+    // with each row read.
+    int _bSelectUnselectedKey(CNACommand* pclCommand);
+    // A write's condition on the row as read by that key (*pbNamed set),
+    // refused when the row names none (user error 100); nothing written
+    // when the record's items name the row.
+    int _bAddWHEREUnselectedKey(CNACommand* pclCommand, int* pbNamed);
+    // Where the server's values of the unselected key's columns are kept
+    // with a row: past the columns of any record (a table has 4096 at most),
+    // one place for each of a key's 32 columns at most.
+    static constexpr int32_t kUnselectedKeyColumn = 0xFFE0;
     // The plan emptied, its columns' references given back.
     void _ResetServerCapture();
     // The current row's server values from the execution statement's
@@ -642,4 +678,16 @@ protected:
     int32_t m_bWriteOnRowAsRead = 0;
     // The command is an INSERT whose result is the row it stored.
     int32_t m_bServerReturning = 0;
+    // The answer of _nQueryRowNaming, kept for the record and the query it
+    // was given for; made at the first question (a table's statement asks
+    // none).
+    struct stROWNAMING
+    {
+        int32_t nNaming = NA_ROW_NOT_NAMED;
+        const void* pvRecord = nullptr;
+        const void* pvQuery = nullptr;
+        std::vector<std::wstring> columns;
+        CTString csWhy;
+    };
+    std::unique_ptr<stROWNAMING> m_pRowNaming;
 };

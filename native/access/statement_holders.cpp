@@ -225,6 +225,33 @@ int CNAStatement::_bAddWHERECurrentRecord(CNACommand* pclCommand, int bAddWhere,
         return 0;
     REF_AddRef(pclSearch);
     INAItemDescription* piItem = m_pclDataAccess->piGetBestParseItemDesc();
+    // A query's computed items name no row: the row is named by its items
+    // that are columns of its table, the unique key first.
+    CColumnArray tabColumns(8);
+    if (_bQuerySource() && m_pclCurrentRecord != nullptr) {
+        CNAColumn* pclBest = piItem != nullptr ? m_pclCurrentRecord->pclGetColumnNoRef(piItem) : nullptr;
+        CNAColumn* pclNaming = pclBest != nullptr && pclBest->eGetTypeColonne() == 0 ? pclBest : nullptr;
+        if (pclNaming == nullptr)
+            pclNaming = m_pclCurrentRecord->pclGetUniqueKeyNotNullNoRef();
+        for (int i = 0; pclColumns == nullptr && i < m_pclCurrentRecord->nGetNbColumn(); ++i) {
+            CNAColumn* pclColumn = m_pclCurrentRecord->pclGetColumnNoRef(i);
+            if (pclColumn == nullptr || pclColumn->bIsComposedKey() || pclColumn->eGetTypeColonne() != 0)
+                continue;
+            if (pclNaming == nullptr)
+                pclNaming = pclColumn;
+            if (tabColumns.Ajoute(pclColumn))
+                REF_AddRef(pclColumn);
+        }
+        if (pclColumns == nullptr)
+            pclColumns = &tabColumns;
+        if (pclNaming != nullptr && pclNaming != pclBest) {
+            if (piItem != nullptr)
+                piItem->nExternalRelease();
+            piItem = pclNaming->piGetItemNoRef();
+            if (piItem != nullptr)
+                piItem->ExternalAddRef();
+        }
+    }
     int bDone = pclSearch->bRechercheEnreg(m_pclCurrentRecord, piItem, NADirection::kFirst, 1, pclColumns, bExact);
     if (piItem != nullptr)
         piItem->nExternalRelease();

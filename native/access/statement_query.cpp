@@ -4,7 +4,9 @@
 // record. Every value goes into the command as a parameter; the connection
 // writes it when the command formats its text.
 #include <cwctype>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "native/access/data_access.h"
 #include "native/access/statement.h"
@@ -29,6 +31,48 @@ int bComplete(CNACommand* pclCommand, const wchar_t* pszText)
 {
     return pclCommand->bComplete(pszText, static_cast<unsigned long>(-1));
 }
+
+// A query's columns name their table as the query does (by its alias): a
+// write names the table itself, and its condition names the columns by the
+// table's own name while it is written.
+class CTableNamesOfWrite
+{
+public:
+    CTableNamesOfWrite(CNARecord* pclRecord, const CNADataAccess* pclDataAccess)
+    {
+        for (int i = 0; pclDataAccess != nullptr && i < pclRecord->nGetNbColumn(); ++i) {
+            CNAColumn* pclColumn = pclRecord->pclGetColumnNoRef(i);
+            const wchar_t* pszAlias = pclColumn != nullptr ? pclColumn->pszGetAliasNomTable() : nullptr;
+            if (pszAlias == nullptr || pszAlias[0] == 0)
+                continue;
+            stKEPT stKept{pclColumn, CTString(pszAlias), CTString(pclColumn->pszGetFormatedAliasNomTable())};
+            CTString csTable;
+            CTString csFormatted;
+            pclDataAccess->_GetDBSourceName(pclColumn->piGetItemNoRef(), &csTable, 0);
+            pclDataAccess->_GetDBSourceName(pclColumn->piGetItemNoRef(), &csFormatted, 1);
+            if (csTable.nTaille() == 0)
+                continue;
+            pclColumn->SetAliasNomTable(csTable.pszGet(), csFormatted.pszGet());
+            m_kept.push_back(stKept);
+        }
+    }
+    ~CTableNamesOfWrite()
+    {
+        for (stKEPT& stKept : m_kept)
+            stKept.pclColumn->SetAliasNomTable(stKept.csAlias.pszGet(), stKept.csFormatted.pszGet());
+    }
+    CTableNamesOfWrite(const CTableNamesOfWrite&) = delete;
+    CTableNamesOfWrite& operator=(const CTableNamesOfWrite&) = delete;
+
+private:
+    struct stKEPT
+    {
+        CNAColumn* pclColumn;
+        CTString csAlias;
+        CTString csFormatted;
+    };
+    std::vector<stKEPT> m_kept;
+};
 
 }  // namespace
 
@@ -102,6 +146,14 @@ int CNAStatement::_bBuildQueryStart(CNACommand* pclCommand, eNAQUERYTYPE eKind)
     if (pclQuery != nullptr && pclQuery->nGetFichierFromNbr() > 1) {
         CNAError::g_RaiseSiteError(m_pclError, NAStatementSite::kWriteOnJoin, pclGetConnectionNoRef(),
                                    _pszLogicalName(), pszGetSearchItemName());
+        return 0;
+    }
+    // A row that stands for several rows of the table, or for none, is no
+    // row a write can change or add.
+    const wchar_t* pszWhy = pclQuery != nullptr ? pclQuery->pszWhyNoSourceRow() : nullptr;
+    if (pszWhy != nullptr) {
+        CNAError::g_RaiseSiteError(m_pclError, NAStatementSite::kNoSingleSourceRow, pclGetConnectionNoRef(),
+                                   _pszLogicalName(), pszGetSearchItemName(), _pszLogicalName(), pszWhy);
         return 0;
     }
     // A query on one table writes to that table, by the source of its first
@@ -449,12 +501,25 @@ int CNAStatement::_bAddWHERELatestRead(CNACommand* pclCommand, int bAddWhere, co
         return 0;
     REF_AddRef(pclSaved);
     int bDone = m_pclCurrentRecord->bCopyOriginalRecordToCurrentRecord();
+    // A query's row named by its table's key that the query does not select.
+    int bNamed = 0;
+    if (bDone && bAddWhere && _bQuerySource())
+        bDone = _bAddWHEREUnselectedKey(pclCommand, &bNamed);
+    if (!bDone || bNamed) {
+        const int bRestored = m_pclCurrentRecord->bCopyToCurrentRecord(pclSaved);
+        REF_Release(pclSaved);
+        return bDone && bRestored;
+    }
     // A write of a row no unique value names changes that row only, found
     // byte for byte.
     const int bOneOfSeveral = bAddWhere && bDone && !_bRowNamedByUniqueValue();
     CTString csInexact;
-    if (bDone)
+    if (bDone) {
+        std::optional<CTableNamesOfWrite> names;
+        if (bAddWhere && _bQuerySource())
+            names.emplace(m_pclCurrentRecord, m_pclDataAccess);
         bDone = _bAddWHERECurrentRecord(pclCommand, bAddWhere, pclColumns, bOneOfSeveral, &csInexact);
+    }
     const int bRestored = m_pclCurrentRecord->bCopyToCurrentRecord(pclSaved);
     REF_Release(pclSaved);
     if (bDone && bAddWhere)

@@ -66,6 +66,8 @@ int CNAStatement::bBuildQuerySELECT(CNACommand* pclCommand, NA_WRITEPARSEFLAGS n
     }
     for (int i = 0; i < m_pclCurrentRecord->nGetNbColumn(); ++i)
         pclCommand->AddDefine(m_pclCurrentRecord->pclGetColumnNoRef(i));
+    if (!_bAddServerCompanions(pclCommand, nFlags))
+        return 0;
     return _bBuildQuerySELECTFromQuery(m_pclDataAccess->pclGetSourceQueryNoRef(), nFlags, pszOrderItem, bKeepOrder,
                                        pclWhere, 1, 0);
 }
@@ -111,9 +113,15 @@ int CNAStatement::_bBuildQuerySELECTFromQuery(CSQLParserInfo* pclQuery, NA_WRITE
     const int bAsWritten = m_pclDataAccess->bRequeteSansCorrection();
     const int bWhere = pclWhere != nullptr && !pclWhere->bIsEmpty();
     if (!bAsSubQuery && !bAsWritten) {
-        if (!m_pclCommand->bFormatCondition(pclQuery, pclWhere, 0, nMode))
+        // A query bounded by its own LIMIT keeps its own ORDER BY and LIMIT:
+        // its rows are exactly those of the host's SQL, in their order, held
+        // whole in the table cache, where a browse by an item sorts them.
+        const int bLimited = pclQuery->bQueryResultsetLimited(pclGetConnectionNoRef());
+        if (!m_pclCommand->bFormatCondition(pclQuery, pclWhere, bLimited, nMode))
             return 0;
-        if (bAddOrderBy && !_bFormatOrderBy(nullptr, pclQuery, nFlags, pszOrderItem, bKeepOrder, 0))
+        if (bLimited)
+            m_pclCommand->SetInvertedOrder(0);
+        else if (bAddOrderBy && !_bFormatOrderBy(nullptr, pclQuery, nFlags, pszOrderItem, bKeepOrder, 0))
             return 0;
         return m_pclCommand->bFormatEndOfQuery();
     }
@@ -318,19 +326,6 @@ int CNAStatement::_FormatORDERBYList(CNAColumn* pclColumn, int bKeepOrder, CSQLP
             _AddItemInORDERBYList(&bUnique, &tabColumns, &tabDirections, pclOrder, bKeepOrder);
         }
     }
-    // A LIMIT of the query's own text stays after the ORDER BY.
-    std::wstring csLimit;
-    if (pclQuery != nullptr && m_pclCommand != nullptr) {
-        const wchar_t* pszText = m_pclCommand->pszGetOriginalSQL();
-        const long nLimit = pszText != nullptr ? CNACommand::s_nGetClauseStart(pclConnection, pszText, L"LIMIT", -1) : -1;
-        if (nLimit > 0) {
-            csLimit = pszText + nLimit;
-            long nCut = nLimit;
-            while (nCut > 0 && CNACommand::s_bSeparateur(pszText[nCut - 1]))
-                --nCut;
-            m_pclCommand->Tronque(static_cast<unsigned long>(nCut));
-        }
-    }
     int nMax = pclConnection != nullptr ? pclConnection->nGetOrderByMaxExpressionNbr() : -1;
     if (nMax >= 0)
         nMax -= nQueryItems;
@@ -349,8 +344,6 @@ int CNAStatement::_FormatORDERBYList(CNAColumn* pclColumn, int bKeepOrder, CSQLP
             bDone = bComplete(m_pclCommand, L" DESC");
         ++nWritten;
     }
-    if (bDone && !csLimit.empty())
-        bDone = bComplete(m_pclCommand, L" ") && bComplete(m_pclCommand, csLimit.c_str());
     return bDone;
 }
 

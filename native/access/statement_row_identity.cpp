@@ -10,16 +10,20 @@
 // table by such a key reads and stores exactly what it did before.
 #include <new>
 
+#include "native/access/data_access.h"
 #include "native/access/statement.h"
 #include "native/access/statement_sites.h"
 #include "native/access/statement_sql.h"
 #include "native/driver/connection_description.h"
+#include "native/driver/driver.h"
 #include "native/driver/error_object.h"
 #include "native/model/column.h"
+#include "native/model/convert_variant.h"
 #include "native/model/na_item_description.h"
 #include "native/model/record.h"
 #include "native/model/record_value.h"
 #include "native/model/server_values.h"
+#include "native/sql/sql_parser_info.h"
 
 namespace {
 
@@ -52,8 +56,19 @@ int CNAStatement::_bGetServerText(unsigned, const unsigned char** ppbyText, unsi
 int CNAStatement::_bEnsureServerForms()
 {
     CNARecord* pclRecord = m_pclCurrentRecord;
-    if (pclRecord == nullptr || pclRecord->bServerFormsSet() || _bQuerySource())
+    if (pclRecord == nullptr || pclRecord->bServerFormsSet() || !_bRowsHaveSourceRows())
         return 1;
+    // A query's row that its items do not name keeps none of their values.
+    std::vector<std::wstring> unselected;
+    CTString csWhy;
+    if (_bQuerySource() && _nQueryRowNaming(&unselected, &csWhy) != NA_ROW_NAMED_BY_ITEMS) {
+        // An empty set, asked once.
+        auto* pNone = new (std::nothrow) CNAServerForm[1];
+        if (pNone == nullptr)
+            return 0;
+        pclRecord->SetServerForms(pNone, 0);
+        return 1;
+    }
     // Without a unique key that no row leaves NULL, every column names the
     // row; else the keys do, and the next block goes on after a key's value.
     const bool bEveryColumn = !pclRecord->bUniqueKeyNotNullable();
@@ -71,7 +86,9 @@ int CNAStatement::_bEnsureServerForms()
     bool bAny = false;
     for (int i = 0; i < pclRecord->nGetNbColumn(); ++i) {
         CNAColumn* pclColumn = pclRecord->pclGetColumnNoRef(i);
-        if (pclColumn == nullptr || pclColumn->bIsComposedKey() || pclColumn->nGetPhysicalIndice() < 0)
+        // A query's computed item names no row.
+        if (pclColumn == nullptr || pclColumn->bIsComposedKey() || pclColumn->nGetPhysicalIndice() < 0 ||
+            pclColumn->eGetTypeColonne() != 0)
             continue;
         const INAItemDescription* piItem = pclColumn->piGetItemNoRef();
         const bool bIdentifies = bEveryColumn || pclColumn->bIsUnique() || pclColumn->bPrimary() ||
@@ -91,8 +108,10 @@ int CNAStatement::_bEnsureServerForms()
 
 void CNAStatement::_ResetServerCapture()
 {
-    for (int n = 0; n < m_tabServerCapture.nGetNbElement(); ++n)
-        REF_Release(m_tabServerCapture[n].pclColumn);
+    for (int n = 0; n < m_tabServerCapture.nGetNbElement(); ++n) {
+        if (m_tabServerCapture[n].pclColumn != nullptr)
+            REF_Release(m_tabServerCapture[n].pclColumn);
+    }
     if (m_tabServerCapture.nGetNbElement() > 0)
         m_tabServerCapture.Supprime(0, m_tabServerCapture.nGetNbElement());
 }
@@ -116,7 +135,7 @@ int CNAStatement::_bAddServerCompanions(CNACommand* pclCommand, NA_WRITEPARSEFLA
         if (pstForm->bCompanion()) {
             if (!bDistinct || pstForm->eForm != NA_SF_COMPANION_BYTES) {
                 stCapture.nCompanion = pclCommand->nGetDefineNbr();
-                if (!pclCommand->bAddSelectAdditionnalColumn(pstForm->csCompanion.pszGet(), ZLTYPE_DSTRW))
+                if (!_bSelectCompanion(pclCommand, pstForm->csCompanion.pszGet()))
                     return 0;
             } else {
                 stCapture.eForm = NA_SF_INEXACT;
@@ -126,7 +145,7 @@ int CNAStatement::_bAddServerCompanions(CNACommand* pclCommand, NA_WRITEPARSEFLA
             return 0;
         REF_AddRef(pclColumn);
     }
-    return 1;
+    return !_bQuerySource() || _bSelectUnselectedKey(pclCommand);
 }
 
 void CNAStatement::_KeepServerValues()
@@ -151,8 +170,12 @@ void CNAStatement::_KeepServerValues()
         unsigned long nText = 0;
         const unsigned char* pbyCompanion = nullptr;
         unsigned long nCompanion = 0;
-        if (!_bGetServerText(static_cast<unsigned>(stCapture.nPhysical), &pbyText, &nText) ||
-            (stCapture.nCompanion >= 0 &&
+        // A column the query does not select is read from the column
+        // selected for it, and kept under its own number.
+        const bool bUnselected = stCapture.pclColumn == nullptr;
+        const int32_t nRead = bUnselected ? stCapture.nCompanion : stCapture.nPhysical;
+        if (!_bGetServerText(static_cast<unsigned>(nRead), &pbyText, &nText) ||
+            (!bUnselected && stCapture.nCompanion >= 0 &&
              !_bGetServerText(static_cast<unsigned>(stCapture.nCompanion), &pbyCompanion, &nCompanion))) {
             // A row whose values cannot all be had names itself by its items.
             pclValues->Reset();
@@ -223,4 +246,33 @@ void CNAStatement::_DropWrittenServerValues(eNAQUERYTYPE eKind)
         if (pclColumn != nullptr && !pclColumn->bIsComposedKey() && pclColumn->bValueModified())
             pclValues->DropColumn(pclColumn->nGetPhysicalIndice());
     }
+}
+
+int CNAStatement::_bRowsHaveSourceRows()
+{
+    if (!_bQuerySource())
+        return 1;
+    // A query's rows are rows of its table only when it reads one table,
+    // rewritten, each row of its result one row of the table.
+    const CSQLParserInfo* pclQuery = m_pclDataAccess->pclGetSourceQueryNoRef();
+    return pclQuery != nullptr && !m_pclDataAccess->bRequeteSansCorrection() && pclQuery->nGetFichierFromNbr() == 1 &&
+           pclQuery->pszWhyNoSourceRow() == nullptr;
+}
+
+int CNAStatement::_bSelectCompanion(CNACommand* pclCommand, const wchar_t* pszCompanion)
+{
+    if (!_bQuerySource())
+        return pclCommand->bAddSelectAdditionnalColumn(pszCompanion, ZLTYPE_DSTRW);
+    // A query writes its own select list: the companion follows it.
+    CNADriver* pclDriver = CNADriver::s_pclDriver;
+    CNAConvertVariant* pclValue =
+        pclDriver != nullptr ? pclDriver->pclGetNewVariant_NV_Any(m_pclError, pclGetConnectionNoRef(), nullptr,
+                                                                  ZLTYPE_DSTRW)
+                             : nullptr;
+    if (pclValue == nullptr)
+        return 0;
+    REF_AddRef(pclValue);
+    const int bDone = pclCommand->bAddSelectAdditionalColumnInQueryFormat(pszCompanion, pclValue);
+    REF_Release(pclValue);
+    return bDone;
 }

@@ -30,4 +30,8 @@ inline constexpr stNAErrorSite kRowNotNamedExactly{NA_SRC_STATEMENT, 13, 96, NA_
 // The logical name: a write of a record added on a server that cannot
 // return the row it stored, which no unique key of known value names.
 inline constexpr stNAErrorSite kAddedRowNotNamed{NA_SRC_STATEMENT, 14, 101, NA_ERR_GENERAL};
+// The logical name and what makes it so (an aggregate item, GROUP BY,
+// DISTINCT): a write of a query's row that stands for no single row of its
+// table.
+inline constexpr stNAErrorSite kNoSingleSourceRow{NA_SRC_STATEMENT, 15, 100, NA_ERR_GENERAL};
 }  // namespace NAStatementSite

@@ -218,7 +218,7 @@ void CNACommand::_OffsetParameter(unsigned long nPosition, unsigned long nDelta)
 void CNACommand::ResetCommand(int bKeepParameters)
 {
     m_tabDefines.SupprimeTout();
-    m_nResetWord = 0;
+    m_bQueryWritten = 0;
     m_clOriginal.Vide();
     m_nOriginalChars = 0;
     m_clFormated.Vide();
@@ -226,6 +226,8 @@ void CNACommand::ResetCommand(int bKeepParameters)
         m_tabParameters.SupprimeTout();
     m_llLimit = -1;
     m_llOffset = -1;
+    m_nHeldLimit = -1;
+    m_nDroppedOrderBy = -1;
 }
 
 // --- Parameters -------------------------------------------------------------------

@@ -292,6 +292,10 @@ public:
     int bEscapeLIKEParamAsQFParam(CXYString<char>* pclResult, const char* pszPattern, char cEscape);
     int bAddRecordLock();
     int bAddReturning(const wchar_t* pszText);
+    // What follows the parsed statement, behind whatever the statement layer
+    // wrote in place of a dropped ORDER BY: the text behind the statement's
+    // end that the dropped clause covered, then the query's own LIMIT
+    // clause. Nothing is written twice.
     int bFormatEndOfQuery();
 
     // --- Clause and expression writing of a parsed query
@@ -418,7 +422,13 @@ protected:
     CNAConnectionDescription* m_pclConnection;
     int32_t m_bAsWritten = 0;
     eNAQUERYTYPE m_eQueryType = NA_QUERY_NONE;
-    int32_t m_nResetWord = 0;
+    // Word 5, cleared by ResetCommand: whether bFormatCondition wrote the
+    // query (bFormatEndOfQuery copies nothing of it twice).
+    int32_t m_bQueryWritten = 0;
+    // Where the query's own LIMIT clause begins in its text, held back by
+    // bFormatCondition to follow an ORDER BY written in place of the
+    // query's; -1 for none. A text of more than 2^31 characters holds none.
+    int32_t m_nHeldLimit = -1;
     CSQLParserInfo* m_pclQuery = nullptr;
     CTStringConcatAW m_clOriginal;
     CNARefArray<CNAParameter> m_tabParameters{30};
@@ -429,6 +439,8 @@ protected:
     int32_t m_nColumnSelectionMode = 3;
     CNARefArray<CNADefine> m_tabDefines{30};
     int32_t m_nWord15 = 0;
+    // Where the ORDER BY that bFormatCondition dropped began; -1 for none.
+    int32_t m_nDroppedOrderBy = -1;
     int64_t m_llLimit = -1;
     int64_t m_llOffset = -1;
     CTStringConcatAW m_clFormated;

@@ -10,6 +10,7 @@
 
 #include "native/driver/connection_description.h"
 #include "native/model/column_null_exclusions.h"
+#include "native/model/sql_text_tests.h"
 #include "native/sql/command.h"
 #include "native/sql/command_text.h"
 #include "native/sql/sql_parser_info.h"
@@ -157,18 +158,21 @@ int CNACommand::_bFormatORDERBY(unsigned long* pnPosition, const wchar_t* pszTex
         *pnPosition = nPos;
         return 1;
     }
+    // The clause ends where the query's own LIMIT begins.
+    const long nLimit = m_pclQuery->nGetOwnLimitStart();
+    const unsigned long nClauseEnd = nLimit > 0 && static_cast<unsigned long>(nLimit) >= nPos ? nBound(nLimit, n) : n;
     int bDone = 1;
     int bUnique = 0;
     int nWritten = 0;
     IInfoOrderBy* piItem = m_pclQuery->piEnumRubriqueClauseOrder(1);
     while (piItem != nullptr && nWritten < nMax) {
         const SQLPosition stItem = piItem->stGetPosition();
-        unsigned long nStart = nBound(stItem.nStart, n);
+        unsigned long nStart = nBound(stItem.nStart, nClauseEnd);
         if (nStart < nPos)
             nStart = nPos;
         // The stop is the item's last character: at least its start, inside
-        // the text.
-        unsigned long nEnd = stItem.nStop < 0 ? nStart : nBound(stItem.nStop + 1, n);
+        // the clause.
+        unsigned long nEnd = stItem.nStop < 0 ? nStart : nBound(stItem.nStop + 1, nClauseEnd);
         if (nEnd < nStart)
             nEnd = nStart;
         copyTo(nStart);
@@ -179,29 +183,40 @@ int CNACommand::_bFormatORDERBY(unsigned long* pnPosition, const wchar_t* pszTex
         nPos = nEnd;
         ++nWritten;
         IInfoOrderBy* piNext = m_pclQuery->piEnumRubriqueClauseOrder(0);
-        unsigned long q = nPos;
-        while (q < n && pszText[q] == L' ')
-            ++q;
-        const long nText = static_cast<long>(n);
-        if (NA_bMatchWord(pszText, nText, static_cast<long>(q), L"ASC", 3)) {
-            if (bKeepDirections)
-                copyTo(q + 3);
-            else
-                (void)bComplete(L" DESC", 5);
-            nPos = q + 3;
-        } else if (NA_bMatchWord(pszText, nText, static_cast<long>(q), L"DESC", 4)) {
-            if (bKeepDirections)
-                copyTo(q + 4);
-            else
-                (void)bComplete(L" ASC", 4);
-            nPos = q + 4;
-        } else if (q >= n || pszText[q] == L',' || piNext == nullptr) {
-            if (bKeepDirections)
-                copyTo(q);
-            else
-                (void)bComplete(L" DESC", 5);
-            nPos = q;
+        // What the element holds behind its item (a COLLATE clause, its
+        // direction) runs up to the comma before the next element, or to
+        // the clause's end.
+        unsigned long nStopAt = nClauseEnd;
+        if (piNext != nullptr) {
+            const long nNext = piNext->stGetPosition().nStart;
+            if (nNext >= 0 && static_cast<unsigned long>(nNext) >= nPos && static_cast<unsigned long>(nNext) < nStopAt)
+                nStopAt = static_cast<unsigned long>(nNext);
         }
+        const unsigned long nTrailer = NA_nElementEnd(pszText, nPos, nStopAt);
+        // Its last word may be the direction.
+        unsigned long nWord = nTrailer;
+        while (nWord > nPos && !s_bSeparateur(pszText[nWord - 1]))
+            --nWord;
+        const long nText = static_cast<long>(n);
+        const bool bWordStart = nWord > nPos && s_bSeparateur(pszText[nWord - 1]);
+        const bool bAsc =
+            bWordStart && nTrailer - nWord == 3 && NA_bMatchWord(pszText, nText, static_cast<long>(nWord), L"ASC", 3);
+        const bool bDesc =
+            bWordStart && nTrailer - nWord == 4 && NA_bMatchWord(pszText, nText, static_cast<long>(nWord), L"DESC", 4);
+        unsigned long nNext = nTrailer;
+        if (bKeepDirections) {
+            copyTo(nTrailer);
+        } else {
+            unsigned long nBefore = bAsc || bDesc ? nWord : nTrailer;
+            while (nBefore > nPos && s_bEspaceSQL(pszText[nBefore - 1]))
+                --nBefore;
+            copyTo(nBefore);
+            (void)bComplete(bDesc ? L" ASC" : L" DESC", static_cast<unsigned long>(-1));
+            // The blanks the direction takes the place of go with it.
+            while (!(bAsc || bDesc) && nNext < nStopAt && s_bEspaceSQL(pszText[nNext]))
+                ++nNext;
+        }
+        nPos = nNext;
         piItem = piNext;
         if (bUnique || !bDone)
             break;
@@ -262,7 +277,25 @@ int CNACommand::bFormatEndOfQuery()
         e = m_pclQuery->nGetWhereEnd();
     const wchar_t* pszText = m_pclQuery->pszGetRequete();
     const long n = nLength(pszText);
-    if (e < 1 || n <= e + 1)
-        return 1;
-    return bComplete(pszText + e + 1, static_cast<unsigned long>(n - e - 1));
+    const long nLimit = m_nHeldLimit > 0 && m_nHeldLimit < n ? m_nHeldLimit : n;
+    // After bFormatCondition, whose text holds all but a dropped ORDER BY,
+    // only what lies behind the statement's end inside that clause comes
+    // back (a clause after the ORDER BY list): nothing twice.
+    if (m_bQueryWritten && !(m_nDroppedOrderBy > 0 && e >= m_nDroppedOrderBy))
+        e = nLimit;
+    int bDone = 1;
+    if (e >= 1 && e + 1 < nLimit)
+        bDone = bComplete(pszText + e + 1, static_cast<unsigned long>(nLimit - e - 1));
+    // The query's own LIMIT applies after whatever ORDER BY stands now.
+    if (bDone && nLimit < n) {
+        unsigned long nWritten = 0;
+        const wchar_t* pszWritten = _pszOriginal(&nWritten);
+        if (nWritten > 0 && !s_bEspaceSQL(pszWritten[nWritten - 1]))
+            bDone = bComplete(L" ", 1);
+        bDone = bDone && bComplete(pszText + nLimit, static_cast<unsigned long>(n - nLimit));
+    }
+    m_bQueryWritten = 0;
+    m_nHeldLimit = -1;
+    m_nDroppedOrderBy = -1;
+    return bDone;
 }

@@ -4,6 +4,7 @@
 // order, the text between them copied as written; a further condition
 // joined to the WHERE clause; calculated items expanded.
 #include <algorithm>
+#include <cstdint>
 #include <cwchar>
 #include <cwctype>
 #include <vector>
@@ -318,6 +319,20 @@ int CNACommand::bFormatCondition(CSQLParserInfo* pclQuery, CNACommand* pclCondit
     if (pszText == nullptr)
         pszText = L"";
     const long n = static_cast<long>(std::wcslen(pszText));
+    // An ORDER BY of the statement layer's own takes the place of a dropped
+    // one: the query's LIMIT, which applies after it, is held back for
+    // bFormatEndOfQuery. The text is read up to there only.
+    m_bQueryWritten = bAsWritten ? 0 : 1;
+    m_nHeldLimit = -1;
+    m_nDroppedOrderBy = -1;
+    long nEnd = n;
+    if (!bAsWritten && !bKeepOrderBy && n <= INT32_MAX) {
+        const long nLimit = pclQuery->nGetOwnLimitStart();
+        if (nLimit > 0 && nLimit < n)
+            m_nHeldLimit = static_cast<int32_t>(nEnd = nLimit);
+        if (pclQuery->nGetOrderByStart() > 0 && pclQuery->nGetOrderByStart() < n)
+            m_nDroppedOrderBy = static_cast<int32_t>(pclQuery->nGetOrderByStart());
+    }
 
     std::vector<stElement> elements;
     const auto add = [&](eSQLELT eKind, long nStart, long nEnd, const void* pvWhat) {
@@ -417,7 +432,7 @@ int CNACommand::bFormatCondition(CSQLParserInfo* pclQuery, CNACommand* pclCondit
                 std::max(pclQuery->nGetHavingEnd() + 1, pclQuery->nGetHavingStart()), nullptr);
     }
     if (pclQuery->nGetOrderByStart() > 0)
-        add(CNASqlElt::SQLELT_ORDERBY, pclQuery->nGetOrderByStart(), n, nullptr);
+        add(CNASqlElt::SQLELT_ORDERBY, pclQuery->nGetOrderByStart(), nEnd, nullptr);
     CTabValParser* pclList = pclQuery->pclGetClauseList();
     if (pclList != nullptr && (pclList->nNbParam > 0 || pclList->nNbItem > 0)) {
         long nFirst = n;
@@ -497,8 +512,8 @@ int CNACommand::bFormatCondition(CSQLParserInfo* pclQuery, CNACommand* pclCondit
         REF_Release(element.pclElt);
     if (!bDone)
         return 0;
-    if (nPosition < static_cast<unsigned long>(n)) {
-        long nCut = n;
+    if (nPosition < static_cast<unsigned long>(nEnd)) {
+        long nCut = nEnd;
         if (!bKeepOrderBy && bAsWritten) {
             const long nAt = nFindOrderBy(pszText);
             if (nAt >= 0)

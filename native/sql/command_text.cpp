@@ -45,6 +45,34 @@ long NA_nSkipBlanks(const wchar_t* pszText, long nText, long nAt)
     return nAt;
 }
 
+unsigned long NA_nElementEnd(const wchar_t* pszText, unsigned long nFrom, unsigned long nTo)
+{
+    unsigned long nEnd = nTo;
+    long nDepth = 0;
+    wchar_t cQuote = 0;
+    for (unsigned long i = nFrom; i < nTo; ++i) {
+        const wchar_t c = pszText[i];
+        if (cQuote != 0) {
+            if (c == L'\\' && cQuote != L'`')
+                ++i;
+            else if (c == cQuote)
+                cQuote = 0;
+        } else if (c == L'\'' || c == L'"' || c == L'`') {
+            cQuote = c;
+        } else if (c == L'(') {
+            ++nDepth;
+        } else if (c == L')' && nDepth > 0) {
+            --nDepth;
+        } else if (c == L',' && nDepth == 0) {
+            nEnd = i;
+            break;
+        }
+    }
+    while (nEnd > nFrom && s_bEspaceSQL(pszText[nEnd - 1]))
+        --nEnd;
+    return nEnd;
+}
+
 bool NA_bReadNumber(const wchar_t* pszText, long nText, long* pnAt, int64_t* pllValue)
 {
     long i = *pnAt;

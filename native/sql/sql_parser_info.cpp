@@ -80,6 +80,9 @@ void CSQLParserInfo::Set(ISQLParserInformation* piParse, INAQueryParametersValue
     m_piParse = piParse;
     // The cached limit test belongs to the former text.
     m_nLimited = -1;
+    m_nLimitStart = -2;
+    m_nWhyNoSourceRow = -2;
+    m_pszWhyNoSourceRow = nullptr;
 
     if (piParse != nullptr) {
         for (IInfoFrom* pi = piParse->piEnumFrom(1); pi != nullptr; pi = piParse->piEnumFrom(0)) {

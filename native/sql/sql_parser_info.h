@@ -115,6 +115,17 @@ public:
     // False with an aggregate, a GROUP BY, a computed output item, or
     // " DISTINCT " / " distinct " in the text.
     int bHOperationAllowed() const;
+    // Where the query's own LIMIT clause begins in its text (outside quotes
+    // and parentheses, behind every clause the parse places); -1 without
+    // one. Found once and kept.
+    long nGetOwnLimitStart();
+    // Whether every ORDER BY element is a plain output item with at most a
+    // direction behind it (no expression, no COLLATE); true without ORDER BY.
+    int bOrderByOutputItemsOnly();
+    // What keeps a row of the result from being one row of its table: the
+    // name of an aggregate item, "GROUP BY" or "DISTINCT"; null when each
+    // row is one row of its table.
+    const wchar_t* pszWhyNoSourceRow() const;
     // With exactly one FROM table: whether one of its elements is of the
     // host's auto-identifier kinds 38 or 24.
     int bQueryContainIdAuto() const { return g_bQueryContainIdAuto(m_piParse); }
@@ -178,6 +189,7 @@ private:
     template <class T>
     static T* _pEnum(const CTTableau<T*>& tab, int32_t& nCursor, int bRestart);
     void _Clear();
+    const wchar_t* _pszFindWhyNoSourceRow() const;
     // Everything the object holds, given back (the destructor's work).
     void _ReleaseAll();
     void _ChooseKeys(IInfoRubrique* piItem);
@@ -215,6 +227,10 @@ private:
     IExpOpExpression* m_piFurther = nullptr;
     CNARecord* m_pclRecord = nullptr;
     int32_t m_nLimited = -1;
+    long m_nLimitStart = -2;
+    // pszWhyNoSourceRow's answer, found once (-2: not yet).
+    mutable int32_t m_nWhyNoSourceRow = -2;
+    mutable const wchar_t* m_pszWhyNoSourceRow = nullptr;
 };
 
 inline void REF_AddRef(CSQLParserInfo* p)

@@ -258,7 +258,8 @@ IInfoOrderBy* CSQLParserInfo::piGetRubriqueClauseOrder(const CNAColumn* pclColum
             return m_tabOrderBy[i];
         if (!bEmpty(pclColumn->pszGetOriginalName()) &&
             bSameName(piItem->pszGetNomRubrique(), pclColumn->pszGetOriginalName()) &&
-            bSameName(pszGetPhysicalName(piItem), pclColumn->pszGetAliasNomTable()))
+            (bSameName(pszGetPhysicalName(piItem), pclColumn->pszGetAliasNomTable()) ||
+             bSameName(piItem->pszGetAliasTable(), pclColumn->pszGetAliasNomTable())))
             return m_tabOrderBy[i];
     }
     return nullptr;

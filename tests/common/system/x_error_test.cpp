@@ -153,7 +153,7 @@ TEST(XError, EveryTableCodeGivesItsMessageLevelAndDetail)
         EXPECT_EQ(std::wstring(L"IEZODIRA=101.7\r\nModule=<ZODIRA>\r\nVersion=<20.0.10.0>"),
                   error.pszGetDebugMessage());
     }
-    EXPECT_EQ(97u, seen.size());
+    EXPECT_EQ(98u, seen.size());
 }
 
 TEST(XError, TableEdges)

@@ -394,8 +394,9 @@ TEST_F(DataAccessQuery, NoItemForAConditionIsAnError)
 
 // The SQL a statement of a query source builds: the query as a subquery of
 // a COUNT, a query run as written as it is (a condition on it refused: the
-// server takes no subquery), a query with its own LIMIT given none, and
-// the writes a query source refuses.
+// server takes no subquery), a query with its own LIMIT given neither an
+// ORDER BY nor a LIMIT of the driver's, and the writes a query source
+// refuses.
 TEST_F(DataAccessQuery, TheStatementsSQLOnAQuerySource)
 {
     const std::wstring text = L"SELECT * FROM qa";
@@ -439,14 +440,16 @@ TEST_F(DataAccessQuery, TheStatementsSQLOnAQuerySource)
     EXPECT_EQ(0, pclAsWritten->bBuildQuerySELECT(pclRefused, 0, L"id", 1, pclWhere));
     EXPECT_EQ(kNoConditionOnQuery, m_pclError->nGetUserErrorCode());
 
-    // Its own LIMIT.
+    // Its own LIMIT: sent with the host's own order and limit whatever item
+    // browses it (an ORDER BY of the item would choose other rows); the
+    // browse sorts the rows in memory.
     const std::wstring limited = L"SELECT * FROM qa LIMIT 3";
     CNADataAccess* pclLimited = NewQueryAccess(pclBlocks);
     ASSERT_EQ(1, pclLimited->bExecuteQuery(&bHasResult, L"QL", &Parsed(limited, {L"id", L"v"}), 0, nullptr));
     CNACommand* pclOwnLimit = NewCommand(pclLimited);
     llCount = 1;
     ASSERT_EQ(1, pclLimited->bBuildSelect(pclOwnLimit, NewStatement(pclLimited), L"id", 1, 0, &llCount));
-    EXPECT_EQ("SELECT `qa`.`id`,`qa`.`v` FROM `qa` ORDER BY `qa`.`id` LIMIT 3", Sent(pclOwnLimit));
+    EXPECT_EQ("SELECT `qa`.`id`,`qa`.`v` FROM `qa` LIMIT 3", Sent(pclOwnLimit));
 
     // Writes a query source refuses: emptying it, and any write over a join.
     m_pclError->Reset();

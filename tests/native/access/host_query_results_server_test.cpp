@@ -195,18 +195,10 @@ protected:
                               ? m_piDriver->bHExecuteRequeteSQLEx(&piTable, &context, L"Q", &host, &parse, way.nMode,
                                                                   &execution)
                               : m_piDriver->bHExecuteRequeteSQL(&piTable, &context, L"Q", &host, &parse, way.nMode);
-        EXPECT_EQ(1, bDone) << Error(piTable, context);
+        EXPECT_EQ(1, bDone) << ErrorOf(piTable, context);
         if (piTable != nullptr)
             m_tables.push_back(piTable);
         return piTable;
-    }
-    std::string Error(INATable* piTable, StandinContext& context)
-    {
-        INAError* piError = piTable != nullptr ? piTable->piGetLastError(&context) : m_piDriver->piGetLastError();
-        CNAError* pclError = static_cast<CNAError*>(piError);
-        return pclError != nullptr ? "error " + std::to_string(pclError->nGetUserErrorCode()) + ": " +
-                                         Utf8(pclError->pszGetError())
-                                   : "no error object";
     }
     // The id of the host's record buffer.
     std::string Id(INATable* piTable, StandinContext& context)
@@ -243,12 +235,12 @@ protected:
                 ? piTable->bHRecherche(&context, pszItem, &pSearch->value, pSearch->bExact, 1, kLock, &eLock,
                                        bForward ? 1 : 0, 0)
                 : piTable->bHLitxxx(&context, pszItem, bForward ? kFirst : kLast, 1, kLock, &eLock, 0);
-        EXPECT_EQ(1, bStarted) << Error(piTable, context);
+        EXPECT_EQ(1, bStarted) << ErrorOf(piTable, context);
         while (bStarted && ids.size() < 40 && !bOut(piTable, context, pszItem) &&
                (pSearch == nullptr || bFound(piTable, context, pszItem))) {
             ids.push_back(Id(piTable, context));
             if (piTable->bHLitxxx(&context, pszItem, bForward ? kNext : kPrevious, 1, kLock, &eLock, 0) != 1) {
-                ADD_FAILURE() << "after " << ids.back() << ": " << Error(piTable, context);
+                ADD_FAILURE() << "after " << ids.back() << ": " << ErrorOf(piTable, context);
                 break;
             }
         }
@@ -355,13 +347,13 @@ TEST_F(HostQueryResults, EveryWayReadsBrowsesAndSearchesAsTheServer)
                     if (n == 2) {
                         const long nBefore = Counter(Host(way), "Com_select");
                         long llCount = -1;
-                        EXPECT_EQ(1, piTable->bHNbEnr(&context, &llCount, 0x10, 0)) << Error(piTable, context);
+                        EXPECT_EQ(1, piTable->bHNbEnr(&context, &llCount, 0x10, 0)) << ErrorOf(piTable, context);
                         EXPECT_EQ(static_cast<long>(forward.size()), llCount);
                         nCountSelects = Counter(Host(way), "Com_select") - nBefore;
                     }
                     bRead = piTable->bHLitxxx(&context, L"", kNext, 1, kLock, &eLock, 0);
                 }
-                EXPECT_EQ(1, bRead) << Error(piTable, context);
+                EXPECT_EQ(1, bRead) << ErrorOf(piTable, context);
                 EXPECT_EQ(forward, ids);
                 const long nBlock = std::wstring(way.pszKeys).empty() ? 100 : 2;
                 const long nBlocks = query.bLimited && way.nMode != kAsWritten
@@ -402,7 +394,7 @@ TEST_F(HostQueryResults, EveryWayReadsBrowsesAndSearchesAsTheServer)
                 CNAError* pclError = static_cast<CNAError*>(piTable->piGetLastError(&context));
                 ASSERT_NE(nullptr, pclError);
                 EXPECT_NE(0u, pclError->nGetUserErrorCode());
-                EXPECT_NE(std::string::npos, Utf8(pclError->pszGetError()).find("zz")) << Error(piTable, context);
+                EXPECT_NE(std::string::npos, Utf8(pclError->pszGetError()).find("zz")) << ErrorOf(piTable, context);
             }
             for (const Search& search : searches) {
                 bool bListed = false;
@@ -431,7 +423,7 @@ TEST_F(HostQueryResults, ATableReadWithoutAnItemReadsEveryRow)
     INATable* piTable = Table(m_pclSource, &Host(way));
     ASSERT_NE(nullptr, piTable);
     StandinContext& context = Context(2, 1);
-    ASSERT_EQ(1, piTable->bHOuvre(&context, kAccess, nullptr)) << Error(piTable, context);
+    ASSERT_EQ(1, piTable->bHOuvre(&context, kAccess, nullptr)) << ErrorOf(piTable, context);
     std::vector<std::string> ids = ServerIds("SELECT id FROM qr ORDER BY id");
     EXPECT_EQ(ids, Loop(piTable, context, L"", true, nullptr));
     std::reverse(ids.begin(), ids.end());

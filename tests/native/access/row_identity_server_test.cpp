@@ -304,17 +304,6 @@ const std::vector<Case>& Cases()
     return cases;
 }
 
-std::string Hex(const std::string& s)
-{
-    static const char kDigits[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : s) {
-        out += kDigits[c >> 4];
-        out += kDigits[c & 15];
-    }
-    return out;
-}
-
 // An ASCII wide text as bytes.
 std::string Narrow(const wchar_t* psz)
 {
@@ -329,20 +318,6 @@ std::string Replaced(std::string s, const std::string& sTable)
     for (size_t n = s.find("<t>"); n != std::string::npos; n = s.find("<t>"))
         s.replace(n, 3, sTable);
     return s;
-}
-
-// The rows as text, each cell "NULL" or its bytes, sorted.
-std::vector<std::string> Sorted(const RawRows& rows, size_t nColumns)
-{
-    std::vector<std::string> out;
-    for (const auto& row : rows) {
-        std::string s;
-        for (size_t i = 0; i < nColumns && i < row.size(); ++i)
-            s += (i ? "|" : "") + (row[i] ? Hex(*row[i]) : std::string("NULL"));
-        out.push_back(s);
-    }
-    std::sort(out.begin(), out.end());
-    return out;
 }
 
 class RowIdentity : public vxtest::TableOnServer
@@ -621,7 +596,7 @@ void RowIdentity::Run(const Case& c, const std::wstring& sKeys, Act eAct, bool b
     }
     auto after = m_client.Query(sCheck);
     ASSERT_TRUE(after.has_value()) << m_client.sError();
-    EXPECT_EQ(Sorted(expected, nColumns), Sorted(*after, nColumns));
+    EXPECT_EQ(vxtest::SortedHexRows(expected, nColumns), vxtest::SortedHexRows(*after, nColumns));
 }
 
 void RowIdentity::RunAdd(const Case& c, const std::string& sTable, StandinConnectionDescription& host,
@@ -642,12 +617,12 @@ void RowIdentity::RunAdd(const Case& c, const std::string& sTable, StandinConnec
     ASSERT_EQ(before->size() + 1, added->size());
     const size_t nColumns = (*added)[0].size();
     // The added row: the one the rows before do not account for.
-    std::vector<std::string> left = Sorted(*before, nColumns);
+    std::vector<std::string> left = vxtest::SortedHexRows(*before, nColumns);
     size_t nNew = added->size();
     const std::vector<std::string> each = [&] {
         std::vector<std::string> v;
         for (const auto& row : *added)
-            v.push_back(Sorted(RawRows{row}, nColumns)[0]);
+            v.push_back(vxtest::SortedHexRows(RawRows{row}, nColumns)[0]);
         return v;
     }();
     for (size_t n = 0; n < each.size(); ++n) {
@@ -698,7 +673,7 @@ void RowIdentity::RunAdd(const Case& c, const std::string& sTable, StandinConnec
     }
     auto after = m_client.Query(sCheck);
     ASSERT_TRUE(after.has_value()) << m_client.sError();
-    EXPECT_EQ(Sorted(expected, nColumns), Sorted(*after, nColumns));
+    EXPECT_EQ(vxtest::SortedHexRows(expected, nColumns), vxtest::SortedHexRows(*after, nColumns));
 }
 
 TEST_F(RowIdentity, WritesChangeTheHostsRowAndBrowsesReadEachRowOnce)

@@ -9,11 +9,14 @@
 // every reference the test took given back before the driver goes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <new>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "common/text/utf8_convert.h"
 
 #include "mysql/mysql_driver.h"
 #include "native/access/data_access.h"
@@ -33,6 +36,40 @@
 #include "tests/support/scratch_database.h"
 
 namespace vxtest {
+
+inline std::string ToUtf8(const wchar_t* psz)
+{
+    const size_t nLength = psz != nullptr ? std::wcslen(psz) : 0;
+    std::string s(4 * nLength + 1, '\0');
+    s.resize(static_cast<size_t>(WideToUTF8(s.data(), static_cast<int>(s.size()), psz != nullptr ? psz : L"")));
+    return s;
+}
+
+// Rows read back by the raw client as text, each cell "NULL" or its bytes
+// in hexadecimal, the cells joined by "|", the rows sorted: compared byte
+// for byte, in any order.
+inline std::vector<std::string> SortedHexRows(const RawRows& rows, size_t nColumns)
+{
+    static const char kDigits[] = "0123456789ABCDEF";
+    std::vector<std::string> out;
+    for (const auto& row : rows) {
+        std::string s;
+        for (size_t i = 0; i < nColumns && i < row.size(); ++i) {
+            s += i ? "|" : "";
+            if (!row[i]) {
+                s += "NULL";
+                continue;
+            }
+            for (unsigned char c : *row[i]) {
+                s += kDigits[c >> 4];
+                s += kDigits[c & 15];
+            }
+        }
+        out.push_back(s);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
 
 class TableOnServer : public AnyVmTest
 {
@@ -137,6 +174,16 @@ protected:
     // "(none)" when there is none.
     // What the host asks after a read by the item: whether the browse is out,
     // and whether the record is found (and the answer valid).
+    // The error the host reads after a call on the table in the context (the
+    // driver's without a table): its user error code and text.
+    std::string ErrorOf(INATable* piTable, StandinContext& context)
+    {
+        INAError* piError = piTable != nullptr ? piTable->piGetLastError(&context) : m_piDriver->piGetLastError();
+        CNAError* pclError = static_cast<CNAError*>(piError);
+        return pclError != nullptr ? "error " + std::to_string(pclError->nGetUserErrorCode()) + ": " +
+                                         ToUtf8(pclError->pszGetError())
+                                   : "no error object";
+    }
     static bool bOut(INATable* piTable, StandinContext& context, const wchar_t* pszItem)
     {
         int bOutside = 1;

@@ -71,8 +71,11 @@ TEST_F(Clauses, OrderByKeptOrReversed)
         {L"A, B DESC, C ASC", 1, L"ORDER BY A, B DESC, C ASC"},
         {L"A  ,  B   desc ,C asc", 1, L"ORDER BY A  ,  B   desc ,C asc"},
         {L"A  ,  B   desc ,C asc", 0, L"ORDER BY A DESC,  B ASC ,C DESC"},
-        // Only the first letters are compared: ASCII counts as ASC.
-        {L"A ASCII, B, C", 0, L"ORDER BY A DESCII, B DESC, C DESC"},
+        // What follows an item and is no direction stays, the direction
+        // behind it.
+        {L"A ASCII, B, C", 0, L"ORDER BY A ASCII DESC, B DESC, C DESC"},
+        {L"A COLLATE x DESC, B COLLATE y, C", 0, L"ORDER BY A COLLATE x ASC, B COLLATE y DESC, C DESC"},
+        {L"A COLLATE x DESC, B COLLATE y, C", 1, L"ORDER BY A COLLATE x DESC, B COLLATE y, C"},
     };
     for (const auto& c : kCases) {
         CNACommand* pclCommand = Over(OrderedQuery(c.pszOrderBy, kABC));

@@ -1,0 +1,44 @@
+#pragma once
+
+// The host's SQL module stood in for on a SELECT: a small parser that turns
+// the text of a query into the description the parsed-query stand-in hands
+// out (standin_parsed_query.h), with every position taken from the text, as
+// the host's module gives them.
+//
+//     SELECT [DISTINCT] items FROM table [alias] [JOIN table [alias] ON cond]
+//         [WHERE cond] [GROUP BY items] [HAVING cond] [ORDER BY elements]
+//         [LIMIT ...]
+//
+// Items are columns (optionally qualified), integers, arithmetic, function
+// calls, comparisons joined by AND and OR, and an item may carry AS and its
+// alias. An ORDER BY element names an output item (by its name, its alias
+// or its place) with what follows it (COLLATE, a direction) left in the
+// text, or is an expression of its own (in parentheses for a column with a
+// COLLATE). The LIMIT clause and what follows stay text only: the host's
+// parse places none of it. Operator codes are the host's where the driver
+// tests them (comparisons, LIKE, aggregates 27-31, LOWER 46, UPPER 45); the
+// others are numbered here. A computed item is typed as an integer, or as a
+// text for LOWER and UPPER.
+#include <functional>
+#include <string>
+
+#include "tests/host/db/standin_parsed_query.h"
+
+class INAItemDescription;
+class INADataSourceDescription;
+
+namespace vxstandin {
+
+struct SqlCatalog
+{
+    // The module's description of a table, and of a table's item; null when
+    // it has none. Neither is counted.
+    std::function<INADataSourceDescription*(const std::wstring& table)> table;
+    std::function<INAItemDescription*(const std::wstring& table, const std::wstring& item)> item;
+};
+
+// The parse of a SELECT; throws std::invalid_argument on a text outside the
+// forms above.
+ParsedQuerySpec ParseSelect(const std::wstring& text, const SqlCatalog& catalog);
+
+}  // namespace vxstandin

@@ -1,0 +1,601 @@
+// Host queries in their parsed form, run through the table object on the
+// run's server as a host runs them (by slot 16 and by the execution object,
+// in blocks of 1, 2 and 7 rows and the default), parsed by the stand-in of
+// the host's SQL module:
+// - each query's rows read without an item from either end, and browsed by
+//   an item, against the server's own result of the same SQL (the same
+//   rows; the same order where the query orders them): WHERE literals beside
+//   the query's own LIMIT, ORDER BY expressions and COLLATE, LIMIT with
+//   OFFSET, table aliases and a self-join;
+// - writes through a query (modify, delete, add) read back by the admin
+//   client byte for byte, beside a decoy row where the case has one: keys
+//   the host's items hold inexactly, rows of a table without a unique key,
+//   a key the query does not select, computed items, rows that stand for
+//   no single row of the table (refused before anything is sent), and the
+//   browse that goes on after a write.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "native/driver/na_error.h"
+#include "native/driver/wide_text_value.h"
+#include "native/model/data_source_description.h"
+#include "native/model/qf_record.h"
+#include "tests/host/db/standin_parsed_query.h"
+#include "tests/host/db/standin_query_execution.h"
+#include "tests/host/db/standin_sql_parse.h"
+#include "tests/mysql/mysql_connection_support.h"
+#include "tests/native/access/table_server_fixture.h"
+
+namespace {
+
+using vxtest::FromUtf8;
+using vxtest::RawRow;
+using vxtest::RawRows;
+
+constexpr eNA_PARSEDIRECTION kFirst = static_cast<eNA_PARSEDIRECTION>(0);
+constexpr eNA_PARSEDIRECTION kLast = static_cast<eNA_PARSEDIRECTION>(1);
+constexpr eNA_PARSEDIRECTION kNext = static_cast<eNA_PARSEDIRECTION>(2);
+constexpr eNA_PARSEDIRECTION kPrevious = static_cast<eNA_PARSEDIRECTION>(3);
+constexpr unsigned kMayModify = 8;
+constexpr unsigned kWriteOnJoin = 8;
+constexpr unsigned kNoSingleSourceRow = 100;
+
+// Ties in w and in s (case) across every block size.
+constexpr const char* kTables[] = {
+    "CREATE TABLE qo (id INT PRIMARY KEY, w INT, s VARCHAR(10) COLLATE utf8mb4_general_ci)",
+    "INSERT INTO qo VALUES (1, 10, 'a'), (2, 20, 'B'), (3, 10, 'c'), (4, 5, 'A'), (5, 30, 'b'), (6, 10, 'C'), "
+    "(7, 20, 'd'), (8, 5, 'D'), (9, 40, 'e'), (10, 10, 'E'), (11, 0, 'f'), (12, 20, 'F'), (13, 15, 'g'), "
+    "(14, 10, 'G')",
+    "CREATE TABLE qw (k INT PRIMARY KEY, w INT)",
+    "INSERT INTO qw VALUES (1, 50), (2, 51), (3, 51), (4, 52), (5, 53), (6, 50)",
+};
+
+struct Way
+{
+    const char* pszName;
+    bool bExecution;  // slot 33 with an execution object, else slot 16
+    const wchar_t* pszBlocks;
+};
+const Way kWays[] = {
+    {"slot 16, blocks of 1", false, L"1"}, {"slot 16, blocks of 2", false, L"2"},
+    {"slot 16, blocks of 7", false, L"7"}, {"slot 16, default blocks", false, L""},
+    {"slot 33, blocks of 1", true, L"1"},  {"slot 33, blocks of 2", true, L"2"},
+    {"slot 33, blocks of 7", true, L"7"},  {"slot 33, default blocks", true, L""},
+};
+
+// A query read: its rows without an item (the server's SQL of the order they
+// must come in; null: the host's SQL itself, in any order), and browsed by
+// each item (the server's SQL of that order). Each SQL's first column is the
+// query's first item.
+struct Read
+{
+    const char* pszName;
+    const wchar_t* pszText;
+    const char* pszOrder;
+    std::vector<std::pair<const wchar_t*, const char*>> browses;
+};
+
+const std::vector<Read>& Reads()
+{
+    static const std::vector<Read> reads = {
+        {"WHERE =, LIMIT", L"SELECT id, w FROM qo WHERE w = 10 LIMIT 20", nullptr,
+         {{L"id", "SELECT id FROM qo WHERE w = 10 ORDER BY id"}}},
+        {"WHERE >, LIMIT", L"SELECT id, w FROM qo WHERE w > 10 LIMIT 20", nullptr,
+         {{L"id", "SELECT id FROM qo WHERE w > 10 ORDER BY id"}}},
+        {"WHERE >=, LIMIT", L"SELECT id, w FROM qo WHERE w >= 20 LIMIT 20", nullptr, {}},
+        {"WHERE <>, LIMIT", L"SELECT id, w FROM qo WHERE w <> 10 LIMIT 20", nullptr, {}},
+        {"WHERE, no LIMIT", L"SELECT id, w FROM qo WHERE w >= 10", "SELECT id FROM qo WHERE w >= 10 ORDER BY id",
+         {{L"w", "SELECT id FROM qo WHERE w >= 10 ORDER BY w, id"}}},
+        {"ORDER BY w*2", L"SELECT id, w FROM qo ORDER BY w*2", "SELECT id FROM qo ORDER BY w*2, id",
+         {{L"w", "SELECT id FROM qo ORDER BY w, id"}}},
+        {"ORDER BY LOWER(s) DESC", L"SELECT id, s FROM qo ORDER BY LOWER(s) DESC",
+         "SELECT id FROM qo ORDER BY LOWER(s) DESC, id", {{L"id", "SELECT id FROM qo ORDER BY id"}}},
+        {"ORDER BY an expression with COLLATE", L"SELECT id, s FROM qo ORDER BY (s COLLATE utf8mb4_bin)",
+         "SELECT id FROM qo ORDER BY s COLLATE utf8mb4_bin, id", {}},
+        {"ORDER BY an item with COLLATE", L"SELECT id, s FROM qo ORDER BY s COLLATE utf8mb4_bin",
+         "SELECT id FROM qo ORDER BY s COLLATE utf8mb4_bin, id", {}},
+        {"ORDER BY an item with COLLATE, DESC", L"SELECT id, s FROM qo ORDER BY s COLLATE utf8mb4_bin DESC, id",
+         "SELECT id FROM qo ORDER BY s COLLATE utf8mb4_bin DESC, id", {}},
+        {"ORDER BY w, s", L"SELECT id, w, s FROM qo ORDER BY w, s", "SELECT id FROM qo ORDER BY w, s, id", {}},
+        {"LIMIT OFFSET", L"SELECT id, w FROM qo ORDER BY id LIMIT 5 OFFSET 3",
+         "SELECT id FROM qo ORDER BY id LIMIT 5 OFFSET 3",
+         {{L"w", "SELECT id FROM (SELECT id, w FROM qo ORDER BY id LIMIT 5 OFFSET 3) t ORDER BY w, id"}}},
+        {"LIMIT m, n", L"SELECT id, w FROM qo ORDER BY id LIMIT 3, 5", "SELECT id FROM qo ORDER BY id LIMIT 3, 5",
+         {{L"w", "SELECT id FROM (SELECT id, w FROM qo ORDER BY id LIMIT 3, 5) t ORDER BY w, id"}}},
+        {"ORDER BY DESC, LIMIT OFFSET", L"SELECT id, w FROM qo ORDER BY w DESC, id LIMIT 5 OFFSET 3",
+         "SELECT id FROM qo ORDER BY w DESC, id LIMIT 5 OFFSET 3",
+         {{L"id", "SELECT id FROM (SELECT id FROM qo ORDER BY w DESC, id LIMIT 5 OFFSET 3) t ORDER BY id"}}},
+        {"table alias", L"SELECT x.k, x.w FROM qw x", "SELECT k FROM qw ORDER BY k",
+         {{L"w", "SELECT k FROM qw ORDER BY w, k"}}},
+        {"table alias in WHERE and ORDER BY", L"SELECT x.k, x.w FROM qw AS x WHERE x.w > 50 ORDER BY x.w DESC",
+         "SELECT k FROM qw WHERE w > 50 ORDER BY w DESC, k", {{L"k", "SELECT k FROM qw WHERE w > 50 ORDER BY k"}}},
+        {"ORDER BY a repeated item, browsed by the key", L"SELECT k, w FROM qw ORDER BY w",
+         "SELECT k FROM qw ORDER BY w, k", {{L"k", "SELECT k FROM qw ORDER BY k"}}},
+        {"self-join", L"SELECT a.id, b.w FROM qo a JOIN qo b ON a.id = b.id WHERE b.w > 5 ORDER BY b.w, a.id",
+         "SELECT id FROM qo WHERE w > 5 ORDER BY w, id", {}},
+    };
+    return reads;
+}
+
+// A write through a query. The host stands on the row whose item reads as
+// pszPick says ("item=value"; the first row without one), sets the items
+// pszSet names, and writes.
+enum class Act
+{
+    kModify,
+    kDelete,
+    kAdd,
+};
+
+struct Write
+{
+    const char* pszName;
+    const char* pszCreate;  // CREATE TABLE <t> ... (the name is the runner's)
+    const char* pszRows;    // VALUES of INSERT INTO <t>, in the admin's sql_mode ''
+    const wchar_t* pszKeys;
+    const wchar_t* pszQuery;  // over <t>
+    Act eAct;
+    const wchar_t* pszPick;
+    // "item=value,item=value" the host sets.
+    const wchar_t* pszSet;
+    // What the check reads of each row, the server's name of the host's row,
+    // and the change the write makes there: "column=value" set, or an added
+    // row's values in the check's order ("v|v|v").
+    const char* pszCheck;
+    const char* pszHostRow;
+    const char* pszChange;
+    unsigned nRefused = 0;
+    // Refused (user error 100) unless the query runs in mode 8: only a
+    // query run to modify its table selects the key it lacks.
+    bool bNeedsMode8 = false;
+};
+
+const std::vector<Write>& Writes()
+{
+    static const std::vector<Write> writes = {
+        // --- Keys the host's items hold inexactly, each beside its decoy.
+        {"latin1 0x81 on Unicode", "(k VARCHAR(8) CHARACTER SET latin1 NOT NULL PRIMARY KEY, tag CHAR(1), w INT)",
+         "(X'81', 'p', 1), ('?', 'q', 1)", L"", L"SELECT k, tag, w FROM <t>", Act::kModify, L"tag=p", L"w=99",
+         "HEX(k), tag, w", "tag = 'p'", "w=99"},
+        {"latin1 0x81 on Unicode", "(k VARCHAR(8) CHARACTER SET latin1 NOT NULL PRIMARY KEY, tag CHAR(1), w INT)",
+         "(X'81', 'p', 1), ('?', 'q', 1)", L"", L"SELECT k, tag, w FROM <t>", Act::kDelete, L"tag=p", L"",
+         "HEX(k), tag, w", "tag = 'p'", ""},
+        {"utf8mb4 without Unicode", "(k VARCHAR(8) CHARACTER SET utf8mb4 NOT NULL PRIMARY KEY, tag CHAR(1), w INT)",
+         "(_utf8mb4 X'E6BCA2', 'p', 1), ('?', 'q', 1)", L"VX Unicode Support=0", L"SELECT k, tag, w FROM <t>",
+         Act::kModify, L"tag=p", L"w=99", "HEX(k), tag, w", "tag = 'p'", "w=99"},
+        {"utf8mb4 without Unicode", "(k VARCHAR(8) CHARACTER SET utf8mb4 NOT NULL PRIMARY KEY, tag CHAR(1), w INT)",
+         "(_utf8mb4 X'E6BCA2', 'p', 1), ('?', 'q', 1)", L"VX Unicode Support=0", L"SELECT k, tag, w FROM <t>",
+         Act::kDelete, L"tag=p", L"", "HEX(k), tag, w", "tag = 'p'", ""},
+        {"DATETIME(6)", "(k DATETIME(6) NOT NULL PRIMARY KEY, tag CHAR(1), w INT)",
+         "('2020-01-01 10:00:00.123456', 'p', 1), ('2020-01-01 10:00:00.123', 'q', 1)", L"",
+         L"SELECT k, tag, w FROM <t>", Act::kModify, L"tag=p", L"w=99", "CAST(k AS CHAR), tag, w", "tag = 'p'", "w=99"},
+        {"DECIMAL(65,30)", "(k DECIMAL(65,30) NOT NULL PRIMARY KEY, tag CHAR(1), w INT)",
+         "(0.100000000000000000000000000001, 'p', 1), (0.1, 'q', 1)", L"", L"SELECT k, tag, w FROM <t>",
+         Act::kDelete, L"tag=p", L"", "CAST(k AS CHAR), tag, w", "tag = 'p'", ""},
+        {"FLOAT", "(k FLOAT NOT NULL PRIMARY KEY, tag CHAR(1), w INT)", "(16777217, 'p', 1), (16777200, 'q', 1)", L"",
+         L"SELECT k, tag, w FROM <t>", Act::kModify, L"tag=p", L"w=99", "CAST(k + 0e0 AS CHAR), tag, w", "tag = 'p'",
+         "w=99"},
+        {"FLOAT, key under an alias", "(k FLOAT NOT NULL PRIMARY KEY, tag CHAR(1), w INT)",
+         "(16777217, 'p', 1), (16777200, 'q', 1)", L"", L"SELECT x.k AS kk, x.tag, x.w FROM <t> x", Act::kModify,
+         L"tag=p", L"w=99", "CAST(k + 0e0 AS CHAR), tag, w", "tag = 'p'", "w=99"},
+        // --- The key not selected: an integer key selected beside the
+        // query's items; any other, or a column of a table without a key,
+        // names no row.
+        {"integer key not selected", "(k INT NOT NULL PRIMARY KEY, tag CHAR(1), w INT)", "(1, 'p', 1), (2, 'p', 1)",
+         L"", L"SELECT tag, w FROM <t> ORDER BY k DESC", Act::kModify, L"", L"w=99", "k, tag, w", "k = 2", "w=99", 0,
+         true},
+        {"integer key not selected", "(k INT NOT NULL PRIMARY KEY, tag CHAR(1), w INT)", "(1, 'p', 1), (2, 'p', 1)",
+         L"", L"SELECT tag, w FROM <t> ORDER BY k DESC", Act::kDelete, L"", L"", "k, tag, w", "k = 2", "", 0, true},
+        {"integer key not selected, add", "(k INT NOT NULL AUTO_INCREMENT PRIMARY KEY, tag CHAR(1), w INT)",
+         "(1, 'p', 1)", L"", L"SELECT tag, w FROM <t>", Act::kAdd, L"", L"tag=n,w=3", "k, tag, w", "0", "2|n|3"},
+        {"text key not selected", "(k VARCHAR(8) CHARACTER SET latin1 NOT NULL PRIMARY KEY, tag CHAR(1), w INT)",
+         "(X'81', 'p', 1), ('?', 'p', 1)", L"", L"SELECT tag, w FROM <t>", Act::kModify, L"", L"w=99",
+         "HEX(k), tag, w", "0", "", kNoSingleSourceRow},
+        {"a column of a table without a key not selected", "(a INT, s VARCHAR(8), w INT, KEY (a))",
+         "(1, 'a', 1), (1, 'b', 1)", L"", L"SELECT a, w FROM <t>", Act::kDelete, L"", L"", "a, s, w", "0", "",
+         kNoSingleSourceRow},
+        // --- No unique key: one row changes, named by every column.
+        {"twins without a key", "(a INT, s VARCHAR(8), w INT, KEY (a))", "(1, 'a', 1), (1, 'a', 1)", L"",
+         L"SELECT a, s, w FROM <t>", Act::kModify, L"", L"w=99", "a, s, w", "1", "w=99"},
+        {"case twins without a key", "(a INT, s VARCHAR(8) COLLATE utf8mb4_general_ci, w INT, KEY (a))",
+         "(1, 'A', 1), (1, 'a', 1)", L"", L"SELECT a, s, w FROM <t> ORDER BY s, w", Act::kDelete, L"s=A", L"",
+         "a, HEX(s), w", "BINARY s = 'A'", ""},
+        // --- Table aliases.
+        {"alias, modify", "(k INT NOT NULL PRIMARY KEY, tag CHAR(1), w INT)", "(1, 'p', 1), (2, 'q', 1)", L"",
+         L"SELECT x.k, x.tag, x.w FROM <t> x WHERE x.w > 0", Act::kModify, L"tag=q", L"w=99", "k, tag, w", "tag = 'q'",
+         "w=99"},
+        {"alias, delete", "(k INT NOT NULL PRIMARY KEY, tag CHAR(1), w INT)", "(1, 'p', 1), (2, 'q', 1)", L"",
+         L"SELECT x.k, x.tag, x.w FROM <t> AS x ORDER BY x.k DESC", Act::kDelete, L"tag=p", L"", "k, tag, w",
+         "tag = 'p'", ""},
+        {"self-join", "(k INT NOT NULL PRIMARY KEY, tag CHAR(1), w INT)", "(1, 'p', 1), (2, 'q', 1)", L"",
+         L"SELECT a.k, a.tag, b.w FROM <t> a JOIN <t> b ON a.k = b.k", Act::kModify, L"tag=p", L"w=99", "k, tag, w",
+         "tag = 'p'", "", kWriteOnJoin},
+        // --- Computed items: never written, never naming a row.
+        {"computed item, add", "(k INT NOT NULL PRIMARY KEY, tag CHAR(1), w INT)", "(1, 'p', 1)", L"",
+         L"SELECT k, tag, w, w*2 AS d FROM <t>", Act::kAdd, L"tag=p", L"k=7,tag=n,w=3,d=40", "k, tag, w", "0", "7|n|3"},
+        {"computed item, modify it alone", "(k INT NOT NULL PRIMARY KEY, tag CHAR(1), w INT)", "(1, 'p', 1)", L"",
+         L"SELECT k, tag, w, w*2 AS d FROM <t>", Act::kModify, L"tag=p", L"d=40", "k, tag, w", "tag = 'p'", ""},
+        {"computed item, modify beside it", "(k INT NOT NULL PRIMARY KEY, tag CHAR(1), w INT)", "(1, 'p', 1)", L"",
+         L"SELECT k, tag, w, w*2 AS d FROM <t>", Act::kModify, L"tag=p", L"w=5,d=40", "k, tag, w", "tag = 'p'", "w=5"},
+        // --- Rows that stand for no single row of the table.
+        {"aggregate", "(k INT NOT NULL PRIMARY KEY, w INT)", "(1, 50), (2, 51)", L"", L"SELECT MAX(w) AS m FROM <t>",
+         Act::kModify, L"", L"m=7", "k, w", "0", "", kNoSingleSourceRow},
+        {"GROUP BY", "(k INT NOT NULL PRIMARY KEY, w INT)", "(1, 50), (2, 51), (3, 51)", L"",
+         L"SELECT w, COUNT(*) AS n FROM <t> GROUP BY w", Act::kModify, L"", L"n=1", "k, w", "0", "",
+         kNoSingleSourceRow},
+        {"GROUP BY, delete", "(k INT NOT NULL PRIMARY KEY, w INT)", "(1, 50), (2, 51), (3, 51)", L"",
+         L"SELECT w, COUNT(*) AS n FROM <t> GROUP BY w", Act::kDelete, L"", L"", "k, w", "0", "", kNoSingleSourceRow},
+        {"DISTINCT", "(k INT NOT NULL PRIMARY KEY, w INT)", "(1, 50), (2, 50)", L"", L"SELECT DISTINCT w FROM <t>",
+         Act::kModify, L"", L"w=7", "k, w", "0", "", kNoSingleSourceRow},
+        {"aggregate, add", "(k INT NOT NULL PRIMARY KEY, w INT)", "(1, 50)", L"", L"SELECT MAX(w) AS m FROM <t>",
+         Act::kAdd, L"", L"m=7", "k, w", "0", "", kNoSingleSourceRow},
+    };
+    return writes;
+}
+
+std::string Utf8(const std::wstring& s)
+{
+    return vxtest::ToUtf8(s.c_str());
+}
+
+std::wstring Replaced(std::wstring s, const std::wstring& sTable)
+{
+    for (size_t n = s.find(L"<t>"); n != std::wstring::npos; n = s.find(L"<t>"))
+        s.replace(n, 3, sTable);
+    return s;
+}
+
+// "a=1,b=2" as its pairs.
+std::vector<std::pair<std::wstring, std::wstring>> Pairs(const std::wstring& s)
+{
+    std::vector<std::pair<std::wstring, std::wstring>> out;
+    for (size_t nFrom = 0; nFrom < s.size();) {
+        size_t nComma = s.find(L',', nFrom);
+        if (nComma == std::wstring::npos)
+            nComma = s.size();
+        const std::wstring sPair = s.substr(nFrom, nComma - nFrom);
+        const size_t nEqual = sPair.find(L'=');
+        out.emplace_back(sPair.substr(0, nEqual), nEqual == std::wstring::npos ? L"" : sPair.substr(nEqual + 1));
+        nFrom = nComma + 1;
+    }
+    return out;
+}
+
+class ParsedQueries : public vxtest::TableOnServer
+{
+protected:
+    void SetUp() override
+    {
+        vxtest::TableOnServer::SetUp();
+        for (const char* psz : kTables)
+            ASSERT_TRUE(m_client.bExecute(psz)) << m_client.sError();
+    }
+    void TearDown() override
+    {
+        vxtest::TableOnServer::TearDown();
+        // The driver's data accesses held the parses until here.
+        m_parsed.clear();
+    }
+
+    // The host's connection of these keys, made once.
+    StandinConnectionDescription& Host(const std::wstring& sKeys)
+    {
+        std::unique_ptr<vxtest::ServerHost>& pHost = m_hosts[sKeys];
+        if (pHost == nullptr)
+            pHost = std::make_unique<vxtest::ServerHost>(sKeys, vxtest::MariadbRoute::Socket, nullptr, m_db.Name());
+        return pHost->Host();
+    }
+    static std::wstring Keys(const std::wstring& sKinds, const wchar_t* pszBlocks)
+    {
+        if (pszBlocks == nullptr || *pszBlocks == 0)
+            return sKinds;
+        return sKinds + (sKinds.empty() ? L"" : L";") + L"VX Cache Size=" + pszBlocks;
+    }
+    // The driver's description of a table, asked once per connection.
+    CNADataSourceDescription* Source(StandinConnectionDescription& host, const std::wstring& sTable)
+    {
+        CNADataSourceDescription*& pclSource = m_sources[{&host, sTable}];
+        if (pclSource == nullptr) {
+            INADataSourceDescription* piSource = m_piDriver->piGetTableDesc(sTable.c_str(), &host);
+            EXPECT_NE(nullptr, piSource) << Utf8(DriverError()->pszGetError());
+            if (piSource != nullptr)
+                m_descriptions.push_back(piSource);
+            pclSource = dynamic_cast<CNADataSourceDescription*>(piSource);
+        }
+        return pclSource;
+    }
+    // The query as the host's SQL module parses it.
+    StandinParsedQuery& Parse(StandinConnectionDescription& host, const std::wstring& sText)
+    {
+        const vxstandin::SqlCatalog catalog{
+            [this, &host](const std::wstring& sTable) -> INADataSourceDescription* { return Source(host, sTable); },
+            [this, &host](const std::wstring& sTable, const std::wstring& sItem) -> INAItemDescription* {
+                CNADataSourceDescription* pclSource = Source(host, sTable);
+                return pclSource != nullptr ? pclSource->pclNAGetItemNoRef(sItem.c_str(), 0) : nullptr;
+            }};
+        m_parsed.push_back(std::make_unique<StandinParsedQuery>(vxstandin::ParseSelect(sText, catalog)));
+        return *m_parsed.back();
+    }
+    // The host runs the query in a context of its own.
+    INATable* Run(bool bExecution, StandinConnectionDescription& host, StandinContext& context,
+                  StandinParsedQuery& parse, unsigned nMode)
+    {
+        INATable* piTable = nullptr;
+        StandinQueryExecution execution(0, L"");
+        EXPECT_EQ(1, m_piDriver->bOpenConnection(&host)) << Utf8(DriverError()->pszGetError());
+        const int bDone =
+            bExecution ? m_piDriver->bHExecuteRequeteSQLEx(&piTable, &context, L"Q", &host, &parse, nMode, &execution)
+                       : m_piDriver->bHExecuteRequeteSQL(&piTable, &context, L"Q", &host, &parse, nMode);
+        EXPECT_EQ(1, bDone) << ErrorOf(piTable, context);
+        if (piTable != nullptr)
+            m_tables.push_back(piTable);
+        return piTable;
+    }
+    // The text of an item of the host's record buffer ("NULL" when it holds
+    // none).
+    std::string Item(INATable* piTable, StandinContext& context, const wchar_t* pszItem)
+    {
+        CNAQFRecord* pclRecord = nullptr;
+        if (piTable->bGetRecord(&context, &pclRecord) != 1 || pclRecord == nullptr)
+            return "(no record)";
+        INADataSourceDescription* piSource = piTable->piGetDataSourceDescription();
+        INAItemDescription* piItem = piSource != nullptr ? piSource->piNAGetItem(pszItem) : nullptr;
+        std::string sValue = "(no item)";
+        if (piItem != nullptr) {
+            sValue = "NULL";
+            if (pclRecord->vbItemValueDefined(piItem, 0)) {
+                CAny value;
+                static_cast<const CNAQFRecord*>(pclRecord)->vGetItemValue(&value, piItem, 0);
+                const wchar_t* psz = NA_pszWideTextOf(&value);
+                sValue = psz != nullptr ? Utf8(psz) : "(null)";
+            }
+            piItem->nExternalRelease();
+        }
+        if (piSource != nullptr)
+            piSource->nExternalRelease();
+        EXPECT_EQ(1, piTable->bSetRecord(&context, pclRecord));
+        return sValue;
+    }
+    // The host's item values set in its record buffer.
+    void Set(INATable* piTable, StandinContext& context, const std::wstring& sPairs)
+    {
+        CNAQFRecord* pclRecord = nullptr;
+        ASSERT_EQ(1, piTable->bGetRecord(&context, &pclRecord));
+        INADataSourceDescription* piSource = piTable->piGetDataSourceDescription();
+        ASSERT_NE(nullptr, piSource);
+        for (const auto& [sItem, sValue] : Pairs(sPairs)) {
+            INAItemDescription* piItem = piSource->piNAGetItem(sItem.c_str());
+            ASSERT_NE(nullptr, piItem) << Utf8(sItem);
+            CAny value;
+            ASSERT_TRUE(NA_bSetWideText(&value, ZLTYPE_DSTRW, sValue.c_str()));
+            pclRecord->vSetItemValue(piItem, &value, 0);
+            pclRecord->vSetItemValueDefined(piItem, 1, 0);
+            piItem->nExternalRelease();
+        }
+        piSource->nExternalRelease();
+        ASSERT_EQ(1, piTable->bSetRecord(&context, pclRecord));
+    }
+    // The host's loop from an end, by an item or none: the first item's
+    // values. Every read must succeed.
+    std::vector<std::string> Loop(INATable* piTable, StandinContext& context, const wchar_t* pszItem,
+                                  const wchar_t* pszKey, bool bForward)
+    {
+        std::vector<std::string> keys;
+        eNA_LOCKTYPE eLock = kLock;
+        int bRead = piTable->bHLitxxx(&context, pszItem, bForward ? kFirst : kLast, 1, kLock, &eLock, 0);
+        while (bRead == 1 && keys.size() < 40 && !bOut(piTable, context, pszItem)) {
+            keys.push_back(Item(piTable, context, pszKey));
+            bRead = piTable->bHLitxxx(&context, pszItem, bForward ? kNext : kPrevious, 1, kLock, &eLock, 0);
+        }
+        EXPECT_EQ(1, bRead) << ErrorOf(piTable, context);
+        return keys;
+    }
+    std::vector<std::string> ServerKeys(const std::string& sQuery, bool bSorted)
+    {
+        std::vector<std::string> keys;
+        auto rows = m_client.Query(sQuery);
+        EXPECT_TRUE(rows.has_value()) << m_client.sError() << " in " << sQuery;
+        for (const auto& row : rows.value_or(RawRows{}))
+            keys.push_back(row[0].value_or("NULL"));
+        if (bSorted)
+            std::sort(keys.begin(), keys.end());
+        return keys;
+    }
+
+    void RunRead(const Read& read, const Way& way, unsigned long dwContext);
+    void RunWrite(const Write& write, bool bExecution, unsigned nMode, int nCase);
+
+    std::vector<std::unique_ptr<StandinParsedQuery>> m_parsed;
+    std::map<std::wstring, std::unique_ptr<vxtest::ServerHost>> m_hosts;
+    std::map<std::pair<const void*, std::wstring>, CNADataSourceDescription*> m_sources;
+};
+
+void ParsedQueries::RunRead(const Read& read, const Way& way, unsigned long dwContext)
+{
+    StandinConnectionDescription& host = Host(Keys(L"", way.pszBlocks));
+    StandinContext& context = Context(1, dwContext);
+    INATable* piTable = Run(way.bExecution, host, context, Parse(host, read.pszText), 0);
+    ASSERT_NE(nullptr, piTable);
+    INADataSourceDescription* piSource = piTable->piGetDataSourceDescription();
+    ASSERT_NE(nullptr, piSource);
+    INAItemDescription* piFirst = piSource->piNAGetItem(0u);
+    ASSERT_NE(nullptr, piFirst);
+    const std::wstring sKey = piFirst->pszGetName();
+    piFirst->nExternalRelease();
+    piSource->nExternalRelease();
+
+    const bool bOrdered = read.pszOrder != nullptr;
+    std::vector<std::string> expected = ServerKeys(bOrdered ? read.pszOrder : Utf8(read.pszText), !bOrdered);
+    for (const bool bForward : {true, false}) {
+        SCOPED_TRACE(bForward ? "without an item, forwards" : "without an item, backwards");
+        std::vector<std::string> keys = Loop(piTable, context, L"", sKey.c_str(), bForward);
+        if (!bForward)
+            std::reverse(keys.begin(), keys.end());
+        if (!bOrdered)
+            std::sort(keys.begin(), keys.end());
+        EXPECT_EQ(expected, keys);
+    }
+    for (const auto& [pszItem, pszOrder] : read.browses) {
+        std::vector<std::string> byItem = ServerKeys(pszOrder, false);
+        for (const bool bForward : {true, false}) {
+            SCOPED_TRACE("by " + Utf8(pszItem) + (bForward ? ", forwards" : ", backwards"));
+            std::vector<std::string> keys = Loop(piTable, context, pszItem, sKey.c_str(), bForward);
+            if (!bForward)
+                std::reverse(keys.begin(), keys.end());
+            EXPECT_EQ(byItem, keys);
+        }
+    }
+}
+
+TEST_F(ParsedQueries, ReadsGiveTheServersRowsInTheQuerysOrder)
+{
+    unsigned long dwContext = 0;
+    for (const Read& read : Reads()) {
+        for (const Way& way : kWays) {
+            SCOPED_TRACE(std::string(read.pszName) + ", " + way.pszName);
+            RunRead(read, way, ++dwContext);
+        }
+    }
+}
+
+void ParsedQueries::RunWrite(const Write& write, bool bExecution, unsigned nMode, int nCase)
+{
+    const unsigned nRefused = write.bNeedsMode8 && (nMode & kMayModify) == 0 ? kNoSingleSourceRow : write.nRefused;
+    const std::string sTable = "t" + std::to_string(nCase);
+    ASSERT_TRUE(m_client.bExecute("SET SESSION sql_mode = ''")) << m_client.sError();
+    ASSERT_TRUE(m_client.bExecute("CREATE TABLE " + sTable + " " + write.pszCreate)) << m_client.sError();
+    ASSERT_TRUE(m_client.bExecute("INSERT INTO " + sTable + " VALUES " + write.pszRows)) << m_client.sError();
+    StandinConnectionDescription& host = Host(write.pszKeys);
+    StandinContext& context = Context(2, static_cast<unsigned long>(nCase));
+    INATable* piTable = Run(bExecution, host, context, Parse(host, Replaced(write.pszQuery, FromUtf8(sTable))), nMode);
+    ASSERT_NE(nullptr, piTable);
+
+    // The host stands on its row.
+    eNA_LOCKTYPE eLock = kLock;
+    ASSERT_EQ(1, piTable->bHLitxxx(&context, L"", kFirst, 1, kLock, &eLock, 0)) << ErrorOf(piTable, context);
+    const auto pick = Pairs(write.pszPick);
+    while (!pick.empty() && !bOut(piTable, context, L"") &&
+           Item(piTable, context, pick[0].first.c_str()) != Utf8(pick[0].second)) {
+        ASSERT_EQ(1, piTable->bHLitxxx(&context, L"", kNext, 1, kLock, &eLock, 0)) << ErrorOf(piTable, context);
+    }
+    ASSERT_FALSE(bOut(piTable, context, L"")) << "the host's row";
+
+    // What the server holds, which row is the host's, and what it holds
+    // after the write.
+    const std::string sCheck = "SELECT " + std::string(write.pszCheck) + ", (" + write.pszHostRow + ") FROM " + sTable;
+    auto before = m_client.Query(sCheck);
+    ASSERT_TRUE(before.has_value()) << m_client.sError();
+    const size_t nColumns = before->empty() ? 0 : (*before)[0].size() - 1;
+    std::vector<std::string> columns;
+    for (size_t nAt = 0;;) {
+        const size_t nComma = std::string(write.pszCheck).find(", ", nAt);
+        columns.push_back(std::string(write.pszCheck).substr(nAt, nComma == std::string::npos ? nComma : nComma - nAt));
+        if (nComma == std::string::npos)
+            break;
+        nAt = nComma + 2;
+    }
+    RawRows expected;
+    bool bHostRowFound = false;
+    for (const auto& row : *before) {
+        const bool bHost = !bHostRowFound && row[nColumns] == std::optional<std::string>("1");
+        bHostRowFound = bHostRowFound || bHost;
+        if (bHost && write.eAct == Act::kDelete && nRefused == 0)
+            continue;
+        expected.push_back(row);
+        if (bHost && write.eAct == Act::kModify && nRefused == 0) {
+            for (const auto& [sColumn, sValue] : Pairs(FromUtf8(write.pszChange)))
+                for (size_t i = 0; i < columns.size(); ++i)
+                    if (columns[i] == Utf8(sColumn))
+                        expected.back()[i] = Utf8(sValue);
+        }
+    }
+    if (write.eAct == Act::kAdd && nRefused == 0) {
+        RawRow added;
+        for (size_t nAt = 0;;) {
+            const std::string sChange = write.pszChange;
+            const size_t nBar = sChange.find('|', nAt);
+            added.push_back(sChange.substr(nAt, nBar == std::string::npos ? nBar : nBar - nAt));
+            if (nBar == std::string::npos)
+                break;
+            nAt = nBar + 1;
+        }
+        expected.push_back(added);
+    }
+
+    int bDone = 0;
+    if (write.eAct == Act::kDelete) {
+        bDone = piTable->bHSupprime(&context, 0, kLock);
+    } else {
+        Set(piTable, context, write.pszSet);
+        bDone = write.eAct == Act::kAdd ? piTable->bHAjoute(&context, 0, kLock)
+                                        : piTable->bHModifie(&context, 0, 0, kLock);
+    }
+    if (nRefused != 0) {
+        EXPECT_EQ(0, bDone);
+        INAError* piError = piTable->piGetLastError(&context);
+        ASSERT_NE(nullptr, piError);
+        EXPECT_EQ(nRefused, piError->dwGetErrorId()) << ErrorOf(piTable, context);
+    } else {
+        EXPECT_EQ(1, bDone) << ErrorOf(piTable, context);
+    }
+    auto after = m_client.Query(sCheck);
+    ASSERT_TRUE(after.has_value()) << m_client.sError();
+    EXPECT_EQ(vxtest::SortedHexRows(expected, nColumns), vxtest::SortedHexRows(*after, nColumns));
+
+    // The browse goes on after the write: every read answers, and one that
+    // finds nothing says why.
+    if (bDone && write.eAct != Act::kAdd) {
+        const int bRead = piTable->bHLitxxx(&context, L"", kNext, 1, kLock, &eLock, 0);
+        EXPECT_EQ(1, bRead) << ErrorOf(piTable, context);
+    }
+}
+
+TEST_F(ParsedQueries, WritesChangeExactlyTheSourceRow)
+{
+    int nCase = 0;
+    for (const Write& write : Writes()) {
+        for (const bool bExecution : {false, true}) {
+            for (const unsigned nMode : {0u, kMayModify}) {
+                SCOPED_TRACE(std::string(write.pszName) + (bExecution ? ", slot 33" : ", slot 16") + ", mode " +
+                             std::to_string(nMode));
+                RunWrite(write, bExecution, nMode, ++nCase);
+            }
+        }
+    }
+}
+
+// A query browsed in its own order, written and read on, in every way: each
+// row once, in the query's order (the written row moves behind the row
+// read: it is not met again).
+TEST_F(ParsedQueries, TheBrowseGoesOnAfterAWrite)
+{
+    for (const Way& way : kWays) {
+        SCOPED_TRACE(way.pszName);
+        ASSERT_TRUE(m_client.bExecute("UPDATE qw SET w = 2 * k + 48")) << m_client.sError();
+        StandinConnectionDescription& host = Host(Keys(L"", way.pszBlocks));
+        StandinContext& context = Context(3, static_cast<unsigned long>(&way - kWays));
+        INATable* piTable = Run(way.bExecution, host, context, Parse(host, L"SELECT k, w FROM qw ORDER BY w DESC"), 0);
+        ASSERT_NE(nullptr, piTable);
+        std::vector<std::string> keys;
+        eNA_LOCKTYPE eLock = kLock;
+        int bRead = piTable->bHLitxxx(&context, L"", kFirst, 1, kLock, &eLock, 0);
+        while (bRead == 1 && keys.size() < 20 && !bOut(piTable, context, L"")) {
+            keys.push_back(Item(piTable, context, L"k"));
+            if (keys.size() == 2) {
+                Set(piTable, context, L"w=59");
+                ASSERT_EQ(1, piTable->bHModifie(&context, 0, 0, kLock)) << ErrorOf(piTable, context);
+            }
+            bRead = piTable->bHLitxxx(&context, L"", kNext, 1, kLock, &eLock, 0);
+        }
+        EXPECT_EQ(1, bRead) << ErrorOf(piTable, context);
+        EXPECT_EQ((std::vector<std::string>{"6", "5", "4", "3", "2", "1"}), keys);
+        EXPECT_EQ("59", m_client.Value("SELECT w FROM qw WHERE k = 5").value_or("")) << m_client.sError();
+    }
+}
+
+}  // namespace
