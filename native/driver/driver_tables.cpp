@@ -1,6 +1,8 @@
 // The driver's table registry: one table object per database table of a
 // connection, and per named query result of a host context, with the
-// slots that hand tables and descriptions to the host.
+// slots that hand tables and descriptions to the host. A table object
+// handed out again while no context has it open takes the description the
+// host hands with it.
 //
 // A table lives in the registry from its registration until a release
 // leaves only the registry's reference, it is unregistered, or the driver
@@ -17,6 +19,7 @@
 #include "native/driver/error_object.h"
 #include "native/driver/host_context.h"
 #include "native/driver/registry_keys.h"
+#include "native/model/collation_catalog.h"
 #include "native/model/data_source_description.h"
 
 CNATable* CNADriver::_pclFindTable(const wchar_t* pszKey)
@@ -42,8 +45,20 @@ CNATable* CNADriver::_pclGetTable(INADataSourceDescription* piSource, CNAConnect
 {
     CTString csKey;
     CNATable* pclTable = _pclFindTable(piSource, pclConnection, &csKey);
-    if (pclTable != nullptr || csKey.nTaille() == 0)
+    if (pclTable != nullptr) {
+        // A table object no context has open takes the description the host
+        // hands in now: the table may have been dropped and created again
+        // (or another renamed to its name) since the object was made, and
+        // its open checks the description it holds against the server's.
+        // One still open keeps the description its records are laid out by.
+        if (piSource != nullptr && pclTable->piGetDataSourceNoRef() != piSource && pclTable->dwGetNbDataAccess() == 0) {
+            pclTable->_SetDataSource(piSource);
+            pclConnection->clGetCollationCatalog().ForgetTable(piSource->pszGetDBTableName());
+        }
         return pclTable;
+    }
+    if (csKey.nTaille() == 0)
+        return nullptr;
     pclTable = _pclAllocTable(csKey.pszGet(), piSource, pclConnection, m_pclError);
     if (pclTable == nullptr)
         return nullptr;
