@@ -12,6 +12,7 @@
 #include <cstdlib>
 
 #include "common/system/x_error.h"
+#include "common/text/str_compare.h"
 #include "native/access/table.h"
 #include "native/driver/connection_description.h"
 #include "native/driver/driver.h"
@@ -21,6 +22,32 @@
 #include "native/driver/registry_keys.h"
 #include "native/model/collation_catalog.h"
 #include "native/model/data_source_description.h"
+#include "native/model/na_item_description.h"
+
+namespace {
+
+// Whether two descriptions hold the same items, in order, by name (case
+// ignored) and type.
+bool bSameItems(INADataSourceDescription* piA, INADataSourceDescription* piB)
+{
+    if (piA == nullptr || piB == nullptr || piA->nGetNumItems() != piB->nGetNumItems())
+        return false;
+    bool bSame = true;
+    for (unsigned i = 0; bSame && i < piA->nGetNumItems(); ++i) {
+        INAItemDescription* piItemA = piA->piNAGetItem(i);
+        INAItemDescription* piItemB = piB->piNAGetItem(i);
+        bSame = piItemA != nullptr && piItemB != nullptr && piItemA->eNAGetItemType() == piItemB->eNAGetItemType() &&
+                piItemA->pszGetName() != nullptr && piItemB->pszGetName() != nullptr &&
+                STR_nCompareW(piItemA->pszGetName(), piItemB->pszGetName(), LOCALE_FLAG_IGNORE_CASE) == 0;
+        if (piItemA != nullptr)
+            piItemA->nExternalRelease();
+        if (piItemB != nullptr)
+            piItemB->nExternalRelease();
+    }
+    return bSame;
+}
+
+}  // namespace
 
 CNATable* CNADriver::_pclFindTable(const wchar_t* pszKey)
 {
@@ -47,11 +74,14 @@ CNATable* CNADriver::_pclGetTable(INADataSourceDescription* piSource, CNAConnect
     CNATable* pclTable = _pclFindTable(piSource, pclConnection, &csKey);
     if (pclTable != nullptr) {
         // A table object no context has open takes the description the host
-        // hands in now: the table may have been dropped and created again
-        // (or another renamed to its name) since the object was made, and
-        // its open checks the description it holds against the server's.
-        // One still open keeps the description its records are laid out by.
-        if (piSource != nullptr && pclTable->piGetDataSourceNoRef() != piSource && pclTable->dwGetNbDataAccess() == 0) {
+        // hands in now when its items are others: the table may have been
+        // dropped and created again (or another renamed to its name) since
+        // the object was made, and its open checks the description it holds
+        // against the server's. One still open keeps the description its
+        // records are laid out by; one of the same items keeps its own.
+        INADataSourceDescription* piHeld = pclTable->piGetDataSourceNoRef();
+        if (piSource != nullptr && piHeld != piSource && pclTable->dwGetNbDataAccess() == 0 &&
+            !bSameItems(piHeld, piSource)) {
             pclTable->_SetDataSource(piSource);
             pclConnection->clGetCollationCatalog().ForgetTable(piSource->pszGetDBTableName());
         }

@@ -163,19 +163,24 @@ protected:
     // The item of the host's record buffer, as text: "(null)" for NULL.
     static std::string RecordItem(INATable* piTable, StandinContext& context, const wchar_t* pszItem)
     {
-        CNAQFRecord* pclRecord = nullptr;
-        if (piTable->bGetRecord(&context, &pclRecord) != 1 || pclRecord == nullptr)
-            return "(no record)";
         INADataSourceDescription* piSource = piTable->piGetDataSourceDescription();
         INAItemDescription* piItem = piSource != nullptr ? piSource->piNAGetItem(pszItem) : nullptr;
-        CAny value;
-        const int bDefined = piItem != nullptr && pclRecord->vbItemValueDefined(piItem, 0);
-        if (bDefined)
-            static_cast<const CNAQFRecord*>(pclRecord)->vGetItemValue(&value, piItem, 0);
+        const std::string sValue = RecordItem(piTable, context, piItem);
         if (piItem != nullptr)
             piItem->nExternalRelease();
         if (piSource != nullptr)
             piSource->nExternalRelease();
+        return sValue;
+    }
+    static std::string RecordItem(INATable* piTable, StandinContext& context, INAItemDescription* piItem)
+    {
+        CNAQFRecord* pclRecord = nullptr;
+        if (piTable->bGetRecord(&context, &pclRecord) != 1 || pclRecord == nullptr)
+            return "(no record)";
+        CAny value;
+        const int bDefined = piItem != nullptr && pclRecord->vbItemValueDefined(piItem, 0);
+        if (bDefined)
+            static_cast<const CNAQFRecord*>(pclRecord)->vGetItemValue(&value, piItem, 0);
         // The host gives the buffer back.
         EXPECT_EQ(1, piTable->bSetRecord(&context, pclRecord));
         if (!bDefined)
@@ -198,15 +203,21 @@ protected:
                 : piTable->bHLitxxx(&context, pszItem, static_cast<eNA_PARSEDIRECTION>(bForward ? 0 : 1), 1, kLock,
                                     &eLock, 0);
         EXPECT_EQ(1, bStarted) << ErrorOf(piTable, context);
+        INADataSourceDescription* piSource = piTable->piGetDataSourceDescription();
+        INAItemDescription* piId = piSource != nullptr ? piSource->piNAGetItem(L"id") : nullptr;
         while (bStarted && ids.size() < nMost && !bOut(piTable, context, pszItem) &&
                (pSearch == nullptr || bFound(piTable, context, pszItem))) {
-            ids.push_back(RecordItem(piTable, context, L"id"));
+            ids.push_back(RecordItem(piTable, context, piId));
             if (piTable->bHLitxxx(&context, pszItem, static_cast<eNA_PARSEDIRECTION>(bForward ? 2 : 3), 1, kLock,
                                   &eLock, 0) != 1) {
                 ADD_FAILURE() << "after " << ids.back() << ": " << ErrorOf(piTable, context);
                 break;
             }
         }
+        if (piId != nullptr)
+            piId->nExternalRelease();
+        if (piSource != nullptr)
+            piSource->nExternalRelease();
         return ids;
     }
     static std::wstring Current(CNATable* pclTable, INAContext* piContext, const wchar_t* pszColumn)

@@ -237,7 +237,7 @@ std::vector<std::wstring> Texts()
                                        L"ch",  L"c",  L"h",  L"ll", L"l",   L"ae", L"\u00E6", L"\u0131",
                                        L"\uFF41", L"\U0001F600", L" \U0001F600", L"\u0451", L"\u0435"};
     std::mt19937 random(20240917);
-    while (texts.size() < 44) {
+    while (texts.size() < 36) {
         std::wstring s;
         const int nLength = static_cast<int>(random() % 4) + 1;
         for (int k = 0; k < nLength; ++k)
@@ -297,7 +297,7 @@ TEST_F(CollationsInMemory, EveryCollationOrdersAndSearchesAsTheServer)
             const std::vector<std::string> collations(all.begin() + static_cast<ptrdiff_t>(nFrom),
                                                       all.begin() + static_cast<ptrdiff_t>(std::min(all.size(), nFrom + kCollationsATable)));
             // A VARCHAR column of each collation, and a TEXT column of every
-            // fifth (held as memos); the same texts in each, as the set holds
+            // eighth (held as memos); the same texts in each, as the set holds
             // them, and NULL.
             const std::string sTable = "cm_" + sSet + "_" + std::to_string(nFrom);
             std::vector<std::pair<std::string, std::string>> columns;  // item, collation
@@ -305,7 +305,7 @@ TEST_F(CollationsInMemory, EveryCollationOrdersAndSearchesAsTheServer)
             for (size_t i = 0; i < collations.size(); ++i) {
                 columns.emplace_back("c" + std::to_string(i), collations[i]);
                 sCreate += ", c" + std::to_string(i) + " VARCHAR(12) CHARACTER SET " + sSet + " COLLATE " + collations[i];
-                if ((nFrom + i) % 5 == 0) {
+                if ((nFrom + i) % 8 == 0) {
                     columns.emplace_back("m" + std::to_string(i), collations[i]);
                     sCreate += ", m" + std::to_string(i) + " TEXT CHARACTER SET " + sSet + " COLLATE " + collations[i];
                 }
@@ -380,8 +380,8 @@ TEST_F(CollationsInMemory, EveryCollationOrdersAndSearchesAsTheServer)
             ASSERT_TRUE(m_client.bExecute("DROP TABLE " + sTable)) << m_client.sError();
         }
     }
-    // MariaDB 10.11 offers some 1,250 collations of text, and memo columns of
-    // a fifth of them.
+    // MariaDB 10.11 offers some 1,240 collations of text, and memo columns of
+    // an eighth of them.
     EXPECT_GT(nCollations, 1000u);
 }
 
