@@ -36,34 +36,31 @@ int nRank(uint8_t nKind)
     return nKind == CNASortKey::kLowBound ? -1 : nKind == CNASortKey::kHighBound ? 1 : 0;
 }
 
-// One level of a record as it is read.
+// One level of a record as it is read: its pad (the unit's length, then the
+// unit) and its weights.
 struct stLevel
 {
-    CNASortKey::stPad pad;
+    const uint8_t* pbyPad;
     const uint8_t* pbyWeights;
     size_t nBytes;
 };
 
 stLevel LevelAt(const uint8_t* pby)
 {
-    stLevel level;
-    level.pad.nLength = pby[0];
-    std::memcpy(level.pad.abyUnit, pby + 1, 4);
-    level.nBytes = Get32(pby + 5);
-    level.pbyWeights = pby + CNASortKey::kLevelHeader;
-    return level;
+    return {pby, pby + CNASortKey::kLevelHeader, Get32(pby + 5)};
 }
 
 // The tail of the longer text against the shorter one's padding: -1, 0 or
 // 1 as the tail sorts before, with or after it.
-int nTailAgainstPad(const uint8_t* pbyTail, size_t nTail, const CNASortKey::stPad& pad)
+int nTailAgainstPad(const uint8_t* pbyTail, size_t nTail, const uint8_t* pbyPad)
 {
-    if (pad.nLength == CNASortKey::kHighPad)
+    const unsigned nUnit = pbyPad[0];
+    if (nUnit == CNASortKey::kHighPad)
         return -1;
-    if (pad.nLength == 0)
+    if (nUnit == 0 || nUnit > 4)
         return 1;
     for (size_t i = 0; i < nTail; ++i) {
-        const uint8_t byPad = pad.abyUnit[i % pad.nLength];
+        const uint8_t byPad = pbyPad[1 + i % nUnit];
         if (pbyTail[i] != byPad)
             return pbyTail[i] < byPad ? -1 : 1;
     }
@@ -77,9 +74,9 @@ int nCompareLevels(const stLevel& a, const stLevel& b)
     if (c != 0)
         return c < 0 ? -1 : 1;
     if (a.nBytes > nCommon)
-        return nTailAgainstPad(a.pbyWeights + nCommon, a.nBytes - nCommon, b.pad);
+        return nTailAgainstPad(a.pbyWeights + nCommon, a.nBytes - nCommon, b.pbyPad);
     if (b.nBytes > nCommon)
-        return -nTailAgainstPad(b.pbyWeights + nCommon, b.nBytes - nCommon, a.pad);
+        return -nTailAgainstPad(b.pbyWeights + nCommon, b.nBytes - nCommon, a.pbyPad);
     return 0;
 }
 
@@ -96,15 +93,18 @@ int nCompare(const uint8_t* pbyA, const uint8_t* pbyB, const std::vector<std::st
     const unsigned nLevels = std::min({static_cast<unsigned>(pbyA[1]), static_cast<unsigned>(pbyB[1]), nMostLevels});
     const uint8_t* pbyLevelA = pbyA + CNASortKey::kHeader;
     const uint8_t* pbyLevelB = pbyB + CNASortKey::kHeader;
+    uint8_t abyPad[5];
     for (unsigned k = 0; k < nLevels; ++k) {
         stLevel a = LevelAt(pbyLevelA);
         stLevel b = LevelAt(pbyLevelB);
         if (pPads != nullptr && k < pPads->size()) {
             const CNASortKey::stPad pad = CNASortKey::stPad::s_Of((*pPads)[k]);
+            abyPad[0] = pad.nLength;
+            std::memcpy(abyPad + 1, pad.abyUnit, 4);
             if (pbyA[0] == CNASortKey::kValueRecord)
-                a.pad = pad;
+                a.pbyPad = abyPad;
             if (pbyB[0] == CNASortKey::kValueRecord)
-                b.pad = pad;
+                b.pbyPad = abyPad;
         }
         const int c = nCompareLevels(a, b);
         if (c != 0)
@@ -240,7 +240,10 @@ int CNASortKey::bRecord(const CAny& clValue, uint8_t nKind, std::string* psOut) 
         return 1;
     }
     stPad pad;
-    std::string sWeights;
+    // The level's header first, its weights straight after it, its pad and
+    // length written when they are known.
+    s_BeginRecord(psOut, nKind, 1);
+    s_AddLevel(psOut, nullptr, 0, pad);
     if (m_eKind == kText) {
         std::wstring sText;
         if (!s_bText(clValue, &sText) || pclGetServerCollation() != nullptr)
@@ -252,26 +255,31 @@ int CNASortKey::bRecord(const CAny& clValue, uint8_t nKind, std::string* psOut) 
             for (unsigned b = 0; b < nBytes; ++b)
                 pad.abyUnit[b] = static_cast<uint8_t>(llPad >> (8 * (nBytes - 1 - b)));
         }
-        sWeights.reserve(sText.size() * nBytes);
+        psOut->reserve(psOut->size() + sText.size() * nBytes);
         uint32_t anWeights[CNACollation::kMaxCharWeights];
         for (const wchar_t c : sText) {
             const int n = m_pclCollation->nCharWeights(static_cast<uint32_t>(c), anWeights);
             for (int k = 0; k < n; ++k) {
                 for (int b = static_cast<int>(nBytes) - 1; b >= 0; --b)
-                    sWeights.push_back(static_cast<char>(anWeights[k] >> (8 * b)));
+                    psOut->push_back(static_cast<char>(anWeights[k] >> (8 * b)));
             }
         }
-    } else if (!s_bBytes(clValue, &sWeights)) {
-        return 0;
+    } else {
+        std::string sBytes;
+        if (!s_bBytes(clValue, &sBytes))
+            return 0;
+        psOut->append(sBytes);
     }
-    if (sWeights.size() > UINT32_MAX)
+    const size_t nWeights = psOut->size() - kHeader - kLevelHeader;
+    if (nWeights > UINT32_MAX)
         return 0;
     if (nKind == kLowBound)
         pad = stPad();
     else if (nKind == kHighBound)
         pad.nLength = kHighPad;
-    s_BeginRecord(psOut, nKind, 1);
-    s_AddLevel(psOut, reinterpret_cast<const uint8_t*>(sWeights.data()), sWeights.size(), pad);
+    (*psOut)[kHeader] = static_cast<char>(pad.nLength);
+    std::memcpy(psOut->data() + kHeader + 1, pad.abyUnit, 4);
+    Put32(psOut, kHeader + 5, static_cast<uint32_t>(nWeights));
     return 1;
 }
 
@@ -285,6 +293,9 @@ size_t CNASortKey::s_nRecordSize(const uint8_t* pbyRecord)
 
 int CNASortKey::s_nCompareRecords(const uint8_t* pbyA, const uint8_t* pbyB)
 {
+    // Values of one level, the most compared, straight.
+    if (pbyA[0] == kValueRecord && pbyB[0] == kValueRecord && pbyA[1] == 1 && pbyB[1] == 1)
+        return nCompareLevels(LevelAt(pbyA + kHeader), LevelAt(pbyB + kHeader));
     return nCompare(pbyA, pbyB, nullptr);
 }
 
