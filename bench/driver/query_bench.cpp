@@ -23,9 +23,12 @@ constexpr long kItemByName = 16;            // INADataSourceDescription::piNAGet
 constexpr unsigned kAsWritten = 4;
 
 const wchar_t* const kTable = L"q";
-// Without a unique item: the driver browses the whole result in one go.
+// Without a unique item: the driver browses the whole result in one go. The
+// q4u measure reads the names of the server's collation in their place.
 const wchar_t* const kQuery = L"SELECT name, qty, price, created, note FROM q";
 const wchar_t* const kItems[] = {L"name", L"qty", L"price", L"created", L"note"};
+const wchar_t* const kQueryUca = L"SELECT uname, qty, price, created, note FROM q";
+const wchar_t* const kItemsUca[] = {L"uname", L"qty", L"price", L"created", L"note"};
 
 // A value as the host reads it: 1 for NULL, an integer as it is, a text's
 // length in characters plus its first one, any other 2.
@@ -73,11 +76,12 @@ bool QueryBench::bDescribe()
 bool QueryBench::bRunQuery()
 {
     Road& r = m_road;
-    const std::wstring text = kQuery;
+    const bool bUca = m_settings.sMeasure == "q4u";
+    const std::wstring text = bUca ? kQueryUca : kQuery;
     vxstandin::ParsedQuerySpec spec{.text = text};
     const long nFrom = static_cast<long>(text.find(L"FROM q")) + 5;
     spec.from = {{.name = kTable, .position = {nFrom, nFrom}, .description = r.m_piDescription}};
-    for (const wchar_t* pszItem : kItems) {
+    for (const wchar_t* pszItem : bUca ? kItemsUca : kItems) {
         INAItemDescription* piItem = CallSlot<INAItemDescription*>(r.m_piDescription, kItemByName, pszItem);
         if (piItem == nullptr)
             return bFail("INADataSourceDescription::piNAGetItem");
@@ -90,7 +94,7 @@ bool QueryBench::bRunQuery()
     m_query = std::make_unique<StandinParsedQuery>(spec);
     StandinQueryExecution execution(0, L"");
     const std::string& m = m_settings.sMeasure;
-    const unsigned nMode = m == "q4" || m == "q4i" ? kAsWritten : 0;
+    const unsigned nMode = m == "q4" || m == "q4i" || m == "q4u" ? kAsWritten : 0;
     INATable* piTable = nullptr;
     auto* piContext = static_cast<INAContext*>(&r.m_context);
     auto* piConnection = static_cast<INAConnectionDescription*>(&r.m_connection);
@@ -155,7 +159,7 @@ int QueryBench::nRun()
     m_values.resize(std::size(kItems));
     uint64_t nRows = 0, nChecksum = 0;
     vxbench::Window first, whole;
-    const wchar_t* pszItem = m_settings.sMeasure == "q4i" ? L"name" : L"";
+    const wchar_t* pszItem = m_settings.sMeasure == "q4i" ? L"name" : m_settings.sMeasure == "q4u" ? L"uname" : L"";
     if (bOk) {
         whole.Start();
         first.Start();
@@ -185,8 +189,8 @@ int QueryBench::nRun()
 int main(int argc, char** argv)
 {
     const std::string sMeasure = argc == 4 ? argv[3] : "";
-    if (sMeasure != "q0" && sMeasure != "q33" && sMeasure != "q4" && sMeasure != "q4i") {
-        std::fprintf(stderr, "usage: query_bench <vxmysql.so> <libstandin_host.so> q0|q33|q4|q4i\n");
+    if (sMeasure != "q0" && sMeasure != "q33" && sMeasure != "q4" && sMeasure != "q4i" && sMeasure != "q4u") {
+        std::fprintf(stderr, "usage: query_bench <vxmysql.so> <libstandin_host.so> q0|q33|q4|q4i|q4u\n");
         return 2;
     }
     RoadSettings settings;

@@ -7,7 +7,10 @@
 //   q33  the same by slot 33 with an execution object;
 //   q4   the query sent as written (mode 4), read the same way;
 //   q4i  the query sent as written, browsed by an item (its index) from its
-//        first read on.
+//        first read on: a text of utf8mb4_general_ci, which the driver's own
+//        table weighs;
+//   q4u  the same by the same texts in utf8mb4_uca1400_ai_ci, which the
+//        server weighs for the driver.
 // Every record is read through the record buffer. It prints the RESULT line
 // of bench_checksum.h for the whole read, FIRST with the seconds to the
 // first record (the query's execution and its first read), and PEAK.

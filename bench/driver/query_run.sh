@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # A host query's result of two million rows of about 100 bytes in the
 # driver's three ways (query_bench.h: slot 16, slot 33 with an execution
-# object, sent as written, and sent as written then browsed by an item)
+# object, sent as written, and sent as written then browsed by a text item,
+# in a collation the driver's own table weighs and in one the server weighs)
 # against the raw client loops over the same rows (query_raw.cpp: the
 # library's streamed result and its stored one), each measure a process of
 # its own, in interleaved rounds.
-#   bench/driver/query_run.sh ROUNDS [--rows N] [--driver VXMYSQL_SO]
+#   bench/driver/query_run.sh ROUNDS [--rows N] [--driver VXMYSQL_SO] [--only M,M...]
 # A release build (no sanitizers); a server of its own. It prints the raw
 # lines and a table of medians: seconds to the first row and to the last,
 # peak resident memory, the SELECTs the server ran for the measure (one
@@ -13,19 +14,32 @@
 # build of vxmysql.so (an earlier one) with the same host program.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
-usage() { echo "usage: query_run.sh ROUNDS [--rows N] [--driver VXMYSQL_SO]" >&2; exit 2; }
+usage() { echo "usage: query_run.sh ROUNDS [--rows N] [--driver VXMYSQL_SO] [--only M,M...]" >&2; exit 2; }
 [[ ${1:-} =~ ^[1-9][0-9]?$ ]] || usage
 rounds=$1
 shift
 rows=2000000 driver=
+measures=(raw-use raw-store q0 q33 q4 q4i q4u)
 while (($#)); do
   case $1 in
     --rows) [[ ${2:-} =~ ^[1-9][0-9]*$ ]] || usage; rows=$2; shift 2 ;;
     --driver) [[ -f ${2:-} ]] || usage; driver=$(cd "$(dirname "$2")" && pwd)/$(basename "$2"); shift 2 ;;
+    # Some measures only (raw-store, the ratios' base, always among them).
+    --only) [[ ${2:-} =~ ^[a-z0-9,-]+$ ]] || usage
+      IFS=, read -r -a measures <<<"raw-store,${2//raw-store/}"
+      shift 2 ;;
     *) usage ;;
   esac
 done
-measures=(raw-use raw-store q0 q33 q4 q4i)
+clean=()
+for m in "${measures[@]}"; do
+  case $m in
+    '') ;;
+    raw-use | raw-store | q0 | q33 | q4 | q4i | q4u) clean+=("$m") ;;
+    *) usage ;;
+  esac
+done
+measures=("${clean[@]}")
 
 build=$root/build/release
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVX_SANITIZE=OFF -DVX_TESTS=ON -DVX_BENCH=ON >/dev/null

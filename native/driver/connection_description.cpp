@@ -7,6 +7,7 @@
 #include "common/text/charset.h"
 #include "common/text/str_locale.h"
 #include "native/driver/transaction.h"
+#include "native/model/collation_catalog.h"
 #include "native/model/type_map.h"
 
 CTString CNAConnectionDescription::m_csClientVersion;

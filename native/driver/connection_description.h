@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 
 #include "common/text/ct_string.h"
 #include "common/text/xy_string_concat.h"
@@ -12,6 +14,7 @@
 #include "native/driver/na_forward.h"
 #include "native/model/interf.h"
 
+class CNACollationCatalog;
 class CNAMapConvertType;
 class _CXErrorModule32;
 
@@ -291,6 +294,14 @@ public:
     // string is left as it was when no row came or the value has no text.
     // The query's result.
     int bGetRequestedValueString(CNAError* pclError, CTString* pcsValue, int nColumn, const wchar_t* pszSQL);
+    // Runs a query of the driver's own and hands each row of its result to
+    // fnRow, the statement standing on it; the rows stop at the first that
+    // fnRow refuses (answers 0). 0 when the query or a fetch failed (the
+    // error object says why) or a row was refused.
+    int bForEachRow(CNAError* pclError, const wchar_t* pszSQL, const std::function<int(CNAStatementSQL&)>& fnRow);
+    // What the driver has asked the server of collations on this
+    // connection (collation_catalog.h), made on first use.
+    CNACollationCatalog& clGetCollationCatalog();
     // The connection's details on the error object's main error; nothing
     // without an error object.
     void AddInfoNative(CNAError* pclError);
@@ -472,6 +483,7 @@ protected:
     uint32_t m_nOpenStates = 0;
     uint32_t m_nSavepointGenerator = 0;
     eTextTransactionEnd m_eTextTransactionEnd = eTextTransactionEnd::None;
+    std::unique_ptr<CNACollationCatalog> m_pCollationCatalog;
     uint32_t m_nTextEndCode = 0;
     CTString m_csTextEndMessage;
     CTString m_csTextCommittedBy;

@@ -1,6 +1,7 @@
 // The connection's own statements: the table and query locks, the internal
-// statements that need no result or one value, and the diagnosis this
-// driver does not offer.
+// statements that need no result, one value or each row of a result, and
+// the diagnosis this driver does not offer; and what it keeps of the
+// collations it asked the server about.
 //
 // An internal statement is an execution statement of the driver's
 // SQL-functions object, made for the one run: the connection holds it for
@@ -13,6 +14,7 @@
 #include "native/driver/driver_sql.h"
 #include "native/driver/error_object.h"
 #include "native/driver/error_sites.h"
+#include "native/model/collation_catalog.h"
 
 namespace {
 
@@ -75,6 +77,20 @@ int CNAConnectionDescription::bGetRequestedValue(CNAError* pclError, CAny* pclVa
     return bDone;
 }
 
+int CNAConnectionDescription::bForEachRow(CNAError* pclError, const wchar_t* pszSQL,
+                                          const std::function<int(CNAStatementSQL&)>& fnRow)
+{
+    CNAStatementSQL* pclStatement = pclInternalStatement(this, pclError);
+    if (pclStatement == nullptr)
+        return 0;
+    int bDone = pclStatement->bExecuteDirect(pszSQL, nullptr, 0);
+    while (bDone && (bDone = pclStatement->bFetch(0)) && pclStatement->bHasCurrentRow())
+        bDone = fnRow(*pclStatement);
+    (void)pclStatement->bReset();
+    pclStatement->nRelease();
+    return bDone;
+}
+
 int CNAConnectionDescription::bGetRequestedValueString(CNAError* pclError, CTString* pcsValue, int nColumn,
                                                        const wchar_t* pszSQL)
 {
@@ -99,4 +115,11 @@ int CNAConnectionDescription::bDiagnose(CNAError* pclError, CAny*, const wchar_t
     // The message takes no argument: the table goes in as the error's table.
     CNAError::g_RaiseSiteError(pclError, NASite::kDiagnoseNotAvailable, this, pszTable, nullptr);
     return 0;
+}
+
+CNACollationCatalog& CNAConnectionDescription::clGetCollationCatalog()
+{
+    if (m_pCollationCatalog == nullptr)
+        m_pCollationCatalog = std::make_unique<CNACollationCatalog>();
+    return *m_pCollationCatalog;
 }

@@ -1,6 +1,8 @@
 // The driver's table registry: one table object per database table of a
 // connection, and per named query result of a host context, with the
-// slots that hand tables and descriptions to the host.
+// slots that hand tables and descriptions to the host. A table object
+// handed out again while no context has it open takes the description the
+// host hands with it.
 //
 // A table lives in the registry from its registration until a release
 // leaves only the registry's reference, it is unregistered, or the driver
@@ -10,6 +12,7 @@
 #include <cstdlib>
 
 #include "common/system/x_error.h"
+#include "common/text/str_compare.h"
 #include "native/access/table.h"
 #include "native/driver/connection_description.h"
 #include "native/driver/driver.h"
@@ -17,7 +20,34 @@
 #include "native/driver/error_object.h"
 #include "native/driver/host_context.h"
 #include "native/driver/registry_keys.h"
+#include "native/model/collation_catalog.h"
 #include "native/model/data_source_description.h"
+#include "native/model/na_item_description.h"
+
+namespace {
+
+// Whether two descriptions hold the same items, in order, by name (case
+// ignored) and type.
+bool bSameItems(INADataSourceDescription* piA, INADataSourceDescription* piB)
+{
+    if (piA == nullptr || piB == nullptr || piA->nGetNumItems() != piB->nGetNumItems())
+        return false;
+    bool bSame = true;
+    for (unsigned i = 0; bSame && i < piA->nGetNumItems(); ++i) {
+        INAItemDescription* piItemA = piA->piNAGetItem(i);
+        INAItemDescription* piItemB = piB->piNAGetItem(i);
+        bSame = piItemA != nullptr && piItemB != nullptr && piItemA->eNAGetItemType() == piItemB->eNAGetItemType() &&
+                piItemA->pszGetName() != nullptr && piItemB->pszGetName() != nullptr &&
+                STR_nCompareW(piItemA->pszGetName(), piItemB->pszGetName(), LOCALE_FLAG_IGNORE_CASE) == 0;
+        if (piItemA != nullptr)
+            piItemA->nExternalRelease();
+        if (piItemB != nullptr)
+            piItemB->nExternalRelease();
+    }
+    return bSame;
+}
+
+}  // namespace
 
 CNATable* CNADriver::_pclFindTable(const wchar_t* pszKey)
 {
@@ -42,8 +72,23 @@ CNATable* CNADriver::_pclGetTable(INADataSourceDescription* piSource, CNAConnect
 {
     CTString csKey;
     CNATable* pclTable = _pclFindTable(piSource, pclConnection, &csKey);
-    if (pclTable != nullptr || csKey.nTaille() == 0)
+    if (pclTable != nullptr) {
+        // A table object no context has open takes the description the host
+        // hands in now when its items are others: the table may have been
+        // dropped and created again (or another renamed to its name) since
+        // the object was made, and its open checks the description it holds
+        // against the server's. One still open keeps the description its
+        // records are laid out by; one of the same items keeps its own.
+        INADataSourceDescription* piHeld = pclTable->piGetDataSourceNoRef();
+        if (piSource != nullptr && piHeld != piSource && pclTable->dwGetNbDataAccess() == 0 &&
+            !bSameItems(piHeld, piSource)) {
+            pclTable->_SetDataSource(piSource);
+            pclConnection->clGetCollationCatalog().ForgetTable(piSource->pszGetDBTableName());
+        }
         return pclTable;
+    }
+    if (csKey.nTaille() == 0)
+        return nullptr;
     pclTable = _pclAllocTable(csKey.pszGet(), piSource, pclConnection, m_pclError);
     if (pclTable == nullptr)
         return nullptr;

@@ -1,5 +1,6 @@
 // What both kinds of cached-table index share: the cached rows' values of
-// the column, the original row's, and the memo order.
+// the column, the original row's and the memo order (the texts the server
+// weighs: cache_index_server.cpp).
 #include "native/model/cache_index.h"
 
 #include <algorithm>
@@ -16,15 +17,21 @@
 #include "native/model/record_cache.h"
 #include "native/model/record_value.h"
 
+
 CIndexItem::CIndexItem(CNAError* pclError, CNARecordCache* pclCache, CNAColumn* pclColumn, CNAStatement* pclStatement)
     : m_pclError(pclError), m_pclCache(pclCache), m_pclColumn(pclColumn), m_pclStatement(pclStatement)
 {
     SetCollation(nullptr);
 }
 
-void CIndexItem::SetCollation(const CNACollation* pclCollation)
+void CIndexItem::SetCollation(const CNACollation* pclCollation, std::shared_ptr<CNAServerCollation> pServer,
+                              std::shared_ptr<stWeighedRows> pWeighed)
 {
-    m_clKeys.Init(m_pclColumn, pclCollation);
+    m_clKeys.Init(m_pclColumn, pclCollation, pServer);
+    // Only a text column is weighed by the server.
+    m_pServer = m_clKeys.pclGetServerCollation() != nullptr ? std::move(pServer) : nullptr;
+    m_pWeighed = m_pServer == nullptr ? nullptr : pWeighed != nullptr ? std::move(pWeighed)
+                                                                      : std::make_shared<stWeighedRows>();
 }
 
 const CAny* CIndexItem::_pclGetSearch(int* pbPrefix) const
@@ -109,6 +116,13 @@ int CIndexItem::_bGetOriginalValue(CAny* pclValue)
 
 int CIndexItem::_bCompareValues(int* pnResult, int nRow, const unsigned char* pbyRecord)
 {
+    if (_bServer()) {
+        const unsigned char* pbyRow = _pbyRowRecord(nRow);
+        if (pbyRow == nullptr)
+            return 0;
+        *pnResult = _nMemoOrder(pbyRow, pbyRecord);
+        return 1;
+    }
     CAny clValue;
     std::string sRecord;
     if (!_bGetRecordValue(&clValue, nRow) || !m_clKeys.bRecord(clValue, CNASortKey::kValueRecord, &sRecord))

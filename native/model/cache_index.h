@@ -11,16 +11,50 @@
 // CIndexFixedSizeItem (sortable keys in the in-memory B+ tree) and CIndexMemo
 // (a sorted array of row numbers, for memo columns).
 //
+// A text column whose collation the driver holds no table of is weighed by
+// the server (server_collation.h): every row's record is asked for in
+// batches when the index is built and kept by row number, a written row's
+// when it comes, a searched value's when it is searched. A memo of a
+// collation of several levels orders by its first level only, padded as =
+// pads, as the server's ORDER BY of a TEXT column does. A search in such a
+// column is judged row by row as the server's = or LIKE takes it: the whole
+// index is read once when the search starts (again after a write) and its
+// found rows marked. A generic search passes over the rows between the
+// first and the last found one that it does not find, as LIKE's rows need
+// not follow each other in the collation's order (a contraction such as the
+// Czech "ch" sorts after "h", and LIKE 'c%' finds it); an exact search reads
+// its rows in the result's order, as the server's WHERE c = v ORDER BY c
+// does (c is constant there), and = may take texts that sort apart (in
+// latin7's collations 'a' = 'a ', though a blank sorts above the end of a
+// text).
+//
 // The error object, the row cache, the column and the statement are named
 // without a reference: the table cache index that owns the index holds the
 // first three, and the statement it serves outlives it. No lock: callers
 // hold the driver-wide lock.
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "native/driver/na_forward.h"
+#include "native/model/record_blocks.h"
 #include "native/model/sort_key.h"
 
 class CNARecord;
+
+// The records of a column's rows in the server's weights, by row number,
+// with a hash of the text each was weighed from: kept by the table cache for
+// the result's life and shared by the indexes of that column, so that a new
+// index (a new search) weighs again only the rows written since.
+struct stWeighedRows
+{
+    std::vector<const unsigned char*> records;
+    std::vector<uint64_t> hashes;
+    CNARecordBlocks blocks;
+};
 
 class CIndexItem
 {
@@ -70,14 +104,15 @@ public:
     int _bCompareValues(int* pnResult, int nRow, const unsigned char* pbyRecord);
 
     // The collation the column's texts compare in (before bInit; the
-    // server's default one otherwise).
-    void SetCollation(const CNACollation* pclCollation);
-    // Whether a row's value of the column is found by a search of that value
-    // (see CNASortKey::bMatches).
-    int bMatches(const CAny& clRow, const CAny& clSearch, int bGeneric) const
-    {
-        return m_clKeys.bMatches(clRow, clSearch, bGeneric);
-    }
+    // server's default one otherwise): the driver's own table, or the
+    // server's weights.
+    void SetCollation(const CNACollation* pclCollation, std::shared_ptr<CNAServerCollation> pServer = {},
+                      std::shared_ptr<stWeighedRows> pWeighed = {});
+    // Whether the row at the current position, whose value of the column is
+    // the one given, is found by a search of that value (see
+    // CNASortKey::bMatches; the server's = or LIKE for its weighed texts). 0
+    // also when the server cannot be asked.
+    int bMatches(const CAny& clRow, const CAny& clSearch, int bGeneric);
     const CNASortKey& clGetKeys() const { return m_clKeys; }
 
     CNARecordCache* pclGetRecordCacheNoRef() const { return m_pclCache; }
@@ -85,6 +120,55 @@ public:
     CNAStatement* pclGetStatementNoRef() const { return m_pclStatement; }
 
 protected:
+    // --- Texts weighed by the server.
+    bool _bServer() const { return m_pServer != nullptr; }
+    CNAConnectionDescription* _pclConnection() const;
+    // Every present row's record asked of the server and kept (the rows
+    // weighed before and not written since are not asked again).
+    int _bWeighRows();
+    // The kept record of row n; weighed now when it has none (a row added
+    // since). Null when it cannot be had.
+    const unsigned char* _pbyRowRecord(int nRow);
+    // Row n's record kept: of the value, or of its cached value.
+    int _bKeepRowRecord(int nRow, const CAny* pclValue);
+    // The record of a value asked of the server (a few kept); null when it
+    // cannot be had.
+    const std::string* _psRecordOf(const CAny& clValue);
+    // The found rows of a search, marked by row number, for the statement's
+    // search as it is now; 0 when the server cannot be asked.
+    int _bPrepareServerSearch(const CAny& clSearch, int bGeneric);
+    // The rows (of the index's order) an exact or a generic search finds,
+    // marked in the list by row number; 0 when the server cannot be asked.
+    int _bMarkEqual(const std::vector<int32_t>& rows, const CAny& clSearch, const std::wstring& sSearch,
+                    std::vector<uint8_t>* pFound);
+    int _bMarkLike(const std::vector<int32_t>& rows, const std::wstring& sSearch, std::vector<uint8_t>* pFound);
+    // Row n's text: 1, 0 for NULL, -1 when the row cannot be read.
+    int _nRowText(int nRow, std::wstring* psText);
+    // Whether row n is found by the search prepared.
+    bool _bServerFound(int nRow) const
+    {
+        return nRow >= 0 && static_cast<size_t>(nRow) < m_search.found.size() && m_search.found[nRow] != 0;
+    }
+    // The position (in the index's order) the prepared search starts from,
+    // forwards or backwards; -1 when it finds no row.
+    int64_t _nServerStart(bool bBackward) const;
+    // The position one step from a position under the prepared search (see
+    // above); outside 0 to the count - 1 when there is none.
+    int64_t _nServerStep(int64_t nAt, int nDirection) const;
+    // The order of two records of a memo of the server's weights.
+    int _nMemoOrder(const unsigned char* pbyA, const unsigned char* pbyB) const;
+    // Room for a record in the blocks the index keeps; null without memory.
+    unsigned char* _pbyKeep(size_t nSize) { return m_blocks.pbyKeep(nSize); }
+    // Row n's record of the server's weights (null: none yet).
+    const unsigned char* _pbyKept(int nRow) const
+    {
+        return static_cast<size_t>(nRow) < m_pWeighed->records.size() ? m_pWeighed->records[static_cast<size_t>(nRow)]
+                                                                       : nullptr;
+    }
+    // Row n's record of the server's weights kept, weighed from a text of
+    // that hash.
+    int _bKeepWeighed(int nRow, const std::string& sRecord, uint64_t nHash);
+
     // The record whose original row is the current record's: the column's.
     CNARecord* _pclGetRecordNoRef() const;
     // The scratch row that cached rows are read into, made on first use;
@@ -97,10 +181,40 @@ protected:
     // whether it is generic on a text (a prefix, as LIKE takes it).
     const CAny* _pclGetSearch(int* pbPrefix) const;
 
+    // A search prepared in a column of the server's weights.
+    struct stServerSearch
+    {
+        bool bValid = false;
+        bool bNull = false;
+        int bGeneric = 0;
+        std::wstring sText;
+        uint64_t nGeneration = 0;
+        std::vector<uint8_t> found;
+        // The rows in the index's order when it was prepared.
+        std::vector<int32_t> rows;
+        // The first and last position of a found row (-1: none).
+        int64_t nFirst = -1;
+        int64_t nLast = -1;
+        // An exact search's found rows (row, position), by row.
+        std::vector<std::pair<int32_t, int64_t>> byRow;
+    };
+
     CNASortKey m_clKeys;
     CNAError* m_pclError;
     CNARecordCache* m_pclCache;
     CNAColumn* m_pclColumn;
     CNAStatement* m_pclStatement;
     CNARecordValue* m_pclRow = nullptr;
+    std::shared_ptr<CNAServerCollation> m_pServer;
+    std::shared_ptr<stWeighedRows> m_pWeighed;
+    // The rows of the index in its order, as the kind gives them (set by its
+    // constructor: the slots stay the ten above).
+    std::function<int(std::vector<int32_t>*)> m_fnRowsInOrder;
+    // Records of searched values, by their text.
+    std::unordered_map<std::wstring, std::string> m_searched;
+    // Changed by every row entered or removed: a prepared search is stale.
+    uint64_t m_nGeneration = 0;
+    stServerSearch m_search;
+    // The blocks the index's own records are kept in.
+    CNARecordBlocks m_blocks;
 };

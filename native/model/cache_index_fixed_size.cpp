@@ -22,8 +22,6 @@ namespace {
 // The pairs of a bulk load are gathered in one block up to this size (the
 // tree copies them once more to sort them); past it, rows go in one by one.
 constexpr uint64_t kBulkBytes = uint64_t{64} << 20;
-// The blocks the records are kept in.
-constexpr size_t kBlockBytes = size_t{1} << 20;
 
 int nCompareBytes(const void* pA, const void* pB, unsigned long nSize)
 {
@@ -49,6 +47,7 @@ CIndexFixedSizeItem::CIndexFixedSizeItem(CNAError* pclError, CNARecordCache* pcl
                                          CNAStatement* pclStatement)
     : CIndexItem(pclError, pclCache, pclColumn, pclStatement)
 {
+    m_fnRowsInOrder = [this](std::vector<int32_t>* pRows) { return _bRowsInOrder(pRows); };
 }
 
 CIndexFixedSizeItem::~CIndexFixedSizeItem()
@@ -72,23 +71,6 @@ int CIndexFixedSizeItem::s_nBytesToRow(const unsigned char* pby)
                             static_cast<uint32_t>(pby[2]) << 8 | pby[3]);
 }
 
-unsigned char* CIndexFixedSizeItem::_pbyKeep(size_t nSize)
-{
-    if (nSize > m_nFree) {
-        const size_t nBlock = nSize > kBlockBytes ? nSize : kBlockBytes;
-        std::unique_ptr<unsigned char[]> block(new (std::nothrow) unsigned char[nBlock]);
-        if (block == nullptr)
-            return nullptr;
-        m_pbyFree = block.get();
-        m_nFree = nBlock;
-        m_blocks.push_back(std::move(block));
-    }
-    unsigned char* pby = m_pbyFree;
-    m_pbyFree += nSize;
-    m_nFree -= nSize;
-    return pby;
-}
-
 int CIndexFixedSizeItem::_bKeyOf(const CAny* pclValue, unsigned char* pbyKey, uint8_t nKind, bool bKeep,
                                  std::string* psScratch)
 {
@@ -99,8 +81,16 @@ int CIndexFixedSizeItem::_bKeyOf(const CAny* pclValue, unsigned char* pbyKey, ui
         clCopy.SetNull();
     if (m_bRecords) {
         std::string sRecord;
-        if (!m_clKeys.bRecord(clCopy, nKind, &sRecord))
+        if (_bServer()) {
+            // The server's weights make value records only: a search starts
+            // from the value itself.
+            const std::string* psRecord = _psRecordOf(clCopy);
+            if (psRecord == nullptr)
+                return 0;
+            sRecord = *psRecord;
+        } else if (!m_clKeys.bRecord(clCopy, nKind, &sRecord)) {
             return 0;
+        }
         const unsigned char* pbyRecord = nullptr;
         if (bKeep) {
             unsigned char* pbyKept = _pbyKeep(sRecord.size());
@@ -123,6 +113,13 @@ int CIndexFixedSizeItem::_bKeyOf(const CAny* pclValue, unsigned char* pbyKey, ui
 
 int CIndexFixedSizeItem::_bKeyOfRow(int nRow, unsigned char* pbyKey)
 {
+    if (_bServer()) {
+        const unsigned char* pbyRecord = _pbyRowRecord(nRow);
+        if (pbyRecord == nullptr)
+            return 0;
+        std::memcpy(pbyKey, &pbyRecord, sizeof pbyRecord);
+        return 1;
+    }
     CAny clValue;
     return _bGetRecordValue(&clValue, nRow) && _bKeyOf(&clValue, pbyKey, CNASortKey::kValueRecord, true);
 }
@@ -148,6 +145,8 @@ int CIndexFixedSizeItem::bInit()
         _SetNoMemory();
         return 0;
     }
+    if (_bServer() && !_bWeighRows())
+        return 0;
     return _bLoadRows();
 }
 
@@ -214,8 +213,16 @@ int CIndexFixedSizeItem::_bEntryOf(int nRow, const CAny* pclValue, unsigned char
 int CIndexFixedSizeItem::bInsertRecord(int nRow, CAny* pclValue)
 {
     unsigned char abyRow[4];
-    if (m_pclTree == nullptr || nRow < 0 || !_bEntryOf(nRow, pclValue, abyRow, true, nullptr))
+    if (m_pclTree == nullptr || nRow < 0)
         return 0;
+    ++m_nGeneration;
+    if (_bServer()) {
+        if (!_bKeepRowRecord(nRow, pclValue) || !_bKeyOfRow(nRow, m_pbyKey))
+            return 0;
+        s_RowToBytes(nRow, abyRow);
+    } else if (!_bEntryOf(nRow, pclValue, abyRow, true, nullptr)) {
+        return 0;
+    }
     return m_pclTree->bInsert(m_pbyKey, abyRow);
 }
 
@@ -223,10 +230,16 @@ int CIndexFixedSizeItem::bDeleteRecord(int nRow, CAny* pclValue)
 {
     if (m_pclTree == nullptr || nRow < 0)
         return 1;
+    ++m_nGeneration;
     unsigned char abyRow[4];
     std::string sScratch;
-    if (!_bEntryOf(nRow, pclValue, abyRow, false, &sScratch))
+    // A row of the server's weights leaves with the record it came with.
+    if (_bServer() && _pbyKept(nRow) != nullptr) {
+        (void)_bKeyOfRow(nRow, m_pbyKey);
+        s_RowToBytes(nRow, abyRow);
+    } else if (!_bEntryOf(nRow, pclValue, abyRow, false, &sScratch)) {
         return 0;
+    }
     (void)m_pclTree->bDelete(m_pbyKey, abyRow);
     return 1;
 }
@@ -288,8 +301,27 @@ int CIndexFixedSizeItem::bGetRecordPosition(eNA_PARSEDIRECTION eDirection, int n
     const int64_t n = nCount;
     int bPrefix = 0;
     const CAny* pclSearch = _pclGetSearch(&bPrefix);
+    int bMoved = 0;
+    if (!(pclSearch != nullptr && _bServer() ? _bServerSearchMove(eDirection, n, pclSearch, bPrefix, &bMoved)
+                                             : _bMoveInOrder(eDirection, n, pclSearch, bPrefix, &bMoved)))
+        return 0;
+    const auto* pbyRow = static_cast<const unsigned char*>(m_pclTree->pReadValue());
+    if (!bMoved || pbyRow == nullptr)
+        return 1;
+    const int nRow = s_nBytesToRow(pbyRow);
+    if (pnRow != nullptr)
+        *pnRow = nRow;
+    if (pnDuplicateIndex != nullptr && m_pclTree->nNumDuplicates() > 1)
+        return _bDuplicateIndex(nRow, pnDuplicateIndex);
+    return 1;
+}
+
+int CIndexFixedSizeItem::_bMoveInOrder(eNA_PARSEDIRECTION eDirection, int64_t n, const CAny* pclSearch, int bPrefix,
+                                       int* pbMoved)
+{
+    *pbMoved = 0;
     std::string sScratch;
-    int bMoved;
+    int bMoved = 0;
     switch (static_cast<int>(eDirection)) {
     case 0:
         // The tree stays where it was when the search finds nothing: that
@@ -326,14 +358,7 @@ int CIndexFixedSizeItem::bGetRecordPosition(eNA_PARSEDIRECTION eDirection, int n
         bMoved = _bAdvance(0);
         break;
     }
-    const auto* pbyRow = static_cast<const unsigned char*>(m_pclTree->pReadValue());
-    if (!bMoved || pbyRow == nullptr)
-        return 1;
-    const int nRow = s_nBytesToRow(pbyRow);
-    if (pnRow != nullptr)
-        *pnRow = nRow;
-    if (pnDuplicateIndex != nullptr && m_pclTree->nNumDuplicates() > 1)
-        return _bDuplicateIndex(nRow, pnDuplicateIndex);
+    *pbMoved = bMoved;
     return 1;
 }
 
@@ -449,4 +474,82 @@ void CIndexFixedSizeItem::_FindOriginalRow(int nSkip, int* pbFound)
     // A walk stopped by the end of the index is a run that ended too.
     if (nSteps < nSkip && nSteps > 0)
         (void)m_pclTree->bAdvance(-nSteps, &nMoved, 0);
+}
+
+int CIndexFixedSizeItem::_nRowHere() const
+{
+    const auto* pbyRow = static_cast<const unsigned char*>(m_pclTree->pReadValue());
+    return pbyRow != nullptr ? s_nBytesToRow(pbyRow) : -1;
+}
+
+int CIndexFixedSizeItem::_bRowsInOrder(std::vector<int32_t>* pRows)
+{
+    pRows->clear();
+    if (m_pclTree == nullptr)
+        return 1;
+    // The walk moves the tree: it comes back to where it stood.
+    int nMoved = 0;
+    const bool bOnRecord = m_pclTree->bAdvance(0, &nMoved, 0) != 0;
+    const int nAt = bOnRecord ? nGetPreviousRecordNbr() : -1;
+    pRows->reserve(static_cast<size_t>(m_pclTree->nGetNumRecord()));
+    m_pclTree->GotoFirstRecord();
+    for (bool bOn = m_pclTree->nGetNumRecord() > 0; bOn; bOn = m_pclTree->bAdvance(1, &nMoved, 0) != 0)
+        pRows->push_back(_nRowHere());
+    if (bOnRecord)
+        m_pclTree->MoveTo(nAt);
+    else
+        m_pclTree->GotoEnd();
+    return 1;
+}
+
+int CIndexFixedSizeItem::_bServerMove(int64_t nCount)
+{
+    if (nCount == 0)
+        return _bAdvance(0);
+    const int nDirection = nCount > 0 ? 1 : -1;
+    int64_t nAt = nGetPreviousRecordNbr();
+    for (int64_t k = 0; k < (nCount > 0 ? nCount : -nCount); ++k) {
+        nAt = _nServerStep(nAt, nDirection);
+        if (nAt < 0 || nAt >= m_pclTree->nGetNumRecord())
+            return 0;
+    }
+    m_pclTree->MoveTo(static_cast<int>(nAt));
+    return 1;
+}
+
+int CIndexFixedSizeItem::_bServerSearchMove(eNA_PARSEDIRECTION eDirection, int64_t nCount, const CAny* pclSearch,
+                                            int bGeneric, int* pbMoved)
+{
+    *pbMoved = 0;
+    if (!_bPrepareServerSearch(*pclSearch, bGeneric))
+        return 0;
+    std::string sScratch;
+    switch (static_cast<int>(eDirection)) {
+    case 0:
+    case 1: {
+        const bool bFirst = static_cast<int>(eDirection) == 0;
+        const int64_t nFound = _nServerStart(!bFirst);
+        if (nFound >= 0) {
+            m_pclTree->MoveTo(static_cast<int>(nFound));
+        } else {
+            // Nothing found: where the value would stand, as on the server
+            // the rows after it follow.
+            if (!_bKeyOf(pclSearch, m_pbyKey, CNASortKey::kValueRecord, false, &sScratch))
+                return 0;
+            if (m_pclTree->pSearch(m_pbyKey, bFirst ? 0 : CMemBTree::kSearchLast) == nullptr)
+                return 1;
+        }
+        *pbMoved = _bServerMove(bFirst ? nCount - 1 : 1 - nCount);
+        return 1;
+    }
+    case 2:
+        *pbMoved = _bServerMove(nCount);
+        return 1;
+    case 3:
+        *pbMoved = _bServerMove(-nCount);
+        return 1;
+    default:
+        *pbMoved = _bAdvance(0);
+        return 1;
+    }
 }

@@ -15,12 +15,13 @@
 // LIKE finds them: it starts at the first row (the last, backwards) whose
 // weights begin with the prefix's, and passes over the rows among them that
 // LIKE would not find (a shorter text padded with blanks, a character that
-// expands to the prefix's weights) until it leaves them.
+// expands to the prefix's weights) until it leaves them. In a text column
+// of the server's weights every search goes from its first found row to
+// its last, passing over the others (cache_index.h).
 //
 // Values are keyed through a copy: keying a NULL value rewrites the value it
 // is given, and the values handed in belong to the caller.
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -85,17 +86,26 @@ private:
     // Moves by a count, the rows that a generic search passes over not
     // counted.
     int _bMove(int64_t nCount, const CAny* pclSearch, int bPrefix);
-    // Room for a record in the blocks.
-    unsigned char* _pbyKeep(size_t nSize);
+    // A move in the index's order: from an end, or from a search's first
+    // (last) row; 1 with *pbMoved 0 when there is no row to stand on.
+    int _bMoveInOrder(eNA_PARSEDIRECTION eDirection, int64_t n, const CAny* pclSearch, int bPrefix, int* pbMoved);
+    // A search in a text column of the server's weights: from its first (or
+    // last) found row, or, when none is found, from the place of its value.
+    int _bServerSearchMove(eNA_PARSEDIRECTION eDirection, int64_t nCount, const CAny* pclSearch, int bGeneric,
+                           int* pbMoved);
+    // Moves by a count, one row at a time, passing over the rows between
+    // the first and the last found one that the search does not find.
+    int _bServerMove(int64_t nCount);
+    // The rows in the index's order.
+    int _bRowsInOrder(std::vector<int32_t>* pRows);
+    // The row number at the tree's position; -1 off a record.
+    int _nRowHere() const;
 
     CMemBTree* m_pclTree = nullptr;
     uint32_t m_nKeySize = 0;
     unsigned char* m_pbyKey = nullptr;
     // The records of the rows' texts or bytes; null for the other kinds.
     bool m_bRecords = false;
-    std::vector<std::unique_ptr<unsigned char[]>> m_blocks;
-    unsigned char* m_pbyFree = nullptr;
-    size_t m_nFree = 0;
     // The prefix's bounds of the generic search under way.
     std::string m_sLow, m_sHigh;
 };

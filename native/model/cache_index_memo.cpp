@@ -19,6 +19,7 @@ const unsigned char* pbyOf(const std::string& s)
 CIndexMemo::CIndexMemo(CNAError* pclError, CNARecordCache* pclCache, CNAColumn* pclColumn, CNAStatement* pclStatement)
     : CIndexItem(pclError, pclCache, pclColumn, pclStatement)
 {
+    m_fnRowsInOrder = [this](std::vector<int32_t>* pRows) { return _bRowsInOrder(pRows); };
 }
 
 CIndexMemo::~CIndexMemo() = default;
@@ -27,11 +28,33 @@ int CIndexMemo::bInit()
 {
     if (m_pclCache == nullptr || m_pclColumn == nullptr)
         return 0;
+    if (_bServer() && !_bWeighRows())
+        return 0;
     const int nRows = m_pclCache->nGetRowCount();
     for (int i = 0; i < nRows; ++i) {
-        if (m_pclCache->eGetRecordState(i) == NA_RS_PRESENT && !bInsertRecord(i, nullptr))
+        if (m_pclCache->eGetRecordState(i) == NA_RS_PRESENT && !_bInsertRow(i))
             return 0;
     }
+    return 1;
+}
+
+int CIndexMemo::_bRecordOf(const CAny& clValue, uint8_t nKind, std::string* psOut)
+{
+    if (!_bServer())
+        return m_clKeys.bRecord(clValue, nKind, psOut);
+    const std::string* psRecord = _psRecordOf(clValue);
+    if (psRecord == nullptr)
+        return 0;
+    *psOut = *psRecord;
+    return 1;
+}
+
+int CIndexMemo::_bRowsInOrder(std::vector<int32_t>* pRows)
+{
+    const int nCount = m_tabRows.nGetNbElement();
+    pRows->assign(static_cast<size_t>(nCount), 0);
+    for (int i = 0; i < nCount; ++i)
+        (*pRows)[static_cast<size_t>(i)] = m_tabRows[i];
     return 1;
 }
 
@@ -104,11 +127,28 @@ int CIndexMemo::bInsertRecord(int nRow, CAny*)
 {
     if (nRow < 0)
         return 0;
+    ++m_nGeneration;
+    // The row's text is weighed again: a row written comes with its new
+    // value.
+    if (_bServer() && !_bKeepRowRecord(nRow, nullptr))
+        return 0;
+    return _bInsertRow(nRow);
+}
+
+int CIndexMemo::_bInsertRow(int nRow)
+{
     CAny clValue;
     std::string sRecord;
     int nPlace = 0;
-    if (!_bGetRecordValue(&clValue, nRow) || !m_clKeys.bRecord(clValue, CNASortKey::kValueRecord, &sRecord) ||
-        !_bBound(pbyOf(sRecord), true, &nPlace))
+    if (_bServer()) {
+        const unsigned char* pbyRecord = _pbyRowRecord(nRow);
+        if (pbyRecord == nullptr)
+            return 0;
+        sRecord.assign(reinterpret_cast<const char*>(pbyRecord), CNASortKey::s_nRecordSize(pbyRecord));
+    } else if (!_bGetRecordValue(&clValue, nRow) || !m_clKeys.bRecord(clValue, CNASortKey::kValueRecord, &sRecord)) {
+        return 0;
+    }
+    if (!_bBound(pbyOf(sRecord), true, &nPlace))
         return 0;
     if (!m_tabRows.Insere(nRow, nPlace)) {
         _SetNoMemory();
@@ -121,6 +161,7 @@ int CIndexMemo::bInsertRecord(int nRow, CAny*)
 
 int CIndexMemo::bDeleteRecord(int nRow, CAny*)
 {
+    ++m_nGeneration;
     const int nCount = m_tabRows.nGetNbElement();
     int i = 0;
     while (i < nCount && m_tabRows[i] != nRow)
@@ -150,18 +191,21 @@ int CIndexMemo::bGetRecordPosition(eNA_PARSEDIRECTION eDirection, int nCount, in
     int64_t nFrom;
     int nDirection = 1;
     int64_t nSteps;
+    const bool bServerSearch = pclSearch != nullptr && _bServer();
     switch (static_cast<int>(eDirection)) {
     case 0:
         // From the first entry not below the value: equal memos are read from
         // the first of them on, as the keys of the other columns are.
         nFrom = 0;
-        if (pclSearch != nullptr && !_bSearchStart(pclSearch, bPrefix, false, &nFrom))
+        if (pclSearch != nullptr && !(bServerSearch ? _bServerSearchStart(pclSearch, bPrefix, false, &nFrom)
+                                                    : _bSearchStart(pclSearch, bPrefix, false, &nFrom)))
             return 0;
         nSteps = n - 1;
         break;
     case 1:
         nFrom = nEntries - 1;
-        if (pclSearch != nullptr && !_bSearchStart(pclSearch, bPrefix, true, &nFrom))
+        if (pclSearch != nullptr && !(bServerSearch ? _bServerSearchStart(pclSearch, bPrefix, true, &nFrom)
+                                                    : _bSearchStart(pclSearch, bPrefix, true, &nFrom)))
             return 0;
         nDirection = -1;
         nSteps = n - 1;
@@ -187,7 +231,14 @@ int CIndexMemo::bGetRecordPosition(eNA_PARSEDIRECTION eDirection, int nCount, in
         nDirection = -nDirection;
     }
     int64_t nTarget = nFrom;
-    if (pclSearch != nullptr && bPrefix) {
+    if (bServerSearch) {
+        // Each step passes over the rows between the first and the last
+        // found one that the search does not find.
+        if (!_bPrepareServerSearch(*pclSearch, bPrefix))
+            return 0;
+        for (int64_t k = 0; k < nSteps && nTarget >= 0 && nTarget < nEntries; ++k)
+            nTarget = _nServerStep(nTarget, nDirection);
+    } else if (pclSearch != nullptr && bPrefix) {
         // Each step passes over the rows the search does not find.
         for (int64_t k = 0; k < nSteps && nTarget >= 0 && nTarget < nEntries; ++k) {
             nTarget += nDirection;
@@ -233,7 +284,7 @@ int CIndexMemo::bSetCurrentPos(int nRow, int, int* pbFound)
     if (nRow == -1) {
         CAny clValue;
         std::string sRecord;
-        if (!_bGetOriginalValue(&clValue) || !m_clKeys.bRecord(clValue, CNASortKey::kValueRecord, &sRecord) ||
+        if (!_bGetOriginalValue(&clValue) || !_bRecordOf(clValue, CNASortKey::kValueRecord, &sRecord) ||
             !_bFind(pbyOf(sRecord), 1, &nPosition, &bFound))
             return 0;
         if (nPosition < 0)
@@ -252,5 +303,23 @@ int CIndexMemo::bSetCurrentPos(int nRow, int, int* pbFound)
     m_bOff = 0;
     if (pbFound != nullptr)
         *pbFound = bFound;
+    return 1;
+}
+
+int CIndexMemo::_bServerSearchStart(const CAny* pclSearch, int bGeneric, bool bBackward, int64_t* pnIndex)
+{
+    if (!_bPrepareServerSearch(*pclSearch, bGeneric))
+        return 0;
+    const int64_t nFound = _nServerStart(bBackward);
+    if (nFound >= 0) {
+        *pnIndex = nFound;
+        return 1;
+    }
+    // Nothing found: where the value would stand.
+    std::string sRecord;
+    int nBound = 0;
+    if (!_bRecordOf(*pclSearch, CNASortKey::kValueRecord, &sRecord) || !_bBound(pbyOf(sRecord), bBackward, &nBound))
+        return 0;
+    *pnIndex = bBackward ? nBound - 1 : nBound;
     return 1;
 }

@@ -5,7 +5,9 @@
 // collation, binary data by its bytes), values read back from the cache for
 // every comparison. Equal memos follow each other in the order they were
 // entered. A generic search on a text passes over the rows LIKE would not
-// find, as the other index does.
+// find, as the other index does; in a text column of the server's weights
+// every search goes from its first found row to its last, passing over the
+// others (cache_index.h).
 //
 // Positions are indexes in the array: the current one (-1 for none).
 // Removing the current entry leaves the index "off" (no current row) until
@@ -61,6 +63,18 @@ private:
     // Past the rows between the prefix's bounds that LIKE does not find,
     // from an entry, in a direction.
     int _bSkipUnfound(const CAny* pclSearch, int nDirection, int64_t* pnIndex);
+    // The row entered at its place by its record; 0 when a memo cannot be
+    // read.
+    int _bInsertRow(int nRow);
+    // The record of a value into the text: the server's for its weighed
+    // texts.
+    int _bRecordOf(const CAny& clValue, uint8_t nKind, std::string* psOut);
+    // A search in a text column of the server's weights: the entry it starts
+    // from (first or last found, else the place of its value), -1 or the
+    // count when there is none.
+    int _bServerSearchStart(const CAny* pclSearch, int bGeneric, bool bBackward, int64_t* pnIndex);
+    // The rows in the index's order.
+    int _bRowsInOrder(std::vector<int32_t>* pRows);
 
     int32_t m_bOff = 0;
     CTTableau<int32_t> m_tabRows{1};

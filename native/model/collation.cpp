@@ -291,6 +291,10 @@ bool CNACollation::bLikePrefix(const wchar_t* pText, size_t nText, const wchar_t
     for (size_t i = 0; i < nPrefix; ++i) {
         if (pText[i] == pPrefix[i])
             continue;
+        // The unicode collations hold no weights past the plane: = weighs
+        // every such character alike, LIKE takes each for itself only.
+        if (m_eKind == kUnicode && (static_cast<uint32_t>(pText[i]) > 0xFFFF || static_cast<uint32_t>(pPrefix[i]) > 0xFFFF))
+            return false;
         const int n = nCharWeights(static_cast<uint32_t>(pText[i]), anText);
         if (n != nCharWeights(static_cast<uint32_t>(pPrefix[i]), anPrefix))
             return false;

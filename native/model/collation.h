@@ -9,14 +9,17 @@
 // Known: utf8mb4_/utf8mb3_general_ci, utf8mb4_/utf8mb3_unicode_ci (UCA
 // 4.0.0, primary weights), latin1_swedish_ci, their nopad forms, the _bin
 // and _nopad_bin forms (code points, or latin1's bytes) and binary. Any other
-// collation is compared as its character set's default one (s_pclOf): the
-// weights of the general collations for the utf8 sets and any other set,
-// latin1_swedish_ci for latin1, code points for the other _bin collations.
+// collation is weighed by the server (server_collation.h); only where the
+// server cannot weigh it is it compared as its character set's default one
+// (s_pclOf): the weights of the general collations for the utf8 sets and
+// any other set, latin1_swedish_ci for latin1, code points for the other
+// _bin collations.
 //
 // PAD SPACE (every collation but binary and the nopad forms): the shorter
 // text compares as if followed by blanks, so trailing blanks never count.
 // LIKE compares character by character, each character's weights with the
-// pattern character's, blanks included.
+// pattern character's, blanks included; the unicode collations take a
+// character past the plane, which they weigh as U+FFFD, for itself only.
 //
 // Texts reach the driver as wide characters: a latin1 text comes as the
 // code page 1252 characters of its bytes and weighs as those bytes. The

@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr int32_t kHighPad = INT32_MAX;
 // The key options of the column indexes.
 constexpr unsigned short kKeyOptions = 0x2800;
 
@@ -32,24 +31,130 @@ uint32_t Get32(const uint8_t* pby)
            static_cast<uint32_t>(pby[3]) << 24;
 }
 
-uint32_t nWeightAt(const uint8_t* pbyWeights, unsigned nBytes, size_t i)
-{
-    const uint8_t* pby = pbyWeights + i * nBytes;
-    uint32_t n = 0;
-    for (unsigned k = 0; k < nBytes; ++k)
-        n = n << 8 | pby[k];
-    return n;
-}
-
 int nRank(uint8_t nKind)
 {
     return nKind == CNASortKey::kLowBound ? -1 : nKind == CNASortKey::kHighBound ? 1 : 0;
 }
 
+// One level of a record as it is read: its pad (the unit's length, then the
+// unit) and its weights.
+struct stLevel
+{
+    const uint8_t* pbyPad;
+    const uint8_t* pbyWeights;
+    size_t nBytes;
+};
+
+stLevel LevelAt(const uint8_t* pby)
+{
+    return {pby, pby + CNASortKey::kLevelHeader, Get32(pby + 5)};
+}
+
+// The tail of the longer text against the shorter one's padding: -1, 0 or
+// 1 as the tail sorts before, with or after it.
+int nTailAgainstPad(const uint8_t* pbyTail, size_t nTail, const uint8_t* pbyPad)
+{
+    const unsigned nUnit = pbyPad[0];
+    if (nUnit == CNASortKey::kHighPad)
+        return -1;
+    if (nUnit == 0 || nUnit > 4)
+        return 1;
+    for (size_t i = 0; i < nTail; ++i) {
+        const uint8_t byPad = pbyPad[1 + i % nUnit];
+        if (pbyTail[i] != byPad)
+            return pbyTail[i] < byPad ? -1 : 1;
+    }
+    return 0;
+}
+
+int nCompareLevels(const stLevel& a, const stLevel& b)
+{
+    const size_t nCommon = a.nBytes < b.nBytes ? a.nBytes : b.nBytes;
+    const int c = nCommon > 0 ? std::memcmp(a.pbyWeights, b.pbyWeights, nCommon) : 0;
+    if (c != 0)
+        return c < 0 ? -1 : 1;
+    if (a.nBytes > nCommon)
+        return nTailAgainstPad(a.pbyWeights + nCommon, a.nBytes - nCommon, b.pbyPad);
+    if (b.nBytes > nCommon)
+        return -nTailAgainstPad(b.pbyWeights + nCommon, b.nBytes - nCommon, a.pbyPad);
+    return 0;
+}
+
+// The records compared level by level, with the pads of the list when one
+// is given.
+int nCompare(const uint8_t* pbyA, const uint8_t* pbyB, const std::vector<std::string>* pPads,
+             unsigned nMostLevels = CNASortKey::kMaxLevels)
+{
+    if (pbyA == pbyB)
+        return 0;
+    if (pbyA[0] == CNASortKey::kNullRecord || pbyB[0] == CNASortKey::kNullRecord)
+        return pbyA[0] == pbyB[0] ? 0 : pbyA[0] == CNASortKey::kNullRecord ? -1 : 1;
+    // A bound has its first level only: the levels both have decide.
+    const unsigned nLevels = std::min({static_cast<unsigned>(pbyA[1]), static_cast<unsigned>(pbyB[1]), nMostLevels});
+    const uint8_t* pbyLevelA = pbyA + CNASortKey::kHeader;
+    const uint8_t* pbyLevelB = pbyB + CNASortKey::kHeader;
+    uint8_t abyPad[5];
+    for (unsigned k = 0; k < nLevels; ++k) {
+        stLevel a = LevelAt(pbyLevelA);
+        stLevel b = LevelAt(pbyLevelB);
+        if (pPads != nullptr && k < pPads->size()) {
+            const CNASortKey::stPad pad = CNASortKey::stPad::s_Of((*pPads)[k]);
+            abyPad[0] = pad.nLength;
+            std::memcpy(abyPad + 1, pad.abyUnit, 4);
+            if (pbyA[0] == CNASortKey::kValueRecord)
+                a.pbyPad = abyPad;
+            if (pbyB[0] == CNASortKey::kValueRecord)
+                b.pbyPad = abyPad;
+        }
+        const int c = nCompareLevels(a, b);
+        if (c != 0)
+            return c;
+        pbyLevelA += CNASortKey::kLevelHeader + a.nBytes;
+        pbyLevelB += CNASortKey::kLevelHeader + b.nBytes;
+    }
+    const int nA0 = nRank(pbyA[0]), nB0 = nRank(pbyB[0]);
+    return nA0 < nB0 ? -1 : nA0 > nB0 ? 1 : 0;
+}
+
 }  // namespace
 
-void CNASortKey::Init(const CNAColumn* pclColumn, const CNACollation* pclCollation)
+CNASortKey::stPad CNASortKey::stPad::s_Of(const std::string& sUnit)
 {
+    stPad pad;
+    if (sUnit.size() <= sizeof pad.abyUnit) {
+        pad.nLength = static_cast<uint8_t>(sUnit.size());
+        std::memcpy(pad.abyUnit, sUnit.data(), sUnit.size());
+    }
+    return pad;
+}
+
+void CNASortKey::s_BeginRecord(std::string* psOut, uint8_t nKind, unsigned nLevels)
+{
+    psOut->assign(kHeader, '\0');
+    (*psOut)[0] = static_cast<char>(nKind);
+    (*psOut)[1] = static_cast<char>(nLevels);
+}
+
+void CNASortKey::s_AddLevel(std::string* psOut, const uint8_t* pbyWeights, size_t nBytes, const stPad& pad)
+{
+    const size_t nAt = psOut->size();
+    psOut->resize(nAt + kLevelHeader);
+    (*psOut)[nAt] = static_cast<char>(pad.nLength);
+    std::memcpy(psOut->data() + nAt + 1, pad.abyUnit, 4);
+    Put32(psOut, nAt + 5, static_cast<uint32_t>(nBytes));
+    if (nBytes > 0)
+        psOut->append(reinterpret_cast<const char*>(pbyWeights), nBytes);
+}
+
+bool CNASortKey::s_bIsNull(const CAny& clValue)
+{
+    return clValue.bIsNull() || clValue.nGetTypeCode() == 0;
+}
+
+void CNASortKey::Init(const CNAColumn* pclColumn, const CNACollation* pclCollation,
+                      std::shared_ptr<const CNAServerCollation> pServer)
+{
+    m_pServer = std::move(pServer);
     m_eKind = kFixed;
     // A composite key orders by the bytes of its components' keys.
     const bool bComposite = pclColumn != nullptr && pclColumn->bIsComposedKey();
@@ -100,7 +205,7 @@ void CNASortKey::FixedKey(const CAny& clValue, unsigned char* pbyKey) const
 bool CNASortKey::s_bText(const CAny& clValue, std::wstring* psOut)
 {
     psOut->clear();
-    if (clValue.bIsNull() || clValue.nGetTypeCode() == 0)
+    if (s_bIsNull(clValue))
         return false;
     CAny clCopy(clValue);
     const wchar_t* psz = NA_pszWideTextOf(&clCopy);
@@ -113,7 +218,7 @@ bool CNASortKey::s_bText(const CAny& clValue, std::wstring* psOut)
 bool CNASortKey::s_bBytes(const CAny& clValue, std::string* psOut)
 {
     psOut->clear();
-    if (clValue.bIsNull() || clValue.nGetTypeCode() == 0)
+    if (s_bIsNull(clValue))
         return false;
     CAny clCopy(clValue);
     unsigned long nSize = 0;
@@ -130,21 +235,27 @@ bool CNASortKey::s_bBytes(const CAny& clValue, std::string* psOut)
 
 int CNASortKey::bRecord(const CAny& clValue, uint8_t nKind, std::string* psOut) const
 {
-    psOut->assign(kHeader, '\0');
-    const bool bNull = clValue.bIsNull() || clValue.nGetTypeCode() == 0;
-    (*psOut)[0] = static_cast<char>(bNull ? kNullRecord : nKind);
-    if (bNull)
+    if (s_bIsNull(clValue)) {
+        s_BeginRecord(psOut, kNullRecord, 0);
         return 1;
-    int64_t llPad = CNACollation::kNoPad;
-    unsigned nBytes = 1;
-    size_t nWeights = 0;
+    }
+    stPad pad;
+    // The level's header first, its weights straight after it, its pad and
+    // length written when they are known.
+    s_BeginRecord(psOut, nKind, 1);
+    s_AddLevel(psOut, nullptr, 0, pad);
     if (m_eKind == kText) {
         std::wstring sText;
-        if (!s_bText(clValue, &sText))
+        if (!s_bText(clValue, &sText) || pclGetServerCollation() != nullptr)
             return 0;
-        nBytes = m_pclCollation->nWeightBytes();
-        llPad = m_pclCollation->llPadWeight();
-        psOut->reserve(kHeader + sText.size() * nBytes);
+        const unsigned nBytes = m_pclCollation->nWeightBytes();
+        const int64_t llPad = m_pclCollation->llPadWeight();
+        if (llPad != CNACollation::kNoPad) {
+            pad.nLength = static_cast<uint8_t>(nBytes);
+            for (unsigned b = 0; b < nBytes; ++b)
+                pad.abyUnit[b] = static_cast<uint8_t>(llPad >> (8 * (nBytes - 1 - b)));
+        }
+        psOut->reserve(psOut->size() + sText.size() * nBytes);
         uint32_t anWeights[CNACollation::kMaxCharWeights];
         for (const wchar_t c : sText) {
             const int n = m_pclCollation->nCharWeights(static_cast<uint32_t>(c), anWeights);
@@ -152,76 +263,52 @@ int CNASortKey::bRecord(const CAny& clValue, uint8_t nKind, std::string* psOut) 
                 for (int b = static_cast<int>(nBytes) - 1; b >= 0; --b)
                     psOut->push_back(static_cast<char>(anWeights[k] >> (8 * b)));
             }
-            nWeights += static_cast<size_t>(n);
         }
     } else {
         std::string sBytes;
         if (!s_bBytes(clValue, &sBytes))
             return 0;
         psOut->append(sBytes);
-        nWeights = sBytes.size();
     }
+    const size_t nWeights = psOut->size() - kHeader - kLevelHeader;
     if (nWeights > UINT32_MAX)
         return 0;
     if (nKind == kLowBound)
-        llPad = CNACollation::kNoPad;
+        pad = stPad();
     else if (nKind == kHighBound)
-        llPad = kHighPad;
-    (*psOut)[1] = static_cast<char>(nBytes);
-    Put32(psOut, 2, static_cast<uint32_t>(static_cast<int32_t>(llPad)));
-    Put32(psOut, 6, static_cast<uint32_t>(nWeights));
+        pad.nLength = kHighPad;
+    (*psOut)[kHeader] = static_cast<char>(pad.nLength);
+    std::memcpy(psOut->data() + kHeader + 1, pad.abyUnit, 4);
+    Put32(psOut, kHeader + 5, static_cast<uint32_t>(nWeights));
     return 1;
 }
 
 size_t CNASortKey::s_nRecordSize(const uint8_t* pbyRecord)
 {
-    return kHeader + static_cast<size_t>(Get32(pbyRecord + 6)) * pbyRecord[1];
+    size_t nSize = kHeader;
+    for (unsigned k = 0; k < pbyRecord[1]; ++k)
+        nSize += kLevelHeader + Get32(pbyRecord + nSize + 5);
+    return nSize;
 }
 
 int CNASortKey::s_nCompareRecords(const uint8_t* pbyA, const uint8_t* pbyB)
 {
-    if (pbyA == pbyB)
-        return 0;
-    if (pbyA[0] == kNullRecord || pbyB[0] == kNullRecord)
-        return pbyA[0] == pbyB[0] ? 0 : pbyA[0] == kNullRecord ? -1 : 1;
-    const unsigned nBytesA = pbyA[1], nBytesB = pbyB[1];
-    const int64_t llPadA = static_cast<int32_t>(Get32(pbyA + 2));
-    const int64_t llPadB = static_cast<int32_t>(Get32(pbyB + 2));
-    const size_t nA = Get32(pbyA + 6), nB = Get32(pbyB + 6);
-    const uint8_t* pbyWA = pbyA + kHeader;
-    const uint8_t* pbyWB = pbyB + kHeader;
-    const size_t nCommon = nA < nB ? nA : nB;
-    if (nBytesA == nBytesB) {
-        // Big-endian weights of one width compare as their bytes.
-        const int c = nCommon > 0 ? std::memcmp(pbyWA, pbyWB, nCommon * nBytesA) : 0;
-        if (c != 0)
-            return c < 0 ? -1 : 1;
-    } else {
-        for (size_t i = 0; i < nCommon; ++i) {
-            const uint32_t a = nWeightAt(pbyWA, nBytesA, i), b = nWeightAt(pbyWB, nBytesB, i);
-            if (a != b)
-                return a < b ? -1 : 1;
-        }
-    }
-    // The longer goes on against the shorter one's padding.
-    for (size_t i = nCommon; i < nA; ++i) {
-        const int64_t a = nWeightAt(pbyWA, nBytesA, i);
-        if (a != llPadB)
-            return a < llPadB ? -1 : 1;
-    }
-    for (size_t i = nCommon; i < nB; ++i) {
-        const int64_t b = nWeightAt(pbyWB, nBytesB, i);
-        if (b != llPadA)
-            return llPadA < b ? -1 : 1;
-    }
-    const int nA0 = nRank(pbyA[0]), nB0 = nRank(pbyB[0]);
-    return nA0 < nB0 ? -1 : nA0 > nB0 ? 1 : 0;
+    // Values of one level, the most compared, straight.
+    if (pbyA[0] == kValueRecord && pbyB[0] == kValueRecord && pbyA[1] == 1 && pbyB[1] == 1)
+        return nCompareLevels(LevelAt(pbyA + kHeader), LevelAt(pbyB + kHeader));
+    return nCompare(pbyA, pbyB, nullptr);
+}
+
+int CNASortKey::s_nCompareRecordsPadded(const uint8_t* pbyA, const uint8_t* pbyB, const std::vector<std::string>& pads,
+                                        unsigned nLevels)
+{
+    return nCompare(pbyA, pbyB, &pads, nLevels);
 }
 
 int CNASortKey::bMatches(const CAny& clRow, const CAny& clSearch, int bGeneric) const
 {
-    const bool bRowNull = clRow.bIsNull() || clRow.nGetTypeCode() == 0;
-    const bool bSearchNull = clSearch.bIsNull() || clSearch.nGetTypeCode() == 0;
+    const bool bRowNull = s_bIsNull(clRow);
+    const bool bSearchNull = s_bIsNull(clSearch);
     if (bRowNull || bSearchNull)
         return bRowNull && bSearchNull;
     if (m_eKind == kText) {

@@ -14,6 +14,7 @@
 #include "native/driver/error_object.h"
 #include "native/model/collation.h"
 #include "native/model/column.h"
+#include "native/model/cache_index.h"
 #include "native/model/column_sql.h"
 #include "native/model/na_item_description.h"
 #include "native/model/record_cache.h"
@@ -23,35 +24,6 @@ namespace {
 
 // Room for an item name, as a return to a position writes it back.
 constexpr size_t kItemNameRoom = 256;
-
-// The question of a column's collation to the schema tables; empty when a
-// name is missing or holds a backslash (which a server's escapes may read
-// either way: the column then keeps its character set's collation).
-std::wstring sCollationQuery(const std::wstring& sDB, const std::wstring& sTable, const std::wstring& sColumn)
-{
-    std::wstring sQuery = L"SELECT COLLATION_NAME FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = ";
-    const auto Literal = [](const std::wstring& s, std::wstring* psOut) {
-        if (s.empty() || s.find(L'\\') != std::wstring::npos)
-            return false;
-        *psOut += L'\'';
-        for (const wchar_t c : s) {
-            if (c == L'\'')
-                *psOut += L'\'';
-            *psOut += c;
-        }
-        *psOut += L'\'';
-        return true;
-    };
-    if (!Literal(sDB, &sQuery))
-        return {};
-    sQuery += L" AND TABLE_NAME = ";
-    if (!Literal(sTable, &sQuery))
-        return {};
-    sQuery += L" AND COLUMN_NAME = ";
-    if (!Literal(sColumn, &sQuery))
-        return {};
-    return sQuery;
-}
 
 }  // namespace
 
@@ -199,7 +171,7 @@ CNATableCacheIndex* CNATableCache::pclGetCacheIndex(CNAStatement* pclStatement, 
             m_pclError->pclGetXError()->SetErrorNoMemory();
         return nullptr;
     }
-    pclIndex->SetCollation(_pclCollationOf(pclColumn));
+    pclIndex->SetCollation(_CollationOf(pclColumn));
     if (!pclIndex->bInit()) {
         delete pclIndex;
         return nullptr;
@@ -229,12 +201,14 @@ void CNATableCache::_KeepColumnOrigins()
     }
 }
 
-const CNACollation* CNATableCache::_pclCollationOf(const CNAColumn* pclColumn)
+stColumnCollation CNATableCache::_CollationOf(const CNAColumn* pclColumn)
 {
+    stColumnCollation collation;
+    collation.pclBuiltIn = CNACollation::s_pclDefault();
     const INAItemDescription* piItem = pclColumn != nullptr ? pclColumn->piGetItemNoRef() : nullptr;
     const wchar_t* pszName = piItem != nullptr ? piItem->pszGetName() : nullptr;
     if (pszName == nullptr)
-        return CNACollation::s_pclDefault();
+        return collation;
     for (stColumnOrigin& origin : m_origins) {
         if (STR_nCompareW(origin.sName.c_str(), pszName, 3) != 0)
             continue;
@@ -242,24 +216,24 @@ const CNACollation* CNATableCache::_pclCollationOf(const CNAColumn* pclColumn)
             origin.bAsked = true;
             CNAConnectionDescription* pclConnection =
                 m_pclDataAccess != nullptr ? m_pclDataAccess->pclGetConnectionNoRef() : nullptr;
-            CTString csName;
-            // A refusal (no right to read the schema, a derived table) only
-            // leaves the column to its character set's collation: the host
-            // sees no error.
-            // The statement that asks counts its error object.
-            auto* pclQuiet = new (std::nothrow) CNAError;
-            if (pclQuiet != nullptr)
-                pclQuiet->AddRef();
-            const std::wstring sQuery = sCollationQuery(origin.sDB, origin.sTable, origin.sColumn);
-            if (pclQuiet != nullptr && !sQuery.empty() && pclConnection != nullptr &&
-                pclConnection->bGetRequestedValueString(pclQuiet, &csName, 0, sQuery.c_str()) && csName.nTaille() > 0)
-                origin.pclCollation = CNACollation::s_pclOf(csName.pszGet());
-            if (pclQuiet != nullptr)
-                pclQuiet->nRelease();
-            if (origin.pclCollation == nullptr)
-                origin.pclCollation = CNACollation::s_pclById(origin.nCharset);
+            if (pclConnection != nullptr) {
+                CNACollationCatalog& catalog = pclConnection->clGetCollationCatalog();
+                std::wstring sName = catalog.sColumnCollation(pclConnection, origin.sDB, origin.sTable, origin.sColumn);
+                // Without a column of a table: the collation the result's
+                // character set number names.
+                if (sName.empty() && origin.nCharset != 0) {
+                    const CNACollation* pclById = CNACollation::s_pclById(origin.nCharset);
+                    sName = pclById != nullptr ? std::wstring(pclById->pszGetName())
+                                               : catalog.sCollationOfId(pclConnection, origin.nCharset);
+                }
+                origin.collation = catalog.Collation(pclConnection, sName);
+                if (origin.collation.pServer != nullptr)
+                    origin.collation.pWeighed = std::make_shared<stWeighedRows>();
+            }
         }
-        return origin.pclCollation != nullptr ? origin.pclCollation : CNACollation::s_pclDefault();
+        if (origin.collation.pclBuiltIn != nullptr || origin.collation.pServer != nullptr)
+            return origin.collation;
+        return collation;
     }
-    return CNACollation::s_pclDefault();
+    return collation;
 }

@@ -21,9 +21,9 @@
 
 #include "common/system/vx_unknown.h"
 #include "native/driver/na_forward.h"
+#include "native/model/collation_catalog.h"
 #include "native/sql/filter_save.h"
 
-class CNACollation;
 class CNAFilter;
 class CNATableCacheIndex;
 
@@ -64,7 +64,7 @@ public:
     // A new built index over the complete cache for the column and the
     // statement, without a reference; null when the cache or the index
     // cannot be built (a half-built index is destroyed). A text column is
-    // ordered in its collation on the server (_pclCollationOf).
+    // ordered in its collation on the server (_CollationOf).
     CNATableCacheIndex* pclGetCacheIndex(CNAStatement* pclStatement, CNAColumn* pclColumn);
 
     CNAStatement* pclGetStatementNoRef() const { return m_pclStatement; }
@@ -81,10 +81,11 @@ private:
     // them).
     void _KeepColumnOrigins();
     // The collation of the result's column of that name: its column's on
-    // the server, asked once; without one (a computed column, an answer
+    // the server, as the connection's catalog has it (asked once per
+    // connection and table); without one (a computed column, an answer
     // refused) the collation the result's character set number names, else
     // the server's default one.
-    const CNACollation* _pclCollationOf(const CNAColumn* pclColumn);
+    stColumnCollation _CollationOf(const CNAColumn* pclColumn);
 
     struct stColumnOrigin
     {
@@ -94,7 +95,7 @@ private:
         std::wstring sColumn;
         unsigned nCharset = 0;
         bool bAsked = false;
-        const CNACollation* pclCollation = nullptr;
+        stColumnCollation collation;
     };
 
     CNAError* m_pclError;

@@ -11,10 +11,10 @@
 // without a reference.
 #include "common/system/vx_unknown.h"
 #include "native/driver/na_forward.h"
+#include "native/model/collation_catalog.h"
 
 class CAny;
 class CIndexItem;
-class CNACollation;
 class CNARecord;
 
 class CNATableCacheIndex : public CVXUnknown
@@ -29,7 +29,7 @@ public:
 
     // The collation the column's texts are ordered in, before bInit (the
     // server's default one otherwise).
-    void SetCollation(const CNACollation* pclCollation) { m_pclCollation = pclCollation; }
+    void SetCollation(const stColumnCollation& collation) { m_collation = collation; }
     // Makes the column index of the column's kind and builds it; 0 when it
     // cannot (out of memory with the error object's no-memory error).
     int bInit();
@@ -64,5 +64,5 @@ private:
     CIndexItem* m_pclIndex = nullptr;
     CNAColumn* m_pclColumn;
     CNAStatement* m_pclStatement;
-    const CNACollation* m_pclCollation = nullptr;
+    stColumnCollation m_collation;
 };

@@ -8,10 +8,12 @@
 // binary's last test (never between tests: the raw client shares it).
 #include <gtest/gtest.h>
 
+#include <cwchar>
 #include <memory>
 #include <string>
 
 #include "common/text/ct_string.h"
+#include "common/text/utf8_convert.h"
 #include "mysql/function_loader.h"
 #include "tests/host/db/standin_connection_description.h"
 #include "tests/mysql/mysql_connection_support.h"
@@ -24,6 +26,13 @@ inline std::wstring FromUtf8(const std::string& s)
     CTString cs;
     cs.SetANSIEx(s.c_str(), static_cast<int>(s.size()), 65001);
     return cs.pszGet();
+}
+inline std::string ToUtf8(const wchar_t* psz)
+{
+    const size_t nLength = psz != nullptr ? std::wcslen(psz) : 0;
+    std::string s(4 * nLength + 1, '\0');
+    s.resize(static_cast<size_t>(WideToUTF8(s.data(), static_cast<int>(s.size()), psz != nullptr ? psz : L"")));
+    return s;
 }
 
 // The host name that reaches a server by the route, and the extended keys

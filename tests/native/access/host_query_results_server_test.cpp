@@ -34,9 +34,7 @@ using vxtest::FromUtf8;
 
 constexpr unsigned kAsWritten = 4;
 constexpr eNA_PARSEDIRECTION kFirst = static_cast<eNA_PARSEDIRECTION>(0);
-constexpr eNA_PARSEDIRECTION kLast = static_cast<eNA_PARSEDIRECTION>(1);
 constexpr eNA_PARSEDIRECTION kNext = static_cast<eNA_PARSEDIRECTION>(2);
-constexpr eNA_PARSEDIRECTION kPrevious = static_cast<eNA_PARSEDIRECTION>(3);
 
 // Case, accents, trailing blanks, '' and NULL in s; NULL, 0 and negatives
 // in the numbers; '' and zero bytes in vb.
@@ -200,51 +198,12 @@ protected:
             m_tables.push_back(piTable);
         return piTable;
     }
-    // The id of the host's record buffer.
-    std::string Id(INATable* piTable, StandinContext& context)
-    {
-        CNAQFRecord* pclRecord = nullptr;
-        if (piTable->bGetRecord(&context, &pclRecord) != 1 || pclRecord == nullptr)
-            return "(no record)";
-        INADataSourceDescription* piSource = piTable->piGetDataSourceDescription();
-        INAItemDescription* piId = piSource != nullptr ? piSource->piNAGetItem(L"id") : nullptr;
-        CAny value;
-        const int bDefined = piId != nullptr && pclRecord->vbItemValueDefined(piId, 0);
-        if (bDefined)
-            static_cast<const CNAQFRecord*>(pclRecord)->vGetItemValue(&value, piId, 0);
-        if (piId != nullptr)
-            piId->nExternalRelease();
-        if (piSource != nullptr)
-            piSource->nExternalRelease();
-        // The host gives the buffer back.
-        EXPECT_EQ(1, piTable->bSetRecord(&context, pclRecord));
-        if (!bDefined)
-            return "(undefined)";
-        const wchar_t* psz = NA_pszWideTextOf(&value);
-        return psz != nullptr ? Utf8(psz) : "(null)";
-    }
-    // The host's loop: from an end (or a search), then next or previous
-    // while not out (while found, for a search). Every read must succeed.
+    // The host's loop, the search's value and kind given.
     std::vector<std::string> Loop(INATable* piTable, StandinContext& context, const wchar_t* pszItem, bool bForward,
                                   const Search* pSearch)
     {
-        std::vector<std::string> ids;
-        eNA_LOCKTYPE eLock = kLock;
-        const int bStarted =
-            pSearch != nullptr
-                ? piTable->bHRecherche(&context, pszItem, &pSearch->value, pSearch->bExact, 1, kLock, &eLock,
-                                       bForward ? 1 : 0, 0)
-                : piTable->bHLitxxx(&context, pszItem, bForward ? kFirst : kLast, 1, kLock, &eLock, 0);
-        EXPECT_EQ(1, bStarted) << ErrorOf(piTable, context);
-        while (bStarted && ids.size() < 40 && !bOut(piTable, context, pszItem) &&
-               (pSearch == nullptr || bFound(piTable, context, pszItem))) {
-            ids.push_back(Id(piTable, context));
-            if (piTable->bHLitxxx(&context, pszItem, bForward ? kNext : kPrevious, 1, kLock, &eLock, 0) != 1) {
-                ADD_FAILURE() << "after " << ids.back() << ": " << ErrorOf(piTable, context);
-                break;
-            }
-        }
-        return ids;
+        return HostLoop(piTable, context, pszItem, bForward, pSearch != nullptr ? &pSearch->value : nullptr,
+                        pSearch != nullptr ? pSearch->bExact : 1);
     }
     // The host's connection of the way's keys.
     StandinConnectionDescription& Host(const Way& way)
@@ -343,7 +302,7 @@ TEST_F(HostQueryResults, EveryWayReadsBrowsesAndSearchesAsTheServer)
                 eNA_LOCKTYPE eLock = kLock;
                 int bRead = piTable->bHLitxxx(&context, L"", kFirst, 1, kLock, &eLock, 0);
                 for (int n = 0; bRead == 1 && n < 40 && !bOut(piTable, context, L""); ++n) {
-                    ids.push_back(Id(piTable, context));
+                    ids.push_back(RecordItem(piTable, context, L"id"));
                     if (n == 2) {
                         const long nBefore = Counter(Host(way), "Com_select");
                         long llCount = -1;

@@ -96,6 +96,52 @@ TEST_F(TableOpen, OpenReadAndCloseForAContext)
     EXPECT_EQ("2", Count("t"));
 }
 
+// A table dropped and created with other columns, or another table renamed
+// to its name, while the host holds the first table object, closed: the
+// description the host reads now comes with the table object handed out
+// again, which opens and reads the table as the server has it now.
+TEST_F(TableOpen, ATableCreatedAgainOpensAsItNowIs)
+{
+    CNATable* pclFirst = TableOf("t", "CREATE TABLE t (id INT PRIMARY KEY, gone VARCHAR(10))");
+    ASSERT_NE(nullptr, pclFirst);
+    ASSERT_TRUE(m_client.bExecute("INSERT INTO t VALUES (1, 'old')"));
+    StandinContext& context = Context(1);
+    ASSERT_EQ(1, pclFirst->bHOuvre(&context, kAccess, nullptr)) << DriverError()->pszGetError();
+    ASSERT_EQ(1, ReadFirst(pclFirst, &context, L"id")) << DriverError()->pszGetError();
+    ASSERT_EQ(1, pclFirst->bHFerme(&context));
+
+    const struct
+    {
+        const char* pszName;
+        const char* pszMake;
+        const wchar_t* pszItem;
+        const wchar_t* pszValue;
+    } aCases[] = {
+        {"dropped and created", "CREATE TABLE t (id INT PRIMARY KEY, fresh INT)", L"fresh", L"42"},
+        {"another renamed to its name", "CREATE TABLE other (id INT PRIMARY KEY, label VARCHAR(5))", L"label", L"42"},
+    };
+    for (const auto& c : aCases) {
+        SCOPED_TRACE(c.pszName);
+        ASSERT_TRUE(m_client.bExecute("DROP TABLE t")) << m_client.sError();
+        ASSERT_TRUE(m_client.bExecute(c.pszMake)) << m_client.sError();
+        if (!bTableExists("t"))
+            ASSERT_TRUE(m_client.bExecute("RENAME TABLE other TO t")) << m_client.sError();
+        ASSERT_TRUE(m_client.bExecute("INSERT INTO t VALUES (7, 42)")) << m_client.sError();
+        INADataSourceDescription* piNow = Describe("t");
+        ASSERT_NE(nullptr, piNow);
+        CNATable* pclAgain = Table(piNow);
+        ASSERT_NE(nullptr, pclAgain);
+        INADataSourceDescription* piHeld = pclAgain->piGetDataSourceDescription();
+        EXPECT_EQ(piNow, piHeld);
+        if (piHeld != nullptr)
+            piHeld->nExternalRelease();
+        ASSERT_EQ(1, pclAgain->bHOuvre(&context, kAccess, nullptr)) << DriverError()->pszGetError();
+        ASSERT_EQ(1, ReadFirst(pclAgain, &context, L"id")) << DriverError()->pszGetError();
+        EXPECT_EQ(std::wstring(c.pszValue), Current(pclAgain, &context, c.pszItem));
+        ASSERT_EQ(1, pclAgain->bHFerme(&context));
+    }
+}
+
 // A connection that does not open: no data access is made, the
 // connection's error is in the driver's error object, and copied into the
 // context's when the driver keeps a context for it.

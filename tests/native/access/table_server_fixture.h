@@ -26,6 +26,7 @@
 #include "native/driver/error_object.h"
 #include "native/driver/wide_text_value.h"
 #include "native/model/column.h"
+#include "native/model/qf_record.h"
 #include "native/model/record.h"
 #include "native/model/na_data_source_description.h"
 #include "tests/common/text/any_vm_fixture.h"
@@ -36,14 +37,6 @@
 #include "tests/support/scratch_database.h"
 
 namespace vxtest {
-
-inline std::string ToUtf8(const wchar_t* psz)
-{
-    const size_t nLength = psz != nullptr ? std::wcslen(psz) : 0;
-    std::string s(4 * nLength + 1, '\0');
-    s.resize(static_cast<size_t>(WideToUTF8(s.data(), static_cast<int>(s.size()), psz != nullptr ? psz : L"")));
-    return s;
-}
 
 // Rows read back by the raw client as text, each cell "NULL" or its bytes
 // in hexadecimal, the cells joined by "|", the rows sorted: compared byte
@@ -170,20 +163,8 @@ protected:
         eNA_LOCKTYPE eLock = kLock;
         return pclTable->bHLitxxx(piContext, pszItem, static_cast<eNA_PARSEDIRECTION>(0), 1, kLock, &eLock, 0);
     }
-    // The value of the column in the context's current record, as text;
-    // "(none)" when there is none.
     // What the host asks after a read by the item: whether the browse is out,
     // and whether the record is found (and the answer valid).
-    // The error the host reads after a call on the table in the context (the
-    // driver's without a table): its user error code and text.
-    std::string ErrorOf(INATable* piTable, StandinContext& context)
-    {
-        INAError* piError = piTable != nullptr ? piTable->piGetLastError(&context) : m_piDriver->piGetLastError();
-        CNAError* pclError = static_cast<CNAError*>(piError);
-        return pclError != nullptr ? "error " + std::to_string(pclError->nGetUserErrorCode()) + ": " +
-                                         ToUtf8(pclError->pszGetError())
-                                   : "no error object";
-    }
     static bool bOut(INATable* piTable, StandinContext& context, const wchar_t* pszItem)
     {
         int bOutside = 1;
@@ -196,6 +177,78 @@ protected:
         EXPECT_EQ(1, piTable->bEvalHTrouve(&context, pszItem, &bFoundHere, &bValid));
         return bFoundHere != 0 && bValid != 0;
     }
+    // The error the host reads after a call on the table (its context's, else
+    // the driver's), as text.
+    std::string ErrorOf(INATable* piTable, StandinContext& context) const
+    {
+        INAError* piError = piTable != nullptr ? piTable->piGetLastError(&context) : m_piDriver->piGetLastError();
+        CNAError* pclError = static_cast<CNAError*>(piError);
+        return pclError != nullptr ? "error " + std::to_string(pclError->nGetUserErrorCode()) + ": " +
+                                         ToUtf8(pclError->pszGetError())
+                                   : "no error object";
+    }
+    // The item of the host's record buffer, as text: "(null)" for NULL.
+    static std::string RecordItem(INATable* piTable, StandinContext& context, const wchar_t* pszItem)
+    {
+        INADataSourceDescription* piSource = piTable->piGetDataSourceDescription();
+        INAItemDescription* piItem = piSource != nullptr ? piSource->piNAGetItem(pszItem) : nullptr;
+        const std::string sValue = RecordItem(piTable, context, piItem);
+        if (piItem != nullptr)
+            piItem->nExternalRelease();
+        if (piSource != nullptr)
+            piSource->nExternalRelease();
+        return sValue;
+    }
+    static std::string RecordItem(INATable* piTable, StandinContext& context, INAItemDescription* piItem)
+    {
+        CNAQFRecord* pclRecord = nullptr;
+        if (piTable->bGetRecord(&context, &pclRecord) != 1 || pclRecord == nullptr)
+            return "(no record)";
+        CAny value;
+        const int bDefined = piItem != nullptr && pclRecord->vbItemValueDefined(piItem, 0);
+        if (bDefined)
+            static_cast<const CNAQFRecord*>(pclRecord)->vGetItemValue(&value, piItem, 0);
+        // The host gives the buffer back.
+        EXPECT_EQ(1, piTable->bSetRecord(&context, pclRecord));
+        if (!bDefined)
+            return "(undefined)";
+        const wchar_t* psz = NA_pszWideTextOf(&value);
+        return psz != nullptr ? ToUtf8(psz) : "(null)";
+    }
+    // The host's loop: from an end (or a search, exact or generic), then
+    // next or previous while not out (while found, for a search), each
+    // record's id item taken; at most nMost records. Every read must
+    // succeed.
+    std::vector<std::string> HostLoop(INATable* piTable, StandinContext& context, const wchar_t* pszItem, bool bForward,
+                                      const CAny* pSearch = nullptr, int bExact = 1, size_t nMost = 40)
+    {
+        std::vector<std::string> ids;
+        eNA_LOCKTYPE eLock = kLock;
+        const int bStarted =
+            pSearch != nullptr
+                ? piTable->bHRecherche(&context, pszItem, pSearch, bExact, 1, kLock, &eLock, bForward ? 1 : 0, 0)
+                : piTable->bHLitxxx(&context, pszItem, static_cast<eNA_PARSEDIRECTION>(bForward ? 0 : 1), 1, kLock,
+                                    &eLock, 0);
+        EXPECT_EQ(1, bStarted) << ErrorOf(piTable, context);
+        INADataSourceDescription* piSource = piTable->piGetDataSourceDescription();
+        INAItemDescription* piId = piSource != nullptr ? piSource->piNAGetItem(L"id") : nullptr;
+        while (bStarted && ids.size() < nMost && !bOut(piTable, context, pszItem) &&
+               (pSearch == nullptr || bFound(piTable, context, pszItem))) {
+            ids.push_back(RecordItem(piTable, context, piId));
+            if (piTable->bHLitxxx(&context, pszItem, static_cast<eNA_PARSEDIRECTION>(bForward ? 2 : 3), 1, kLock,
+                                  &eLock, 0) != 1) {
+                ADD_FAILURE() << "after " << ids.back() << ": " << ErrorOf(piTable, context);
+                break;
+            }
+        }
+        if (piId != nullptr)
+            piId->nExternalRelease();
+        if (piSource != nullptr)
+            piSource->nExternalRelease();
+        return ids;
+    }
+    // The value of the column in the context's current record, as text;
+    // "(none)" when there is none.
     static std::wstring Current(CNATable* pclTable, INAContext* piContext, const wchar_t* pszColumn)
     {
         CNADataAccess* pclDataAccess = DataAccess(pclTable, piContext);

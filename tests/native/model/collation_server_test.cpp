@@ -5,16 +5,22 @@
 // case, accents, blanks, tabs, expansions, ignored characters and characters
 // past the plane, sorted and compared (=, <, LIKE a prefix) by the driver and
 // by the server's ORDER BY and WHERE; and the collation a name that is not
-// known stands for.
+// known stands for. Then every collation of the server, in every character
+// set it applies to, held in memory as the result of a query sent as
+// written: a column of each, browsed by the host both ways and searched
+// (exact and generic), against the server's ORDER BY, = and LIKE.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "common/text/utf8_convert.h"
 #include "native/model/collation.h"
+#include "tests/host/db/standin_parsed_query.h"
+#include "tests/native/access/table_server_fixture.h"
 #include "tests/support/raw_client.h"
 
 namespace {
@@ -117,7 +123,7 @@ TEST_F(Collations, TextsSortAndCompareAsTheServerDoes)
     const std::wstring kPieces[] = {L"a",      L"A",      L"\u00E1", L"\u00C4", L"b",      L"e",  L"\u00E9",
                                     L"\u00C9", L"s",      L"S",      L"\u00DF", L"ss",     L" ",  L"\t",
                                     L"z",      L"\u00E6", L"ae",     L"\u00F8", L"\u00FC", L"y",  L"\u0001",
-                                    L"\u00A0", L"\u20AC", L"1",      L"\u0410", L"\u4E2D", L"-",  L"\U0001F600"};
+                                    L"\u00A0", L"\u20AC", L"1",      L"\u0410", L"\u4E2D", L"-",  L"\U0001F600", L"\U0001F601"};
     std::mt19937 random(20240501);
     std::vector<std::wstring> texts = {L"", L" ", L"a", L"a ", L"a  ", L"a\t", L"ss", L"\u00DF"};
     while (texts.size() < 60) {
@@ -182,6 +188,224 @@ TEST_F(Collations, TextsSortAndCompareAsTheServerDoes)
         EXPECT_EQ(0, nWrong);
         ASSERT_TRUE(m_client.bExecute("DROP TEMPORARY TABLE ct"));
     }
+}
+
+// --- Every collation of the server, held in memory.
+
+// The collations of the run's server by character set: SHOW COLLATION, and
+// for a collation of several sets (MariaDB's uca1400 ones) each set it
+// applies to, by its full name. Binary data has none.
+std::map<std::string, std::vector<std::string>> ServerCollations(vxtest::RawClient& client)
+{
+    std::map<std::string, std::vector<std::string>> bySet;
+    const auto rows = client.Query("SHOW COLLATION");
+    EXPECT_TRUE(rows.has_value()) << client.sError();
+    for (const vxtest::RawRow& row : rows.value_or(vxtest::RawRows{})) {
+        const std::string sName = row[0].value_or("");
+        if (row[1].has_value()) {
+            if (*row[1] != "binary")
+                bySet[*row[1]].push_back(sName);
+            continue;
+        }
+        const auto sets = client.Query("SELECT CHARACTER_SET_NAME, FULL_COLLATION_NAME FROM "
+                                       "information_schema.COLLATION_CHARACTER_SET_APPLICABILITY WHERE "
+                                       "COLLATION_NAME = '" + sName + "'");
+        EXPECT_TRUE(sets.has_value()) << client.sError();
+        for (const vxtest::RawRow& set : sets.value_or(vxtest::RawRows{}))
+            bySet[set[0].value_or("")].push_back(set[1].value_or(""));
+    }
+    return bySet;
+}
+
+// Texts of the characters collations treat apart: case and accents, ß and
+// ss, æ and ae, ı and İ, ch and ll, fullwidth and mathematical letters,
+// combining accents, Cyrillic ё and е, Greek, Hebrew, Arabic, Thai, CJK,
+// Hangul, kana, emoji, digits, punctuation, blanks and tabs; the edge ones
+// first, then random ones.
+std::vector<std::wstring> Texts()
+{
+    const std::wstring kPieces[] = {
+        L"a",      L"A",      L"\u00E1", L"\u00C4", L"\u00E4", L"\u00E5", L"b",      L"c",      L"C",
+        L"ch",     L"Ch",     L"h",      L"l",      L"ll",     L"L",      L"d",      L"z",      L"e",
+        L"\u00E9", L"E\u0301", L"s",     L"S",      L"\u00DF", L"ss",     L"\u00E6", L"ae",     L"\u00F8",
+        L"\u00F6", L"o",      L"i",      L"I",      L"\u0131", L"\u0130", L"y",      L"\u00FC", L"\u00F1",
+        L"n",      L"\u010D", L"\u0161", L"\uFF41", L"\uFF21", L"\U0001D538", L"\u0451", L"\u0435", L"\u0401",
+        L"\u0416", L"\u03B1", L"\u05D0", L"\u0627", L"\u0E01", L"\u0E40", L"\u4E2D", L"\u6587", L"\uAC00",
+        L"\u3042", L"\u30A2", L"\U0001F600", L"\U0001F601", L"0",  L"9",      L"\u0660", L"-",      L"'",
+        L"$",      L"%",      L"_",      L"\\",     L"!",      L"\u00B7", L" ",      L"\t",     L"\u00A0"};
+    std::vector<std::wstring> texts = {L"",    L" ",  L"a",  L"a ", L"a\t", L"A",  L"ss",     L"\u00DF",
+                                       L"ch",  L"c",  L"h",  L"ll", L"l",   L"ae", L"\u00E6", L"\u0131",
+                                       L"\uFF41", L"\U0001F600", L" \U0001F600", L"\u0451", L"\u0435"};
+    std::mt19937 random(20240917);
+    while (texts.size() < 36) {
+        std::wstring s;
+        const int nLength = static_cast<int>(random() % 4) + 1;
+        for (int k = 0; k < nLength; ++k)
+            s += kPieces[random() % std::size(kPieces)];
+        texts.push_back(s);
+    }
+    return texts;
+}
+
+// The searches: exact and generic, of texts that the character set holds
+// as they are (the others would be searched as their '?').
+const wchar_t* const kSearches[] = {L"a",  L"A ", L"ss", L"\u00DF", L"ch",  L"c",         L"ae", L"\u00E6",
+                                    L"\u0131", L"\uFF21", L"\u0451", L"\u4E2D", L"\U0001F600", L"%", L"", L"?"};
+
+// Collations in one table of the test.
+constexpr size_t kCollationsATable = 16;
+
+class CollationsInMemory : public vxtest::TableOnServer
+{
+protected:
+    std::vector<std::string> ServerIds(const std::string& sQuery)
+    {
+        std::vector<std::string> ids;
+        const auto rows = m_client.Query(sQuery);
+        EXPECT_TRUE(rows.has_value()) << m_client.sError() << " in " << sQuery;
+        for (const vxtest::RawRow& row : rows.value_or(vxtest::RawRows{}))
+            ids.push_back(row[0].value_or("(null)"));
+        return ids;
+    }
+    // The searches the set holds as they are.
+    std::vector<std::wstring> Searches(const std::string& sSet)
+    {
+        std::vector<std::wstring> kept;
+        for (const wchar_t* pszSearch : kSearches) {
+            const std::string sHex = vxtest::HexLiteral(Utf8(pszSearch));
+            const auto rows = m_client.Query("SELECT CAST(CONVERT(CONVERT(_utf8mb4 " + sHex + " USING " + sSet +
+                                             ") USING utf8mb4) AS BINARY) = " + sHex);
+            if (rows.has_value() && !rows->empty() && (*rows)[0][0].value_or("0") == "1")
+                kept.emplace_back(pszSearch);
+        }
+        return kept;
+    }
+};
+
+TEST_F(CollationsInMemory, EveryCollationOrdersAndSearchesAsTheServer)
+{
+    const std::vector<std::wstring> texts = Texts();
+    ASSERT_TRUE(m_client.bExecute("SET SESSION sql_mode = ''")) << m_client.sError();
+    unsigned long dwContext = 0;
+    size_t nCollations = 0;
+    for (const auto& [sSet, all] : ServerCollations(m_client)) {
+        SCOPED_TRACE(sSet);
+        const std::vector<std::wstring> searches = Searches(sSet);
+        // Tables of a few collations each: the host's reads fill every item
+        // of the record.
+        for (size_t nFrom = 0; nFrom < all.size(); nFrom += kCollationsATable) {
+            const std::vector<std::string> collations(all.begin() + static_cast<ptrdiff_t>(nFrom),
+                                                      all.begin() + static_cast<ptrdiff_t>(std::min(all.size(), nFrom + kCollationsATable)));
+            // A VARCHAR column of each collation, and a TEXT column of every
+            // eighth (held as memos); the same texts in each, as the set holds
+            // them, and NULL.
+            const std::string sTable = "cm_" + sSet + "_" + std::to_string(nFrom);
+            std::vector<std::pair<std::string, std::string>> columns;  // item, collation
+            std::string sCreate = "CREATE TABLE " + sTable + " (id INT PRIMARY KEY";
+            for (size_t i = 0; i < collations.size(); ++i) {
+                columns.emplace_back("c" + std::to_string(i), collations[i]);
+                sCreate += ", c" + std::to_string(i) + " VARCHAR(12) CHARACTER SET " + sSet + " COLLATE " + collations[i];
+                if ((nFrom + i) % 8 == 0) {
+                    columns.emplace_back("m" + std::to_string(i), collations[i]);
+                    sCreate += ", m" + std::to_string(i) + " TEXT CHARACTER SET " + sSet + " COLLATE " + collations[i];
+                }
+            }
+            ASSERT_TRUE(m_client.bExecute(sCreate + ")")) << m_client.sError();
+            std::string sInsert = "INSERT INTO " + sTable + " VALUES (0";
+            for (size_t k = 0; k < columns.size(); ++k)
+                sInsert += ", NULL";
+            sInsert += ")";
+            for (size_t i = 0; i < texts.size(); ++i) {
+                const std::string sValue = "CONVERT(_utf8mb4 " + vxtest::HexLiteral(Utf8(texts[i])) + " USING " + sSet + ")";
+                sInsert += ", (" + std::to_string(i + 1);
+                for (size_t k = 0; k < columns.size(); ++k)
+                    sInsert += ", " + sValue;
+                sInsert += ")";
+            }
+            ASSERT_TRUE(m_client.bExecute(sInsert)) << m_client.sError();
+
+            // Held in memory: the query sent as written, its rows in the
+            // driver's table cache.
+            const std::wstring sText = L"SELECT * FROM " + vxtest::FromUtf8(sTable) + L" ORDER BY id";
+            StandinParsedQuery parse(vxstandin::ParsedQuerySpec{.text = sText});
+            StandinContext& context = Context(1, ++dwContext);
+            INATable* piTable = nullptr;
+            ASSERT_EQ(1, m_piDriver->bHExecuteRequeteSQL(&piTable, &context, L"Q", &Host(), &parse, 4))
+                << ErrorOf(piTable, context);
+            ASSERT_NE(nullptr, piTable);
+            m_tables.push_back(piTable);
+            for (const auto& [sItem, sCollation] : columns) {
+                SCOPED_TRACE(sItem + " " + sCollation);
+                ++nCollations;
+                const std::wstring item = vxtest::FromUtf8(sItem);
+                std::vector<std::string> forward = ServerIds("SELECT id FROM " + sTable + " ORDER BY " + sItem + ", id");
+                std::vector<std::string> backward(forward.rbegin(), forward.rend());
+                // The server orders a TEXT of big5's collations by a
+                // comparison of characters its weights do not tell apart
+                // (the README says so): its order is not the server's.
+                if (sItem[0] != 'm' || sSet != "big5") {
+                    EXPECT_EQ(forward, HostLoop(piTable, context, item.c_str(), true, nullptr, 1, 100));
+                    EXPECT_EQ(backward, HostLoop(piTable, context, item.c_str(), false, nullptr, 1, 100));
+                }
+                // Two searches a column, each column the next ones and the
+                // other way: every search meets many collations both ways.
+                for (size_t j = 0; j < 2 && j < searches.size(); ++j) {
+                    const std::wstring& search = searches[(2 * nCollations + j) % searches.size()];
+                    const bool bForward = (nCollations + j) % 2 == 0;
+                    CAny value;
+                    ASSERT_TRUE(NA_bSetWideText(&value, ZLTYPE_DSTRW, search.c_str()));
+                    const std::string sValue = "CONVERT(_utf8mb4 " + vxtest::HexLiteral(Utf8(search)) + " USING " + sSet +
+                                               ") COLLATE " + sCollation;
+                    std::string sPattern;
+                    for (const wchar_t c : search) {
+                        if (c == L'%' || c == L'_' || c == L'!')
+                            sPattern += '!';
+                        sPattern += Utf8(std::wstring(1, c));
+                    }
+                    const std::string sLike = "CONCAT(CONVERT(_utf8mb4 " + vxtest::HexLiteral(sPattern) + " USING " +
+                                              sSet + "), '%') COLLATE " + sCollation + " ESCAPE '!'";
+                    for (const int bExact : {1, 0}) {
+                        SCOPED_TRACE((bExact ? "exact " : "generic ") + Utf8(search) +
+                                     (bForward ? ", forwards" : ", backwards"));
+                        std::vector<std::string> found =
+                            ServerIds("SELECT id FROM " + sTable + " WHERE " + sItem +
+                                      (bExact ? " = " + sValue : " LIKE " + sLike) + " ORDER BY " + sItem + ", id");
+                        if (!bForward)
+                            std::reverse(found.begin(), found.end());
+                        EXPECT_EQ(found, HostLoop(piTable, context, item.c_str(), bForward, &value, bExact, 100));
+                    }
+                }
+            }
+            ASSERT_EQ(1, piTable->bHFerme(&context)) << ErrorOf(piTable, context);
+            ASSERT_TRUE(m_client.bExecute("DROP TABLE " + sTable)) << m_client.sError();
+        }
+    }
+    // MariaDB 10.11 offers some 1,240 collations of text, and memo columns of
+    // an eighth of them.
+    EXPECT_GT(nCollations, 1000u);
+}
+
+// The collation of a result's column is asked once per connection: the same
+// query sent as written eight times, browsed by its text item each time,
+// sends eight SELECTs of its own and one question of the schema tables.
+TEST_F(CollationsInMemory, TheCollationIsAskedOncePerConnection)
+{
+    ASSERT_TRUE(m_client.bExecute("CREATE TABLE once (id INT PRIMARY KEY, t VARCHAR(8) COLLATE utf8mb4_general_ci)"))
+        << m_client.sError();
+    ASSERT_TRUE(m_client.bExecute("INSERT INTO once VALUES (1, 'b'), (2, 'A'), (3, 'a')")) << m_client.sError();
+    ASSERT_EQ(1, m_piDriver->bOpenConnection(&Host())) << vxtest::ToUtf8(DriverError()->pszGetError());
+    const long nBefore = vxtest::SessionCounter(Driver(), &Host(), "Com_select");
+    StandinParsedQuery parse(vxstandin::ParsedQuerySpec{.text = L"SELECT id, t FROM once ORDER BY id"});
+    for (unsigned long n = 1; n <= 8; ++n) {
+        StandinContext& context = Context(1, n);
+        INATable* piTable = nullptr;
+        ASSERT_EQ(1, m_piDriver->bHExecuteRequeteSQL(&piTable, &context, L"Q", &Host(), &parse, 4))
+            << ErrorOf(piTable, context);
+        m_tables.push_back(piTable);
+        EXPECT_EQ((std::vector<std::string>{"2", "3", "1"}), HostLoop(piTable, context, L"t", true));
+        ASSERT_EQ(1, piTable->bHFerme(&context)) << ErrorOf(piTable, context);
+    }
+    EXPECT_EQ(8 + 1, vxtest::SessionCounter(Driver(), &Host(), "Com_select") - nBefore);
 }
 
 TEST(CollationNames, AnUnknownCollationStandsForItsCharacterSetsDefault)
