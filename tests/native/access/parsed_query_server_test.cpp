@@ -254,14 +254,11 @@ std::wstring Replaced(std::wstring s, const std::wstring& sTable)
 std::vector<std::pair<std::wstring, std::wstring>> Pairs(const std::wstring& s)
 {
     std::vector<std::pair<std::wstring, std::wstring>> out;
-    for (size_t nFrom = 0; nFrom < s.size();) {
-        size_t nComma = s.find(L',', nFrom);
-        if (nComma == std::wstring::npos)
-            nComma = s.size();
-        const std::wstring sPair = s.substr(nFrom, nComma - nFrom);
+    if (s.empty())
+        return out;
+    for (const std::wstring& sPair : vxtest::SplitOn<std::wstring>(s, L",")) {
         const size_t nEqual = sPair.find(L'=');
         out.emplace_back(sPair.substr(0, nEqual), nEqual == std::wstring::npos ? L"" : sPair.substr(nEqual + 1));
-        nFrom = nComma + 1;
     }
     return out;
 }
@@ -491,14 +488,7 @@ void ParsedQueries::RunWrite(const Write& write, bool bExecution, unsigned nMode
     auto before = m_client.Query(sCheck);
     ASSERT_TRUE(before.has_value()) << m_client.sError();
     const size_t nColumns = before->empty() ? 0 : (*before)[0].size() - 1;
-    std::vector<std::string> columns;
-    for (size_t nAt = 0;;) {
-        const size_t nComma = std::string(write.pszCheck).find(", ", nAt);
-        columns.push_back(std::string(write.pszCheck).substr(nAt, nComma == std::string::npos ? nComma : nComma - nAt));
-        if (nComma == std::string::npos)
-            break;
-        nAt = nComma + 2;
-    }
+    const std::vector<std::string> columns = vxtest::SplitOn<std::string>(write.pszCheck, ", ");
     RawRows expected;
     bool bHostRowFound = false;
     for (const auto& row : *before) {
@@ -516,14 +506,8 @@ void ParsedQueries::RunWrite(const Write& write, bool bExecution, unsigned nMode
     }
     if (write.eAct == Act::kAdd && nRefused == 0) {
         RawRow added;
-        for (size_t nAt = 0;;) {
-            const std::string sChange = write.pszChange;
-            const size_t nBar = sChange.find('|', nAt);
-            added.push_back(sChange.substr(nAt, nBar == std::string::npos ? nBar : nBar - nAt));
-            if (nBar == std::string::npos)
-                break;
-            nAt = nBar + 1;
-        }
+        for (const std::string& sValue : vxtest::SplitOn<std::string>(write.pszChange, "|"))
+            added.push_back(sValue);
         expected.push_back(added);
     }
 

@@ -538,17 +538,12 @@ void RowIdentity::Run(const Case& c, const std::wstring& sKeys, Act eAct, bool b
     // w is the check's column named w, when the case reads it; the moved
     // one, the column the case names.
     size_t nW = nColumns, nMoved = nColumns;
-    const std::string sList = c.pszCheck;
-    for (size_t nAt = 0, nIndex = 0;; ++nIndex) {
-        const size_t nComma = sList.find(", ", nAt);
-        const std::string sItem = sList.substr(nAt, nComma == std::string::npos ? std::string::npos : nComma - nAt);
-        if (sItem == "w")
+    const std::vector<std::string> items = vxtest::SplitOn<std::string>(c.pszCheck, ", ");
+    for (size_t nIndex = 0; nIndex < items.size(); ++nIndex) {
+        if (items[nIndex] == "w")
             nW = nIndex;
-        if (c.pszMovedByUpdate != nullptr && sItem == c.pszMovedByUpdate)
+        if (c.pszMovedByUpdate != nullptr && items[nIndex] == c.pszMovedByUpdate)
             nMoved = nIndex;
-        if (nComma == std::string::npos)
-            break;
-        nAt = nComma + 2;
     }
     RawRows expected;
     bool bHostRowFound = false;
@@ -633,16 +628,8 @@ void RowIdentity::RunAdd(const Case& c, const std::string& sTable, StandinConnec
             nNew = n;
     }
     ASSERT_LT(nNew, added->size()) << "the added row";
-    size_t nW = nColumns;
-    const std::string sList = c.pszCheck;
-    for (size_t nAt = 0, nIndex = 0;; ++nIndex) {
-        const size_t nComma = sList.find(", ", nAt);
-        if (sList.substr(nAt, nComma == std::string::npos ? std::string::npos : nComma - nAt) == "w")
-            nW = nIndex;
-        if (nComma == std::string::npos)
-            break;
-        nAt = nComma + 2;
-    }
+    const std::vector<std::string> items = vxtest::SplitOn<std::string>(c.pszCheck, ", ");
+    const size_t nW = static_cast<size_t>(std::find(items.begin(), items.end(), "w") - items.begin());
     const bool bRefused = bOlder && c.bOlderRefuses;
     RawRows expected;
     for (size_t n = 0; n < added->size(); ++n) {

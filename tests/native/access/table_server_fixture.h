@@ -38,6 +38,21 @@
 
 namespace vxtest {
 
+// The parts of a text between its separators (one part for a text without
+// any; an empty text gives one empty part).
+template <class S>
+std::vector<S> SplitOn(const S& s, const S& sSeparator)
+{
+    std::vector<S> parts;
+    for (size_t nAt = 0;;) {
+        const size_t nFound = s.find(sSeparator, nAt);
+        parts.push_back(s.substr(nAt, nFound == S::npos ? S::npos : nFound - nAt));
+        if (nFound == S::npos)
+            return parts;
+        nAt = nFound + sSeparator.size();
+    }
+}
+
 // Rows read back by the raw client as text, each cell "NULL" or its bytes
 // in hexadecimal, the cells joined by "|", the rows sorted: compared byte
 // for byte, in any order.
