@@ -95,11 +95,18 @@ CNAItemDescription* pclFindByName(const CNADataSourceDescription::CItemList& lis
 {
     if (pszName == nullptr)
         return nullptr;
+    // The very same text is the same name under any comparison, and is what
+    // the driver's own look-ups give: it is sought first, so that the locale
+    // is asked only when no item has it (asking it of every item before the
+    // one sought made opening a table of many columns cost the square of
+    // their number).
     for (int i = 0; i < list.nGetNbElement(); ++i) {
-        // The very same text is the same name under any comparison: the
-        // locale is asked only for names that differ in their characters.
         const wchar_t* pszItem = list[i]->pszGetName();
-        if ((pszItem != nullptr && std::wcscmp(pszItem, pszName) == 0) || bSameName(pszItem, pszName, bTrim))
+        if (pszItem != nullptr && std::wcscmp(pszItem, pszName) == 0)
+            return list[i];
+    }
+    for (int i = 0; i < list.nGetNbElement(); ++i) {
+        if (bSameName(list[i]->pszGetName(), pszName, bTrim))
             return list[i];
     }
     return nullptr;
