@@ -14,12 +14,17 @@
 # counts. The write measures (u raw, w through the driver) modify the table
 # tw, a copy of t's first look-up-count rows, one more modulo 1000 on qty per
 # row and run; afterwards every row of tw must have moved by as many steps as
-# runs wrote it. Fails on a checksum, row-count or written-value mismatch. Status 77: no MariaDB
-# server here (with CI set, a failure instead).
+# runs wrote it. ww modifies a hundred rows of the thousand-column table
+# twide the same way, one column; ad and a0 add as many rows as look-ups, one
+# column left to the server's default of its own (ad) or a plain one (a0);
+# their tables are bench/driver/write_data.sql's. Fails on a checksum,
+# row-count or written-value mismatch. Status 77: no MariaDB server here
+# (with CI set, a failure instead).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 
-measures=(a c h h-t x x100 y u w)
+measures=(a c h h-t x x100 y u w ww ad a0)
+readonly wide_writes=100
 # Over the whole table and the 10,000 look-up ids.
 readonly full_raw=630751739 full_typed=550894757407 full_lookup_typed=5490988331
 
@@ -57,12 +62,15 @@ statement_count() {
 echo "loading $rows rows"
 sed "s/seq_1_to_1000000/seq_1_to_$rows/" "$root/bench/driver/data.sql" | client >/dev/null
 client -e "CREATE TABLE tw LIKE t; INSERT INTO tw SELECT * FROM t ORDER BY id LIMIT $lookups"
+client <"$root/bench/driver/write_data.sql"
 
 run_measure() {
   local m=$1 log=$out/$1.log before after
   local -a cmd
   case $m in
     a | c | h | h-t | u) cmd=("$raw" "$m" --rows "$rows" --lookups "$lookups") ;;
+    # A modify of a thousand columns costs what a hundred of w's do.
+    ww) cmd=("$bench" "$driver" "$host" "$m" --rows "$rows" --lookups "$wide_writes") ;;
     *) cmd=("$bench" "$driver" "$host" "$m" --rows "$rows" --lookups "$lookups") ;;
   esac
   before=$(statement_count)
@@ -134,7 +142,8 @@ if [[ -z $smoke ]]; then
   expect "(h-t) checksum" "${sum[h-t]}" "$full_lookup_typed"
 fi
 for m in a c x x100; do expect "($m) rows" "${nrows[$m]}" "$rows"; done
-for m in h h-t y u w; do expect "($m) rows" "${nrows[$m]}" "$lookups"; done
+for m in h h-t y u w ad a0; do expect "($m) rows" "${nrows[$m]}" "$lookups"; done
+expect "(ww) rows" "${nrows[ww]}" "$wide_writes"
 expect "(x) checksum" "${sum[x]}" "${sum[c]}"
 expect "(x100) checksum" "${sum[x100]}" "${sum[c]}"
 expect "(y) checksum" "${sum[y]}" "${sum[h-t]}"
