@@ -110,6 +110,8 @@ done
       "${whole[$m]}" "$(ratio "${whole[$m]}" "${whole[raw-store]}")" "$(awk -v k="${peak[$m]}" 'BEGIN { print k / 1024 }')" \
       "$(ratio "${peak[$m]}" "${peak[raw-store]}")" "${sel[$m]}" "${nrows[$m]}"
   done
+  echo "goal: none is set for these measures; they are figures to compare (the ratios to raw-store)," \
+    "and only a row-count mismatch fails the run"
 } | tee "$out/table.txt"
 bad=0
 for m in "${measures[@]}"; do

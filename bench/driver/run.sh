@@ -112,6 +112,13 @@ for m in "${measures[@]}"; do
   stmts[$m]=$(awk -v m="$m" '$1 == "STATEMENTS" && $2 == m { print $3 }' "$out/raw.txt" | median)
 done
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.3f", a / b; else print "nan" }'; }
+# "met" when each measure is within its bound times its baseline: pairs of
+# measure, baseline and bound.
+goal() {
+  awk -v list="$*" 'BEGIN { n = split(list, v, " "); met = 1
+    for (i = 1; i + 2 <= n; i += 3) if (!(v[i + 1] + 0 > 0 && v[i] / v[i + 1] <= v[i + 2])) met = 0
+    print met ? "met" : "missed" }'
+}
 
 {
   echo
@@ -124,9 +131,14 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.3f", a / b; else
       "$(ratio "${wall[$m]}" "${wall[u]}")" "${nrows[$m]}" \
       "$(awk -v k="${peak[$m]:-0}" 'BEGIN { printf "%.1f", k / 1024 }')" "${stmts[$m]}" "${sum[$m]}"
   done
-  echo "goals: (x) wall/(a) <= 1.3 and cpu/(c) <= 1.5; (y) wall/(h) <= 1.15"
-  echo "  (x) wall $(ratio "${wall[x]}" "${wall[a]}") x (a), cpu $(ratio "${cpu[x]}" "${cpu[c]}") x (c); (y) wall $(ratio "${wall[y]}" "${wall[h]}") x (h)"
-  echo "  (x100) wall $(ratio "${wall[x100]}" "${wall[a]}") x (a), cpu $(ratio "${cpu[x100]}" "${cpu[c]}") x (c); (w) wall $(ratio "${wall[w]}" "${wall[u]}") x (u), cpu $(ratio "${cpu[w]}" "${cpu[u]}") x (u)"
+  echo "goals (a goal missed fails nothing: only a checksum or row-count mismatch fails the run):"
+  echo "  (x) the full scan through the table object in at most 1.3 times the wall time of the raw text loop (a)" \
+    "and 1.5 times the client CPU of the raw converting loop (c): wall $(ratio "${wall[x]}" "${wall[a]}") x (a)," \
+    "cpu $(ratio "${cpu[x]}" "${cpu[c]}") x (c): $(goal "${wall[x]}" "${wall[a]}" 1.3 "${cpu[x]}" "${cpu[c]}" 1.5)"
+  echo "  (y) the key searches in at most 1.15 times the wall time of the raw look-ups (h):" \
+    "wall $(ratio "${wall[y]}" "${wall[h]}") x (h): $(goal "${wall[y]}" "${wall[h]}" 1.15)"
+  echo "  no goal, measured only: (x100) wall $(ratio "${wall[x100]}" "${wall[a]}") x (a), cpu $(ratio "${cpu[x100]}" "${cpu[c]}") x (c);" \
+    "(w) wall $(ratio "${wall[w]}" "${wall[u]}") x (u), cpu $(ratio "${cpu[w]}" "${cpu[u]}") x (u)"
   echo "  (statements: the server's SELECT and prepared-statement executions over each process, both runs and the open)"
 } | tee "$out/table.txt"
 

@@ -1,6 +1,8 @@
 #include "tests/host/road/road_printer.h"
 
 #include <cstdio>
+#include <iterator>
+#include <string>
 
 #include "common/text/any.h"
 #include "tests/host/db/standin_slot_call.h"
@@ -88,4 +90,19 @@ std::wstring RoadPrinter::sErrorText(INAError* piError)
         return L"(no error object)";
     const wchar_t* psz = vxstandin::CallSlot<const wchar_t*>(piError, road::kErrorText);
     return psz != nullptr ? psz : L"";
+}
+
+std::string RoadPrinter::sItemType(int nType)
+{
+    // The host's names of the item codes 0 to 31; 8 has none.
+    static const char* const kNames[] = {
+        "EMPTY", "IDAUTO", "TEXTE", "I2", "I1", "I4", "R4", "R8",                                       // 0-7
+        nullptr, "UI2", "DATE6", "HEURE", "UI1", "REELTURBO", "DATE8", "MEMOTEXTE",                    // 8-15
+        "MEMOBINAIRE4", "MONETAIRE", "MEMOBINAIRE", "I8", "UI8", "IMAGE", "UI4", "BINAIRE",            // 16-23
+        "DATETIME", "TIMELENGHT", "CHAR", "BOOLEEN", "IDAUTO4", "UNICODE", "MEMOUNICODE", "DECIMAL",   // 24-31
+    };
+    std::string s = std::to_string(nType);
+    if (nType >= 0 && nType < static_cast<int>(std::size(kNames)) && kNames[nType] != nullptr)
+        s += std::string(" ") + kNames[nType];
+    return s;
 }

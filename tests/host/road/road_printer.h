@@ -35,6 +35,9 @@ public:
     static std::wstring sText(const CAny& value);
     // The error object's text through its slot; "(no error object)" for null.
     static std::wstring sErrorText(INAError* piError);
+    // An item type as the host names it beside its number ("28 IDAUTO4");
+    // the number alone for a code the host has no name for.
+    static std::string sItemType(int nType);
 
 private:
     int m_nStep = 0;

@@ -90,8 +90,8 @@ bool Road::bOpenTable()
         if (!m_out.Check(piItem != nullptr, "the description's item"))
             return false;
         m_items.push_back(piItem);
-        m_out.Line("  item %u: %ls, type %d", i, CallSlot<const wchar_t*>(piItem, road::kItemName),
-                   static_cast<int>(CallSlot<eNA_ITEMTYPE>(piItem, road::kItemType)));
+        m_out.Line("  item %u: %ls, type %s", i, CallSlot<const wchar_t*>(piItem, road::kItemName),
+                   RoadPrinter::sItemType(static_cast<int>(CallSlot<eNA_ITEMTYPE>(piItem, road::kItemType))).c_str());
     }
     return m_out.Check(nItems == road::kDemoItemCount, "the description holds every column");
 }
