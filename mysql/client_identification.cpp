@@ -6,8 +6,10 @@
 #include "mysql/client_call_guard.h"
 #include "mysql/function_loader.h"
 #include "mysql/mysql_error_sites.h"
+#include "common/text/str_compare.h"
 
 CTString CNAFunctionLoader::ms_csClientLibrary;
+CTString CNAFunctionLoader::ms_csLoadedByName;
 CTString CNAFunctionLoader::ms_csClientVersion;
 int CNAFunctionLoader::ms_nClientVersionMajor = 0;
 int CNAFunctionLoader::ms_nClientVersionMinor = 0;
@@ -16,6 +18,9 @@ int CNAFunctionLoader::ms_nIdentifiedMajor = 0;
 int CNAFunctionLoader::ms_nIdentifiedMinor = 0;
 
 namespace {
+
+// The name a library is loaded by when the connection names none.
+constexpr const wchar_t* kDefaultLibraryName = L"libmysqlclient.so";
 
 // Connector/C's query of its own properties; status 0 on success.
 using MariadbGetInfovFn = unsigned char (*)(MYSQL*, int, void*, ...);
@@ -76,11 +81,23 @@ int CNAFunctionLoader::g_bLoadClientLibrary(CNAError* pclError, CNAConnectionDes
 {
     if (g_bLoaded())
         return 1;
-    if (!g_bInitNative(pclError, &ms_csClientLibrary, pszName, 0))
+    const int bInit = g_bInitNative(pclError, &ms_csClientLibrary, pszName, 0);
+    // Also after a load stopped at a missing function: the library is held.
+    if (g_bLoaded())
+        ms_csLoadedByName = pszName != nullptr && pszName[0] != 0 ? CTString(pszName) : CTString(kDefaultLibraryName);
+    if (!bInit)
         return 0;
     if (__mysql_next_result != &DefaultError_mysql_next_result)
         gbUseNextResult = 1;
     return g_bReadClientVersion(pclError, pclConnection);
+}
+
+int CNAFunctionLoader::g_bLoadedByName(const wchar_t* pszName)
+{
+    if (!g_bLoaded())
+        return 0;
+    const wchar_t* pszAsked = pszName != nullptr && pszName[0] != 0 ? pszName : kDefaultLibraryName;
+    return STR_nUpCompareW(pszAsked, ms_csLoadedByName.pszGet(), 0) == 0 ? 1 : 0;
 }
 
 void CNAFunctionLoader::_ForgetLibrary()
@@ -88,6 +105,7 @@ void CNAFunctionLoader::_ForgetLibrary()
     ResetMySQLClientFunctions();
     gbUseNextResult = 0;
     ms_csClientLibrary.Vide();
+    ms_csLoadedByName.Vide();
     ms_csClientVersion.Vide();
     ms_nClientVersionMajor = 0;
     ms_nClientVersionMinor = 0;

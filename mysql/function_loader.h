@@ -51,6 +51,9 @@ public:
     // (g_bReadClientVersion). 1 when all succeed.
     static int g_bLoadClientLibrary(CNAError* pclError, CNAConnectionDescription* pclConnection,
                                     const wchar_t* pszName);
+    // 1 when a library is held and pszName (null or empty: the default
+    // name) is, ignoring case, the name it was loaded by.
+    static int g_bLoadedByName(const wchar_t* pszName);
     // mysql_get_client_info() inside the guard (the connection's site 7): its
     // text, read as code page 1252, and its major and minor. 0 when the guard
     // caught something.
@@ -121,6 +124,9 @@ private:
     CTString m_csOpenError;
 
     static CTString ms_csClientLibrary;
+    // The name the library was asked for at its load (the default name when
+    // none was given).
+    static CTString ms_csLoadedByName;
     static CTString ms_csClientVersion;
     static int ms_nClientVersionMajor;
     static int ms_nClientVersionMinor;

@@ -133,8 +133,17 @@ int CMySQLConnection::_bOpenCreate(CNAError* pclError, int bCreate)
         return 1;
     _InitCodePageFromZL();
     m_nClientTextCodePage = kCodePage1252;
-    if (!CNAFunctionLoader::g_bLoaded() && !_bLoadClientLibrary(pclError))
+    if (!CNAFunctionLoader::g_bLoaded()) {
+        if (!_bLoadClientLibrary(pclError))
+            return 0;
+    } else if (!CNAFunctionLoader::g_bLoadedByName(m_csClientLibraryWanted.pszGet()) &&
+               !_bCheckClientLibraryWanted(pclError)) {
+        // One library serves the process: a connection naming another one
+        // is refused rather than run silently on a library it did not ask
+        // for. The name the library was loaded by is that library, whatever
+        // path the dynamic loader recorded for it.
         return 0;
+    }
 
     // The client would cut a larger number to its low 16 bits and reach
     // another port.

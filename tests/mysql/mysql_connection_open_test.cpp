@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <memory>
 #include <optional>
 #include <string>
@@ -509,6 +510,58 @@ TEST_F(MySQLConnectionOverFakes, AFailedOpenReportsAndLeavesNoHandle)
         m_connection.reset();
         CNAFunctionLoader::g_Term();
         CNADriver::s_bGPFCatched = 0;
+    }
+}
+
+// One client library serves the process: a later connection that names
+// another one is refused before it connects, one that names the library
+// held (by the name it was loaded by, its path in another case, its file
+// name alone, or no name) opens on it.
+TEST_F(MySQLConnectionOverFakes, AConnectionNamingAnotherClientLibraryIsRefused)
+{
+    Fake();
+    ASSERT_EQ(1, Connection().bOpen(nullptr));
+    const std::string sHeld = m_fake->sPath();
+    std::string sUpper = sHeld;
+    for (char& c : sUpper)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const std::string sFile = sHeld.substr(sHeld.rfind('/') + 1);
+    struct stNameCase
+    {
+        std::string sName;
+        bool bOpens;
+    };
+    const stNameCase aCases[] = {
+        {sHeld, true},
+        {sUpper, true},
+        {sFile, true},
+        {"", true},
+        {CFakeClient::Path("no_options"), false},
+        {"libvxfakeclient_no_options.so", false},
+        {"libmysqlclient.so", false},
+    };
+    for (const stNameCase& c : aCases) {
+        SCOPED_TRACE(c.sName);
+        StandinConnectionDescription host;
+        host.SetDataBase(L"fakehost");
+        host.SetUserName(L"user");
+        host.SetPassword(L"pw");
+        const std::wstring sExtended = L"VX CLIENT LIBRARY=" + Wide(c.sName);
+        host.SetExtendedInfo(sExtended.c_str());
+        const int nConnects = State().calls["mysql_real_connect"];
+        {
+            CMySQLConnection connection(L"id2", &host);
+            CNAError error;
+            EXPECT_EQ(c.bOpens ? 1 : 0, connection.bOpen(&error)) << error.pszGetError();
+            if (!c.bOpens) {
+                EXPECT_EQ(74u, error.dwGetErrorId()) << error.pszGetError();
+                EXPECT_EQ(NA_ERR_GENERAL, error.eGetErrorType());
+                EXPECT_TRUE(bDumpHas(error, SiteLine(1, 17))) << error.pszGetError();
+                EXPECT_TRUE(bDumpHas(error, Wide(sHeld))) << "the library held is named";
+                EXPECT_EQ(nConnects, State().calls["mysql_real_connect"]) << "nothing sent";
+            }
+        }
+        EXPECT_EQ(1, State().nLiveHandles) << "only the first connection's handle";
     }
 }
 
