@@ -25,8 +25,10 @@ enum class eTransactionText
     // ROLLBACK TO SAVEPOINT, nor a text that holds a second statement.
     RollBack,
     // A statement of the text commits the open transaction or begins
-    // another (which commits it first), or releases a savepoint (RELEASE
-    // SAVEPOINT ...):
+    // another (which commits it first), releases a savepoint (RELEASE
+    // SAVEPOINT ...: how a level is committed, though the server's
+    // transaction stays open), or ends the session's transaction with the
+    // server (SHUTDOWN):
     // - COMMIT ..., BEGIN [WORK], START TRANSACTION ...;
     // - ALTER, RENAME, TRUNCATE, GRANT, REVOKE, LOCK TABLE(S), FLUSH,
     //   RESET, INSTALL, UNINSTALL, SHUTDOWN, BACKUP, OPTIMIZE, REPAIR ...;
