@@ -3,6 +3,8 @@
 #include "tests/differential/diff_runner.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <set>
 #include <sstream>
 
@@ -166,8 +168,16 @@ std::string CaseRun::OrderSql(int nItem) const
 
 std::string CaseRun::QueryItemOrder(int nItem) const
 {
-    const std::string sItem = "q." + HostItem(nItem);
+    std::string sItem = "q." + HostItem(nItem);
     const QuerySpec& q = m_c.spec;
+    if (nItem >= 0) {
+        // A date-time item holds milliseconds: rows in memory that differ
+        // past them are equal there.
+        const Column& col = m_c.columns[static_cast<size_t>(nItem)];
+        if (col.fraction > 3 &&
+            (col.family == Family::DateTime || col.family == Family::Timestamp || col.family == Family::Time))
+            sItem = "(" + sItem + " - INTERVAL (MICROSECOND(" + sItem + ") % 1000) MICROSECOND)";
+    }
     if (nItem < 0 || q.way == QuerySpec::AsWritten || q.limit >= 0)
         return sItem;
     for (const QuerySpec::Order& o : q.order) {
@@ -584,8 +594,18 @@ bool CaseRun::bWrite(const Step& s)
         set.emplace_back("rid", std::to_string(s.rid));
     if (s.column >= 0 && s.op != Op::Delete)
         set.emplace_back(sItem, sHostValue);
+    if (std::getenv("VX_DIFFERENTIAL_TRACE") != nullptr) {
+        std::string sBefore;
+        (void)m_host.bText(sItem.empty() ? "rid" : sItem, &sBefore);
+        std::printf("    trace: %s of rid %d: the record holds '%s'\n", OpName(s.op).c_str(), nRid, sBefore.c_str());
+    }
     if (!set.empty() && !m_host.bSet(set))
         return bFail("the record buffer takes no values");
+    if (std::getenv("VX_DIFFERENTIAL_TRACE") != nullptr) {
+        std::string sAfter;
+        (void)m_host.bText(sItem.empty() ? "rid" : sItem, &sAfter);
+        std::printf("    trace: then '%s'\n", sAfter.c_str());
+    }
 
     // The same change on the shadow, in a transaction.
     std::string sShadowSql;
