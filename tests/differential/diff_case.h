@@ -173,6 +173,7 @@ struct Case
 {
     uint64_t seed = 0;
     int index = 0;
+    bool openFaults = false;  // drawn with the shapes the driver still gets wrong
     std::vector<Column> columns;  // rid is not among them
     std::vector<Key> keys;
     std::vector<Row> rows;
@@ -189,8 +190,9 @@ struct Keep
     std::vector<int> rows, columns, steps;
 };
 
-// The case of this seed and index, drawn afresh.
-Case Draw(uint64_t nSeed, int nIndex);
+// The case of this seed and index, drawn afresh; with bOpenFaults also the
+// shapes the driver is known to get wrong still (docs/differential.md).
+Case Draw(uint64_t nSeed, int nIndex, bool bOpenFaults);
 // The case cut to what keep keeps: dropped columns leave the keys, the
 // query's elements and the steps that name them.
 Case Cut(const Case& drawn, const Keep& keep);

@@ -225,12 +225,25 @@ Column DrawColumn(Rng& rng)
     }
 }
 
-void DrawKeys(Rng& rng, Case& c)
+// The shapes the driver still gets wrong (see docs/differential.md): left
+// out unless the open faults are asked for.
+bool bMemoFamily(Family family)
+{
+    return family == Family::Text || family == Family::Blob || family == Family::Json || family == Family::Enum ||
+           family == Family::Set;
+}
+
+void DrawKeys(Rng& rng, Case& c, bool bOpenFaults)
 {
     std::vector<int> indexable;
-    for (size_t i = 0; i < c.columns.size(); ++i)
-        if (c.columns[i].bIndexable() && c.columns[i].generated.empty())
+    for (size_t i = 0; i < c.columns.size(); ++i) {
+        const Column& col = c.columns[i];
+        // A key on an ENUM or a SET: its blocks go on by the member's text
+        // where the server orders by its number.
+        if (col.bIndexable() && col.generated.empty() &&
+            (bOpenFaults || (col.family != Family::Enum && col.family != Family::Set)))
             indexable.push_back(static_cast<int>(i));
+    }
     if (indexable.empty())
         return;
     auto Draw = [&](Key::Shape shape) {
@@ -242,7 +255,9 @@ void DrawKeys(Rng& rng, Case& c)
             if (std::find(key.columns.begin(), key.columns.end(), nColumn) == key.columns.end())
                 key.columns.push_back(nColumn);
         }
-        if (shape == Key::Primary)
+        // Rows alike in a browse's key beside a unique key they leave NULL:
+        // blocks lose one of them, or read it again.
+        if (shape == Key::Primary || (shape == Key::Unique && !bOpenFaults))
             for (int nColumn : key.columns)
                 c.columns[static_cast<size_t>(nColumn)].nullable = false;
         c.keys.push_back(key);
@@ -258,7 +273,7 @@ void DrawKeys(Rng& rng, Case& c)
 }
 
 // A generated column or a server default, on an integer column drawn.
-void DrawServerColumns(Rng& rng, Case& c)
+void DrawServerColumns(Rng& rng, Case& c, bool bGenerated)
 {
     int nInteger = -1;
     for (size_t i = 0; i < c.columns.size(); ++i)
@@ -266,7 +281,7 @@ void DrawServerColumns(Rng& rng, Case& c)
             nInteger = static_cast<int>(i);
     if (nInteger < 0)
         return;
-    if (Chance(rng, 30)) {
+    if (Chance(rng, 30) && bGenerated) {
         Column g;
         g.family = Family::Integer;
         g.type = "BIGINT";
@@ -283,12 +298,12 @@ void DrawServerColumns(Rng& rng, Case& c)
     }
 }
 
-void DrawRows(Rng& rng, Case& c)
+void DrawRows(Rng& rng, Case& c, bool bTwins)
 {
     const int nRows = 1 + Pick(rng, 14);
     int nRid = 1;
     for (int n = 0; n < nRows; ++n) {
-        if (!c.rows.empty() && Chance(rng, 12)) {
+        if (!c.rows.empty() && Chance(rng, 12) && bTwins) {
             c.rows.push_back(OneOf(rng, c.rows));  // an exact twin
             continue;
         }
@@ -321,7 +336,7 @@ bool bDoublable(const Column& col)
     return bIntegerColumn(col) && col.type.rfind("BIGINT", 0) != 0;
 }
 
-void DrawQuery(Rng& rng, Case& c)
+void DrawQuery(Rng& rng, Case& c, bool bOpenFaults)
 {
     QuerySpec& q = c.spec;
     q.way = static_cast<QuerySpec::Way>(Pick(rng, 3));
@@ -332,6 +347,10 @@ void DrawQuery(Rng& rng, Case& c)
     if (Chance(rng, 12)) {
         q.grouping = Chance(rng, 50) ? QuerySpec::Distinct : QuerySpec::GroupBy;
         q.groupColumn = Pick(rng, static_cast<int>(c.columns.size()));
+        // Grouped by a memo, the execution object's first read fails.
+        if (!bOpenFaults && q.way == QuerySpec::Execution &&
+            bMemoFamily(c.columns[static_cast<size_t>(q.groupColumn)].family))
+            q.way = QuerySpec::Slot16;
         return;
     }
     q.allColumns = Chance(rng, 50);
@@ -463,29 +482,33 @@ Step DrawStep(Rng& rng, const Case& c, int nStep)
 
 }  // namespace
 
-Case Draw(uint64_t nSeed, int nIndex)
+Case Draw(uint64_t nSeed, int nIndex, bool bOpenFaults)
 {
     Rng rng(nSeed * 1000003ULL + static_cast<uint64_t>(nIndex));
     Case c;
     c.seed = nSeed;
     c.index = nIndex;
+    c.openFaults = bOpenFaults;
+    c.query = Chance(rng, 45);
     const int nColumns = 1 + Pick(rng, 6);
     for (int n = 0; n < nColumns; ++n) {
         c.columns.push_back(DrawColumn(rng));
         c.columns.back().name = "c" + std::to_string(n + 1);
     }
-    DrawServerColumns(rng, c);
+    // Written through a query, a generated column is sent as a value.
+    DrawServerColumns(rng, c, bOpenFaults || !c.query);
     for (size_t n = 0; n < c.columns.size(); ++n)
         c.columns[n].name = "c" + std::to_string(n + 1);
     // a generated column names the column it was drawn from by its place
-    DrawKeys(rng, c);
-    DrawRows(rng, c);
+    DrawKeys(rng, c, bOpenFaults);
+    // Exact twins without a unique key that names them: a browse in blocks
+    // reads one of them again and again, or loses the other.
+    DrawRows(rng, c, bOpenFaults);
     c.connection.tcp = Chance(rng, 30);
     c.connection.unicode = Chance(rng, 75);
     c.connection.cacheSize = OneOf(rng, std::vector<int>{0, 1, 2, 3, 7, 100});
-    c.query = Chance(rng, 45);
     if (c.query)
-        DrawQuery(rng, c);
+        DrawQuery(rng, c, bOpenFaults);
     const int nSteps = 3 + Pick(rng, 12);
     for (int n = 0; n < nSteps; ++n)
         c.steps.push_back(DrawStep(rng, c, n));

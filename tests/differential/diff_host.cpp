@@ -38,6 +38,10 @@ constexpr long kDriverFreeDataSource = 34;  // bFreeDataSource
 constexpr long kDescriptionItemByName = 16; // piNAGetItem(const wchar_t*)
 constexpr long kTableReadRecord = 25;       // bHLit(ctx, record, lock, lock*)
 constexpr long kTableRecordNumber = 35;     // llGetRecNum(ctx)
+constexpr long kTableSetMemo = 49;          // bSetBLOB(ctx, memo, value)
+constexpr long kDescriptionMemoCount = 14;  // nGetNumMemos()
+constexpr long kDescriptionMemo = 19;       // piNAGetMemo(unsigned), one reference
+constexpr long kItemIsMemo = 15;            // bMemo()
 const wchar_t* const kQueryName = L"Q";
 
 CAny Text(const std::wstring& s)
@@ -423,7 +427,10 @@ bool Host::bRid(int* pnRid)
 
 bool Host::bSet(const std::vector<std::pair<std::string, std::string>>& values)
 {
+    // The host writes a memo (a text or binary of any length) by its memo
+    // index, not through the record buffer, whose slot only marks it.
     auto* piContext = static_cast<INAContext*>(m_context.get());
+    std::vector<std::pair<unsigned, std::string>> memos;
     CNAQFRecord* pclRecord = nullptr;
     if (CallSlot<int>(m_piTable, road::kTableGetRecord, piContext, &pclRecord) != 1 || pclRecord == nullptr)
         return false;
@@ -434,10 +441,32 @@ bool Host::bSet(const std::vector<std::pair<std::string, std::string>>& values)
             bAll = false;
             continue;
         }
+        if (CallSlot<int>(piDescription, kItemIsMemo) != 0) {
+            const unsigned nMemos = CallSlot<unsigned>(m_piSource, kDescriptionMemoCount);
+            unsigned nMemo = nMemos;
+            for (unsigned n = 0; n < nMemos && nMemo == nMemos; ++n) {
+                INAItemDescription* piMemo = CallSlot<INAItemDescription*>(m_piSource, kDescriptionMemo, n);
+                if (piMemo == nullptr)
+                    continue;
+                if (Utf8(CallSlot<const wchar_t*>(piMemo, road::kItemName)) == sItem)
+                    nMemo = n;
+                (void)CallSlot<unsigned>(piMemo, road::kItemExternalRelease);
+            }
+            if (nMemo == nMemos)
+                bAll = false;
+            else
+                memos.emplace_back(nMemo, sValue);
+            continue;
+        }
         const CAny value = Text(Wide(sValue));
         CallSlot<void>(pclRecord, road::kRecordSetValue, piDescription, &value, 0u);
     }
-    return CallSlot<int>(m_piTable, road::kTableSetRecord, piContext, pclRecord) == 1 && bAll;
+    bAll = CallSlot<int>(m_piTable, road::kTableSetRecord, piContext, pclRecord) == 1 && bAll;
+    for (const auto& [nMemo, sValue] : memos) {
+        const CAny value = Text(Wide(sValue));
+        bAll = CallSlot<int>(m_piTable, kTableSetMemo, piContext, nMemo, &value) == 1 && bAll;
+    }
+    return bAll;
 }
 
 int Host::Add()

@@ -3,6 +3,7 @@
 #include "tests/differential/diff_runner.h"
 
 #include <algorithm>
+#include <limits>
 #include <cstdio>
 #include <cstdlib>
 #include <set>
@@ -58,8 +59,8 @@ std::string Join(const std::vector<int>& rids)
 
 struct Ranked
 {
-    std::vector<int> rids;          // in the server's order
-    std::map<int, long> ranks;      // rid to its rank (twins share both)
+    std::vector<int> rids;    // in the server's order
+    std::vector<long> ranks;  // each row's rank (rows whose rid repeats may differ once written)
 };
 
 }  // namespace
@@ -110,6 +111,9 @@ private:
     // whole, its ORDER BY element where one names the item (with its
     // COLLATE and direction).
     std::string QueryItemOrder(int nItem) const;
+    // The value of a query's item as the host's item holds it, over the
+    // query's rows as q.
+    std::string QueryItemValue(int nItem) const;
     // Literals of a column's value: as the host's search sends it, and as
     // the host's item writes it.
     std::string SearchLiteral(int nColumn, int nValue) const;
@@ -136,6 +140,9 @@ private:
     int m_nCurrent = -1;   // the rid the host stands on, -1 unknown
     bool m_bStale = false; // a query written: its result no longer the server's
     bool m_bGrouped = false;
+    // A second connection wrote since the last read from an end: a table
+    // held whole counts the rows it holds.
+    bool m_bForeignUnread = false;
 };
 
 std::string CaseRun::HostItem(int nItem) const
@@ -166,18 +173,38 @@ std::string CaseRun::OrderSql(int nItem) const
     return ItemOrder(m_c, nItem);
 }
 
+std::string CaseRun::QueryItemValue(int nItem) const
+{
+    const std::string sItem = "q." + HostItem(nItem);
+    if (nItem < 0)
+        return sItem;
+    const Column& col = m_c.columns[static_cast<size_t>(nItem)];
+    // A date-time item holds milliseconds: rows in memory that differ past
+    // them are equal there.
+    if (col.fraction > 3 &&
+        (col.family == Family::DateTime || col.family == Family::Timestamp || col.family == Family::Time))
+        return "(" + sItem + " - INTERVAL (MICROSECOND(" + sItem + ") % 1000) MICROSECOND)";
+    const QuerySpec& q = m_c.spec;
+    if (q.way != QuerySpec::AsWritten && q.limit < 0)
+        return sItem;
+    // Held in memory, a text is compared as its item holds it: what code
+    // page 1252 lacks as '?' (an 8-bit item, or a connection without
+    // Unicode), in the column's collation; an ENUM or a SET as its text.
+    if ((col.family == Family::Char || col.family == Family::Text) && (col.eightBit || !m_c.connection.unicode)) {
+        const std::string sAfterSet = col.type.substr(col.type.find("CHARACTER SET ") + 14);
+        const std::string sSet = sAfterSet.substr(0, sAfterSet.find(' '));
+        const std::string sCollation = sAfterSet.substr(sAfterSet.find("COLLATE ") + 8);
+        return "CONVERT(CONVERT(" + sItem + " USING latin1) USING " + sSet + ") COLLATE " + sCollation;
+    }
+    if (col.family == Family::Enum || col.family == Family::Set)
+        return "CONCAT(" + sItem + ")";
+    return sItem;
+}
+
 std::string CaseRun::QueryItemOrder(int nItem) const
 {
-    std::string sItem = "q." + HostItem(nItem);
+    const std::string sItem = QueryItemValue(nItem);
     const QuerySpec& q = m_c.spec;
-    if (nItem >= 0) {
-        // A date-time item holds milliseconds: rows in memory that differ
-        // past them are equal there.
-        const Column& col = m_c.columns[static_cast<size_t>(nItem)];
-        if (col.fraction > 3 &&
-            (col.family == Family::DateTime || col.family == Family::Timestamp || col.family == Family::Time))
-            sItem = "(" + sItem + " - INTERVAL (MICROSECOND(" + sItem + ") % 1000) MICROSECOND)";
-    }
     if (nItem < 0 || q.way == QuerySpec::AsWritten || q.limit >= 0)
         return sItem;
     for (const QuerySpec::Order& o : q.order) {
@@ -185,8 +212,10 @@ std::string CaseRun::QueryItemOrder(int nItem) const
             continue;
         if (o.form == QuerySpec::Order::Name || o.form == QuerySpec::Order::Position)
             return sItem + (o.desc ? " DESC" : "");
+        // The item's own collation: the COLLATE orders the query's rows,
+        // not a browse by the item; its direction stays.
         if (o.form == QuerySpec::Order::Collate)
-            return sItem + " COLLATE " + o.collation + (o.desc ? " DESC" : "");
+            return sItem + (o.desc ? " DESC" : "");
     }
     return sItem;
 }
@@ -206,7 +235,9 @@ std::string CaseRun::WriteLiteral(int nColumn, int nValue) const
     if (col.family != Family::Char && col.family != Family::Text)
         return col.values[static_cast<size_t>(nValue)];
     const std::string& s = col.hostValues[static_cast<size_t>(nValue)];
-    return "_utf8mb4 X'" + Hex(m_c.connection.unicode && !col.eightBit ? s : Narrowed(s)) + "'";
+    // A value the host sets goes to the server as the host gave it, but in
+    // latin1 on a connection without Unicode.
+    return "_utf8mb4 X'" + Hex(m_c.connection.unicode ? s : Narrowed(s)) + "'";
 }
 
 std::string CaseRun::RowsSql(const std::string& sTable) const
@@ -275,7 +306,7 @@ bool CaseRun::bRanked(const std::string& sSql, Ranked* pRanked, bool bWithRanks)
         for (const auto& row : *rows) {
             const int nRid = row[0] ? std::stoi(*row[0]) : -1;
             pRanked->rids.push_back(nRid);
-            pRanked->ranks[nRid] = bWithRanks && row.size() > 1 && row[1] ? std::stol(*row[1]) : 0;
+            pRanked->ranks.push_back(bWithRanks && row.size() > 1 && row[1] ? std::stol(*row[1]) : 0);
         }
     } catch (const std::exception&) {
         return bFail("the oracle's SQL gives no numbers: " + sSql);
@@ -306,11 +337,27 @@ bool CaseRun::bCheckRows(const std::vector<int>& host, const Ranked& server, boo
         return bFail(sWhat + ": the host reads rids " + Join(host) + ", the server's rows are " + Join(server.rids));
     if (!bOrdered)
         return true;
-    for (size_t i = 1; i < host.size(); ++i) {
-        const long nBefore = server.ranks.at(host[i - 1]), nAfter = server.ranks.at(host[i]);
-        if (bBackward ? nBefore < nAfter : nBefore > nAfter)
+    // Each rid the host read stands for one of the server's rows of that
+    // rid (twins share one), taken so that the ranks never go back: the
+    // lowest rank that does not (the highest, backwards).
+    std::map<int, std::multiset<long>> remaining;
+    for (size_t i = 0; i < server.rids.size(); ++i)
+        remaining[server.rids[i]].insert(server.ranks[i]);
+    long nBefore = bBackward ? std::numeric_limits<long>::max() : std::numeric_limits<long>::min();
+    for (int nRid : host) {
+        std::multiset<long>& ranks = remaining[nRid];
+        auto it = bBackward ? ranks.upper_bound(nBefore) : ranks.lower_bound(nBefore);
+        if (bBackward) {
+            if (it == ranks.begin())
+                it = ranks.end();
+            else
+                --it;
+        }
+        if (it == ranks.end())
             return bFail(sWhat + ": the host reads rids " + Join(host) + " out of the server's order " +
                          Join(server.rids));
+        nBefore = *it;
+        ranks.erase(it);
     }
     return true;
 }
@@ -394,6 +441,7 @@ bool CaseRun::bRead(const Step& s)
                               (s.backward ? " from the last" : " from the first");
     if (!bLoop(m_host.Read(sItem, s.backward ? 1 : 0), sItem, s.backward, false, &rids, sWhat))
         return false;
+    m_bForeignUnread = false;
     if (m_bStale)
         return true;
     Ranked server;
@@ -528,8 +576,8 @@ bool CaseRun::bSearch(const Step& s)
     const std::string sCondition = bLike ? " LIKE CONCAT(" + sLiteral + ", '%')" : " = " + sLiteral;
     Ranked server;
     const std::string sSql =
-        m_c.query ? "SELECT q.rid, DENSE_RANK() OVER (ORDER BY q." + sItem + ") FROM (" + QueryBase() + ") q WHERE q." +
-                        sItem + sCondition
+        m_c.query ? "SELECT q.rid, DENSE_RANK() OVER (ORDER BY " + QueryItemValue(s.item) + ") FROM (" + QueryBase() +
+                        ") q WHERE " + QueryItemValue(s.item) + sCondition
                   : "SELECT rid, DENSE_RANK() OVER (ORDER BY " + OrderSql(s.item) + ") FROM " + m_sTable + " WHERE " +
                         OrderSql(s.item) + sCondition;
     return bRanked(sSql, &server) && bCheckRows(rids, server, true, s.backward, sWhat);
@@ -567,7 +615,7 @@ bool CaseRun::bCount()
     long nHost = -1;
     if (!bAnswer(m_host.Count(&nHost), "bHNbEnr"))
         return false;
-    if (m_bStale)
+    if (m_bStale || m_bForeignUnread)
         return true;
     long nServer = 0;
     if (!bServerInt(m_c.query ? "SELECT COUNT(*) FROM (" + QueryBase() + ") q" : "SELECT COUNT(*) FROM " + m_sTable,
@@ -693,10 +741,12 @@ bool CaseRun::bWrite(const Step& s)
     bOk = bTablesAgree(sWhat) && bOk;
     if (m_c.query)
         m_bStale = true;
-    if (s.op == Op::Delete)
+    // A failed write leaves the host's values in its record: the next
+    // write would send them too; the steps read a record again first.
+    if (s.op == Op::Delete || bDone != 1)
         m_nCurrent = -1;
     else if (s.op == Op::Add)
-        m_nCurrent = bDone == 1 ? s.rid : -1;
+        m_nCurrent = s.rid;
     return bOk;
 }
 
@@ -721,6 +771,7 @@ bool CaseRun::bForeign(const Step& s)
             return bFail("the second connection's write fails: " + m_client.sError() + " in " + sSql);
     }
     m_nCurrent = -1;
+    m_bForeignUnread = true;
     return bTablesAgree("the second connection's write");
 }
 

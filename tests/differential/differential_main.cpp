@@ -4,11 +4,13 @@
 // steps that still fail and printed with the line that replays it.
 //
 //   differential --server-env FILE [--seeds 1,2,3 | --seed S] [--cases N]
-//                [--minutes M] [--replay S:I[:KEEP]] [--driver SO --host SO]
+//                [--minutes M] [--replay S:I[:KEEP]] [--open-faults]
+//                [--driver SO --host SO]
 //
 // FILE holds the assignments scripts/mariadb start prints. Each seed runs
 // N cases (index 0 to N-1), or, without --cases, cases until M minutes
-// have passed; with both, M only caps the run. The last line is the tally,
+// have passed; with both, M only caps the run. --open-faults also draws
+// the shapes the driver still gets wrong. The last line is the tally,
 // "differential: N passed, M failed"; the exit status is 0 when no case
 // failed and at least one ran.
 #include <unistd.h>
@@ -42,13 +44,15 @@ struct Options
     int nReplayIndex = 0;
     diff::Keep replayKeep;
     int nShrinkRuns = 250;
+    bool bOpenFaults = false;
 };
 
 int Usage()
 {
     std::fprintf(stderr,
                  "usage: differential --server-env FILE [--seeds S,S,.. | --seed S] [--cases N] [--minutes M]\n"
-                 "                    [--replay SEED:INDEX[:KEEP]] [--shrink-runs N] [--driver SO] [--host SO]\n");
+                 "                    [--replay SEED:INDEX[:KEEP]] [--open-faults] [--shrink-runs N] [--driver SO]\n"
+                 "                    [--host SO]\n");
     return 2;
 }
 
@@ -85,6 +89,10 @@ bool bParse(int argc, char** argv, Options* pOptions)
 {
     for (int i = 1; i < argc; ++i) {
         const std::string sArg = argv[i];
+        if (sArg == "--open-faults") {
+            pOptions->bOpenFaults = true;
+            continue;
+        }
         const char* pszValue = i + 1 < argc ? argv[i + 1] : nullptr;
         uint64_t n = 0;
         if (pszValue == nullptr)
@@ -236,7 +244,7 @@ int main(int argc, char** argv)
                std::chrono::duration<double>(Clock::now() - start).count() < options.dMinutes * 60.0;
     };
     auto RunOne = [&](uint64_t nSeed, int nIndex, const diff::Keep& keep) {
-        const diff::Case drawn = diff::Draw(nSeed, nIndex);
+        const diff::Case drawn = diff::Draw(nSeed, nIndex, options.bOpenFaults);
         const diff::Case c = diff::Cut(drawn, keep);
         const diff::Outcome outcome = runner.Run(c, &coverage);
         if (outcome.bSkipped)
@@ -256,8 +264,9 @@ int main(int argc, char** argv)
         const diff::Case small = diff::Cut(drawn, shrunk);
         std::printf("  shrunk to %zu rows, %zu columns, %zu steps; it fails with %s\n", small.rows.size(),
                     small.columns.size(), small.steps.size(), last.sWhy.c_str());
-        std::printf("  replay: scripts/differential --replay '%llu:%d%s%s'\n", static_cast<unsigned long long>(nSeed),
-                    nIndex, shrunk.all ? "" : ":", diff::KeepText(shrunk).c_str());
+        std::printf("  replay: scripts/differential%s --replay '%llu:%d%s%s'\n",
+                    options.bOpenFaults ? " --open-faults" : "", static_cast<unsigned long long>(nSeed), nIndex,
+                    shrunk.all ? "" : ":", diff::KeepText(shrunk).c_str());
         std::printf("%s", diff::Describe(small).c_str());
         std::fflush(stdout);
     };

@@ -10,9 +10,10 @@
 // - writes through a query (modify, delete, add) read back by the admin
 //   client byte for byte, beside a decoy row where the case has one: keys
 //   the host's items hold inexactly, rows of a table without a unique key,
-//   a key the query does not select, computed items, rows that stand for
-//   no single row of the table (refused before anything is sent), and the
-//   browse that goes on after a write.
+//   a key the query does not select, computed items, a YEAR (read as a
+//   date, written as its year), rows that stand for no single row of the
+//   table (refused before anything is sent), and the browse that goes on
+//   after a write.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -222,6 +223,11 @@ const std::vector<Write>& Writes()
          L"SELECT k, tag, w, w*2 AS d FROM <t>", Act::kModify, L"tag=p", L"d=40", "k, tag, w", "tag = 'p'", ""},
         {"computed item, modify beside it", "(k INT NOT NULL PRIMARY KEY, tag CHAR(1), w INT)", "(1, 'p', 1)", L"",
          L"SELECT k, tag, w, w*2 AS d FROM <t>", Act::kModify, L"tag=p", L"w=5,d=40", "k, tag, w", "tag = 'p'", "w=5"},
+        // --- A YEAR, read as a date: written as its year.
+        {"YEAR, add", "(k INT NOT NULL PRIMARY KEY, y YEAR, w INT)", "(1, 2001, 1)", L"",
+         L"SELECT k, y, w FROM <t>", Act::kAdd, L"", L"k=7", "k, y, w", "0", "7|2001|1"},
+        {"YEAR, modify beside it", "(k INT NOT NULL PRIMARY KEY, y YEAR, w INT)", "(1, 2001, 1)", L"",
+         L"SELECT k, y, w FROM <t>", Act::kModify, L"", L"w=5", "k, y, w", "k = 1", "w=5"},
         // --- Rows that stand for no single row of the table.
         {"aggregate", "(k INT NOT NULL PRIMARY KEY, w INT)", "(1, 50), (2, 51)", L"", L"SELECT MAX(w) AS m FROM <t>",
          Act::kModify, L"", L"m=7", "k, w", "0", "", kNoSingleSourceRow},
