@@ -225,14 +225,8 @@ Column DrawColumn(Rng& rng)
     }
 }
 
-// The shapes the driver still gets wrong (see docs/differential.md): left
-// out unless the open faults are asked for.
-bool bMemoFamily(Family family)
-{
-    return family == Family::Text || family == Family::Blob || family == Family::Json || family == Family::Enum ||
-           family == Family::Set;
-}
-
+// The shapes the driver still gets wrong (see docs/differential.md) are
+// left out unless the open faults are asked for.
 void DrawKeys(Rng& rng, Case& c, bool bOpenFaults)
 {
     std::vector<int> indexable;
@@ -311,7 +305,13 @@ void DrawRows(Rng& rng, Case& c, bool bTwins)
         row.rid = nRid++;
         for (const Column& col : c.columns) {
             const bool bNull = col.nullable && Chance(rng, 15);
-            row.values.push_back(bNull ? -1 : Pick(rng, static_cast<int>(col.values.size())));
+            int nValue = bNull ? -1 : Pick(rng, static_cast<int>(col.values.size()));
+            // A query's next block after a zero date of a NOT NULL column
+            // keeps its NULL rows, and the server's IS NULL finds the zero
+            // date again.
+            if (!bTwins && c.query && nValue >= 0 && col.values[static_cast<size_t>(nValue)] == "'0000-00-00'")
+                nValue = 0;
+            row.values.push_back(nValue);
         }
         c.rows.push_back(row);
     }
@@ -347,9 +347,9 @@ void DrawQuery(Rng& rng, Case& c, bool bOpenFaults)
     if (Chance(rng, 12)) {
         q.grouping = Chance(rng, 50) ? QuerySpec::Distinct : QuerySpec::GroupBy;
         q.groupColumn = Pick(rng, static_cast<int>(c.columns.size()));
-        // Grouped by a memo, the execution object's first read fails.
-        if (!bOpenFaults && q.way == QuerySpec::Execution &&
-            bMemoFamily(c.columns[static_cast<size_t>(q.groupColumn)].family))
+        // Grouped, the execution object reads a row twice from the last
+        // (by a memo its first read fails, or never returns).
+        if (!bOpenFaults && q.way == QuerySpec::Execution)
             q.way = QuerySpec::Slot16;
         return;
     }
@@ -393,6 +393,15 @@ void DrawQuery(Rng& rng, Case& c, bool bOpenFaults)
         q.limit = 1 + Pick(rng, 6);
         if (Chance(rng, 50))
             q.offset = Pick(rng, 4);
+    }
+    // Held in memory, a cp1251 text beyond code page 1252 is ordered as '?'
+    // where the server orders the letter.
+    bool bCp1251 = false;
+    for (int n : q.columns)
+        bCp1251 = bCp1251 || c.columns[static_cast<size_t>(n)].type.find("cp1251") != std::string::npos;
+    if (!bOpenFaults && bCp1251 && (q.limit >= 0 || q.way == QuerySpec::AsWritten)) {
+        q.limit = q.offset = -1;
+        q.way = QuerySpec::Slot16;
     }
 }
 

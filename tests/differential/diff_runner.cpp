@@ -118,6 +118,8 @@ private:
     // the host's item writes it.
     std::string SearchLiteral(int nColumn, int nValue) const;
     std::string WriteLiteral(int nColumn, int nValue) const;
+    // Whether the column's item holds what code page 1252 lacks as '?'.
+    bool bNarrowed(int nColumn) const;
     std::string RowsSql(const std::string& sTable) const;
     std::string QueryBase() const { return QueryText(m_c, m_sTable); }
 
@@ -187,10 +189,10 @@ std::string CaseRun::QueryItemValue(int nItem) const
     const QuerySpec& q = m_c.spec;
     if (q.way != QuerySpec::AsWritten && q.limit < 0)
         return sItem;
-    // Held in memory, a text is compared as its item holds it: what code
-    // page 1252 lacks as '?' (an 8-bit item, or a connection without
-    // Unicode), in the column's collation; an ENUM or a SET as its text.
-    if ((col.family == Family::Char || col.family == Family::Text) && (col.eightBit || !m_c.connection.unicode)) {
+    // Held in memory, a text that reached a connection without Unicode is
+    // compared as it came, with '?' for what latin1 lacks, in the column's
+    // collation; an ENUM or a SET as its text.
+    if ((col.family == Family::Char || col.family == Family::Text) && !m_c.connection.unicode) {
         const std::string sAfterSet = col.type.substr(col.type.find("CHARACTER SET ") + 14);
         const std::string sSet = sAfterSet.substr(0, sAfterSet.find(' '));
         const std::string sCollation = sAfterSet.substr(sAfterSet.find("COLLATE ") + 8);
@@ -235,9 +237,13 @@ std::string CaseRun::WriteLiteral(int nColumn, int nValue) const
     if (col.family != Family::Char && col.family != Family::Text)
         return col.values[static_cast<size_t>(nValue)];
     const std::string& s = col.hostValues[static_cast<size_t>(nValue)];
-    // A value the host sets goes to the server as the host gave it, but in
-    // latin1 on a connection without Unicode.
-    return "_utf8mb4 X'" + Hex(m_c.connection.unicode ? s : Narrowed(s)) + "'";
+    return "_utf8mb4 X'" + Hex(bNarrowed(nColumn) ? Narrowed(s) : s) + "'";
+}
+
+bool CaseRun::bNarrowed(int nColumn) const
+{
+    const Column& col = m_c.columns[static_cast<size_t>(nColumn)];
+    return (col.family == Family::Char || col.family == Family::Text) && (col.eightBit || !m_c.connection.unicode);
 }
 
 std::string CaseRun::RowsSql(const std::string& sTable) const
@@ -576,7 +582,7 @@ bool CaseRun::bSearch(const Step& s)
     const std::string sCondition = bLike ? " LIKE CONCAT(" + sLiteral + ", '%')" : " = " + sLiteral;
     Ranked server;
     const std::string sSql =
-        m_c.query ? "SELECT q.rid, DENSE_RANK() OVER (ORDER BY " + QueryItemValue(s.item) + ") FROM (" + QueryBase() +
+        m_c.query ? "SELECT q.rid, DENSE_RANK() OVER (ORDER BY " + QueryItemOrder(s.item) + ") FROM (" + QueryBase() +
                         ") q WHERE " + QueryItemValue(s.item) + sCondition
                   : "SELECT rid, DENSE_RANK() OVER (ORDER BY " + OrderSql(s.item) + ") FROM " + m_sTable + " WHERE " +
                         OrderSql(s.item) + sCondition;
@@ -663,6 +669,18 @@ bool CaseRun::bWrite(const Step& s)
     } else if (s.op != Op::Add) {
         sShadowSql = "UPDATE " + m_sShadow + " SET " + m_c.columns[static_cast<size_t>(s.column)].name + " = " +
                      WriteLiteral(s.column, s.value) + sWhere;
+        if (bNarrowed(s.column)) {
+            // The item held the row's text with '?' for what it lacks: a
+            // value that reads the same there is no change, and nothing is
+            // sent.
+            const std::string& sName = m_c.columns[static_cast<size_t>(s.column)].name;
+            const auto held = m_client.Query("SELECT HEX(CONVERT(CONVERT(" + sName + " USING latin1) USING utf8mb4)) FROM " +
+                                             m_sShadow + sWhere);
+            if (!held)
+                return bFail("the oracle's SQL fails: " + m_client.sError());
+            if (!held->empty() && (*held)[0][0] && *(*held)[0][0] == Hex(Narrowed(sHostValue)))
+                sShadowSql = "DO 0";
+        }
     } else {
         // What the record holds of the row read, written back.
         std::vector<int> itemColumns;

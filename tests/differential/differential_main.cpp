@@ -15,8 +15,11 @@
 // failed and at least one ran.
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <mutex>
+#include <thread>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -30,6 +33,43 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// A driver call that never returns must not hold the run: a watchdog ends
+// the process, naming the case, once no case has ended for this long.
+constexpr int kHangSeconds = 300;
+std::atomic<int64_t> g_nLastProgress{0};
+std::mutex g_caseMutex;
+std::string g_sCurrentCase;
+
+int64_t nNow()
+{
+    return std::chrono::duration_cast<std::chrono::seconds>(Clock::now().time_since_epoch()).count();
+}
+
+void Progress(const std::string& sCase)
+{
+    g_nLastProgress = nNow();
+    std::lock_guard<std::mutex> lock(g_caseMutex);
+    g_sCurrentCase = sCase;
+}
+
+void StartWatchdog()
+{
+    g_nLastProgress = nNow();
+    std::thread([] {
+        for (;;) {
+            std::this_thread::sleep_for(std::chrono::seconds(5));
+            if (nNow() - g_nLastProgress.load() < kHangSeconds)
+                continue;
+            std::lock_guard<std::mutex> lock(g_caseMutex);
+            std::printf("FAILED: %s: a call of the driver has not returned for %d s\n"
+                        "differential: the run is ended, the case unshrunk; replay it with --replay\n",
+                        g_sCurrentCase.c_str(), kHangSeconds);
+            std::fflush(stdout);
+            std::_Exit(3);
+        }
+    }).detach();
+}
 
 struct Options
 {
@@ -158,6 +198,7 @@ diff::Keep Shrink(diff::Runner& runner, const diff::Case& drawn, const diff::Out
         if (nRuns >= nBudget)
             return false;
         ++nRuns;
+        g_nLastProgress = nNow();
         const diff::Outcome outcome = runner.Run(diff::Cut(drawn, trial), nullptr);
         if (!outcome.bFailed)
             return false;
@@ -237,6 +278,7 @@ int main(int argc, char** argv)
     }
     diff::Runner runner(host, client);
     diff::Coverage coverage;
+    StartWatchdog();
     long nPassed = 0, nFailed = 0;
     const auto start = Clock::now();
     auto bTimeLeft = [&] {
@@ -244,6 +286,8 @@ int main(int argc, char** argv)
                std::chrono::duration<double>(Clock::now() - start).count() < options.dMinutes * 60.0;
     };
     auto RunOne = [&](uint64_t nSeed, int nIndex, const diff::Keep& keep) {
+        Progress("seed " + std::to_string(nSeed) + ", case " + std::to_string(nIndex) + " (" +
+                 std::to_string(nSeed) + ":" + std::to_string(nIndex) + ")");
         const diff::Case drawn = diff::Draw(nSeed, nIndex, options.bOpenFaults);
         const diff::Case c = diff::Cut(drawn, keep);
         const diff::Outcome outcome = runner.Run(c, &coverage);
