@@ -118,6 +118,8 @@ private:
     // the host's item writes it.
     std::string SearchLiteral(int nColumn, int nValue) const;
     std::string WriteLiteral(int nColumn, int nValue) const;
+    // Whether the driver documents this refusal of a write for the case.
+    bool bDocumentedRefusal(unsigned nId) const;
     // Whether the column's item holds what code page 1252 lacks as '?'.
     bool bNarrowed(int nColumn) const;
     std::string RowsSql(const std::string& sTable) const;
@@ -238,6 +240,21 @@ std::string CaseRun::WriteLiteral(int nColumn, int nValue) const
         return col.values[static_cast<size_t>(nValue)];
     const std::string& s = col.hostValues[static_cast<size_t>(nValue)];
     return "_utf8mb4 X'" + Hex(bNarrowed(nColumn) ? Narrowed(s) : s) + "'";
+}
+
+bool CaseRun::bDocumentedRefusal(unsigned nId) const
+{
+    if (kDocumentedRefusals.count(nId) == 0)
+        return false;
+    // A query's row names no row of its table when it stands for several
+    // (DISTINCT, GROUP BY) or leaves out a column; sent as written it is
+    // never written.
+    const QuerySpec& q = m_c.spec;
+    if (nId == 100)
+        return m_c.query && (q.grouping != QuerySpec::None || !q.allColumns);
+    if (nId == 35)
+        return m_c.query && q.way == QuerySpec::AsWritten;
+    return nId != 8;
 }
 
 bool CaseRun::bNarrowed(int nColumn) const
@@ -750,9 +767,9 @@ bool CaseRun::bWrite(const Step& s)
         else if (!bReadable)
             bOk = bFail(sWhat + " answers 0 without an error the host can read (" + std::to_string(nId) + ": " +
                         sError + ")");
-        else if (kDocumentedRefusals.count(nId) != 0 && m_pCoverage != nullptr)
+        else if (bDocumentedRefusal(nId) && m_pCoverage != nullptr)
             ++m_pCoverage->refusals[OpName(s.op) + ", user error " + std::to_string(nId)];
-        else if (bShadowDone && kDocumentedRefusals.count(nId) == 0)
+        else if (bShadowDone && !bDocumentedRefusal(nId))
             bOk = bFail(sWhat + " fails (error " + std::to_string(nId) + ": " + sError +
                         "), the server takes the same change: " + sShadowSql);
     }
