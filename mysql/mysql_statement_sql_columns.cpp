@@ -173,6 +173,11 @@ int CMySQLStatementSQL::_bInitTabNAColumn()
                                           static_cast<int>(column.m_nNativeType), nLength32,
                                           column.m_nIntegerDigits, static_cast<int>(column.m_nDecimals),
                                           column.m_nCharsetNumber, column.m_dwColumnFlags);
+        // A YEAR is read as a date: its item says it is a YEAR, so that a
+        // write through a query's row sends the year, not the date the
+        // server refuses in strict mode, as a table's item does.
+        if (column.m_nNativeType == MySQLField::kYear)
+            column.m_csDBType.Set(L"year");
     }
     return 1;
 }

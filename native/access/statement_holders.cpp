@@ -251,6 +251,23 @@ int CNAStatement::_bAddWHERECurrentRecord(CNACommand* pclCommand, int bAddWhere,
             if (piItem != nullptr)
                 piItem->ExternalAddRef();
         }
+    } else if (pclColumns == nullptr && m_pclCurrentRecord != nullptr) {
+        // A generated column follows from the others, and the record may
+        // hold its value from before the last write (a table without a key
+        // to read it back by): the row is named without it.
+        bool bGenerated = false;
+        for (int i = 0; !bGenerated && i < m_pclCurrentRecord->nGetNbColumn(); ++i) {
+            CNAColumn* pclColumn = m_pclCurrentRecord->pclGetColumnNoRef(i);
+            bGenerated = pclColumn != nullptr && !pclColumn->bIsComposedKey() && !pclColumn->bUpdatable();
+        }
+        for (int i = 0; bGenerated && i < m_pclCurrentRecord->nGetNbColumn(); ++i) {
+            CNAColumn* pclColumn = m_pclCurrentRecord->pclGetColumnNoRef(i);
+            if (pclColumn != nullptr && !pclColumn->bIsComposedKey() && pclColumn->bUpdatable() &&
+                tabColumns.Ajoute(pclColumn))
+                REF_AddRef(pclColumn);
+        }
+        if (bGenerated && tabColumns.nGetNbElement() > 0)
+            pclColumns = &tabColumns;
     }
     int bDone = pclSearch->bRechercheEnreg(m_pclCurrentRecord, piItem, NADirection::kFirst, 1, pclColumns, bExact);
     if (piItem != nullptr)

@@ -134,7 +134,8 @@ int CNAStatement::_nFindQueryRowNaming(CSQLParserInfo* pclQuery, std::vector<std
     if (nComponents > 32)
         pcsWhy->Set(piKey->pszGetName());
     for (int n = 0; n < nComponents && pcsWhy->nTaille() == 0; ++n) {
-        INAItemDescription* piColumn = piKey->bIsComposedKey() ? piKey->piGetItemComponent(n) : piKey;
+        // Components are numbered from 1.
+        INAItemDescription* piColumn = piKey->bIsComposedKey() ? piKey->piGetItemComponent(n + 1) : piKey;
         if (piColumn == nullptr) {
             pcsWhy->Set(piKey->pszGetName());
             continue;

@@ -62,6 +62,10 @@ int CNAExpression::_bNullAlternative(CNACommand* pclCommand) const
         return (m_eOperator == NA_OP_EQ || m_eOperator == NA_OP_GE) && bCouldBeNull();
     if ((m_nFlags & FLAG_NULL_NEVER) != 0)
         return 0;
+    // A column the database never leaves NULL has no NULL rows to keep on
+    // either side; its "IS NULL" would find its zero dates, read already.
+    if (!m_pclColumn->bIsNullableOnDataBase())
+        return 0;
     if (bNullFirst(pclConnection))
         return m_eOperator == NA_OP_LE || (m_eOperator == NA_OP_LT && !bCouldBeNull());
     return m_eOperator == NA_OP_GT || m_eOperator == NA_OP_GE;
@@ -257,8 +261,8 @@ int CNAExpression::_bGetSQLFromServerLiteral(CNACommand* pclCommand)
     // A browse's bound on a value keeps the NULL rows on the side where the
     // server sorts them.
     int bAlternative = 0;
-    if (!m_pclColumn->bUniqueNotNull() && (m_nFlags & (FLAG_NULL_EQUIVALENT | FLAG_NULL_NEVER)) == 0 && !bEqual &&
-        m_eOperator != NA_OP_NE) {
+    if (!m_pclColumn->bUniqueNotNull() && m_pclColumn->bIsNullableOnDataBase() &&
+        (m_nFlags & (FLAG_NULL_EQUIVALENT | FLAG_NULL_NEVER)) == 0 && !bEqual && m_eOperator != NA_OP_NE) {
         const bool bFirst = bNullFirst(pclCommand->pclGetConnectionNoRef());
         bAlternative = bFirst ? (m_eOperator == NA_OP_LT || m_eOperator == NA_OP_LE)
                               : (m_eOperator == NA_OP_GT || m_eOperator == NA_OP_GE);

@@ -3,6 +3,7 @@
 // its components, or the columns that identify the current record.
 #include <algorithm>
 #include <new>
+#include <unordered_set>
 
 #include "common/text/any.h"
 #include "common/text/str_compare.h"
@@ -433,18 +434,28 @@ int CNARecherche::_AddAllItem(CNARecord* pclRecord, CNAColumn* pclColumn, CColum
                 return 0;
         }
     } else {
-        // The record's columns are named apart: each is checked against the
-        // ones in front only, so that a row of many columns is listed in
-        // linear time.
+        // The record's columns in the order a browse completes its ORDER BY
+        // with (the record's order columns: unique keys, other keys, the
+        // rest), then any other: a next block's condition that compared
+        // them in another order would skip rows or read them again. Each is
+        // checked against the ones in front and a set of those listed, so
+        // that a row of many columns is listed in linear time.
         CNAColumn* pclUnique = pclRecord->pclGetUniqueKeyNotNullNoRef();
-        for (int n = 0; n < pclRecord->nGetNbColumn(); ++n) {
-            CNAColumn* pclCandidate = pclRecord->pclGetColumnNoRef(n);
-            if (pclCandidate != nullptr && !pclCandidate->bIsComposedKey() && !bInFront(pclCandidate) &&
-                !bAppend(pclCandidate))
+        std::unordered_set<const CNAColumn*> listed;
+        bool bUniqueReached = false;
+        auto bTake = [&](CNAColumn* pclCandidate) {
+            if (pclCandidate == nullptr || pclCandidate->bIsComposedKey() || bInFront(pclCandidate) ||
+                !listed.insert(pclCandidate).second)
+                return true;
+            bUniqueReached = pclCandidate == pclUnique;
+            return bAppend(pclCandidate);
+        };
+        for (int n = 0; !bUniqueReached && n < pclRecord->nGetNbColumnOrder(); ++n)
+            if (!bTake(pclRecord->pclGetColumnOrderNoRef(n)))
                 return 0;
-            if (pclCandidate == pclUnique)
-                break;
-        }
+        for (int n = 0; !bUniqueReached && n < pclRecord->nGetNbColumn(); ++n)
+            if (!bTake(pclRecord->pclGetColumnNoRef(n)))
+                return 0;
     }
     // Cut after the first unique column whose value identifies the record.
     for (int n = 0; n < pclList->nGetNbElement(); ++n) {

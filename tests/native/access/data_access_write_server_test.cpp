@@ -3,8 +3,9 @@
 // table whose key the server numbers, one whose key it does not number and
 // one without key (the identifier read back); a modification or a delete of
 // record number 0 after an add works on the row as added; modifications
-// after a read; a row deleted here and then modified comes back; emptying
-// a query source row by row. The rows are read back through a raw client.
+// after a read; modifies of a row with a generated column without a key; a
+// row deleted here and then modified comes back; emptying a query source
+// row by row. The rows are read back through a raw client.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -226,6 +227,24 @@ TEST_F(DataAccessWrite, ModifyAndWriteAfterARead)
     EXPECT_EQ(0, pclAccess->bHModifie(1, 0, kLock));
     EXPECT_EQ(0, pclAccess->bHSupprime(1, kLock));
     EXPECT_EQ((Values{"1:10", "9:23"}), Rows("m"));
+}
+
+// A table without a unique key names a row by its columns, but not by a
+// generated one, whose value the record still holds from before the last
+// modify (the server computed another): each modify after the first finds
+// the row and changes it alone.
+TEST_F(DataAccessWrite, ModifiesOfARowWithAGeneratedColumnWithoutAKey)
+{
+    CNADataAccess* pclAccess =
+        OpenTable("gk", "CREATE TABLE gk (id INT, v INT, d INT AS (v DIV 2) VIRTUAL, KEY (id))");
+    ASSERT_TRUE(m_client.bExecute("INSERT INTO gk (id, v) VALUES (1, 10), (2, 20)")) << m_client.sError();
+    ASSERT_EQ(1, Read(pclAccess, kFirst));
+    for (const int nValue : {31, 42, 53}) {
+        Set(pclAccess, L"v", nValue);
+        ASSERT_EQ(1, pclAccess->bHModifie(0, 0, kLock)) << nValue << ": " << m_pclError->pszGetError();
+        EXPECT_EQ((Values{"1:" + std::to_string(nValue) + ":" + std::to_string(nValue / 2), "2:20:10"}),
+                  Rows("gk", "CONCAT(id, ':', v, ':', d)"));
+    }
 }
 
 // A row deleted here and then modified is put back by an INSERT, its

@@ -10,9 +10,10 @@
 // - writes through a query (modify, delete, add) read back by the admin
 //   client byte for byte, beside a decoy row where the case has one: keys
 //   the host's items hold inexactly, rows of a table without a unique key,
-//   a key the query does not select, computed items, rows that stand for
-//   no single row of the table (refused before anything is sent), and the
-//   browse that goes on after a write.
+//   a key the query does not select, a composite key it selects whole,
+//   computed items, a YEAR (read as a date, written as its year), rows that
+//   stand for no single row of the table (refused before anything is sent),
+//   and the browse that goes on after a write.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -222,6 +223,18 @@ const std::vector<Write>& Writes()
          L"SELECT k, tag, w, w*2 AS d FROM <t>", Act::kModify, L"tag=p", L"d=40", "k, tag, w", "tag = 'p'", ""},
         {"computed item, modify beside it", "(k INT NOT NULL PRIMARY KEY, tag CHAR(1), w INT)", "(1, 'p', 1)", L"",
          L"SELECT k, tag, w, w*2 AS d FROM <t>", Act::kModify, L"tag=p", L"w=5,d=40", "k, tag, w", "tag = 'p'", "w=5"},
+        // --- A composite key the query selects whole names the row.
+        {"composite key selected", "(a INT NOT NULL, b CHAR(2) NOT NULL, w INT, PRIMARY KEY (a, b))",
+         "(1, 'x', 1), (1, 'y', 1)", L"", L"SELECT a, b, w FROM <t>", Act::kModify, L"b=y", L"w=99", "a, b, w",
+         "b = 'y'", "w=99"},
+        {"composite key selected", "(a INT NOT NULL, b CHAR(2) NOT NULL, w INT, PRIMARY KEY (a, b))",
+         "(1, 'x', 1), (1, 'y', 1)", L"", L"SELECT a, b, w FROM <t>", Act::kDelete, L"b=y", L"", "a, b, w",
+         "b = 'y'", ""},
+        // --- A YEAR, read as a date: written as its year.
+        {"YEAR, add", "(k INT NOT NULL PRIMARY KEY, y YEAR, w INT)", "(1, 2001, 1)", L"",
+         L"SELECT k, y, w FROM <t>", Act::kAdd, L"", L"k=7", "k, y, w", "0", "7|2001|1"},
+        {"YEAR, modify beside it", "(k INT NOT NULL PRIMARY KEY, y YEAR, w INT)", "(1, 2001, 1)", L"",
+         L"SELECT k, y, w FROM <t>", Act::kModify, L"", L"w=5", "k, y, w", "k = 1", "w=5"},
         // --- Rows that stand for no single row of the table.
         {"aggregate", "(k INT NOT NULL PRIMARY KEY, w INT)", "(1, 50), (2, 51)", L"", L"SELECT MAX(w) AS m FROM <t>",
          Act::kModify, L"", L"m=7", "k, w", "0", "", kNoSingleSourceRow},

@@ -18,8 +18,10 @@
 // - zero date-times in strict and empty sql_mode: a modify of another item
 //   writes that item only, a modify of nothing sends nothing;
 // - browses, searches and filters by a key holding values the connection
-//   shows as '?', in blocks of 1, 2 and 7 rows, both ways: each row once, in
-//   the server's order, and the browse ends.
+//   shows as '?', a browse whose order a nullable unique key completes, and
+//   zero dates of a NOT NULL key (which the server's "IS NULL" finds), in
+//   blocks of 1, 2 and 7 rows, both ways: each row once, in the server's
+//   order, and the browse ends.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -252,6 +254,15 @@ const std::vector<Case>& Cases()
         {"TIME(3) key", "(k TIME(3) NOT NULL PRIMARY KEY, tag CHAR(1), w INT)",
          "('12:00:00.123', 'p', 1), ('12:00:00', 'q', 1)", kUnicode,
          {Act::kModify, Act::kDelete}, L"tag", L"tag", L"p", "tag = 'p'", "CAST(k AS CHAR), tag, w"},
+        {"browse completed by a nullable unique key after another column",
+         "(r INT NOT NULL, id INT NULL, s DATE NULL, UNIQUE KEY (id), KEY (s))",
+         "(1, 3, '2020-01-01'), (2, 1, '2020-01-01'), (3, 2, '2020-01-01'), (4, 5, NULL), (5, 4, '2020-01-02'), "
+         "(6, 6, '2020-01-01')",
+         kUnicode, {Act::kBrowse}, L"s", nullptr, nullptr, nullptr, "id"},
+        {"zero dates of a NOT NULL key browsed",
+         "(id INT NOT NULL PRIMARY KEY, s DATE NOT NULL, KEY (s))",
+         "(1, '0000-00-00'), (2, '2020-01-01'), (3, '0000-00-00'), (4, '1000-01-01'), (5, '2020-01-01')", kUnicode,
+         {Act::kBrowse}, L"s", nullptr, nullptr, nullptr, "id"},
         {"TIME key browsed",
          "(id INT NOT NULL PRIMARY KEY, s TIME(6), KEY (s))",
          "(1, '12:00:00.000001'), (2, '12:00:00'), (3, '00:00:00'), (4, '12:00:00.000001'), (5, '23:59:59.999999'), "

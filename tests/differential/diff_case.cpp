@@ -1,0 +1,459 @@
+// A case cut to what a shrink keeps, and its SQL and words: the table's
+// CREATE and INSERTs, the host query's text and the server's form of its
+// order, the names of the items the host reads by, the case printed for a
+// replay.
+#include <algorithm>
+#include <sstream>
+
+#include "tests/differential/diff_case.h"
+
+namespace diff {
+namespace {
+
+bool bKept(const std::vector<int>& kept, int n)
+{
+    return std::find(kept.begin(), kept.end(), n) != kept.end();
+}
+
+std::string Join(const std::vector<std::string>& parts, const std::string& sWith)
+{
+    std::string s;
+    for (const std::string& part : parts)
+        s += (s.empty() ? "" : sWith) + part;
+    return s;
+}
+
+std::string Indexes(const std::vector<int>& list)
+{
+    std::string s;
+    for (int n : list)
+        s += (s.empty() ? "" : ",") + std::to_string(n);
+    return s;
+}
+
+}  // namespace
+
+Case Cut(const Case& drawn, const Keep& keep)
+{
+    if (keep.all)
+        return drawn;
+    Case c = drawn;
+    // Columns: old index to new; a generated column goes with its source.
+    std::vector<int> map(drawn.columns.size(), -1);
+    c.columns.clear();
+    for (size_t i = 0; i < drawn.columns.size(); ++i) {
+        const Column& col = drawn.columns[i];
+        if (!bKept(keep.columns, static_cast<int>(i)))
+            continue;
+        if (col.generatedFrom >= 0 && map[static_cast<size_t>(col.generatedFrom)] < 0)
+            continue;
+        map[i] = static_cast<int>(c.columns.size());
+        c.columns.push_back(col);
+        if (col.generatedFrom >= 0)
+            c.columns.back().generatedFrom = map[static_cast<size_t>(col.generatedFrom)];
+    }
+    auto Mapped = [&](int n) { return n >= 0 ? map[static_cast<size_t>(n)] : n; };
+    c.keys.clear();
+    std::vector<int> keyMap(drawn.keys.size(), -1);
+    for (size_t k = 0; k < drawn.keys.size(); ++k) {
+        Key key = drawn.keys[k];
+        bool bWhole = true;
+        for (int& n : key.columns)
+            bWhole = bWhole && (n = Mapped(n)) >= 0;
+        if (!bWhole)
+            continue;
+        keyMap[k] = static_cast<int>(c.keys.size());
+        c.keys.push_back(key);
+    }
+    c.rows.clear();
+    for (size_t r = 0; r < drawn.rows.size(); ++r) {
+        if (!bKept(keep.rows, static_cast<int>(r)))
+            continue;
+        Row row;
+        row.rid = drawn.rows[r].rid;
+        for (size_t i = 0; i < drawn.columns.size(); ++i)
+            if (map[i] >= 0)
+                row.values.push_back(drawn.rows[r].values[i]);
+        c.rows.push_back(row);
+    }
+    // The query's elements that name a dropped column go.
+    QuerySpec& q = c.spec;
+    std::vector<int> columns;
+    std::vector<bool> aliases;
+    for (size_t i = 0; i < drawn.spec.columns.size(); ++i) {
+        const int n = Mapped(drawn.spec.columns[i]);
+        if (n >= 0) {
+            columns.push_back(n);
+            aliases.push_back(drawn.spec.itemAliases[i]);
+        }
+    }
+    q.columns = columns;
+    q.itemAliases = aliases;
+    q.computedFrom = Mapped(q.computedFrom);
+    q.whereColumn = Mapped(q.whereColumn);
+    q.groupColumn = Mapped(q.groupColumn);
+    if (q.grouping != QuerySpec::None && q.groupColumn < 0)
+        q.grouping = QuerySpec::None;
+    std::vector<QuerySpec::Order> order;
+    for (QuerySpec::Order o : drawn.spec.order)
+        if ((o.column = Mapped(o.column)) >= 0)
+            order.push_back(o);
+    q.order = order;
+    if (q.order.empty())
+        q.limit = q.offset = -1;
+    // Steps: those that name a dropped column or key go.
+    c.steps.clear();
+    for (size_t s = 0; s < drawn.steps.size(); ++s) {
+        if (!bKept(keep.steps, static_cast<int>(s)))
+            continue;
+        Step step = drawn.steps[s];
+        if (step.item <= -100) {
+            const int k = keyMap[static_cast<size_t>(-100 - step.item)];
+            if (k < 0)
+                continue;
+            step.item = -100 - k;
+        } else if (step.item >= 0 && (step.item = Mapped(step.item)) < 0) {
+            continue;
+        }
+        if (step.column >= 0 && (step.column = Mapped(step.column)) < 0)
+            continue;
+        c.steps.push_back(step);
+    }
+    return c;
+}
+
+std::string CreateSql(const Case& c, const std::string& sTable)
+{
+    std::vector<std::string> parts = {"rid INT NOT NULL"};
+    for (const Column& col : c.columns) {
+        std::string s = col.name + " " + col.type;
+        if (!col.generated.empty())
+            s += " AS " + col.generated;
+        else
+            s += col.nullable ? " NULL" : " NOT NULL";
+        if (!col.serverDefault.empty())
+            s += " DEFAULT " + col.serverDefault;
+        parts.push_back(s);
+    }
+    for (size_t k = 0; k < c.keys.size(); ++k) {
+        const Key& key = c.keys[k];
+        std::vector<std::string> names;
+        for (int n : key.columns)
+            names.push_back(c.columns[static_cast<size_t>(n)].name);
+        const std::string sName = "k" + std::to_string(k + 1);
+        parts.push_back(key.shape == Key::Primary  ? "PRIMARY KEY (" + Join(names, ", ") + ")"
+                        : key.shape == Key::Unique ? "UNIQUE KEY " + sName + " (" + Join(names, ", ") + ")"
+                                                   : "KEY " + sName + " (" + Join(names, ", ") + ")");
+    }
+    return "CREATE TABLE " + sTable + " (" + Join(parts, ", ") + ")";
+}
+
+std::vector<std::string> InsertSqls(const Case& c, const std::string& sTable)
+{
+    std::vector<std::string> names = {"rid"};
+    for (const Column& col : c.columns)
+        if (col.generated.empty())
+            names.push_back(col.name);
+    std::vector<std::string> out;
+    for (const Row& row : c.rows) {
+        std::vector<std::string> values = {std::to_string(row.rid)};
+        for (size_t i = 0; i < c.columns.size(); ++i) {
+            const Column& col = c.columns[i];
+            if (!col.generated.empty())
+                continue;
+            const int n = row.values[i];
+            values.push_back(n < 0 ? "NULL" : col.values[static_cast<size_t>(n)]);
+        }
+        out.push_back("INSERT IGNORE INTO " + sTable + " (" + Join(names, ", ") + ") VALUES (" + Join(values, ", ") +
+                      ")");
+    }
+    return out;
+}
+
+std::string QueryTableRef(const Case& c, const std::string& sTable)
+{
+    return c.spec.alias ? "x" : sTable;
+}
+
+namespace {
+
+std::string Prefix(const Case& c)
+{
+    return c.spec.alias ? "x." : "";
+}
+
+// The output name of a selected column.
+std::string OutputName(const Case& c, int nColumn)
+{
+    const QuerySpec& q = c.spec;
+    for (size_t i = 0; i < q.columns.size(); ++i)
+        if (q.columns[i] == nColumn)
+            return q.itemAliases[i] ? "a" + c.columns[static_cast<size_t>(nColumn)].name
+                                    : c.columns[static_cast<size_t>(nColumn)].name;
+    return c.columns[static_cast<size_t>(nColumn)].name;
+}
+
+bool bAliased(const Case& c, int nColumn)
+{
+    const QuerySpec& q = c.spec;
+    for (size_t i = 0; i < q.columns.size(); ++i)
+        if (q.columns[i] == nColumn)
+            return q.itemAliases[i];
+    return false;
+}
+
+int Position(const Case& c, int nColumn)
+{
+    const QuerySpec& q = c.spec;
+    for (size_t i = 0; i < q.columns.size(); ++i)
+        if (q.columns[i] == nColumn)
+            return static_cast<int>(i) + 2;
+    return 1;
+}
+
+}  // namespace
+
+std::vector<std::string> QueryItems(const Case& c)
+{
+    const QuerySpec& q = c.spec;
+    if (q.grouping == QuerySpec::Distinct)
+        return {c.columns[static_cast<size_t>(q.groupColumn)].name};
+    if (q.grouping == QuerySpec::GroupBy)
+        return {c.columns[static_cast<size_t>(q.groupColumn)].name, "n"};
+    std::vector<std::string> items = {"rid"};
+    for (int n : q.columns)
+        items.push_back(OutputName(c, n));
+    if (q.computedFrom >= 0)
+        items.push_back("d");
+    return items;
+}
+
+std::vector<int> QueryItemColumns(const Case& c)
+{
+    const QuerySpec& q = c.spec;
+    if (q.grouping == QuerySpec::Distinct)
+        return {q.groupColumn};
+    if (q.grouping == QuerySpec::GroupBy)
+        return {q.groupColumn, -2};
+    std::vector<int> items = {-1};
+    for (int n : q.columns)
+        items.push_back(n);
+    if (q.computedFrom >= 0)
+        items.push_back(-1);
+    return items;
+}
+
+std::string QueryText(const Case& c, const std::string& sTable)
+{
+    const QuerySpec& q = c.spec;
+    const std::string p = Prefix(c);
+    const std::string sFrom =
+        " FROM " + sTable + (q.alias ? (q.aliasAs ? " AS x" : " x") : "");
+    if (q.grouping != QuerySpec::None) {
+        const std::string sColumn = p + c.columns[static_cast<size_t>(q.groupColumn)].name;
+        return q.grouping == QuerySpec::Distinct ? "SELECT DISTINCT " + sColumn + sFrom
+                                                 : "SELECT " + sColumn + ", COUNT(*) AS n" + sFrom + " GROUP BY " +
+                                                       sColumn;
+    }
+    std::vector<std::string> items = {p + "rid"};
+    for (size_t i = 0; i < q.columns.size(); ++i) {
+        const std::string& sName = c.columns[static_cast<size_t>(q.columns[i])].name;
+        items.push_back(p + sName + (q.itemAliases[i] ? " AS a" + sName : ""));
+    }
+    if (q.computedFrom >= 0)
+        items.push_back(p + c.columns[static_cast<size_t>(q.computedFrom)].name + "*2 AS d");
+    std::string s = "SELECT " + Join(items, ", ") + sFrom;
+    if (q.whereColumn >= 0)
+        s += " WHERE " + p + c.columns[static_cast<size_t>(q.whereColumn)].name + " " + q.whereOp + " " +
+             q.whereValue;
+    if (!q.order.empty()) {
+        std::vector<std::string> elements;
+        for (const QuerySpec::Order& o : q.order) {
+            const std::string sColumn = p + c.columns[static_cast<size_t>(o.column)].name;
+            const std::string sItem = bAliased(c, o.column) ? OutputName(c, o.column) : sColumn;
+            std::string e;
+            switch (o.form) {
+            case QuerySpec::Order::Name: e = sItem; break;
+            case QuerySpec::Order::Position: e = std::to_string(Position(c, o.column)); break;
+            case QuerySpec::Order::Lower: e = "LOWER(" + sColumn + ")"; break;
+            case QuerySpec::Order::Collate: e = sItem + " COLLATE " + o.collation; break;
+            case QuerySpec::Order::CollateExpr: e = "(" + sColumn + " COLLATE " + o.collation + ")"; break;
+            case QuerySpec::Order::Times2: e = sColumn + "*2"; break;
+            }
+            elements.push_back(e + (o.desc ? " DESC" : ""));
+        }
+        if (q.limit >= 0)
+            elements.push_back(p + "rid");
+        s += " ORDER BY " + Join(elements, ", ");
+    }
+    if (q.limit >= 0)
+        s += " LIMIT " + std::to_string(q.limit) + (q.offset >= 0 ? " OFFSET " + std::to_string(q.offset) : "");
+    return s;
+}
+
+std::string QueryOrderExpressions(const Case& c)
+{
+    std::vector<std::string> elements;
+    const std::string p = Prefix(c);
+    for (const QuerySpec::Order& o : c.spec.order) {
+        const std::string sColumn = p + c.columns[static_cast<size_t>(o.column)].name;
+        std::string e;
+        switch (o.form) {
+        case QuerySpec::Order::Name:
+        case QuerySpec::Order::Position: e = sColumn; break;
+        case QuerySpec::Order::Lower: e = "LOWER(" + sColumn + ")"; break;
+        case QuerySpec::Order::Collate:
+        case QuerySpec::Order::CollateExpr: e = sColumn + " COLLATE " + o.collation; break;
+        case QuerySpec::Order::Times2: e = sColumn + "*2"; break;
+        }
+        elements.push_back(e + (o.desc ? " DESC" : ""));
+    }
+    return Join(elements, ", ");
+}
+
+std::string ItemName(const Case& c, int nItem)
+{
+    if (nItem >= 0)
+        return c.columns[static_cast<size_t>(nItem)].name;
+    if (nItem <= -100) {
+        const size_t k = static_cast<size_t>(-100 - nItem);
+        return c.keys[k].shape == Key::Primary ? "PRIMARY" : "k" + std::to_string(k + 1);
+    }
+    return "";
+}
+
+std::string ItemOrder(const Case& c, int nItem, const std::string& sPrefix)
+{
+    if (nItem >= 0)
+        return sPrefix + c.columns[static_cast<size_t>(nItem)].name;
+    std::vector<std::string> names;
+    for (int n : c.keys[static_cast<size_t>(-100 - nItem)].columns)
+        names.push_back(sPrefix + c.columns[static_cast<size_t>(n)].name);
+    return Join(names, ", ");
+}
+
+std::string OpName(Op op)
+{
+    switch (op) {
+    case Op::Browse: return "browse";
+    case Op::Walk: return "walk";
+    case Op::Search: return "search";
+    case Op::Filter: return "filter";
+    case Op::Count: return "count";
+    case Op::Modify: return "modify";
+    case Op::Write: return "write";
+    case Op::Delete: return "delete";
+    case Op::Add: return "add";
+    case Op::Foreign: return "second-connection write";
+    case Op::RecordNumber: return "record number";
+    }
+    return "?";
+}
+
+std::string Describe(const Case& c)
+{
+    std::ostringstream out;
+    out << "  " << CreateSql(c, "t") << "\n";
+    for (const std::string& s : InsertSqls(c, "t"))
+        out << "  " << s << "\n";
+    out << "  connection: " << (c.connection.tcp ? "TCP" : "socket")
+        << (c.connection.unicode ? "" : ", VX Unicode Support=0")
+        << (c.connection.cacheSize ? ", VX Cache Size=" + std::to_string(c.connection.cacheSize) : "") << "\n";
+    if (c.query) {
+        static const char* const kWays[] = {"slot 16", "execution object", "sent as written"};
+        out << "  query (" << kWays[c.spec.way] << "): " << QueryText(c, "t") << "\n";
+    } else {
+        out << "  the table opened\n";
+    }
+    const std::vector<std::string> queryItems = c.query ? QueryItems(c) : std::vector<std::string>{};
+    auto Item = [&](int n) -> std::string {
+        if (n == -1)
+            return "no item";
+        if (n == -3)
+            return "rid";
+        if (c.query && n >= 0) {
+            const std::vector<int> cols = QueryItemColumns(c);
+            for (size_t i = 0; i < cols.size(); ++i)
+                if (cols[i] == n)
+                    return queryItems[i];
+        }
+        return ItemName(c, n);
+    };
+    for (size_t s = 0; s < c.steps.size(); ++s) {
+        const Step& st = c.steps[s];
+        out << "  step " << s + 1 << ": " << OpName(st.op);
+        switch (st.op) {
+        case Op::Browse: out << " by " << Item(st.item) << (st.backward ? " from the last" : " from the first"); break;
+        case Op::Walk: out << " by " << Item(st.item) << ", " << st.k << " on and back"; break;
+        case Op::Search:
+        case Op::Filter:
+            out << " by " << Item(st.item) << (st.op == Op::Search ? (st.exact ? " exact " : " generic ") : " ");
+            if (st.item >= 0) {
+                const Column& col = c.columns[static_cast<size_t>(st.item)];
+                out << col.values[static_cast<size_t>(st.value)];
+                if (st.op == Op::Filter)
+                    out << " to " << col.values[static_cast<size_t>(st.value2)];
+            }
+            if (st.op == Op::Search && st.backward)
+                out << " backwards";
+            break;
+        case Op::Modify:
+        case Op::Write:
+        case Op::Add:
+            if (st.op == Op::Add)
+                out << " as rid " << st.rid;
+            if (st.column >= 0)
+                out << ", " << c.columns[static_cast<size_t>(st.column)].name << " = "
+                    << c.columns[static_cast<size_t>(st.column)].values[static_cast<size_t>(st.value)];
+            break;
+        case Op::Foreign:
+            out << ": " << (st.foreign == 0 ? "update" : st.foreign == 1 ? "delete" : "insert a copy as")
+                << " rid " << st.rid;
+            if (st.foreign == 0)
+                out << ", " << c.columns[static_cast<size_t>(st.column)].name << " = "
+                    << c.columns[static_cast<size_t>(st.column)].values[static_cast<size_t>(st.value)];
+            break;
+        default: break;
+        }
+        out << "\n";
+    }
+    return out.str();
+}
+
+std::string KeepText(const Keep& keep)
+{
+    if (keep.all)
+        return "";
+    return "r=" + Indexes(keep.rows) + ";c=" + Indexes(keep.columns) + ";s=" + Indexes(keep.steps);
+}
+
+bool bParseKeep(const std::string& s, Keep* pKeep)
+{
+    Keep keep;
+    keep.all = false;
+    std::istringstream in(s);
+    std::string part;
+    int nParts = 0;
+    while (std::getline(in, part, ';')) {
+        if (part.size() < 2 || part[1] != '=')
+            return false;
+        std::vector<int>* pList =
+            part[0] == 'r' ? &keep.rows : part[0] == 'c' ? &keep.columns : part[0] == 's' ? &keep.steps : nullptr;
+        if (pList == nullptr)
+            return false;
+        std::istringstream numbers(part.substr(2));
+        std::string n;
+        while (std::getline(numbers, n, ',')) {
+            if (n.empty() || n.find_first_not_of("0123456789") != std::string::npos || n.size() > 6)
+                return false;
+            pList->push_back(std::stoi(n));
+        }
+        ++nParts;
+    }
+    if (nParts != 3)
+        return false;
+    *pKeep = keep;
+    return true;
+}
+
+}  // namespace diff

@@ -1,0 +1,226 @@
+#pragma once
+
+// One case of the differential test, as plain data: a random table (its
+// columns, keys and rows), the connection the host opens, what it opens (the
+// table, or a host query over it in parsed form or sent as written) and the
+// steps it takes there. A case is drawn from a seed and an index alone, so
+// that it can be drawn again; shrinking keeps some of its rows, columns and
+// steps (Keep), and the case drawn again and cut the same way is the same.
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace diff {
+
+// The families of column kinds; each decides how its values are drawn, how
+// the host may write it and how it is compared.
+enum class Family
+{
+    Integer,
+    Decimal,
+    Float,
+    Double,
+    Date,
+    DateTime,
+    Time,
+    Timestamp,
+    Year,
+    Bit,
+    Char,  // CHAR and VARCHAR
+    Text,
+    Binary,  // BINARY and VARBINARY
+    Blob,
+    Enum,
+    Set,
+    Json,
+};
+
+struct Column
+{
+    std::string name;
+    std::string type;      // the SQL type, character set and collation
+    std::string kindName;  // what the coverage counts ("VARCHAR cp1251_bin")
+    Family family = Family::Integer;
+    bool nullable = true;
+    // A default of the server's own (an expression), or a generated column.
+    std::string serverDefault;
+    std::string generated;
+    int generatedFrom = -1;  // the column a generated one is computed from
+    int fraction = 0;       // digits of a second
+    bool eightBit = false;  // a single-byte character set: an 8-bit item
+    // Values as SQL literals; rows and steps name them by index.
+    std::vector<std::string> values;
+    // The host's text of each value (UTF-8), for the kinds the host
+    // searches and writes; empty otherwise.
+    std::vector<std::string> hostValues;
+
+    bool bWritable() const { return !hostValues.empty() && generated.empty(); }
+    bool bIndexable() const
+    {
+        return family != Family::Text && family != Family::Blob && family != Family::Json;
+    }
+    bool bTextual() const { return family == Family::Char; }
+};
+
+struct Key
+{
+    enum Shape
+    {
+        Primary,
+        Unique,
+        Index,
+    } shape = Index;
+    std::vector<int> columns;  // indexes into Schema::columns
+};
+
+// The row of a table: its identity (rid, shared by exact twins only) and
+// each column's value by index (-1: NULL).
+struct Row
+{
+    int rid = 0;
+    std::vector<int> values;
+};
+
+// A host query over the table, as data: rendered against the columns a
+// case keeps.
+struct QuerySpec
+{
+    enum Way
+    {
+        Slot16,        // bHExecuteRequeteSQL, mode 0
+        Execution,     // bHExecuteRequeteSQLEx with an execution object
+        AsWritten,     // mode 4
+    } way = Slot16;
+    bool alias = false;
+    bool aliasAs = false;
+    // The columns selected beside rid (every column: the query may write).
+    std::vector<int> columns;
+    bool allColumns = false;
+    std::vector<bool> itemAliases;  // per selected column
+    int computedFrom = -1;          // an integer column: "c*2 AS d"
+    // WHERE column op literal (an integer column), when whereColumn >= 0.
+    int whereColumn = -1;
+    std::string whereOp;
+    std::string whereValue;
+    // ORDER BY elements.
+    struct Order
+    {
+        int column = -1;
+        enum Form
+        {
+            Name,        // the item's name or alias
+            Position,    // its place in the list
+            Lower,       // LOWER(c), a text
+            Collate,     // c COLLATE x
+            CollateExpr, // (c COLLATE x)
+            Times2,      // c*2, an integer
+        } form = Name;
+        bool desc = false;
+        std::string collation;
+    };
+    std::vector<Order> order;
+    int limit = -1;  // with ORDER BY only, completed with rid
+    int offset = -1;
+    // DISTINCT c, or c, COUNT(*) GROUP BY c: rows that stand for no single
+    // row (no rid).
+    enum Grouping
+    {
+        None,
+        Distinct,
+        GroupBy,
+    } grouping = None;
+    int groupColumn = -1;
+};
+
+enum class Op
+{
+    Browse,   // first (last) then next (previous) until out, by an item
+    Walk,     // first, next k times, then previous k times
+    Search,   // exact or generic, then next while found
+    Filter,   // bounds on an item, browsed, then the filter off
+    Count,
+    Modify,   // bHModifie of the current record, one item set
+    Write,    // bHEcrit of the current record, one item set
+    Delete,
+    Add,      // the current record added under a new rid, one item set
+    Foreign,  // a second connection writes
+    RecordNumber,  // the current record's number, read again by it
+};
+
+struct Step
+{
+    Op op = Op::Count;
+    int item = -1;  // a column (its item) or a key's item (-100 - key); -1 none
+    bool backward = false;
+    bool exact = true;
+    int k = 0;
+    int column = -1;  // the column a write sets, or a search's
+    int value = -1;   // index into that column's values
+    int value2 = -1;
+    int foreign = 0;  // 0 update, 1 delete, 2 insert
+    int rid = 0;      // a foreign write's row, an add's new rid
+};
+
+struct Connection
+{
+    bool tcp = false;
+    bool unicode = true;
+    int cacheSize = 0;  // 0: not given
+};
+
+struct Case
+{
+    uint64_t seed = 0;
+    int index = 0;
+    bool openFaults = false;  // drawn with the shapes the driver still gets wrong
+    std::vector<Column> columns;  // rid is not among them
+    std::vector<Key> keys;
+    std::vector<Row> rows;
+    Connection connection;
+    bool query = false;
+    QuerySpec spec;
+    std::vector<Step> steps;
+};
+
+// What a shrunk case keeps of the drawn one, by index; empty lists keep all.
+struct Keep
+{
+    bool all = true;
+    std::vector<int> rows, columns, steps;
+};
+
+// The case of this seed and index, drawn afresh; with bOpenFaults also the
+// shapes the driver is known to get wrong still (docs/differential.md).
+Case Draw(uint64_t nSeed, int nIndex, bool bOpenFaults);
+// The case cut to what keep keeps: dropped columns leave the keys, the
+// query's elements and the steps that name them.
+Case Cut(const Case& drawn, const Keep& keep);
+
+// SQL of the case: the table's CREATE (under a name), the rows' INSERTs.
+std::string CreateSql(const Case& c, const std::string& sTable);
+std::vector<std::string> InsertSqls(const Case& c, const std::string& sTable);
+// The host query's text over the table (its name), and the server's SQL
+// of its order (the ORDER BY expressions without positions and aliases).
+std::string QueryText(const Case& c, const std::string& sTable);
+std::string QueryOrderExpressions(const Case& c);
+// The name of the table alias or table in the query.
+std::string QueryTableRef(const Case& c, const std::string& sTable);
+// The output names of the query's items, in order (rid first where there
+// is one).
+std::vector<std::string> QueryItems(const Case& c);
+// The column of each output item (-1 for rid or a computed item, -2 for
+// the aggregate).
+std::vector<int> QueryItemColumns(const Case& c);
+// The name of an item of the table (a column, or a key of several).
+std::string ItemName(const Case& c, int nItem);
+// The server's ORDER BY of that item.
+std::string ItemOrder(const Case& c, int nItem, const std::string& sPrefix = "");
+// The case in words, for a replayable report.
+std::string Describe(const Case& c);
+std::string OpName(Op op);
+// Keep as the text --replay takes after the seed and index.
+std::string KeepText(const Keep& keep);
+bool bParseKeep(const std::string& s, Keep* pKeep);
+
+}  // namespace diff

@@ -1,0 +1,527 @@
+// The drawing of a case: column kinds with values chosen to collide (the
+// ends of each range, twins by case, by trailing blanks and by fractions,
+// NULL beside 0 and the empty text, characters an 8-bit item shows as
+// '?'), keys of every shape, rows with exact twins, the connection, a table
+// or a query over it, and the host's steps. Everything comes from one
+// generator seeded by the seed and the index, in a fixed order.
+#include <algorithm>
+#include <cstdio>
+
+#include "tests/differential/diff_case.h"
+
+namespace diff {
+namespace {
+
+using Rng = std::mt19937_64;
+
+int Pick(Rng& rng, int n)
+{
+    return n <= 0 ? 0 : static_cast<int>(rng() % static_cast<uint64_t>(n));
+}
+
+bool Chance(Rng& rng, int nPercent)
+{
+    return Pick(rng, 100) < nPercent;
+}
+
+template <class T>
+const T& OneOf(Rng& rng, const std::vector<T>& items)
+{
+    return items[static_cast<size_t>(Pick(rng, static_cast<int>(items.size())))];
+}
+
+std::string Quoted(const std::string& s)
+{
+    std::string out = "'";
+    for (char c : s) {
+        if (c == '\'' || c == '\\')
+            out += c;
+        out += c;
+    }
+    return out + "'";
+}
+
+// Values of both the SQL and the host, the same text.
+void Same(Column& col, std::vector<std::string> texts, bool bQuote)
+{
+    for (const std::string& s : texts) {
+        col.values.push_back(bQuote ? Quoted(s) : s);
+        col.hostValues.push_back(s);
+    }
+}
+
+struct Charset
+{
+    const char* name;
+    std::vector<const char*> collations;
+    bool eightBit;
+    // Texts the set holds, twins by case and blanks among them.
+    std::vector<std::string> texts;
+};
+
+const std::vector<Charset>& Charsets()
+{
+    static const std::vector<Charset> sets = {
+        {"utf8mb4",
+         {"utf8mb4_general_ci", "utf8mb4_bin", "utf8mb4_unicode_ci", "utf8mb4_uca1400_ai_ci", "utf8mb4_nopad_bin",
+          "utf8mb4_unicode_520_ci", "utf8mb4_german2_ci"},
+         false,
+         {"a", "A", "a ", "b", "\xc3\xa4", "\xc3\x84", "\xc3\x9f", "ss", "\xd1\x91", "\xe6\xbc\xa2", "\xf0\x9f\x98\x80",
+          "", "ab", "Ab", "abc"}},
+        {"utf8mb3", {"utf8mb3_general_ci", "utf8mb3_bin", "utf8mb3_unicode_ci"}, false,
+         {"a", "A", "a ", "b", "\xc3\xa4", "\xc3\x84", "\xd1\x91", "\xe6\xbc\xa2", "", "ab", "AB"}},
+        {"latin1", {"latin1_swedish_ci", "latin1_bin", "latin1_german1_ci", "latin1_general_cs"}, true,
+         {"a", "A", "a ", "b", "\xc3\xa4", "\xc3\x84", "\xc3\x9f", "ss", "", "ab", "aB"}},
+        {"cp1251", {"cp1251_general_ci", "cp1251_bin", "cp1251_general_cs"}, true,
+         {"a", "A", "a ", "b", "\xd1\x91", "\xd0\x81", "\xd0\xb5", "", "ab", "Ab"}},
+    };
+    return sets;
+}
+
+Column IntegerColumn(Rng& rng)
+{
+    struct Int
+    {
+        const char* name;
+        const char* min;
+        const char* max;
+        const char* umax;
+    };
+    static const Int kInts[] = {
+        {"TINYINT", "-128", "127", "255"},
+        {"SMALLINT", "-32768", "32767", "65535"},
+        {"MEDIUMINT", "-8388608", "8388607", "16777215"},
+        {"INT", "-2147483648", "2147483647", "4294967295"},
+        {"BIGINT", "-9223372036854775808", "9223372036854775807", "18446744073709551615"},
+    };
+    const Int& i = kInts[Pick(rng, 5)];
+    Column col;
+    col.family = Family::Integer;
+    const bool bUnsigned = Chance(rng, 40);
+    col.type = std::string(i.name) + (bUnsigned ? " UNSIGNED" : "");
+    col.kindName = col.type;
+    if (bUnsigned)
+        Same(col, {"0", "1", "5", "7", i.umax}, false);
+    else
+        Same(col, {"0", "1", "5", "-1", i.min, i.max}, false);
+    return col;
+}
+
+Column TextColumn(Rng& rng, Family family)
+{
+    const Charset& set = OneOf(rng, Charsets());
+    const char* pszCollation = set.collations[static_cast<size_t>(Pick(rng, static_cast<int>(set.collations.size())))];
+    Column col;
+    col.family = family;
+    col.eightBit = set.eightBit;
+    std::string base = family == Family::Text ? "TEXT" : (Chance(rng, 30) ? "CHAR(6)" : "VARCHAR(8)");
+    col.type = base + " CHARACTER SET " + set.name + " COLLATE " + pszCollation;
+    col.kindName = base.substr(0, base.find('(')) + " " + pszCollation;
+    Same(col, set.texts, true);
+    return col;
+}
+
+Column DrawColumn(Rng& rng)
+{
+    Column col;
+    switch (Pick(rng, 20)) {
+    case 0:
+    case 1:
+    case 2:
+        return IntegerColumn(rng);
+    case 3:
+        col.family = Family::Decimal;
+        if (Chance(rng, 50)) {
+            col.type = "DECIMAL(5,2)";
+            Same(col, {"0.00", "1.50", "-999.99", "999.99", "0.01", "1.51"}, false);
+        } else {
+            col.type = "DECIMAL(38,10)";
+            Same(col, {"0", "1234567890123456789012345678.0123456789", "-1.0000000001", "-1.0000000002", "1"},
+                 false);
+        }
+        col.kindName = col.type;
+        return col;
+    case 4:
+        col.family = Family::Float;
+        col.type = col.kindName = "FLOAT";
+        col.values = {"1.5", "-2.25", "0", "100000", "0.125", "3.14159"};
+        return col;
+    case 5:
+        col.family = Family::Double;
+        col.type = col.kindName = "DOUBLE";
+        col.values = {"1.5", "-2.5e100", "0", "0.1", "1e-300", "0.30000000000000004"};
+        return col;
+    case 6:
+        col.family = Family::Date;
+        col.type = col.kindName = "DATE";
+        col.values = {"'2020-01-01'", "'1000-01-01'", "'9999-12-31'", "'2020-01-02'", "'0000-00-00'"};
+        return col;
+    case 7:
+        col.family = Family::DateTime;
+        col.fraction = Pick(rng, 7);
+        col.type = col.kindName = "DATETIME(" + std::to_string(col.fraction) + ")";
+        col.values = {"'2020-01-01 10:00:00'", "'2020-01-01 10:00:00.123'", "'2020-01-01 10:00:00.123456'",
+                      "'2020-01-01 10:00:00.1234'", "'1000-01-01 00:00:00'", "'9999-12-31 23:59:59.999999'"};
+        return col;
+    case 8:
+        col.family = Family::Time;
+        col.fraction = Pick(rng, 7);
+        col.type = col.kindName = "TIME(" + std::to_string(col.fraction) + ")";
+        col.values = {"'10:00:00'", "'10:00:00.5'", "'23:59:59.999999'", "'00:00:00'", "'10:00:00.000001'",
+                      "'10:00:00.0005'"};
+        return col;
+    case 9:
+        col.family = Family::Timestamp;
+        col.fraction = Pick(rng, 7);
+        col.type = col.kindName = "TIMESTAMP(" + std::to_string(col.fraction) + ")";
+        col.values = {"'2020-01-01 10:00:00'", "'2020-01-01 10:00:00.123456'", "'1970-01-02 00:00:00'",
+                      "'2037-12-31 23:59:59'", "'2020-01-01 10:00:00.123'"};
+        return col;
+    case 10:
+        col.family = Family::Year;
+        col.type = col.kindName = "YEAR";
+        col.values = {"1901", "2155", "2000", "0", "2001"};
+        return col;
+    case 11: {
+        col.family = Family::Bit;
+        const int nBits = OneOf(rng, std::vector<int>{1, 8, 12});
+        col.type = col.kindName = "BIT(" + std::to_string(nBits) + ")";
+        col.values = nBits == 1 ? std::vector<std::string>{"b'0'", "b'1'"}
+                                : std::vector<std::string>{"b'0'", "b'1'", "b'10000001'", "b'11111111'"};
+        return col;
+    }
+    case 12:
+    case 13:
+    case 14:
+        return TextColumn(rng, Family::Char);
+    case 15:
+        return TextColumn(rng, Family::Text);
+    case 16:
+        col.family = Family::Binary;
+        col.type = col.kindName = Chance(rng, 50) ? "BINARY(3)" : "VARBINARY(6)";
+        col.values = {"X''", "X'00'", "X'41'", "X'4100'", "X'61'", "X'FF00FF'"};
+        return col;
+    case 17:
+        col.family = Family::Blob;
+        col.type = col.kindName = "BLOB";
+        col.values = {"X''", "X'00FF'", "X'41'", "X'4142'"};
+        return col;
+    case 18:
+        if (Chance(rng, 50)) {
+            col.family = Family::Enum;
+            col.type = col.kindName = "ENUM('x','y','zz','')";
+            col.values = {"'x'", "'y'", "'zz'", "''"};
+        } else {
+            col.family = Family::Set;
+            col.type = col.kindName = "SET('p','q','r')";
+            col.values = {"'p'", "'p,q'", "''", "'r'", "'q,r'"};
+        }
+        return col;
+    default:
+        col.family = Family::Json;
+        col.type = col.kindName = "JSON";
+        col.values = {"'{\"a\": 1}'", "'[1, 2]'", "'\"x\"'", "'null'"};
+        return col;
+    }
+}
+
+// The shapes the driver still gets wrong (see docs/differential.md) are
+// left out unless the open faults are asked for.
+void DrawKeys(Rng& rng, Case& c, bool bOpenFaults)
+{
+    std::vector<int> indexable;
+    for (size_t i = 0; i < c.columns.size(); ++i) {
+        const Column& col = c.columns[i];
+        // A key on an ENUM or a SET: its blocks go on by the member's text
+        // where the server orders by its number.
+        if (col.bIndexable() && col.generated.empty() &&
+            (bOpenFaults || (col.family != Family::Enum && col.family != Family::Set)))
+            indexable.push_back(static_cast<int>(i));
+    }
+    if (indexable.empty())
+        return;
+    auto Draw = [&](Key::Shape shape) {
+        Key key;
+        key.shape = shape;
+        const int nParts = 1 + (Chance(rng, 30) ? 1 : 0);
+        for (int n = 0; n < nParts; ++n) {
+            const int nColumn = OneOf(rng, indexable);
+            if (std::find(key.columns.begin(), key.columns.end(), nColumn) == key.columns.end())
+                key.columns.push_back(nColumn);
+        }
+        // Rows alike in a browse's key beside a unique key they leave NULL:
+        // blocks lose one of them, or read it again.
+        if (shape == Key::Primary || (shape == Key::Unique && !bOpenFaults))
+            for (int nColumn : key.columns)
+                c.columns[static_cast<size_t>(nColumn)].nullable = false;
+        c.keys.push_back(key);
+    };
+    // none, primary, unique (with NULLs), non-unique, and mixtures
+    const int nShape = Pick(rng, 6);
+    if (nShape == 1 || nShape == 4)
+        Draw(Key::Primary);
+    if (nShape == 2 || nShape == 4 || nShape == 5)
+        Draw(Key::Unique);
+    if (nShape == 3 || nShape == 5 || (nShape == 4 && Chance(rng, 50)))
+        Draw(Key::Index);
+}
+
+// A generated column or a server default, on an integer column drawn.
+void DrawServerColumns(Rng& rng, Case& c, bool bGenerated)
+{
+    int nInteger = -1;
+    for (size_t i = 0; i < c.columns.size(); ++i)
+        if (c.columns[i].family == Family::Integer && c.columns[i].type.find("UNSIGNED") == std::string::npos)
+            nInteger = static_cast<int>(i);
+    if (nInteger < 0)
+        return;
+    if (Chance(rng, 30) && bGenerated) {
+        Column g;
+        g.family = Family::Integer;
+        g.type = "BIGINT";
+        g.kindName = "generated BIGINT";
+        g.generated = "(" + c.columns[static_cast<size_t>(nInteger)].name + " DIV 2) VIRTUAL";
+        g.generatedFrom = nInteger;
+        c.columns.push_back(g);
+    }
+    if (Chance(rng, 30)) {
+        Column d = IntegerColumn(rng);
+        d.serverDefault = "(2 * 3)";
+        d.kindName += " DEFAULT (expression)";
+        c.columns.push_back(d);
+    }
+}
+
+void DrawRows(Rng& rng, Case& c, bool bTwins)
+{
+    const int nRows = 1 + Pick(rng, 14);
+    int nRid = 1;
+    for (int n = 0; n < nRows; ++n) {
+        if (!c.rows.empty() && Chance(rng, 12) && bTwins) {
+            c.rows.push_back(OneOf(rng, c.rows));  // an exact twin
+            continue;
+        }
+        Row row;
+        row.rid = nRid++;
+        for (const Column& col : c.columns) {
+            const bool bNull = col.nullable && Chance(rng, 15);
+            int nValue = bNull ? -1 : Pick(rng, static_cast<int>(col.values.size()));
+            // A query's next block after a zero date of a NOT NULL column
+            // keeps its NULL rows, and the server's IS NULL finds the zero
+            // date again.
+            if (!bTwins && c.query && nValue >= 0 && col.values[static_cast<size_t>(nValue)] == "'0000-00-00'")
+                nValue = 0;
+            row.values.push_back(nValue);
+        }
+        c.rows.push_back(row);
+    }
+}
+
+std::vector<int> ColumnsWhere(const Case& c, bool (*pfn)(const Column&))
+{
+    std::vector<int> out;
+    for (size_t i = 0; i < c.columns.size(); ++i)
+        if (pfn(c.columns[i]))
+            out.push_back(static_cast<int>(i));
+    return out;
+}
+
+bool bIntegerColumn(const Column& col)
+{
+    return col.family == Family::Integer && col.generated.empty();
+}
+// Twice its value stays within the server's integers.
+bool bDoublable(const Column& col)
+{
+    return bIntegerColumn(col) && col.type.rfind("BIGINT", 0) != 0;
+}
+
+void DrawQuery(Rng& rng, Case& c, bool bOpenFaults)
+{
+    QuerySpec& q = c.spec;
+    q.way = static_cast<QuerySpec::Way>(Pick(rng, 3));
+    q.alias = Chance(rng, 40);
+    q.aliasAs = Chance(rng, 50);
+    const std::vector<int> ints = ColumnsWhere(c, bIntegerColumn);
+    const std::vector<int> doublable = ColumnsWhere(c, bDoublable);
+    if (Chance(rng, 12)) {
+        q.grouping = Chance(rng, 50) ? QuerySpec::Distinct : QuerySpec::GroupBy;
+        q.groupColumn = Pick(rng, static_cast<int>(c.columns.size()));
+        // Grouped, the execution object reads a row twice from the last
+        // (by a memo its first read fails, or never returns).
+        if (!bOpenFaults && q.way == QuerySpec::Execution)
+            q.way = QuerySpec::Slot16;
+        return;
+    }
+    q.allColumns = Chance(rng, 50);
+    for (size_t i = 0; i < c.columns.size(); ++i) {
+        if (q.allColumns || Chance(rng, 60)) {
+            q.columns.push_back(static_cast<int>(i));
+            q.itemAliases.push_back(Chance(rng, 20));
+        }
+    }
+    if (!doublable.empty() && Chance(rng, 30))
+        q.computedFrom = OneOf(rng, doublable);
+    if (!ints.empty() && Chance(rng, 50)) {
+        q.whereColumn = OneOf(rng, ints);
+        static const std::vector<std::string> ops = {"=", "<>", "<", "<=", ">", ">="};
+        q.whereOp = OneOf(rng, ops);
+        q.whereValue = OneOf(rng, std::vector<std::string>{"0", "1", "5", "7"});
+    }
+    const int nOrder = Chance(rng, 35) ? 0 : 1 + Pick(rng, 2);
+    for (int n = 0; n < nOrder && !q.columns.empty(); ++n) {
+        QuerySpec::Order o;
+        const size_t nAt = static_cast<size_t>(Pick(rng, static_cast<int>(q.columns.size())));
+        o.column = q.columns[nAt];
+        o.desc = Chance(rng, 40);
+        const Column& col = c.columns[static_cast<size_t>(o.column)];
+        const int nForm = Pick(rng, 6);
+        if (col.family == Family::Char && nForm >= 3) {
+            o.form = nForm == 3 ? QuerySpec::Order::Lower
+                                : (nForm == 4 ? QuerySpec::Order::Collate : QuerySpec::Order::CollateExpr);
+            const std::string cs = col.type.substr(col.type.find("CHARACTER SET ") + 14);
+            const std::string set = cs.substr(0, cs.find(' '));
+            o.collation = set + "_bin";
+        } else if (bDoublable(col) && nForm >= 4) {
+            o.form = QuerySpec::Order::Times2;
+        } else {
+            o.form = nForm == 2 ? QuerySpec::Order::Position : QuerySpec::Order::Name;
+        }
+        q.order.push_back(o);
+    }
+    if (!q.order.empty() && Chance(rng, 35)) {
+        q.limit = 1 + Pick(rng, 6);
+        if (Chance(rng, 50))
+            q.offset = Pick(rng, 4);
+    }
+    // Held in memory, a cp1251 text beyond code page 1252 is ordered as '?'
+    // where the server orders the letter.
+    bool bCp1251 = false;
+    for (int n : q.columns)
+        bCp1251 = bCp1251 || c.columns[static_cast<size_t>(n)].type.find("cp1251") != std::string::npos;
+    if (!bOpenFaults && bCp1251 && (q.limit >= 0 || q.way == QuerySpec::AsWritten)) {
+        q.limit = q.offset = -1;
+        q.way = QuerySpec::Slot16;
+    }
+}
+
+// An item of the table to browse or search by: a key's (a column's for a
+// key of one column), or none.
+int DrawTableItem(Rng& rng, const Case& c, bool bNone)
+{
+    if (c.keys.empty() || (bNone && Chance(rng, 25)))
+        return -1;
+    const size_t nKey = static_cast<size_t>(Pick(rng, static_cast<int>(c.keys.size())));
+    const Key& key = c.keys[nKey];
+    return key.columns.size() == 1 ? key.columns[0] : -100 - static_cast<int>(nKey);
+}
+
+// An output item of the query (its column), or none (-1), or rid (-3).
+int DrawQueryItem(Rng& rng, const Case& c, bool bNone)
+{
+    if (bNone && Chance(rng, 40))
+        return -1;
+    if (c.spec.columns.empty() || Chance(rng, 20))
+        return -3;
+    return OneOf(rng, c.spec.columns);
+}
+
+Step DrawStep(Rng& rng, const Case& c, int nStep)
+{
+    Step s;
+    const std::vector<int> writable = [&] {
+        std::vector<int> out;
+        for (size_t i = 0; i < c.columns.size(); ++i)
+            if (c.columns[i].bWritable())
+                out.push_back(static_cast<int>(i));
+        return out;
+    }();
+    const bool bGrouped = c.query && c.spec.grouping != QuerySpec::None;
+    const int nKind = Pick(rng, 100);
+    auto Item = [&](bool bNone) { return c.query ? DrawQueryItem(rng, c, bNone) : DrawTableItem(rng, c, bNone); };
+    if (nKind < 22 || bGrouped) {
+        s.op = Op::Browse;
+        s.item = Item(true);
+        s.backward = Chance(rng, 40);
+    } else if (nKind < 32) {
+        s.op = Op::Walk;
+        s.item = Item(true);
+        s.k = 1 + Pick(rng, 5);
+    } else if (nKind < 44) {
+        s.op = Op::Search;
+        s.item = Item(false);
+        s.exact = Chance(rng, 60);
+        s.backward = Chance(rng, 25);
+        if (s.item >= 0) {
+            s.column = s.item;
+            s.value = Pick(rng, static_cast<int>(c.columns[static_cast<size_t>(s.item)].values.size()));
+        }
+    } else if (nKind < 50 && !c.query) {
+        s.op = Op::Filter;
+        s.item = Item(false);
+        if (s.item >= 0) {
+            const int n = static_cast<int>(c.columns[static_cast<size_t>(s.item)].values.size());
+            s.value = Pick(rng, n);
+            s.value2 = Pick(rng, n);
+        }
+    } else if (nKind < 55) {
+        s.op = Op::Count;
+    } else if (nKind < 60) {
+        s.op = Op::RecordNumber;
+    } else if (nKind < 90 && !writable.empty()) {
+        static const Op kWrites[] = {Op::Modify, Op::Write, Op::Delete, Op::Add};
+        s.op = kWrites[Pick(rng, 4)];
+        s.column = OneOf(rng, writable);
+        s.value = Pick(rng, static_cast<int>(c.columns[static_cast<size_t>(s.column)].values.size()));
+        s.rid = 1000 + nStep;
+        if (s.op == Op::Add && Chance(rng, 30))
+            s.column = -1;  // the copy as read
+    } else if (!c.query && !writable.empty()) {
+        s.op = Op::Foreign;
+        s.foreign = Pick(rng, 3);
+        s.rid = s.foreign == 2 ? 2000 + nStep : 1 + Pick(rng, 15);
+        s.column = OneOf(rng, writable);
+        s.value = Pick(rng, static_cast<int>(c.columns[static_cast<size_t>(s.column)].values.size()));
+    } else {
+        s.op = Op::Browse;
+        s.item = Item(true);
+    }
+    return s;
+}
+
+}  // namespace
+
+Case Draw(uint64_t nSeed, int nIndex, bool bOpenFaults)
+{
+    Rng rng(nSeed * 1000003ULL + static_cast<uint64_t>(nIndex));
+    Case c;
+    c.seed = nSeed;
+    c.index = nIndex;
+    c.openFaults = bOpenFaults;
+    c.query = Chance(rng, 45);
+    const int nColumns = 1 + Pick(rng, 6);
+    for (int n = 0; n < nColumns; ++n) {
+        c.columns.push_back(DrawColumn(rng));
+        c.columns.back().name = "c" + std::to_string(n + 1);
+    }
+    // Written through a query, a generated column is sent as a value.
+    DrawServerColumns(rng, c, bOpenFaults || !c.query);
+    for (size_t n = 0; n < c.columns.size(); ++n)
+        c.columns[n].name = "c" + std::to_string(n + 1);
+    // a generated column names the column it was drawn from by its place
+    DrawKeys(rng, c, bOpenFaults);
+    // Exact twins without a unique key that names them: a browse in blocks
+    // reads one of them again and again, or loses the other.
+    DrawRows(rng, c, bOpenFaults);
+    c.connection.tcp = Chance(rng, 30);
+    c.connection.unicode = Chance(rng, 75);
+    c.connection.cacheSize = OneOf(rng, std::vector<int>{0, 1, 2, 3, 7, 100});
+    if (c.query)
+        DrawQuery(rng, c, bOpenFaults);
+    const int nSteps = 3 + Pick(rng, 12);
+    for (int n = 0; n < nSteps; ++n)
+        c.steps.push_back(DrawStep(rng, c, n));
+    return c;
+}
+
+}  // namespace diff

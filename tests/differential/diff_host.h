@@ -1,0 +1,113 @@
+#pragma once
+
+// The host's side of the differential test: the built vxmysql.so loaded
+// beside the stand-in host module and started in the host's order, as the
+// stand-in host program does (tests/host/road/), and called only by
+// virtual-table slot. A session is one connection description with its
+// keys, one context, and one data source open in it: a table, or a host
+// query parsed by the stand-in of the host's SQL module (or sent as
+// written). Every answer is the driver's; a failed call's error is read
+// where the host reads it (the table's error through the context, else the
+// driver's).
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "native/driver/na_forward.h"
+#include "tests/differential/diff_case.h"
+#include "tests/host/db/standin_connection_description.h"
+#include "tests/host/db/standin_context.h"
+#include "tests/host/db/standin_driver_caller.h"
+#include "tests/host/db/standin_parsed_query.h"
+#include "tests/host/module/standin_host_loader.h"
+
+namespace diff {
+
+struct ServerSettings
+{
+    std::string sDriverPath;
+    std::string sHostPath;
+    std::string sSocket;
+    unsigned nPort = 0;
+    std::string sUser;
+    std::string sPassword;
+    std::string sDatabase;
+};
+
+std::wstring Wide(const std::string& sUtf8);
+std::string Utf8(const std::wstring& s);
+
+class Host
+{
+public:
+    Host() = default;
+    Host(const Host&) = delete;
+    Host& operator=(const Host&) = delete;
+    ~Host() { End(); }
+
+    bool bStart(const ServerSettings& settings, std::string* psWhy);
+    void End();
+
+    // A session: the connection with these keys, a context of its own.
+    bool bOpen(const Connection& connection, std::string* psWhy);
+    bool bOpenTable(const std::string& sTable, std::string* psWhy);
+    bool bRunQuery(const std::string& sText, QuerySpec::Way way, std::string* psWhy);
+    // Closes what the session opened and gives back every reference.
+    void Close();
+
+    // The operations, each the driver's answer (1 done, 0 failed).
+    int Read(const std::string& sItem, int nDirection);  // 0 first, 1 last, 2 next, 3 previous
+    int Search(const std::string& sItem, const std::string& sValue, bool bExact, bool bForward);
+    int Filter(const std::string& sItem, const std::string& sLow, const std::string& sHigh);
+    int FilterOff(const std::string& sItem);
+    int Count(long* pnCount);
+    // bHEnDehors and bEvalHTrouve; false when either call failed.
+    bool bOut(const std::string& sItem, bool* pbOut);
+    bool bFound(const std::string& sItem, bool* pbFound);
+    // The record's rid (-1 when undefined), read through the record buffer.
+    bool bRid(int* pnRid);
+    // The record's value of the item, as the host's text ("(null)").
+    bool bText(const std::string& sItem, std::string* psText);
+    // Sets items of the record buffer to texts.
+    bool bSet(const std::vector<std::pair<std::string, std::string>>& values);
+    int Add();
+    int Modify();
+    int Write();
+    int Delete();
+    long RecordNumber();
+    int ReadRecord(long nRecord);
+    // Whether the source has an item of that name.
+    bool bHasItem(const std::string& sItem);
+
+    // The last error the host reads: its number and text; false when there
+    // is no error object or its text is empty.
+    bool bError(unsigned* pnId, std::string* psText);
+
+private:
+    INAItemDescription* piItem(const std::string& sItem);
+    INADataSourceDescription* piDescribe(const std::wstring& sTable);
+
+    ServerSettings m_settings;
+    std::unique_ptr<StandinHostModule> m_host;
+    void* m_hDriver = nullptr;
+    std::unique_ptr<StandinDriverCaller> m_caller;
+    bool m_bStarted = false;
+    INADriver* m_piDriver = nullptr;
+
+    // The session.
+    std::unique_ptr<StandinConnectionDescription> m_connection;
+    std::wstring m_sUser, m_sPassword, m_sDatabase, m_sExtended;
+    bool m_bConnectionOpen = false;
+    std::unique_ptr<StandinContext> m_context;
+    unsigned long m_nContexts = 0;
+    INATable* m_piTable = nullptr;
+    bool m_bTableOpen = false;
+    bool m_bQuery = false;
+    INADataSourceDescription* m_piSource = nullptr;
+    std::vector<std::pair<std::wstring, INADataSourceDescription*>> m_descriptions;
+    std::vector<std::pair<std::string, INAItemDescription*>> m_items;
+    std::vector<INAItemDescription*> m_catalogItems;
+    std::unique_ptr<StandinParsedQuery> m_parsed;
+};
+
+}  // namespace diff

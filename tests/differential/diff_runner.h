@@ -1,0 +1,54 @@
+#pragma once
+
+// Runs one case against the server and judges every answer: the table and
+// its shadow (the same CREATE and rows) made by the admin client, the
+// host's steps through the driver, each read against the server's own
+// answer to the same question (the same SQL's rows, in its order and
+// collation, its = and LIKE), each write against the same change made on
+// the shadow by SQL in a transaction (kept when the host's write is done,
+// rolled back when the driver refused it in a way it documents), the two
+// tables then compared byte for byte. Every answer 0 must carry an error
+// the host can read.
+#include <map>
+#include <string>
+
+#include "tests/differential/diff_case.h"
+#include "tests/differential/diff_host.h"
+#include "tests/support/raw_client.h"
+
+namespace diff {
+
+struct Coverage
+{
+    std::map<std::string, long> ops;
+    std::map<std::string, long> kinds;
+    std::map<std::string, long> sources;
+    std::map<std::string, long> connections;
+    std::map<std::string, long> refusals;
+    long nCases = 0;
+    long nSkipped = 0;  // cases the server or the stand-in parser refused to set up
+};
+
+struct Outcome
+{
+    bool bFailed = false;
+    bool bSkipped = false;
+    int nStep = -1;  // the failing step's index, when a step failed
+    std::string sWhy;
+};
+
+class Runner
+{
+public:
+    Runner(Host& host, vxtest::RawClient& client) : m_host(host), m_client(client) {}
+
+    // One run of the case; coverage counted when given.
+    Outcome Run(const Case& c, Coverage* pCoverage);
+
+private:
+    Host& m_host;
+    vxtest::RawClient& m_client;
+    long m_nTables = 0;
+};
+
+}  // namespace diff
