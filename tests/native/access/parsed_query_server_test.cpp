@@ -7,7 +7,7 @@
 //   rows; the same order where the query orders them): WHERE literals beside
 //   the query's own LIMIT, ORDER BY expressions and COLLATE, LIMIT with
 //   OFFSET, table aliases, a self-join, and ENUM and SET items (ordered
-//   by the member's number) browsed in blocks;
+//   by the member's number) held in memory and browsed in blocks;
 // - writes through a query (modify, delete, add) read back by the admin
 //   client byte for byte, beside a decoy row where the case has one: keys
 //   the host's items hold inexactly, rows of a table without a unique key,
@@ -124,6 +124,9 @@ const std::vector<Read>& Reads()
          "SELECT k FROM qw ORDER BY w, k", {{L"k", "SELECT k FROM qw ORDER BY k"}}},
         {"self-join", L"SELECT a.id, b.w FROM qo a JOIN qo b ON a.id = b.id WHERE b.w > 5 ORDER BY b.w, a.id",
          "SELECT id FROM qo WHERE w > 5 ORDER BY w, id", {}},
+        {"ENUM and SET held in memory, LIMIT", L"SELECT id, e, st FROM qe ORDER BY id LIMIT 20",
+         "SELECT id FROM qe ORDER BY id",
+         {{L"e", "SELECT id FROM qe ORDER BY e, id"}, {L"st", "SELECT id FROM qe ORDER BY st, id"}}},
         {"ENUM and SET browsed in blocks", L"SELECT id, e, st FROM qe", "SELECT id FROM qe ORDER BY id",
          {{L"e", "SELECT id FROM qe ORDER BY e, id"}, {L"st", "SELECT id FROM qe ORDER BY st, id"}}},
     };
