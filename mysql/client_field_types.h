@@ -32,6 +32,11 @@ enum : int
     kBlob = 252,
 };
 
+// The flags of a field that is a column of an ENUM or a SET (its type is
+// then that of a text).
+inline constexpr unsigned kEnumFlag = 256;
+inline constexpr unsigned kSetFlag = 2048;
+
 // The character set of binary strings and BLOBs.
 inline constexpr unsigned kBinaryCharset = 63;
 

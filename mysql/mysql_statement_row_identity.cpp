@@ -18,8 +18,11 @@
 // so that no byte passes through a code page; a BIT's bytes as the number
 // they make (0x...), since the server reads a quoted or X'' literal as a
 // text, which it compares with a BIT as the number 0; a TIME as its text,
-// which the server compares with the column as a TIME. Integer columns need
-// nothing: their items hold them.
+// which the server compares with the column as a TIME. An ENUM or a SET
+// arrives as its members' text, but the server orders it (and a next block
+// must go on) by the member's number: the number (column+0) is selected
+// alongside and compared. Integer columns need nothing: their items hold
+// them.
 #include <cwctype>
 #include <initializer_list>
 #include <string>
@@ -66,7 +69,7 @@ bool bOneOf(const std::wstring& s, std::initializer_list<const wchar_t*> list)
     return false;
 }
 
-enum class Kind { None, Integer, Number, Float, Real, Temporal, Instant, Bits, Binary, Text };
+enum class Kind { None, Integer, Number, Float, Real, Temporal, Instant, Bits, Binary, Text, Ordinal };
 
 Kind KindOfType(const std::wstring& sType)
 {
@@ -88,8 +91,9 @@ Kind KindOfType(const std::wstring& sType)
                        L"point", L"linestring", L"polygon", L"multipoint", L"multilinestring", L"multipolygon",
                        L"geometrycollection"}))
         return Kind::Binary;
-    if (bOneOf(sType, {L"char", L"varchar", L"tinytext", L"text", L"mediumtext", L"longtext", L"enum", L"set",
-                       L"json"}))
+    if (bOneOf(sType, {L"enum", L"set"}))
+        return Kind::Ordinal;
+    if (bOneOf(sType, {L"char", L"varchar", L"tinytext", L"text", L"mediumtext", L"longtext", L"json"}))
         return Kind::Text;
     return Kind::None;
 }
@@ -160,6 +164,10 @@ int CMySQLStatement::_bGetServerForm(CNAColumn* pclColumn, CNAServerForm* pstFor
         return 1;
     case Kind::Binary:
         pstForm->eForm = NA_SF_BINARY;
+        return 1;
+    case Kind::Ordinal:
+        pstForm->eForm = NA_SF_COMPANION_ORDINAL;
+        pstForm->csCompanion.Set((sName + L"+0").c_str());
         return 1;
     case Kind::Text: {
         const std::wstring sCharset = pclConnection->pszGetTextCharset();

@@ -178,6 +178,12 @@ int CMySQLStatementSQL::_bInitTabNAColumn()
         // server refuses in strict mode, as a table's item does.
         if (column.m_nNativeType == MySQLField::kYear)
             column.m_csDBType.Set(L"year");
+        // An ENUM or a SET reads as its members' text, but the server orders
+        // and names it by the member's number: its item says which it is.
+        else if (column.m_nNativeType == MySQLField::kEnum || (column.m_dwColumnFlags & MySQLField::kEnumFlag) != 0)
+            column.m_csDBType.Set(L"enum");
+        else if (column.m_nNativeType == MySQLField::kSet || (column.m_dwColumnFlags & MySQLField::kSetFlag) != 0)
+            column.m_csDBType.Set(L"set");
     }
     return 1;
 }

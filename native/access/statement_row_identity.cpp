@@ -93,10 +93,12 @@ int CNAStatement::_bEnsureServerForms()
         const INAItemDescription* piItem = pclColumn->piGetItemNoRef();
         const bool bIdentifies = bEveryColumn || pclColumn->bIsUnique() || pclColumn->bPrimary() ||
                                  (piItem != nullptr && piItem->bIsKey()) || bKeyComponent(pclRecord, pclColumn);
-        if (!bIdentifies)
-            continue;
         CNAServerForm* pstForm = &pForms[pclColumn->nGetPhysicalIndice()];
         if (!_bGetServerForm(pclColumn, pstForm))
+            pstForm->eForm = NA_SF_NONE;
+        // A browse by any item goes on after its value: an ENUM's or a
+        // SET's by its number, whether or not it names the row.
+        if (!bIdentifies && pstForm->eForm != NA_SF_COMPANION_ORDINAL)
             pstForm->eForm = NA_SF_NONE;
         bAny = bAny || pstForm->eForm != NA_SF_NONE;
     }

@@ -25,9 +25,9 @@ CIndexItem::CIndexItem(CNAError* pclError, CNARecordCache* pclCache, CNAColumn* 
 }
 
 void CIndexItem::SetCollation(const CNACollation* pclCollation, std::shared_ptr<CNAServerCollation> pServer,
-                              std::shared_ptr<stWeighedRows> pWeighed)
+                              std::shared_ptr<stWeighedRows> pWeighed, std::shared_ptr<const CNAColumnMembers> pMembers)
 {
-    m_clKeys.Init(m_pclColumn, pclCollation, pServer);
+    m_clKeys.Init(m_pclColumn, pclCollation, pMembers != nullptr ? nullptr : pServer, std::move(pMembers));
     // Only a text column is weighed by the server.
     m_pServer = m_clKeys.pclGetServerCollation() != nullptr ? std::move(pServer) : nullptr;
     m_pWeighed = m_pServer == nullptr ? nullptr : pWeighed != nullptr ? std::move(pWeighed)

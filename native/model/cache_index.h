@@ -105,9 +105,10 @@ public:
 
     // The collation the column's texts compare in (before bInit; the
     // server's default one otherwise): the driver's own table, or the
-    // server's weights.
+    // server's weights; an ENUM's or a SET's values by their member's number.
     void SetCollation(const CNACollation* pclCollation, std::shared_ptr<CNAServerCollation> pServer = {},
-                      std::shared_ptr<stWeighedRows> pWeighed = {});
+                      std::shared_ptr<stWeighedRows> pWeighed = {},
+                      std::shared_ptr<const CNAColumnMembers> pMembers = {});
     // Whether the row at the current position, whose value of the column is
     // the one given, is found by a search of that value (see
     // CNASortKey::bMatches; the server's = or LIKE for its weighed texts). 0

@@ -66,23 +66,39 @@ int bAskQuietly(CNAConnectionDescription* pclConnection, const std::wstring& sSQ
 
 }  // namespace
 
-std::wstring CNACollationCatalog::sColumnCollation(CNAConnectionDescription* pclConnection, const std::wstring& sDB,
-                                                   const std::wstring& sTable, const std::wstring& sColumn)
+const CNACollationCatalog::stColumn* CNACollationCatalog::_pColumn(CNAConnectionDescription* pclConnection,
+                                                                   const std::wstring& sDB, const std::wstring& sTable,
+                                                                   const std::wstring& sColumn)
 {
     const std::wstring sKey = sDB + L'\0' + sTable;
     auto table = m_tables.find(sKey);
     if (table == m_tables.end()) {
-        table = m_tables.emplace(sKey, std::map<std::wstring, std::wstring>()).first;
-        std::wstring sSQL = L"SELECT COLUMN_NAME, COLLATION_NAME FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = ";
-        std::map<std::wstring, std::wstring>& columns = table->second;
+        table = m_tables.emplace(sKey, std::map<std::wstring, stColumn>()).first;
+        std::wstring sSQL =
+            L"SELECT COLUMN_NAME, COLLATION_NAME, COLUMN_TYPE FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = ";
+        std::map<std::wstring, stColumn>& columns = table->second;
         if (pclConnection != nullptr && bLiteral(sDB, &sSQL) && (sSQL += L" AND TABLE_NAME = ", bLiteral(sTable, &sSQL)))
             (void)bAskQuietly(pclConnection, sSQL, [&](CNAStatementSQL& statement) {
-                columns[sLower(sTextOf(statement, 0))] = sTextOf(statement, 1);
+                columns[sLower(sTextOf(statement, 0))] = stColumn{sTextOf(statement, 1), sTextOf(statement, 2)};
                 return 1;
             });
     }
     const auto column = table->second.find(sLower(sColumn));
-    return column != table->second.end() ? column->second : std::wstring();
+    return column != table->second.end() ? &column->second : nullptr;
+}
+
+std::wstring CNACollationCatalog::sColumnCollation(CNAConnectionDescription* pclConnection, const std::wstring& sDB,
+                                                   const std::wstring& sTable, const std::wstring& sColumn)
+{
+    const stColumn* pColumn = _pColumn(pclConnection, sDB, sTable, sColumn);
+    return pColumn != nullptr ? pColumn->sCollation : std::wstring();
+}
+
+std::wstring CNACollationCatalog::sColumnType(CNAConnectionDescription* pclConnection, const std::wstring& sDB,
+                                              const std::wstring& sTable, const std::wstring& sColumn)
+{
+    const stColumn* pColumn = _pColumn(pclConnection, sDB, sTable, sColumn);
+    return pColumn != nullptr ? pColumn->sType : std::wstring();
 }
 
 std::wstring CNACollationCatalog::sCollationOfId(CNAConnectionDescription* pclConnection, unsigned nId)

@@ -22,6 +22,7 @@
 #include "native/driver/na_forward.h"
 
 class CNACollation;
+class CNAColumnMembers;
 class CNAServerCollation;
 struct stWeighedRows;
 
@@ -32,6 +33,9 @@ struct stColumnCollation
     const CNACollation* pclBuiltIn = nullptr;
     std::shared_ptr<CNAServerCollation> pServer;
     std::shared_ptr<stWeighedRows> pWeighed;
+    // An ENUM's or a SET's members: its values compare by their number,
+    // never by the text (the collation then weighs nothing).
+    std::shared_ptr<const CNAColumnMembers> pMembers;
 };
 
 class CNACollationCatalog
@@ -42,6 +46,10 @@ public:
     // table, a name the question cannot carry).
     std::wstring sColumnCollation(CNAConnectionDescription* pclConnection, const std::wstring& sDB,
                                   const std::wstring& sTable, const std::wstring& sColumn);
+    // The column's type as the server writes it ("enum('x','y')"), asked
+    // with its collation; empty when the server does not say.
+    std::wstring sColumnType(CNAConnectionDescription* pclConnection, const std::wstring& sDB,
+                             const std::wstring& sTable, const std::wstring& sColumn);
     // The name of the collation of that number; empty when the server does
     // not say.
     std::wstring sCollationOfId(CNAConnectionDescription* pclConnection, unsigned nId);
@@ -55,7 +63,16 @@ public:
     void ForgetTable(const wchar_t* pszName);
 
 private:
-    std::map<std::wstring, std::map<std::wstring, std::wstring>> m_tables;
+    struct stColumn
+    {
+        std::wstring sCollation;
+        std::wstring sType;
+    };
+    // The column of the table, its table asked once; null when unknown.
+    const stColumn* _pColumn(CNAConnectionDescription* pclConnection, const std::wstring& sDB,
+                             const std::wstring& sTable, const std::wstring& sColumn);
+
+    std::map<std::wstring, std::map<std::wstring, stColumn>> m_tables;
     std::map<unsigned, std::wstring> m_ids;
     std::map<std::wstring, std::shared_ptr<CNAServerCollation>> m_server;
 };

@@ -55,6 +55,10 @@ enum eNA_SERVERFORM : uint8_t
     // Bytes of a BIT: the number they make, 0x and hex (a quoted or X''
     // literal is a text, which the server reads as the number 0).
     NA_SF_BITS = 9,
+    // The companion is an ENUM's or a SET's number (column+0), by which the
+    // server orders and which names the member exactly; compared with the
+    // companion expression.
+    NA_SF_COMPANION_ORDINAL = 10,
 };
 
 // A kept value that cannot name its column: the read had no companion.
@@ -70,7 +74,8 @@ struct CNAServerForm
     // NA_SF_TEXT: what precedes the hex literal ("_utf8mb4 ").
     CTString csIntroducer;
     // The expression selected alongside the column (companion forms); for
-    // NA_SF_COMPANION_INSTANT also the side the instant is compared with.
+    // NA_SF_COMPANION_INSTANT and NA_SF_COMPANION_ORDINAL also the side the
+    // companion is compared with.
     CTString csCompanion;
     // The side compared with the exact bytes where equality must be exact
     // byte for byte (a row without a unique key): empty when the form's own
@@ -87,7 +92,8 @@ struct CNAServerForm
 
     bool bCompanion() const
     {
-        return eForm == NA_SF_COMPANION_REAL || eForm == NA_SF_COMPANION_INSTANT || eForm == NA_SF_COMPANION_BYTES;
+        return eForm == NA_SF_COMPANION_REAL || eForm == NA_SF_COMPANION_INSTANT || eForm == NA_SF_COMPANION_BYTES ||
+               eForm == NA_SF_COMPANION_ORDINAL;
     }
 };
 

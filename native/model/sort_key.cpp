@@ -12,6 +12,7 @@
 #include "native/driver/wide_text_value.h"
 #include "native/model/collation.h"
 #include "native/model/column.h"
+#include "native/model/column_members.h"
 #include "native/model/item_type.h"
 
 namespace {
@@ -152,9 +153,11 @@ bool CNASortKey::s_bIsNull(const CAny& clValue)
 }
 
 void CNASortKey::Init(const CNAColumn* pclColumn, const CNACollation* pclCollation,
-                      std::shared_ptr<const CNAServerCollation> pServer)
+                      std::shared_ptr<const CNAServerCollation> pServer,
+                      std::shared_ptr<const CNAColumnMembers> pMembers)
 {
     m_pServer = std::move(pServer);
+    m_pMembers = std::move(pMembers);
     m_eKind = kFixed;
     // A composite key orders by the bytes of its components' keys.
     const bool bComposite = pclColumn != nullptr && pclColumn->bIsComposedKey();
@@ -248,6 +251,12 @@ int CNASortKey::bRecord(const CAny& clValue, uint8_t nKind, std::string* psOut) 
         std::wstring sText;
         if (!s_bText(clValue, &sText) || pclGetServerCollation() != nullptr)
             return 0;
+        if (m_pMembers != nullptr) {
+            const uint64_t nNumber = m_pMembers->nNumber(sText);
+            for (int b = 7; b >= 0; --b)
+                psOut->push_back(static_cast<char>(nNumber >> (8 * b)));
+            return _bCloseRecord(psOut, nKind, pad);
+        }
         const unsigned nBytes = m_pclCollation->nWeightBytes();
         const int64_t llPad = m_pclCollation->llPadWeight();
         if (llPad != CNACollation::kNoPad) {
@@ -270,6 +279,11 @@ int CNASortKey::bRecord(const CAny& clValue, uint8_t nKind, std::string* psOut) 
             return 0;
         psOut->append(sBytes);
     }
+    return _bCloseRecord(psOut, nKind, pad);
+}
+
+int CNASortKey::_bCloseRecord(std::string* psOut, uint8_t nKind, stPad pad)
+{
     const size_t nWeights = psOut->size() - kHeader - kLevelHeader;
     if (nWeights > UINT32_MAX)
         return 0;

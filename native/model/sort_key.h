@@ -32,6 +32,7 @@
 class CAny;
 class CNACollation;
 class CNAColumn;
+class CNAColumnMembers;
 class CNAServerCollation;
 
 class CNASortKey
@@ -64,8 +65,11 @@ public:
     // The kind of the column's values; a text's collation: the driver's own
     // one (the server's default when none is given), or the server's whose
     // weights the index asks for.
+    // An ENUM's or a SET's texts are keyed by their member's number (one
+    // level of 8 bytes, no pad), as the server orders them.
     void Init(const CNAColumn* pclColumn, const CNACollation* pclCollation,
-              std::shared_ptr<const CNAServerCollation> pServer = {});
+              std::shared_ptr<const CNAServerCollation> pServer = {},
+              std::shared_ptr<const CNAColumnMembers> pMembers = {});
     eKind eGetKind() const { return m_eKind; }
     const CNACollation* pclGetCollation() const { return m_pclCollation; }
     // The server's collation of a text column weighed by the server; null
@@ -110,10 +114,14 @@ public:
 
 private:
     static bool s_bBytes(const CAny& clValue, std::string* psOut);
+    // The level's pad and length written at the end of a record of one
+    // level begun by bRecord.
+    static int _bCloseRecord(std::string* psOut, uint8_t nKind, stPad pad);
 
     eKind m_eKind = kFixed;
     const CNACollation* m_pclCollation = nullptr;
     std::shared_ptr<const CNAServerCollation> m_pServer;
+    std::shared_ptr<const CNAColumnMembers> m_pMembers;
     unsigned short m_nZLType = 0;
     int m_nIntegerPart = 0;
     int m_nDecimalPart = 0;

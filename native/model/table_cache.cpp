@@ -14,6 +14,7 @@
 #include "native/driver/error_object.h"
 #include "native/model/collation.h"
 #include "native/model/column.h"
+#include "native/model/column_members.h"
 #include "native/model/cache_index.h"
 #include "native/model/column_sql.h"
 #include "native/model/na_item_description.h"
@@ -227,11 +228,17 @@ stColumnCollation CNATableCache::_CollationOf(const CNAColumn* pclColumn)
                                                : catalog.sCollationOfId(pclConnection, origin.nCharset);
                 }
                 origin.collation = catalog.Collation(pclConnection, sName);
+                // The server orders an ENUM or a SET by the member's number.
+                origin.collation.pMembers = CNAColumnMembers::s_pParse(
+                    catalog.sColumnType(pclConnection, origin.sDB, origin.sTable, origin.sColumn));
+                if (origin.collation.pMembers != nullptr)
+                    origin.collation.pServer = nullptr;
                 if (origin.collation.pServer != nullptr)
                     origin.collation.pWeighed = std::make_shared<stWeighedRows>();
             }
         }
-        if (origin.collation.pclBuiltIn != nullptr || origin.collation.pServer != nullptr)
+        if (origin.collation.pclBuiltIn != nullptr || origin.collation.pServer != nullptr ||
+            origin.collation.pMembers != nullptr)
             return origin.collation;
         return collation;
     }

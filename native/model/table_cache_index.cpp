@@ -55,7 +55,7 @@ int CNATableCacheIndex::bInit()
             m_pclError->pclGetXError()->SetErrorNoMemory();
         return 0;
     }
-    m_pclIndex->SetCollation(m_collation.pclBuiltIn, m_collation.pServer, m_collation.pWeighed);
+    m_pclIndex->SetCollation(m_collation.pclBuiltIn, m_collation.pServer, m_collation.pWeighed, m_collation.pMembers);
     return m_pclIndex->bInit();
 }
 

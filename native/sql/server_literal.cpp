@@ -176,6 +176,11 @@ CNAServerLiteral* CNAServerLiteral::pclMake(const CNAColumn* pclColumn, const CN
         pclLiteral->m_sHigh = sInstant + pstForm->csAbove.pszGet();
         break;
     }
+    case NA_SF_COMPANION_ORDINAL:
+        bExact = bOnly(pCompanion, nCompanion, kNumberCharacters);
+        pclLiteral->m_sCompared = pstForm->csCompanion.pszGet();
+        pclLiteral->m_sValue = Ascii(pCompanion, nCompanion);
+        break;
     case NA_SF_COMPANION_BYTES:
         pclLiteral->m_sValue = Hex(pCompanion, nCompanion);
         pclLiteral->m_sExactSide = pstForm->csExactSide.pszGet();

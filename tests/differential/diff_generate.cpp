@@ -232,10 +232,7 @@ void DrawKeys(Rng& rng, Case& c, bool bOpenFaults)
     std::vector<int> indexable;
     for (size_t i = 0; i < c.columns.size(); ++i) {
         const Column& col = c.columns[i];
-        // A key on an ENUM or a SET: its blocks go on by the member's text
-        // where the server orders by its number.
-        if (col.bIndexable() && col.generated.empty() &&
-            (bOpenFaults || (col.family != Family::Enum && col.family != Family::Set)))
+        if (col.bIndexable() && col.generated.empty())
             indexable.push_back(static_cast<int>(i));
     }
     if (indexable.empty())

@@ -193,15 +193,13 @@ std::string CaseRun::QueryItemValue(int nItem) const
         return sItem;
     // Held in memory, a text that reached a connection without Unicode is
     // compared as it came, with '?' for what latin1 lacks, in the column's
-    // collation; an ENUM or a SET as its text.
+    // collation.
     if ((col.family == Family::Char || col.family == Family::Text) && !m_c.connection.unicode) {
         const std::string sAfterSet = col.type.substr(col.type.find("CHARACTER SET ") + 14);
         const std::string sSet = sAfterSet.substr(0, sAfterSet.find(' '));
         const std::string sCollation = sAfterSet.substr(sAfterSet.find("COLLATE ") + 8);
         return "CONVERT(CONVERT(" + sItem + " USING latin1) USING " + sSet + ") COLLATE " + sCollation;
     }
-    if (col.family == Family::Enum || col.family == Family::Set)
-        return "CONCAT(" + sItem + ")";
     return sItem;
 }
 

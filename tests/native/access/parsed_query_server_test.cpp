@@ -6,7 +6,8 @@
 //   an item, against the server's own result of the same SQL (the same
 //   rows; the same order where the query orders them): WHERE literals beside
 //   the query's own LIMIT, ORDER BY expressions and COLLATE, LIMIT with
-//   OFFSET, table aliases and a self-join;
+//   OFFSET, table aliases, a self-join, and ENUM and SET items (ordered
+//   by the member's number) held in memory and browsed in blocks;
 // - writes through a query (modify, delete, add) read back by the admin
 //   client byte for byte, beside a decoy row where the case has one: keys
 //   the host's items hold inexactly, rows of a table without a unique key,
@@ -54,6 +55,10 @@ constexpr const char* kTables[] = {
     "(14, 10, 'G')",
     "CREATE TABLE qw (k INT PRIMARY KEY, w INT)",
     "INSERT INTO qw VALUES (1, 50), (2, 51), (3, 51), (4, 52), (5, 53), (6, 50)",
+    // Members out of their text's order: the server orders by their number.
+    "CREATE TABLE qe (id INT PRIMARY KEY, e ENUM('x','y','zz','a',''), st SET('x','y','zz'))",
+    "INSERT INTO qe VALUES (1, 'zz', 'zz'), (2, 'x', 'x,y'), (3, 'a', 'y'), (4, NULL, NULL), (5, 'y', ''), "
+    "(6, 'zz', 'x,zz'), (7, '', 'x'), (8, 'x', 'y,zz'), (9, 'a', 'y')",
 };
 
 struct Way
@@ -119,6 +124,11 @@ const std::vector<Read>& Reads()
          "SELECT k FROM qw ORDER BY w, k", {{L"k", "SELECT k FROM qw ORDER BY k"}}},
         {"self-join", L"SELECT a.id, b.w FROM qo a JOIN qo b ON a.id = b.id WHERE b.w > 5 ORDER BY b.w, a.id",
          "SELECT id FROM qo WHERE w > 5 ORDER BY w, id", {}},
+        {"ENUM and SET held in memory, LIMIT", L"SELECT id, e, st FROM qe ORDER BY id LIMIT 20",
+         "SELECT id FROM qe ORDER BY id",
+         {{L"e", "SELECT id FROM qe ORDER BY e, id"}, {L"st", "SELECT id FROM qe ORDER BY st, id"}}},
+        {"ENUM and SET browsed in blocks", L"SELECT id, e, st FROM qe", "SELECT id FROM qe ORDER BY id",
+         {{L"e", "SELECT id FROM qe ORDER BY e, id"}, {L"st", "SELECT id FROM qe ORDER BY st, id"}}},
     };
     return reads;
 }

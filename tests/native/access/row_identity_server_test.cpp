@@ -19,8 +19,9 @@
 //   writes that item only, a modify of nothing sends nothing;
 // - browses, searches and filters by a key holding values the connection
 //   shows as '?', a browse whose order a nullable unique key completes, and
-//   zero dates of a NOT NULL key (which the server's "IS NULL" finds), in
-//   blocks of 1, 2 and 7 rows, both ways: each row once, in the server's
+//   zero dates of a NOT NULL key (which the server's "IS NULL" finds), and
+//   keys on an ENUM and a SET (ordered by the member's number), in blocks
+//   of 1, 2 and 7 rows, both ways: each row once, in the server's
 //   order, and the browse ends.
 #include <gtest/gtest.h>
 
@@ -282,6 +283,18 @@ const std::vector<Case>& Cases()
          kUnicode, {Act::kBrowse, Act::kSearch}, L"s", nullptr, nullptr, nullptr, "id", nullptr, nullptr,
          L"SET SESSION sql_mode = DEFAULT", nullptr, nullptr, "s = 0x81", nullptr, nullptr, nullptr, 1, 1, false,
          false, "\x81"},
+        // An ENUM or a SET is ordered by the member's number, not its text;
+        // the empty member and the error value (0) read alike.
+        {"ENUM key browsed and searched", "(id INT NOT NULL PRIMARY KEY, s ENUM('x','y','zz','a',''), KEY (s))",
+         "(1, 'zz'), (2, 'x'), (3, 'a'), (4, NULL), (5, 'y'), (6, 'zz'), (7, ''), (8, 0), (9, 'x'), (10, 'a')", kBoth,
+         {Act::kBrowse, Act::kSearch}, L"s", nullptr, nullptr, nullptr, "id", nullptr, nullptr, nullptr, L"zz",
+         nullptr, "s = 'zz'"},
+        {"SET key browsed", "(id INT NOT NULL PRIMARY KEY, s SET('x','y','zz'), KEY (s))",
+         "(1, 'zz'), (2, 'x,y'), (3, 'y'), (4, NULL), (5, ''), (6, 'x,zz'), (7, 'x'), (8, 'y'), (9, 'y,zz')", kBoth,
+         {Act::kBrowse}, L"s", nullptr, nullptr, nullptr, "id"},
+        {"ENUM key of the empty member beside the error value",
+         "(k ENUM('a','') NOT NULL PRIMARY KEY, tag CHAR(1), w INT)", "(2, 'p', 1), (0, 'q', 1)", kBoth,
+         {Act::kModify, Act::kDelete}, L"tag", L"tag", L"p", "tag = 'p'", "k + 0, tag, w"},
         {"TIMESTAMP key after a zone change", "(k TIMESTAMP(6) NOT NULL PRIMARY KEY, tag CHAR(1), w INT)",
          "('2024-01-01 10:00:00', 'p', 1), ('2024-01-01 10:00:01', 'q', 1)", kBoth, {Act::kModify, Act::kDelete},
          L"tag", L"tag", L"p", "tag = 'p'", "CAST(UNIX_TIMESTAMP(k) AS CHAR), tag, w", nullptr, nullptr, nullptr,
