@@ -347,9 +347,11 @@ void DrawQuery(Rng& rng, Case& c, bool bOpenFaults)
     if (Chance(rng, 12)) {
         q.grouping = Chance(rng, 50) ? QuerySpec::Distinct : QuerySpec::GroupBy;
         q.groupColumn = Pick(rng, static_cast<int>(c.columns.size()));
-        // Grouped, the execution object reads a row twice from the last
-        // (by a memo its first read fails, or never returns).
-        if (!bOpenFaults && q.way == QuerySpec::Execution)
+        // Grouped by other than a memo, the execution object reads a row
+        // twice from the last.
+        const Column& group = c.columns[static_cast<size_t>(q.groupColumn)];
+        const bool bMemo = !group.bIndexable() || group.family == Family::Enum || group.family == Family::Set;
+        if (!bOpenFaults && q.way == QuerySpec::Execution && !bMemo)
             q.way = QuerySpec::Slot16;
         return;
     }

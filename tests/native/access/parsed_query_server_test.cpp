@@ -6,7 +6,8 @@
 //   an item, against the server's own result of the same SQL (the same
 //   rows; the same order where the query orders them): WHERE literals beside
 //   the query's own LIMIT, ORDER BY expressions and COLLATE, LIMIT with
-//   OFFSET, table aliases and a self-join;
+//   OFFSET, table aliases, a self-join, and GROUP BY a memo (TEXT, JSON,
+//   ENUM);
 // - writes through a query (modify, delete, add) read back by the admin
 //   client byte for byte, beside a decoy row where the case has one: keys
 //   the host's items hold inexactly, rows of a table without a unique key,
@@ -54,6 +55,11 @@ constexpr const char* kTables[] = {
     "(14, 10, 'G')",
     "CREATE TABLE qw (k INT PRIMARY KEY, w INT)",
     "INSERT INTO qw VALUES (1, 50), (2, 51), (3, 51), (4, 52), (5, 53), (6, 50)",
+    // Memos the server groups by (an empty table too).
+    "CREATE TABLE qm (id INT PRIMARY KEY, m TEXT, j JSON, e ENUM('x', 'y'))",
+    "INSERT INTO qm VALUES (1, 'b', '\"x\"', 'y'), (2, 'a', '\"x\"', 'x'), (3, 'b', '1', 'y'), (4, NULL, NULL, NULL), "
+    "(5, 'b', '\"x\"', 'y'), (6, 'a', '1', 'y')",
+    "CREATE TABLE qe (id INT PRIMARY KEY, m TEXT)",
 };
 
 struct Way
@@ -72,13 +78,15 @@ const Way kWays[] = {
 // A query read: its rows without an item (the server's SQL of the order they
 // must come in; null: the host's SQL itself, in any order), and browsed by
 // each item (the server's SQL of that order). Each SQL's first column is the
-// query's first item.
+// query's first item, or of pszKey where the first item is a memo the
+// host's record does not hold.
 struct Read
 {
     const char* pszName;
     const wchar_t* pszText;
     const char* pszOrder;
     std::vector<std::pair<const wchar_t*, const char*>> browses;
+    const wchar_t* pszKey = nullptr;
 };
 
 const std::vector<Read>& Reads()
@@ -119,6 +127,10 @@ const std::vector<Read>& Reads()
          "SELECT k FROM qw ORDER BY w, k", {{L"k", "SELECT k FROM qw ORDER BY k"}}},
         {"self-join", L"SELECT a.id, b.w FROM qo a JOIN qo b ON a.id = b.id WHERE b.w > 5 ORDER BY b.w, a.id",
          "SELECT id FROM qo WHERE w > 5 ORDER BY w, id", {}},
+        {"GROUP BY a TEXT", L"SELECT m, COUNT(*) AS n FROM qm GROUP BY m", nullptr, {}, L"n"},
+        {"GROUP BY a JSON, table alias", L"SELECT x.j, COUNT(*) AS n FROM qm x GROUP BY x.j", nullptr, {}, L"n"},
+        {"GROUP BY an ENUM", L"SELECT e, COUNT(*) AS n FROM qm GROUP BY e", nullptr, {}, L"n"},
+        {"GROUP BY a TEXT, no rows", L"SELECT m, COUNT(*) AS n FROM qe GROUP BY m", nullptr, {}, L"n"},
     };
     return reads;
 }
@@ -435,12 +447,15 @@ void ParsedQueries::RunRead(const Read& read, const Way& way, unsigned long dwCo
     ASSERT_NE(nullptr, piSource);
     INAItemDescription* piFirst = piSource->piNAGetItem(0u);
     ASSERT_NE(nullptr, piFirst);
-    const std::wstring sKey = piFirst->pszGetName();
+    const std::wstring sKey = read.pszKey != nullptr ? read.pszKey : piFirst->pszGetName();
     piFirst->nExternalRelease();
     piSource->nExternalRelease();
 
     const bool bOrdered = read.pszOrder != nullptr;
-    std::vector<std::string> expected = ServerKeys(bOrdered ? read.pszOrder : Utf8(read.pszText), !bOrdered);
+    const std::string sServer = read.pszKey != nullptr
+                                    ? "SELECT " + Utf8(read.pszKey) + " FROM (" + Utf8(read.pszText) + ") q"
+                                    : Utf8(read.pszText);
+    std::vector<std::string> expected = ServerKeys(bOrdered ? read.pszOrder : sServer, !bOrdered);
     for (const bool bForward : {true, false}) {
         SCOPED_TRACE(bForward ? "without an item, forwards" : "without an item, backwards");
         std::vector<std::string> keys = Loop(piTable, context, L"", sKey.c_str(), bForward);
