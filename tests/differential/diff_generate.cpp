@@ -506,8 +506,7 @@ Case Draw(uint64_t nSeed, int nIndex, bool bOpenFaults)
         c.columns.push_back(DrawColumn(rng));
         c.columns.back().name = "c" + std::to_string(n + 1);
     }
-    // Written through a query, a generated column is sent as a value.
-    DrawServerColumns(rng, c, bOpenFaults || !c.query);
+    DrawServerColumns(rng, c, true);
     for (size_t n = 0; n < c.columns.size(); ++n)
         c.columns[n].name = "c" + std::to_string(n + 1);
     // a generated column names the column it was drawn from by its place

@@ -12,9 +12,10 @@
 //   client byte for byte, beside a decoy row where the case has one: keys
 //   the host's items hold inexactly, rows of a table without a unique key,
 //   a key the query does not select, a composite key it selects whole,
-//   computed items, a YEAR (read as a date, written as its year), rows that
-//   stand for no single row of the table (refused before anything is sent),
-//   and the browse that goes on after a write.
+//   computed items, a YEAR (read as a date, written as its year), generated
+//   columns (never written), rows that stand for no single row of the table
+//   (refused before anything is sent), and the browse that goes on after a
+//   write.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -247,6 +248,15 @@ const std::vector<Write>& Writes()
          L"SELECT k, y, w FROM <t>", Act::kAdd, L"", L"k=7", "k, y, w", "0", "7|2001|1"},
         {"YEAR, modify beside it", "(k INT NOT NULL PRIMARY KEY, y YEAR, w INT)", "(1, 2001, 1)", L"",
          L"SELECT k, y, w FROM <t>", Act::kModify, L"", L"w=5", "k, y, w", "k = 1", "w=5"},
+        // --- A generated column: the server computes it, never written.
+        {"generated column, add", "(k INT NOT NULL PRIMARY KEY, w INT, g INT AS (w * 2) VIRTUAL)",
+         "(1, 1, DEFAULT)", L"", L"SELECT k, w, g FROM <t>", Act::kAdd, L"", L"k=7,w=3", "k, w, g", "0", "7|3|6"},
+        {"stored generated column, add", "(k INT NOT NULL PRIMARY KEY, w INT, g INT AS (w * 2) STORED)",
+         "(1, 1, DEFAULT)", L"", L"SELECT x.k, x.g AS gg, x.w FROM <t> x", Act::kAdd, L"", L"k=7,w=3,gg=40",
+         "k, w, g", "0", "7|3|6"},
+        {"generated column, modify beside it", "(k INT NOT NULL PRIMARY KEY, w INT, g INT AS (w * 2) VIRTUAL)",
+         "(1, 1, DEFAULT)", L"", L"SELECT k, w, g FROM <t>", Act::kModify, L"", L"w=5,g=40", "k, w", "k = 1",
+         "w=5"},
         // --- Rows that stand for no single row of the table.
         {"aggregate", "(k INT NOT NULL PRIMARY KEY, w INT)", "(1, 50), (2, 51)", L"", L"SELECT MAX(w) AS m FROM <t>",
          Act::kModify, L"", L"m=7", "k, w", "0", "", kNoSingleSourceRow},
