@@ -309,7 +309,9 @@ void DrawRows(Rng& rng, Case& c, bool bTwins)
             // A query's next block after a zero date of a NOT NULL column
             // keeps its NULL rows, and the server's IS NULL finds the zero
             // date again.
-            if (!bTwins && c.query && nValue >= 0 && col.values[static_cast<size_t>(nValue)] == "'0000-00-00'")
+            // (A generated column has no values of its own.)
+            if (!bTwins && c.query && nValue >= 0 && static_cast<size_t>(nValue) < col.values.size() &&
+                col.values[static_cast<size_t>(nValue)] == "'0000-00-00'")
                 nValue = 0;
             row.values.push_back(nValue);
         }
