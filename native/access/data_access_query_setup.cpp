@@ -115,9 +115,18 @@ int CNADataAccess::_bInitQuery(CNACommand** ppclCommand, CTString* pcsItem, cons
             piOut = pszAsked != nullptr && pszAsked[0] != 0 ? m_pclSourceQuery->piEnumRubriqueOUT(pszAsked) : nullptr;
             nFlags = piExecution->nGetFlags() | kExecutionItem | (piOut == nullptr ? kDefaultItem : 0);
         }
+        const bool bItemAsked = piOut != nullptr;
         if (piOut == nullptr)
             piOut = m_pclSourceQuery->piGetBestParseItem();
         const wchar_t* pszOut = piOut != nullptr && piOut->pszGetNom() != nullptr ? piOut->pszGetNom() : L"";
+        // Rows are never ordered by a memo: where the query's first item is
+        // one (a query grouped by it), the first read goes by the item every
+        // later read by no item goes by, so that they find its result.
+        if (!bItemAsked && bDescribed) {
+            const CNAItemDescription* pclBest = pclDescription->pclNAGetItemNoRef(pszOut, 2);
+            if (pclBest != nullptr && pclBest->bMemo())
+                pszOut = _pszGetDefaultParseItem();
+        }
         int bResult = bDescribed;
         if (bDescribed) {
             m_bOpened = 1;

@@ -272,6 +272,10 @@ int CNAColumn::bGetIgnoreCase(int n) const
 
 int CNAColumn::bUpdatable() const
 {
+    // A column the server computes (a generated one) stays unwritten
+    // whatever the host's own description of it says.
+    if (m_piItem != nullptr && !m_piItem->bUpdatable())
+        return 0;
     return m_pclImported != nullptr ? m_pclImported->bUpdatable() : m_piItem->bUpdatable();
 }
 

@@ -137,6 +137,10 @@ int CNADataSourceDescription::_bCompleteFromQueryItem(CSQLParserInfo* pclQuery, 
         pclItem->SetCalculValue(piInfo->dwGetCalculValue());
         if (piTableItem != nullptr)
             pclItem->SetDBTableName(csDBTableName(pclQuery, piInfo).pszGet());
+        // A column the server computes (a generated one) is written through
+        // a query no more than through its table.
+        if (piTableItem != nullptr && !piTableItem->bUpdatable())
+            pclItem->SetUpdatable(0);
     }
     if (piTableItem != nullptr)
         piTableItem->nExternalRelease();

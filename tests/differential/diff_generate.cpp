@@ -306,7 +306,9 @@ void DrawRows(Rng& rng, Case& c, bool bTwins)
             // A query's next block after a zero date of a NOT NULL column
             // keeps its NULL rows, and the server's IS NULL finds the zero
             // date again.
-            if (!bTwins && c.query && nValue >= 0 && col.values[static_cast<size_t>(nValue)] == "'0000-00-00'")
+            // (A generated column has no values of its own.)
+            if (!bTwins && c.query && nValue >= 0 && static_cast<size_t>(nValue) < col.values.size() &&
+                col.values[static_cast<size_t>(nValue)] == "'0000-00-00'")
                 nValue = 0;
             row.values.push_back(nValue);
         }
@@ -344,9 +346,11 @@ void DrawQuery(Rng& rng, Case& c, bool bOpenFaults)
     if (Chance(rng, 12)) {
         q.grouping = Chance(rng, 50) ? QuerySpec::Distinct : QuerySpec::GroupBy;
         q.groupColumn = Pick(rng, static_cast<int>(c.columns.size()));
-        // Grouped, the execution object reads a row twice from the last
-        // (by a memo its first read fails, or never returns).
-        if (!bOpenFaults && q.way == QuerySpec::Execution)
+        // Grouped by other than a memo, the execution object reads a row
+        // twice from the last.
+        const Column& group = c.columns[static_cast<size_t>(q.groupColumn)];
+        const bool bMemo = !group.bIndexable() || group.family == Family::Enum || group.family == Family::Set;
+        if (!bOpenFaults && q.way == QuerySpec::Execution && !bMemo)
             q.way = QuerySpec::Slot16;
         return;
     }
@@ -501,8 +505,7 @@ Case Draw(uint64_t nSeed, int nIndex, bool bOpenFaults)
         c.columns.push_back(DrawColumn(rng));
         c.columns.back().name = "c" + std::to_string(n + 1);
     }
-    // Written through a query, a generated column is sent as a value.
-    DrawServerColumns(rng, c, bOpenFaults || !c.query);
+    DrawServerColumns(rng, c, true);
     for (size_t n = 0; n < c.columns.size(); ++n)
         c.columns[n].name = "c" + std::to_string(n + 1);
     // a generated column names the column it was drawn from by its place

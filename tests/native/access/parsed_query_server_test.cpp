@@ -6,15 +6,17 @@
 //   an item, against the server's own result of the same SQL (the same
 //   rows; the same order where the query orders them): WHERE literals beside
 //   the query's own LIMIT, ORDER BY expressions and COLLATE, LIMIT with
-//   OFFSET, table aliases, a self-join, and ENUM and SET items (ordered
-//   by the member's number) held in memory and browsed in blocks;
+//   OFFSET, table aliases, a self-join, ENUM and SET items (ordered by
+//   the member's number) held in memory and browsed in blocks, and GROUP BY
+//   a memo (TEXT, JSON, ENUM);
 // - writes through a query (modify, delete, add) read back by the admin
 //   client byte for byte, beside a decoy row where the case has one: keys
 //   the host's items hold inexactly, rows of a table without a unique key,
 //   a key the query does not select, a composite key it selects whole,
-//   computed items, a YEAR (read as a date, written as its year), rows that
-//   stand for no single row of the table (refused before anything is sent),
-//   and the browse that goes on after a write.
+//   computed items, a YEAR (read as a date, written as its year), generated
+//   columns (never written), rows that stand for no single row of the table
+//   (refused before anything is sent), and the browse that goes on after a
+//   write.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -59,6 +61,11 @@ constexpr const char* kTables[] = {
     "CREATE TABLE qe (id INT PRIMARY KEY, e ENUM('x','y','zz','a',''), st SET('x','y','zz'))",
     "INSERT INTO qe VALUES (1, 'zz', 'zz'), (2, 'x', 'x,y'), (3, 'a', 'y'), (4, NULL, NULL), (5, 'y', ''), "
     "(6, 'zz', 'x,zz'), (7, '', 'x'), (8, 'x', 'y,zz'), (9, 'a', 'y')",
+    // Memos the server groups by (an empty table too).
+    "CREATE TABLE qm (id INT PRIMARY KEY, m TEXT, j JSON, e ENUM('x', 'y'))",
+    "INSERT INTO qm VALUES (1, 'b', '\"x\"', 'y'), (2, 'a', '\"x\"', 'x'), (3, 'b', '1', 'y'), (4, NULL, NULL, NULL), "
+    "(5, 'b', '\"x\"', 'y'), (6, 'a', '1', 'y')",
+    "CREATE TABLE qme (id INT PRIMARY KEY, m TEXT)",
 };
 
 struct Way
@@ -77,13 +84,15 @@ const Way kWays[] = {
 // A query read: its rows without an item (the server's SQL of the order they
 // must come in; null: the host's SQL itself, in any order), and browsed by
 // each item (the server's SQL of that order). Each SQL's first column is the
-// query's first item.
+// query's first item, or of pszKey where the first item is a memo the
+// host's record does not hold.
 struct Read
 {
     const char* pszName;
     const wchar_t* pszText;
     const char* pszOrder;
     std::vector<std::pair<const wchar_t*, const char*>> browses;
+    const wchar_t* pszKey = nullptr;
 };
 
 const std::vector<Read>& Reads()
@@ -129,6 +138,10 @@ const std::vector<Read>& Reads()
          {{L"e", "SELECT id FROM qe ORDER BY e, id"}, {L"st", "SELECT id FROM qe ORDER BY st, id"}}},
         {"ENUM and SET browsed in blocks", L"SELECT id, e, st FROM qe", "SELECT id FROM qe ORDER BY id",
          {{L"e", "SELECT id FROM qe ORDER BY e, id"}, {L"st", "SELECT id FROM qe ORDER BY st, id"}}},
+        {"GROUP BY a TEXT", L"SELECT m, COUNT(*) AS n FROM qm GROUP BY m", nullptr, {}, L"n"},
+        {"GROUP BY a JSON, table alias", L"SELECT x.j, COUNT(*) AS n FROM qm x GROUP BY x.j", nullptr, {}, L"n"},
+        {"GROUP BY an ENUM", L"SELECT e, COUNT(*) AS n FROM qm GROUP BY e", nullptr, {}, L"n"},
+        {"GROUP BY a TEXT, no rows", L"SELECT m, COUNT(*) AS n FROM qme GROUP BY m", nullptr, {}, L"n"},
     };
     return reads;
 }
@@ -245,6 +258,15 @@ const std::vector<Write>& Writes()
          L"SELECT k, y, w FROM <t>", Act::kAdd, L"", L"k=7", "k, y, w", "0", "7|2001|1"},
         {"YEAR, modify beside it", "(k INT NOT NULL PRIMARY KEY, y YEAR, w INT)", "(1, 2001, 1)", L"",
          L"SELECT k, y, w FROM <t>", Act::kModify, L"", L"w=5", "k, y, w", "k = 1", "w=5"},
+        // --- A generated column: the server computes it, never written.
+        {"generated column, add", "(k INT NOT NULL PRIMARY KEY, w INT, g INT AS (w * 2) VIRTUAL)",
+         "(1, 1, DEFAULT)", L"", L"SELECT k, w, g FROM <t>", Act::kAdd, L"", L"k=7,w=3", "k, w, g", "0", "7|3|6"},
+        {"stored generated column, add", "(k INT NOT NULL PRIMARY KEY, w INT, g INT AS (w * 2) STORED)",
+         "(1, 1, DEFAULT)", L"", L"SELECT x.k, x.g AS gg, x.w FROM <t> x", Act::kAdd, L"", L"k=7,w=3,gg=40",
+         "k, w, g", "0", "7|3|6"},
+        {"generated column, modify beside it", "(k INT NOT NULL PRIMARY KEY, w INT, g INT AS (w * 2) VIRTUAL)",
+         "(1, 1, DEFAULT)", L"", L"SELECT k, w, g FROM <t>", Act::kModify, L"", L"w=5,g=40", "k, w", "k = 1",
+         "w=5"},
         // --- Rows that stand for no single row of the table.
         {"aggregate", "(k INT NOT NULL PRIMARY KEY, w INT)", "(1, 50), (2, 51)", L"", L"SELECT MAX(w) AS m FROM <t>",
          Act::kModify, L"", L"m=7", "k, w", "0", "", kNoSingleSourceRow},
@@ -445,12 +467,15 @@ void ParsedQueries::RunRead(const Read& read, const Way& way, unsigned long dwCo
     ASSERT_NE(nullptr, piSource);
     INAItemDescription* piFirst = piSource->piNAGetItem(0u);
     ASSERT_NE(nullptr, piFirst);
-    const std::wstring sKey = piFirst->pszGetName();
+    const std::wstring sKey = read.pszKey != nullptr ? read.pszKey : piFirst->pszGetName();
     piFirst->nExternalRelease();
     piSource->nExternalRelease();
 
     const bool bOrdered = read.pszOrder != nullptr;
-    std::vector<std::string> expected = ServerKeys(bOrdered ? read.pszOrder : Utf8(read.pszText), !bOrdered);
+    const std::string sServer = read.pszKey != nullptr
+                                    ? "SELECT " + Utf8(read.pszKey) + " FROM (" + Utf8(read.pszText) + ") q"
+                                    : Utf8(read.pszText);
+    std::vector<std::string> expected = ServerKeys(bOrdered ? read.pszOrder : sServer, !bOrdered);
     for (const bool bForward : {true, false}) {
         SCOPED_TRACE(bForward ? "without an item, forwards" : "without an item, backwards");
         std::vector<std::string> keys = Loop(piTable, context, L"", sKey.c_str(), bForward);
