@@ -6,6 +6,7 @@
 #include "native/access/statement.h"
 #include "native/driver/connection_description.h"
 #include "native/driver/driver.h"
+#include "native/model/item_rules.h"
 #include "native/model/item_type.h"
 #include "native/model/na_data_source_description.h"
 #include "native/model/na_item_description.h"
@@ -55,7 +56,10 @@ int CNADataAccess::_bEnableRecordLimit(const wchar_t* pszItem)
             // A floating-point value read back is no exact bound for the
             // block that follows.
             const int bFloat = bFloatingPoint(piItem);
-            const int bUnique = piItem->bUnique();
+            // A unique key the server lets rows leave NULL (or a part of it)
+            // does not tell them apart: no next block goes on after such a
+            // row, and the result is read whole as for a table without one.
+            const int bUnique = NA_bUniqueNotNull(piItem);
             piItem->nExternalRelease();
             if (bFloat)
                 return 0;
@@ -66,7 +70,7 @@ int CNADataAccess::_bEnableRecordLimit(const wchar_t* pszItem)
     INAItemDescription* piBest = m_piSource->piGetBestParseItemDesc();
     if (piBest == nullptr)
         return 0;
-    int bEnable = piBest->bUnique();
+    int bEnable = NA_bUniqueNotNull(piBest);
     const unsigned nItems = m_piSource->nGetNumItems();
     for (unsigned i = 0; bEnable && i < nItems; ++i) {
         INAItemDescription* piItem = m_piSource->piNAGetItem(i);

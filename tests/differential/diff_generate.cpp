@@ -246,9 +246,7 @@ void DrawKeys(Rng& rng, Case& c, bool bOpenFaults)
             if (std::find(key.columns.begin(), key.columns.end(), nColumn) == key.columns.end())
                 key.columns.push_back(nColumn);
         }
-        // Rows alike in a browse's key beside a unique key they leave NULL:
-        // blocks lose one of them, or read it again.
-        if (shape == Key::Primary || (shape == Key::Unique && !bOpenFaults))
+        if (shape == Key::Primary)
             for (int nColumn : key.columns)
                 c.columns[static_cast<size_t>(nColumn)].nullable = false;
         c.keys.push_back(key);
@@ -289,30 +287,50 @@ void DrawServerColumns(Rng& rng, Case& c, bool bGenerated)
     }
 }
 
-void DrawRows(Rng& rng, Case& c, bool bTwins)
+bool bInUniqueKey(const Case& c, int nColumn)
+{
+    for (const Key& key : c.keys)
+        if (key.shape == Key::Unique && std::find(key.columns.begin(), key.columns.end(), nColumn) != key.columns.end())
+            return true;
+    return false;
+}
+
+void DrawRows(Rng& rng, Case& c, bool bOpenFaults)
 {
     const int nRows = 1 + Pick(rng, 14);
     int nRid = 1;
     for (int n = 0; n < nRows; ++n) {
-        if (!c.rows.empty() && Chance(rng, 12) && bTwins) {
+        const bool bTwin = !c.rows.empty() && Chance(rng, 12);
+        if (bTwin && bOpenFaults) {
             c.rows.push_back(OneOf(rng, c.rows));  // an exact twin
             continue;
         }
         Row row;
         row.rid = nRid++;
-        for (const Column& col : c.columns) {
-            const bool bNull = col.nullable && Chance(rng, 15);
-            int nValue = bNull ? -1 : Pick(rng, static_cast<int>(col.values.size()));
+        for (size_t i = 0; i < c.columns.size(); ++i) {
+            const Column& col = c.columns[i];
+            // The NULLs of a unique key's column are drawn beside the seed's
+            // stream, so that the rest of the case is what it was while such
+            // a column was never NULL.
+            const bool bUniquePart = !bOpenFaults && bInUniqueKey(c, static_cast<int>(i));
+            const bool bNull = col.nullable && (bUniquePart ? n % 3 == 1 : Chance(rng, 15));
+            int nValue = bNull && !bUniquePart ? -1 : Pick(rng, static_cast<int>(col.values.size()));
+            if (bNull)
+                nValue = -1;
             // A query's next block after a zero date of a NOT NULL column
             // keeps its NULL rows, and the server's IS NULL finds the zero
             // date again.
             // (A generated column has no values of its own.)
-            if (!bTwins && c.query && nValue >= 0 && static_cast<size_t>(nValue) < col.values.size() &&
+            if (!bOpenFaults && c.query && nValue >= 0 && static_cast<size_t>(nValue) < col.values.size() &&
                 col.values[static_cast<size_t>(nValue)] == "'0000-00-00'")
                 nValue = 0;
             row.values.push_back(nValue);
         }
         c.rows.push_back(row);
+        // An exact twin of an earlier row beside it, so that the rest of the
+        // case is what it was without twins.
+        if (bTwin && c.rows.size() < 15)
+            c.rows.push_back(c.rows[static_cast<size_t>(n) % c.rows.size()]);
     }
 }
 
@@ -510,8 +528,6 @@ Case Draw(uint64_t nSeed, int nIndex, bool bOpenFaults)
         c.columns[n].name = "c" + std::to_string(n + 1);
     // a generated column names the column it was drawn from by its place
     DrawKeys(rng, c, bOpenFaults);
-    // Exact twins without a unique key that names them: a browse in blocks
-    // reads one of them again and again, or loses the other.
     DrawRows(rng, c, bOpenFaults);
     c.connection.tcp = Chance(rng, 30);
     c.connection.unicode = Chance(rng, 75);

@@ -18,10 +18,11 @@
 // - zero date-times in strict and empty sql_mode: a modify of another item
 //   writes that item only, a modify of nothing sends nothing;
 // - browses, searches and filters by a key holding values the connection
-//   shows as '?', a browse whose order a nullable unique key completes, and
-//   zero dates of a NOT NULL key (which the server's "IS NULL" finds), and
-//   keys on an ENUM and a SET (ordered by the member's number), in blocks
-//   of 1, 2 and 7 rows, both ways: each row once, in the server's
+//   shows as '?', a browse whose order a nullable unique key completes,
+//   exact twins whose unique key (single, or composite) is NULL, zero dates
+//   of a NOT NULL key (which the server's "IS NULL" finds), and keys on an
+//   ENUM and a SET (ordered by the member's number), in blocks of 1, 2 and
+//   7 rows, both ways: each row once, in the server's
 //   order, and the browse ends.
 #include <gtest/gtest.h>
 
@@ -259,6 +260,15 @@ const std::vector<Case>& Cases()
          "(r INT NOT NULL, id INT NULL, s DATE NULL, UNIQUE KEY (id), KEY (s))",
          "(1, 3, '2020-01-01'), (2, 1, '2020-01-01'), (3, 2, '2020-01-01'), (4, 5, NULL), (5, 4, '2020-01-02'), "
          "(6, 6, '2020-01-01')",
+         kUnicode, {Act::kBrowse}, L"s", nullptr, nullptr, nullptr, "id"},
+        {"exact twins beside a nullable unique key browsed by it",
+         "(id INT NOT NULL, s YEAR NULL, UNIQUE KEY (s))",
+         "(1, NULL), (1, NULL), (6, 2001), (2, NULL), (3, 1999), (2, NULL)", kUnicode, {Act::kBrowse}, L"s", nullptr,
+         nullptr, nullptr, "id"},
+        {"exact twins whose composite unique key has a NULL part",
+         "(id INT NOT NULL, s INT NULL, t DECIMAL(5,2) NULL, UNIQUE KEY (s, t))",
+         "(4, 0, NULL), (4, 0, NULL), (6, 0, NULL), (7, 0, 0.01), (8, 0, 1.50), (2, NULL, 0.01), (3, NULL, 0.01), "
+         "(9, 5, NULL), (10, 5, 2)",
          kUnicode, {Act::kBrowse}, L"s", nullptr, nullptr, nullptr, "id"},
         {"zero dates of a NOT NULL key browsed",
          "(id INT NOT NULL PRIMARY KEY, s DATE NOT NULL, KEY (s))",
