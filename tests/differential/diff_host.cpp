@@ -11,6 +11,7 @@
 #include "common/system/information.h"
 #include "common/text/any.h"
 #include "common/text/ct_string.h"
+#include "common/text/utf8_convert.h"
 #include "common/text/vm_binding.h"
 #include "common/text/vm_calc_binding.h"
 #include "tests/host/db/standin_query_execution.h"
@@ -78,24 +79,9 @@ std::wstring Wide(const std::string& sUtf8)
 std::string Utf8(const std::wstring& s)
 {
     std::string out;
-    for (wchar_t wc : s) {
-        const uint32_t c = static_cast<uint32_t>(wc);
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
+    char sz[5];
+    for (wchar_t wc : s)
+        out.append(sz, static_cast<size_t>(UTF32ToUTF8(static_cast<unsigned>(wc), sz)));
     return out;
 }
 
