@@ -281,25 +281,29 @@ int CNAColumn::bUpdatable() const
 
 namespace {
 
-// The database's description of the column: a description of the host's own
-// knows nothing of the server's defaults or character sets.
-const CNAItemDescription* pclDatabaseItem(const CNAItemDescription* pclImported, const INAItemDescription* piItem)
+// Whether the database's description of the column has the option: a
+// description of the host's own knows nothing of the server's defaults or
+// character sets, and a query's result describes its columns without them,
+// which its items gain from their table's description.
+bool bDatabaseOption(const CNAItemDescription* pclImported, const INAItemDescription* piItem,
+                     int (CNAItemDescription::*pfnOption)() const)
 {
-    return pclImported != nullptr ? pclImported : dynamic_cast<const CNAItemDescription*>(piItem);
+    if (pclImported != nullptr && (pclImported->*pfnOption)())
+        return true;
+    const auto* pclItem = dynamic_cast<const CNAItemDescription*>(piItem);
+    return pclItem != nullptr && (pclItem->*pfnOption)();
 }
 
 }  // namespace
 
 int CNAColumn::bServerDefault() const
 {
-    const CNAItemDescription* pclItem = pclDatabaseItem(m_pclImported, m_piItem);
-    return pclItem != nullptr && pclItem->bServerDefault();
+    return bDatabaseOption(m_pclImported, m_piItem, &CNAItemDescription::bServerDefault);
 }
 
 int CNAColumn::bTextBeyondLatin1() const
 {
-    const CNAItemDescription* pclItem = pclDatabaseItem(m_pclImported, m_piItem);
-    return pclItem != nullptr && pclItem->bTextBeyondLatin1();
+    return bDatabaseOption(m_pclImported, m_piItem, &CNAItemDescription::bTextBeyondLatin1);
 }
 
 int CNAColumn::bIsAutoIncrementOnDataBase() const

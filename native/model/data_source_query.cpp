@@ -141,6 +141,15 @@ int CNADataSourceDescription::_bCompleteFromQueryItem(CSQLParserInfo* pclQuery, 
         // a query no more than through its table.
         if (piTableItem != nullptr && !piTableItem->bUpdatable())
             pclItem->SetUpdatable(0);
+        // What only the table's description knows of the column: a default
+        // of the server's own, which an add that leaves the item NULL must
+        // not write, and a character set beyond latin1, whose values name a
+        // row by their bytes on a connection that carries latin1.
+        const auto* pclTableItem = dynamic_cast<const CNAItemDescription*>(piTableItem);
+        if (pclTableItem != nullptr && pclTableItem->bServerDefault())
+            pclItem->SetServerDefault();
+        if (pclTableItem != nullptr && pclTableItem->bTextBeyondLatin1())
+            pclItem->SetTextBeyondLatin1();
     }
     if (piTableItem != nullptr)
         piTableItem->nExternalRelease();

@@ -195,6 +195,14 @@ const std::vector<Write>& Writes()
         {"utf8mb4 without Unicode", "(k VARCHAR(8) CHARACTER SET utf8mb4 NOT NULL PRIMARY KEY, tag CHAR(1), w INT)",
          "(_utf8mb4 X'E6BCA2', 'p', 1), ('?', 'q', 1)", L"VX Unicode Support=0", L"SELECT k, tag, w FROM <t>",
          Act::kDelete, L"tag=p", L"", "HEX(k), tag, w", "tag = 'p'", ""},
+        // A cp1251 letter reaches a latin1 connection as '?': the row is
+        // named by the column's bytes, beside the decoy '?'.
+        {"cp1251 without Unicode, no key", "(s VARCHAR(8) CHARACTER SET cp1251, tag CHAR(1), w INT)",
+         "(_cp1251 X'E5', 'p', 1), ('?', 'q', 1)", L"VX Unicode Support=0", L"SELECT s, tag, w FROM <t>",
+         Act::kModify, L"tag=p", L"w=99", "HEX(s), tag, w", "tag = 'p'", "w=99"},
+        {"cp1251 without Unicode, no key", "(s VARCHAR(8) CHARACTER SET cp1251, tag CHAR(1), w INT)",
+         "(_cp1251 X'E5', 'p', 1), ('?', 'q', 1)", L"VX Unicode Support=0", L"SELECT s, tag, w FROM <t>",
+         Act::kDelete, L"tag=p", L"", "HEX(s), tag, w", "tag = 'p'", ""},
         {"DATETIME(6)", "(k DATETIME(6) NOT NULL PRIMARY KEY, tag CHAR(1), w INT)",
          "('2020-01-01 10:00:00.123456', 'p', 1), ('2020-01-01 10:00:00.123', 'q', 1)", L"",
          L"SELECT k, tag, w FROM <t>", Act::kModify, L"tag=p", L"w=99", "CAST(k AS CHAR), tag, w", "tag = 'p'", "w=99"},
@@ -267,6 +275,10 @@ const std::vector<Write>& Writes()
         {"generated column, modify beside it", "(k INT NOT NULL PRIMARY KEY, w INT, g INT AS (w * 2) VIRTUAL)",
          "(1, 1, DEFAULT)", L"", L"SELECT k, w, g FROM <t>", Act::kModify, L"", L"w=5,g=40", "k, w", "k = 1",
          "w=5"},
+        // --- A default of the server's own: an add that leaves the item
+        // NULL leaves it to the server.
+        {"default of the server's, add", "(k INT NOT NULL PRIMARY KEY, x INT NULL DEFAULT (2 * 3), w INT)",
+         "(1, NULL, 1)", L"", L"SELECT k, x, w FROM <t>", Act::kAdd, L"", L"k=7", "k, x, w", "0", "7|6|1"},
         // --- Rows that stand for no single row of the table.
         {"aggregate", "(k INT NOT NULL PRIMARY KEY, w INT)", "(1, 50), (2, 51)", L"", L"SELECT MAX(w) AS m FROM <t>",
          Act::kModify, L"", L"m=7", "k, w", "0", "", kNoSingleSourceRow},
