@@ -603,6 +603,9 @@ protected:
     int _bSupprimeTout_HSupprime();
     // Marks the cached row with the row's identity deleted; its index, or -1.
     static int _nSetRecordDeletedInCache(CNARecordCache* pclCache, const CNARecordValue* pclRow);
+    // The added row into the table cache's full cache, the current record
+    // kept as the add left it; its index there, or -1.
+    int _nAddToFullCache(const CNARecordValue* pclAdded);
     // Every statement lets go of its table-cache index first, then the
     // table cache goes.
     void _FreeTableCache();

@@ -153,11 +153,8 @@ void CNADataAccess::_NotifyOperation(eNAQUERYTYPE eKind, CNAStatement* pclStatem
         m_pclCurrentRecord != nullptr ? m_pclCurrentRecord->pclGetOriginalRecordValueNoRef() : nullptr;
     switch (eKind) {
     case NA_QUERY_INSERT:
-        if (m_pclTableCache != nullptr && pclCurrent != nullptr) {
-            CNARecordCache* pclFull = m_pclTableCache->pclGetFullCache();
-            if (pclFull != nullptr)
-                nIndex = pclFull->nAjoute(pclCurrent);
-        }
+        if (m_pclTableCache != nullptr && pclCurrent != nullptr)
+            nIndex = _nAddToFullCache(pclCurrent);
         break;
     case NA_QUERY_DELETE:
         if (pclOriginal != nullptr) {
@@ -194,6 +191,23 @@ void CNADataAccess::_NotifyOperation(eNAQUERYTYPE eKind, CNAStatement* pclStatem
                                                                            : nullptr;
     if (pclParse != nullptr && pclParse->eParseNeedUpdate() == NA_PNU_REEXECUTE)
         _FreeTableCache();
+}
+
+int CNADataAccess::_nAddToFullCache(const CNARecordValue* pclAdded)
+{
+    // A cache still to be filled reads the rest of its rows now, through
+    // the record: the added row, which the host stands on, is kept aside
+    // and given back, or a modify that follows would name the row read
+    // before the add.
+    CNARecordValue* pclKept = pclAdded->pclGetClone(CNARecordValue::COPY_ALL);
+    if (pclKept == nullptr)
+        return -1;
+    REF_AddRef(pclKept);
+    CNARecordCache* pclFull = m_pclTableCache->pclGetFullCache();
+    const int bRestored = m_pclCurrentRecord->bCopyToCurrentRecord(pclKept);
+    REF_Release(pclKept);
+    return pclFull != nullptr && bRestored ? pclFull->nAjoute(m_pclCurrentRecord->pclGetCurrentRecordValueNoRef())
+                                           : -1;
 }
 
 int CNADataAccess::_nSetRecordDeletedInCache(CNARecordCache* pclCache, const CNARecordValue* pclRow)
