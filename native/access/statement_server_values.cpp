@@ -217,7 +217,7 @@ int CNAStatement::_bReadReturnedRow()
 
 int CNAStatement::bReadServerFilledValues(eNAQUERYTYPE eKind)
 {
-    if (m_pclCurrentRecord == nullptr || m_pclDataAccess == nullptr || _bQuerySource())
+    if (m_pclCurrentRecord == nullptr || m_pclDataAccess == nullptr)
         return 1;
     if (eKind == NA_QUERY_INSERT && m_bServerReturning)
         return _bReadReturnedRow();
@@ -238,7 +238,10 @@ int CNAStatement::bReadServerFilledValues(eNAQUERYTYPE eKind)
         if (pclValues != nullptr)
             (void)pclValues->bMarkNamesNoRow();
     }
-    if (filled.empty())
+    // A query's add returns nothing of the row stored (its record is
+    // named as on a server that cannot return it), and its filled values
+    // are not read back.
+    if (filled.empty() || _bQuerySource())
         return 1;
     CNAConnectionDescription* pclConnection = pclGetConnectionNoRef();
     CNADriver* pclDriver = CNADriver::s_pclDriver;

@@ -613,6 +613,77 @@ TEST_F(ParsedQueries, WritesChangeExactlyTheSourceRow)
     }
 }
 
+// A row added through a query, then modified before any read: the modify
+// changes the added row, or, where its items do not name the row the server
+// stored (a FLOAT), is refused with user error 101 and nothing is sent.
+struct AddThenModify
+{
+    const char* pszName;
+    const char* pszCreate;  // CREATE TABLE <t> ...
+    const char* pszRows;    // VALUES of INSERT INTO <t>
+    const wchar_t* pszKeys;
+    const wchar_t* pszQuery;  // over <t>
+    const wchar_t* pszAdd;    // the items set before the add
+    const wchar_t* pszModify;  // the items set before the modify
+    const char* pszCheck;      // what the check reads of each row
+    std::vector<const char*> rows;  // the rows the check reads after both writes, "v|v"
+    unsigned nRefused = 0;
+};
+
+TEST_F(ParsedQueries, AModifyAfterAnAddChangesTheAddedRow)
+{
+    const AddThenModify cases[] = {
+        // The table cache is filled when the add is told to it: the record
+        // stays the added row.
+        {"twins without a key, cached", "(rid INT NOT NULL, c INT NULL)", "(8, 5), (8, 5)",
+         L"VX Unicode Support=0;VX Cache Size=3", L"SELECT rid, c FROM <t>", L"rid=1002", L"c=0", "rid, c",
+         {"8|5", "8|5", "1002|0"}},
+        {"a FLOAT without a key", "(rid INT NOT NULL, f FLOAT NULL)", "(1, 3.14159)", L"VX Cache Size=3",
+         L"SELECT rid, f FROM <t>", L"rid=7", L"rid=9", "rid, f + 0e0", {"1|3.141590118408203", "7|3.141590118408203"},
+         101},
+    };
+    int nCase = 100;
+    for (const AddThenModify& c : cases) {
+        for (const bool bExecution : {false, true}) {
+            SCOPED_TRACE(std::string(c.pszName) + (bExecution ? ", slot 33" : ", slot 16"));
+            const std::string sTable = "t" + std::to_string(++nCase);
+            ASSERT_TRUE(m_client.bExecute("SET SESSION sql_mode = ''")) << m_client.sError();
+            ASSERT_TRUE(m_client.bExecute("CREATE TABLE " + sTable + " " + c.pszCreate)) << m_client.sError();
+            ASSERT_TRUE(m_client.bExecute("INSERT INTO " + sTable + " VALUES " + c.pszRows)) << m_client.sError();
+            StandinConnectionDescription& host = Host(c.pszKeys);
+            StandinContext& context = Context(4, static_cast<unsigned long>(nCase));
+            INATable* piTable =
+                Run(bExecution, host, context, Parse(host, Replaced(c.pszQuery, FromUtf8(sTable))), 0);
+            ASSERT_NE(nullptr, piTable);
+            eNA_LOCKTYPE eLock = kLock;
+            ASSERT_EQ(1, piTable->bHLitxxx(&context, L"", kFirst, 1, kLock, &eLock, 0)) << ErrorOf(piTable, context);
+            Set(piTable, context, c.pszAdd);
+            ASSERT_EQ(1, piTable->bHAjoute(&context, 0, kLock)) << ErrorOf(piTable, context);
+            Set(piTable, context, c.pszModify);
+            const int bDone = piTable->bHModifie(&context, 0, 0, kLock);
+            if (c.nRefused != 0) {
+                EXPECT_EQ(0, bDone);
+                INAError* piError = piTable->piGetLastError(&context);
+                ASSERT_NE(nullptr, piError);
+                EXPECT_EQ(c.nRefused, piError->dwGetErrorId()) << ErrorOf(piTable, context);
+            } else {
+                EXPECT_EQ(1, bDone) << ErrorOf(piTable, context);
+            }
+            RawRows expected;
+            for (const char* pszRow : c.rows) {
+                RawRow row;
+                for (const std::string& sValue : vxtest::SplitOn<std::string>(pszRow, "|"))
+                    row.push_back(sValue);
+                expected.push_back(row);
+            }
+            auto after = m_client.Query("SELECT " + std::string(c.pszCheck) + " FROM " + sTable);
+            ASSERT_TRUE(after.has_value()) << m_client.sError();
+            const size_t nColumns = expected.front().size();
+            EXPECT_EQ(vxtest::SortedHexRows(expected, nColumns), vxtest::SortedHexRows(*after, nColumns));
+        }
+    }
+}
+
 // A query browsed in its own order, written and read on, in every way: each
 // row once, in the query's order (the written row moves behind the row
 // read: it is not met again).
