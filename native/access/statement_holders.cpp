@@ -226,16 +226,21 @@ int CNAStatement::_bAddWHERECurrentRecord(CNACommand* pclCommand, int bAddWhere,
     REF_AddRef(pclSearch);
     INAItemDescription* piItem = m_pclDataAccess->piGetBestParseItemDesc();
     // A query's computed items name no row: the row is named by its items
-    // that are columns of its table, the unique key first.
+    // that are columns of its table, the unique key first. Nor do its
+    // generated columns, as for a table (below).
     CColumnArray tabColumns(8);
     if (_bQuerySource() && m_pclCurrentRecord != nullptr) {
         CNAColumn* pclBest = piItem != nullptr ? m_pclCurrentRecord->pclGetColumnNoRef(piItem) : nullptr;
-        CNAColumn* pclNaming = pclBest != nullptr && pclBest->eGetTypeColonne() == 0 ? pclBest : nullptr;
+        CNAColumn* pclNaming =
+            pclBest != nullptr && pclBest->eGetTypeColonne() == 0 && pclBest->bUpdatable() ? pclBest : nullptr;
         if (pclNaming == nullptr)
             pclNaming = m_pclCurrentRecord->pclGetUniqueKeyNotNullNoRef();
+        if (pclNaming != nullptr && !pclNaming->bIsComposedKey() && !pclNaming->bUpdatable())
+            pclNaming = nullptr;
         for (int i = 0; pclColumns == nullptr && i < m_pclCurrentRecord->nGetNbColumn(); ++i) {
             CNAColumn* pclColumn = m_pclCurrentRecord->pclGetColumnNoRef(i);
-            if (pclColumn == nullptr || pclColumn->bIsComposedKey() || pclColumn->eGetTypeColonne() != 0)
+            if (pclColumn == nullptr || pclColumn->bIsComposedKey() || pclColumn->eGetTypeColonne() != 0 ||
+                !pclColumn->bUpdatable())
                 continue;
             if (pclNaming == nullptr)
                 pclNaming = pclColumn;

@@ -613,9 +613,10 @@ TEST_F(ParsedQueries, WritesChangeExactlyTheSourceRow)
     }
 }
 
-// A row added through a query, then modified before any read: the modify
-// changes the added row, or, where its items do not name the row the server
-// stored (a FLOAT), is refused with user error 101 and nothing is sent.
+// A row added (or modified) through a query, then modified before any
+// read: the modify changes that row, or, where the added row's items do not
+// name the row the server stored (a FLOAT), is refused with user error 101
+// and nothing is sent.
 struct AddThenModify
 {
     const char* pszName;
@@ -628,6 +629,7 @@ struct AddThenModify
     const char* pszCheck;      // what the check reads of each row
     std::vector<const char*> rows;  // the rows the check reads after both writes, "v|v"
     unsigned nRefused = 0;
+    bool bModifyFirst = false;  // the first write a modify, not an add
 };
 
 TEST_F(ParsedQueries, AModifyAfterAnAddChangesTheAddedRow)
@@ -641,6 +643,11 @@ TEST_F(ParsedQueries, AModifyAfterAnAddChangesTheAddedRow)
         {"a FLOAT without a key", "(rid INT NOT NULL, f FLOAT NULL)", "(1, 3.14159)", L"VX Cache Size=3",
          L"SELECT rid, f FROM <t>", L"rid=7", L"rid=9", "rid, f + 0e0", {"1|3.141590118408203", "7|3.141590118408203"},
          101},
+        // The first modify changes the generated column on the server, not
+        // in the record: it does not name the row.
+        {"a generated column without a key", "(rid INT NOT NULL, c BIGINT NULL, g BIGINT AS (c DIV 2) VIRTUAL)",
+         "(8, NULL, DEFAULT), (9, NULL, DEFAULT)", L"", L"SELECT x.rid, x.c, x.g FROM <t> x ORDER BY x.rid",
+         L"c=10", L"c=-1", "rid, c, g", {"8|-1|0", "9|NULL|NULL"}, 0, true},
     };
     int nCase = 100;
     for (const AddThenModify& c : cases) {
@@ -658,7 +665,8 @@ TEST_F(ParsedQueries, AModifyAfterAnAddChangesTheAddedRow)
             eNA_LOCKTYPE eLock = kLock;
             ASSERT_EQ(1, piTable->bHLitxxx(&context, L"", kFirst, 1, kLock, &eLock, 0)) << ErrorOf(piTable, context);
             Set(piTable, context, c.pszAdd);
-            ASSERT_EQ(1, piTable->bHAjoute(&context, 0, kLock)) << ErrorOf(piTable, context);
+            ASSERT_EQ(1, c.bModifyFirst ? piTable->bHModifie(&context, 0, 0, kLock) : piTable->bHAjoute(&context, 0, kLock))
+                << ErrorOf(piTable, context);
             Set(piTable, context, c.pszModify);
             const int bDone = piTable->bHModifie(&context, 0, 0, kLock);
             if (c.nRefused != 0) {
@@ -673,7 +681,7 @@ TEST_F(ParsedQueries, AModifyAfterAnAddChangesTheAddedRow)
             for (const char* pszRow : c.rows) {
                 RawRow row;
                 for (const std::string& sValue : vxtest::SplitOn<std::string>(pszRow, "|"))
-                    row.push_back(sValue);
+                    row.push_back(sValue == "NULL" ? std::nullopt : std::optional<std::string>(sValue));
                 expected.push_back(row);
             }
             auto after = m_client.Query("SELECT " + std::string(c.pszCheck) + " FROM " + sTable);
