@@ -113,9 +113,10 @@ int CNAStatement::_nFindQueryRowNaming(CSQLParserInfo* pclQuery, std::vector<std
                                                                                     : nullptr;
     INADataSourceDescription* piTable = piFrom != nullptr ? piFrom->piGetNADataSourceDescription() : nullptr;
     // A key among the query's items, or a table the host does not describe:
-    // the items name the row.
-    if (pclRecord == nullptr || piTable == nullptr || !_bRowsHaveSourceRows() ||
-        pclRecord->pclGetUniqueKeyNotNullNoRef() != nullptr)
+    // the items name the row. A unique key a row may leave NULL is no such
+    // key, whatever the row at hand holds: the answer holds for every row
+    // the statement reads, which keep their server values by it.
+    if (pclRecord == nullptr || piTable == nullptr || !_bRowsHaveSourceRows() || pclRecord->bUniqueKeyNotNullable())
         return NA_ROW_NAMED_BY_ITEMS;
     INAItemDescription* piKey = piUniqueKey(piTable);
     if (piKey == nullptr) {

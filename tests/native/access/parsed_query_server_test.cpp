@@ -203,6 +203,22 @@ const std::vector<Write>& Writes()
         {"cp1251 without Unicode, no key", "(s VARCHAR(8) CHARACTER SET cp1251, tag CHAR(1), w INT)",
          "(_cp1251 X'E5', 'p', 1), ('?', 'q', 1)", L"VX Unicode Support=0", L"SELECT s, tag, w FROM <t>",
          Act::kDelete, L"tag=p", L"", "HEX(s), tag, w", "tag = 'p'", ""},
+        // A cp1251 letter the host's 8-bit item holds as '?', on a Unicode
+        // connection: the unique key is named by the server's text.
+        {"cp1251 unique key", "(s VARCHAR(8) CHARACTER SET cp1251, tag CHAR(1), w INT, UNIQUE KEY (s))",
+         "(_cp1251 X'E5', 'p', 1), ('?', 'q', 1)", L"", L"SELECT s, tag, w FROM <t> ORDER BY s DESC",
+         Act::kDelete, L"tag=p", L"", "HEX(s), tag, w", "tag = 'p'", ""},
+        {"cp1251 unique key under an alias", "(s VARCHAR(8) CHARACTER SET cp1251, tag CHAR(1), w INT, UNIQUE KEY (s))",
+         "(_cp1251 X'E5', 'p', 1), ('?', 'q', 1)", L"VX Cache Size=1", L"SELECT s AS a, tag, w FROM <t> ORDER BY a DESC",
+         Act::kDelete, L"tag=p", L"", "HEX(s), tag, w", "tag = 'p'", ""},
+        // A unique key a row may leave NULL names no row for the query's
+        // rows read (their server values are not kept), whatever the row
+        // written holds: a column not selected leaves it unnamed.
+        {"nullable cp1251 unique key, a column not selected",
+         "(s VARCHAR(8) CHARACTER SET cp1251, d DATE, tag CHAR(1), UNIQUE KEY (s))",
+         "(_cp1251 X'E5', '2020-01-01', 'p'), (NULL, '1000-01-01', 'q'), ('?', '2020-01-01', 'r')",
+         L"VX Cache Size=1", L"SELECT tag, s AS a FROM <t> ORDER BY a DESC", Act::kDelete, L"tag=p", L"",
+         "HEX(s), tag", "tag = 'p'", "", kNoSingleSourceRow},
         {"DATETIME(6)", "(k DATETIME(6) NOT NULL PRIMARY KEY, tag CHAR(1), w INT)",
          "('2020-01-01 10:00:00.123456', 'p', 1), ('2020-01-01 10:00:00.123', 'q', 1)", L"",
          L"SELECT k, tag, w FROM <t>", Act::kModify, L"tag=p", L"w=99", "CAST(k AS CHAR), tag, w", "tag = 'p'", "w=99"},
