@@ -38,6 +38,16 @@ bool bKeyComponent(CNARecord* pclRecord, const CNAColumn* pclColumn)
     return false;
 }
 
+// Whether the column's 8-bit item holds its text with '?' for what code page
+// 1252 lacks (a cp1251 column's): the browse by it goes on after the
+// server's value, not the item's.
+bool bNarrowedText(const CNAColumn* pclColumn)
+{
+    const eNA_ITEMTYPE eType = pclColumn->eNAGetItemType();
+    return (eType == NA_IT_TEXTE || eType == NA_IT_MEMOTEXTE || eType == NA_IT_CHAR) &&
+           pclColumn->bTextBeyondLatin1();
+}
+
 }  // namespace
 
 int CNAStatement::_bGetServerForm(CNAColumn*, CNAServerForm* pstForm)
@@ -97,8 +107,9 @@ int CNAStatement::_bEnsureServerForms()
         if (!_bGetServerForm(pclColumn, pstForm))
             pstForm->eForm = NA_SF_NONE;
         // A browse by any item goes on after its value: an ENUM's or a
-        // SET's by its number, whether or not it names the row.
-        if (!bIdentifies && pstForm->eForm != NA_SF_COMPANION_ORDINAL)
+        // SET's by its number, a narrowed text's by the server's text,
+        // whether or not it names the row.
+        if (!bIdentifies && pstForm->eForm != NA_SF_COMPANION_ORDINAL && !bNarrowedText(pclColumn))
             pstForm->eForm = NA_SF_NONE;
         bAny = bAny || pstForm->eForm != NA_SF_NONE;
     }
