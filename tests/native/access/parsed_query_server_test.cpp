@@ -10,7 +10,8 @@
 //   the member's number) held in memory and browsed in blocks, and GROUP BY
 //   a memo (TEXT, JSON, ENUM);
 // - searches of a query's cp1251 item for letters code page 1252 lacks,
-//   exact and generic, both ways, against the server's own condition;
+//   exact and generic, both ways, against the server's own condition, and
+//   of a Unicode item held in memory on a connection without Unicode;
 // - writes through a query (modify, delete, add) read back by the admin
 //   client byte for byte, beside a decoy row where the case has one: keys
 //   the host's items hold inexactly, rows of a table without a unique key,
@@ -69,11 +70,12 @@ constexpr const char* kTables[] = {
     "(5, 'b', '\"x\"', 'y'), (6, 'a', '1', 'y')",
     "CREATE TABLE qme (id INT PRIMARY KEY, m TEXT)",
     // Letters of cp1251 that code page 1252 lacks, in a case-blind and a
-    // binary collation.
+    // binary collation; in u, texts a connection without Unicode reads as
+    // '?'.
     "CREATE TABLE qc (id INT PRIMARY KEY, s VARCHAR(8) CHARACTER SET cp1251 COLLATE cp1251_general_ci, "
-    "b VARCHAR(8) CHARACTER SET cp1251 COLLATE cp1251_bin)",
-    "INSERT INTO qc VALUES (1, 'ё', 'ё'), (2, 'Ё', 'Ё'), (3, 'е', 'е'), (4, 'ек', 'ек'), (5, '?', '?'), "
-    "(6, 'e', 'e')",
+    "b VARCHAR(8) CHARACTER SET cp1251 COLLATE cp1251_bin, u VARCHAR(8) COLLATE utf8mb4_unicode_ci)",
+    "INSERT INTO qc VALUES (1, 'ё', 'ё', '漢'), (2, 'Ё', 'Ё', '漢字'), (3, 'е', 'е', 'a'), (4, 'ек', 'ек', '字'), "
+    "(5, '?', '?', '?'), (6, 'e', 'e', 'e')",
 };
 
 struct Way
@@ -109,6 +111,15 @@ const Search kSearches[] = {
     {"cp1251_bin 'е', exact", L"", L"SELECT id, b FROM qc", true, L"b", L"е", "SELECT id FROM qc WHERE b = 'е'"},
     {"cp1251_bin 'ё', generic, ORDER BY DESC", L"", L"SELECT id, b FROM qc ORDER BY b DESC", false, L"b", L"ё",
      "SELECT id FROM qc WHERE b LIKE 'ё%'"},
+    // Held in memory (its own LIMIT) on a connection without Unicode, the
+    // rows hold '?' for what code page 1252 lacks, and the value is taken
+    // alike.
+    {"utf8mb4 '漢' without Unicode, generic, in memory", L"VX Unicode Support=0",
+     L"SELECT id, u FROM qc ORDER BY id LIMIT 20", false, L"u", L"漢",
+     "SELECT id FROM qc WHERE CONVERT(u USING latin1) LIKE '?%'"},
+    {"utf8mb4 '漢字' without Unicode, exact, in memory", L"VX Unicode Support=0",
+     L"SELECT id, u FROM qc ORDER BY id LIMIT 20", true, L"u", L"漢字",
+     "SELECT id FROM qc WHERE CONVERT(u USING latin1) = '??'"},
 };
 
 // A query read: its rows without an item (the server's SQL of the order they
