@@ -68,17 +68,11 @@ int CNAStatement::_bEnsureServerForms()
     CNARecord* pclRecord = m_pclCurrentRecord;
     if (pclRecord == nullptr || pclRecord->bServerFormsSet() || !_bRowsHaveSourceRows())
         return 1;
-    // A query's row that its items do not name keeps none of their values.
+    // A query's row that its items do not name keeps none of their values
+    // but a narrowed text's, which it is browsed and sorted by.
     std::vector<std::wstring> unselected;
     CTString csWhy;
-    if (_bQuerySource() && _nQueryRowNaming(&unselected, &csWhy) != NA_ROW_NAMED_BY_ITEMS) {
-        // An empty set, asked once.
-        auto* pNone = new (std::nothrow) CNAServerForm[1];
-        if (pNone == nullptr)
-            return 0;
-        pclRecord->SetServerForms(pNone, 0);
-        return 1;
-    }
+    const bool bNamed = !_bQuerySource() || _nQueryRowNaming(&unselected, &csWhy) == NA_ROW_NAMED_BY_ITEMS;
     // Without a unique key that no row leaves NULL, every column names the
     // row; else the keys do, and the next block goes on after a key's value.
     const bool bEveryColumn = !pclRecord->bUniqueKeyNotNullable();
@@ -99,6 +93,8 @@ int CNAStatement::_bEnsureServerForms()
         // A query's computed item names no row.
         if (pclColumn == nullptr || pclColumn->bIsComposedKey() || pclColumn->nGetPhysicalIndice() < 0 ||
             pclColumn->eGetTypeColonne() != 0)
+            continue;
+        if (!bNamed && !bNarrowedText(pclColumn))
             continue;
         const INAItemDescription* piItem = pclColumn->piGetItemNoRef();
         const bool bIdentifies = bEveryColumn || pclColumn->bIsUnique() || pclColumn->bPrimary() ||

@@ -111,6 +111,10 @@ const Search kSearches[] = {
     {"cp1251_bin 'е', exact", L"", L"SELECT id, b FROM qc", true, L"b", L"е", "SELECT id FROM qc WHERE b = 'е'"},
     {"cp1251_bin 'ё', generic, ORDER BY DESC", L"", L"SELECT id, b FROM qc ORDER BY b DESC", false, L"b", L"ё",
      "SELECT id FROM qc WHERE b LIKE 'ё%'"},
+    {"cp1251 'Ё', exact, in memory", L"", L"SELECT id, s FROM qc ORDER BY id LIMIT 20", true, L"s", L"Ё",
+     "SELECT id FROM qc WHERE s = 'Ё'"},
+    {"cp1251_bin 'е', generic, in memory", L"", L"SELECT id, b FROM qc ORDER BY id LIMIT 20", false, L"b", L"е",
+     "SELECT id FROM qc WHERE b LIKE 'е%'"},
     // Held in memory (its own LIMIT) on a connection without Unicode, the
     // rows hold '?' for what code page 1252 lacks, and the value is taken
     // alike.
@@ -182,6 +186,11 @@ const std::vector<Read>& Reads()
         {"cp1251 letters code page 1252 lacks, browsed in blocks", L"SELECT id, s, b FROM qc",
          "SELECT id FROM qc ORDER BY id",
          {{L"s", "SELECT id FROM qc ORDER BY s, id"}, {L"b", "SELECT id FROM qc ORDER BY b, id"}}},
+        {"cp1251 letters code page 1252 lacks, held in memory", L"SELECT id, s, b FROM qc ORDER BY id LIMIT 20",
+         "SELECT id FROM qc ORDER BY id",
+         {{L"s", "SELECT id FROM qc ORDER BY s, id"}, {L"b", "SELECT id FROM qc ORDER BY b, id"}}},
+        {"cp1251 held in memory, rows its items do not name", L"SELECT id*2 AS d, s FROM qc ORDER BY id LIMIT 20",
+         "SELECT id*2 FROM qc ORDER BY id", {{L"s", "SELECT id*2 FROM qc ORDER BY s, id"}}},
         {"GROUP BY a TEXT", L"SELECT m, COUNT(*) AS n FROM qm GROUP BY m", nullptr, {}, L"n"},
         {"GROUP BY a JSON, table alias", L"SELECT x.j, COUNT(*) AS n FROM qm x GROUP BY x.j", nullptr, {}, L"n"},
         {"GROUP BY an ENUM", L"SELECT e, COUNT(*) AS n FROM qm GROUP BY e", nullptr, {}, L"n"},
