@@ -1,14 +1,20 @@
 // The statement's search and filter: made on first use for its error object
 // and connection, swapped with their references, activated and cancelled;
 // and the user search that judges the found state.
+#include <string>
+
+#include "common/text/cp1252.h"
 #include "native/access/data_access.h"
 #include "native/access/held_references.h"
 #include "native/access/statement.h"
 #include "native/access/statement_sites.h"
+#include "native/driver/connection_description.h"
 #include "native/driver/error_object.h"
+#include "native/driver/wide_text_value.h"
 #include "native/model/column.h"
 #include "native/model/na_data_source_description.h"
 #include "native/model/record.h"
+#include "native/model/zl_type_groups.h"
 #include "native/sql/filter.h"
 
 #include "native/sql/search.h"
@@ -22,6 +28,26 @@ INAItemDescription* piFindItem(INADataSourceDescription* piSource, const wchar_t
     if (piSource == nullptr || pszItem == nullptr)
         return nullptr;
     return piSource->piNAGetItem(pszItem);
+}
+
+// The searched value as the rows of a connection without Unicode hold it:
+// what code page 1252 lacks as '?', as the server sent it. False leaves the
+// value as it is (not a wide text, or a connection that carries Unicode).
+bool bNarrowedSearch(const CNAConnectionDescription* pclConnection, const CAny* pclValue, CAny* pclNarrowed)
+{
+    if (pclConnection == nullptr || pclConnection->nGetClientTextCodePage() == 65001 || pclValue == nullptr ||
+        pclValue->bIsNull() || !NA_bWideStringCode(pclValue->nGetTypeCode()))
+        return false;
+    CAny clCopy;
+    clCopy = *pclValue;
+    const wchar_t* pszText = NA_pszWideTextOf(&clCopy);
+    if (pszText == nullptr || STR_bIsCp1252(pszText))
+        return false;
+    std::wstring sText(pszText);
+    for (wchar_t& c : sText)
+        if (!STR_bIsCp1252(c))
+            c = L'?';
+    return NA_bSetWideText(pclNarrowed, pclValue->nGetTypeCode(), sText.c_str(), static_cast<long>(sText.size())) != 0;
 }
 
 }  // namespace
@@ -137,7 +163,12 @@ int CNAStatement::bSetUserSearch(const wchar_t* pszItem, const CAny* pclValue, e
                                    _pszLogicalName(), pszItem, pszItem != nullptr ? pszItem : L"");
         return 0;
     }
-    m_clUserSearch.SetUserSearch(piItem, pclValue, bExact ? 0 : CNAUserSearch::kGeneric);
+    // Rows held in memory, and the found state, compare with the value as
+    // the rows came; the server's condition takes it as given (the
+    // connection narrows it alike).
+    CAny clNarrowed;
+    const CAny* pclKept = bNarrowedSearch(pclGetConnectionNoRef(), pclValue, &clNarrowed) ? &clNarrowed : pclValue;
+    m_clUserSearch.SetUserSearch(piItem, pclKept, bExact ? 0 : CNAUserSearch::kGeneric);
     m_bInternalSearch = 0;
     const int bDone = _bSetRecherche(piItem, pclValue, eDirection, bExact);
     piItem->nExternalRelease();

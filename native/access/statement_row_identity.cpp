@@ -38,6 +38,16 @@ bool bKeyComponent(CNARecord* pclRecord, const CNAColumn* pclColumn)
     return false;
 }
 
+// Whether the column's 8-bit item holds its text with '?' for what code page
+// 1252 lacks (a cp1251 column's): the browse by it goes on after the
+// server's value, not the item's.
+bool bNarrowedText(const CNAColumn* pclColumn)
+{
+    const eNA_ITEMTYPE eType = pclColumn->eNAGetItemType();
+    return (eType == NA_IT_TEXTE || eType == NA_IT_MEMOTEXTE || eType == NA_IT_CHAR) &&
+           pclColumn->bTextBeyondLatin1();
+}
+
 }  // namespace
 
 int CNAStatement::_bGetServerForm(CNAColumn*, CNAServerForm* pstForm)
@@ -58,17 +68,11 @@ int CNAStatement::_bEnsureServerForms()
     CNARecord* pclRecord = m_pclCurrentRecord;
     if (pclRecord == nullptr || pclRecord->bServerFormsSet() || !_bRowsHaveSourceRows())
         return 1;
-    // A query's row that its items do not name keeps none of their values.
+    // A query's row that its items do not name keeps none of their values
+    // but a narrowed text's, which it is browsed and sorted by.
     std::vector<std::wstring> unselected;
     CTString csWhy;
-    if (_bQuerySource() && _nQueryRowNaming(&unselected, &csWhy) != NA_ROW_NAMED_BY_ITEMS) {
-        // An empty set, asked once.
-        auto* pNone = new (std::nothrow) CNAServerForm[1];
-        if (pNone == nullptr)
-            return 0;
-        pclRecord->SetServerForms(pNone, 0);
-        return 1;
-    }
+    const bool bNamed = !_bQuerySource() || _nQueryRowNaming(&unselected, &csWhy) == NA_ROW_NAMED_BY_ITEMS;
     // Without a unique key that no row leaves NULL, every column names the
     // row; else the keys do, and the next block goes on after a key's value.
     const bool bEveryColumn = !pclRecord->bUniqueKeyNotNullable();
@@ -90,6 +94,8 @@ int CNAStatement::_bEnsureServerForms()
         if (pclColumn == nullptr || pclColumn->bIsComposedKey() || pclColumn->nGetPhysicalIndice() < 0 ||
             pclColumn->eGetTypeColonne() != 0)
             continue;
+        if (!bNamed && !bNarrowedText(pclColumn))
+            continue;
         const INAItemDescription* piItem = pclColumn->piGetItemNoRef();
         const bool bIdentifies = bEveryColumn || pclColumn->bIsUnique() || pclColumn->bPrimary() ||
                                  (piItem != nullptr && piItem->bIsKey()) || bKeyComponent(pclRecord, pclColumn);
@@ -97,8 +103,9 @@ int CNAStatement::_bEnsureServerForms()
         if (!_bGetServerForm(pclColumn, pstForm))
             pstForm->eForm = NA_SF_NONE;
         // A browse by any item goes on after its value: an ENUM's or a
-        // SET's by its number, whether or not it names the row.
-        if (!bIdentifies && pstForm->eForm != NA_SF_COMPANION_ORDINAL)
+        // SET's by its number, a narrowed text's by the server's text,
+        // whether or not it names the row.
+        if (!bIdentifies && pstForm->eForm != NA_SF_COMPANION_ORDINAL && !bNarrowedText(pclColumn))
             pstForm->eForm = NA_SF_NONE;
         bAny = bAny || pstForm->eForm != NA_SF_NONE;
     }

@@ -177,6 +177,9 @@ protected:
     CNARecordValue* _pclScratchRow();
     // Cached row n read into the scratch row; null when it cannot be.
     CNARecordValue* _pclReadRow(int nRow);
+    // The text a row is weighed by: the server's own where the column's
+    // 8-bit item holds '?' for what code page 1252 lacks.
+    void _ServerTextOf(int nRow, std::wstring* psText);
     void _SetNoMemory();
     // The statement's search of the user: its value (null without one) and
     // whether it is generic on a text (a prefix, as LIKE takes it).

@@ -7,11 +7,18 @@
 #include <cstring>
 #include <map>
 #include <set>
+#include <cwchar>
 #include <string>
+#include <vector>
 
 #include "common/text/any.h"
+#include "common/text/utf8_convert.h"
 #include "native/access/statement.h"
+#include "native/model/column.h"
+#include "native/model/record.h"
 #include "native/model/record_cache.h"
+#include "native/model/record_value.h"
+#include "native/model/server_values.h"
 #include "native/model/server_collation.h"
 
 namespace {
@@ -20,6 +27,32 @@ namespace {
 constexpr size_t kSearchedKept = 16;
 
 }  // namespace
+
+void CIndexItem::_ServerTextOf(int nRow, std::wstring* psText)
+{
+    // Only an 8-bit item of a text beyond code page 1252 holds less than
+    // the server sent: its row weighs as the server's UTF-8 text of it.
+    const eNA_ITEMTYPE eType = m_pclColumn != nullptr ? m_pclColumn->eNAGetItemType() : NA_IT_TEXTE;
+    if (m_pclColumn == nullptr || !m_pclColumn->bTextBeyondLatin1() ||
+        (eType != NA_IT_TEXTE && eType != NA_IT_MEMOTEXTE && eType != NA_IT_CHAR))
+        return;
+    const CNARecord* pclRecord = _pclGetRecordNoRef();
+    const int nPhysical = m_pclColumn->nGetPhysicalIndice();
+    const CNAServerForm* pstForm = pclRecord != nullptr ? pclRecord->pclGetServerForm(nPhysical) : nullptr;
+    if (pstForm == nullptr || pstForm->eForm != NA_SF_TEXT ||
+        std::wcsncmp(pstForm->csIntroducer.pszGet(), L"_utf8", 5) != 0)
+        return;
+    const CNARecordValue* pclRow = _pclReadRow(nRow);
+    const CNAServerValues* pclValues = pclRow != nullptr ? pclRow->pclGetServerValuesNoRef() : nullptr;
+    CNAServerValues::stVALUE value;
+    if (pclValues == nullptr || !pclValues->bFind(nPhysical, &value) || value.eForm != NA_SF_TEXT || value.bNull ||
+        value.nText > 0x10000)
+        return;
+    std::vector<wchar_t> text(value.nText + 1, L'\0');
+    const int nChars = nUTF8ToWide(text.data(), static_cast<int>(text.size()),
+                                   reinterpret_cast<const char*>(value.pbyText), static_cast<int>(value.nText));
+    psText->assign(text.data(), static_cast<size_t>(nChars > 0 ? nChars : 0));
+}
 
 CNAConnectionDescription* CIndexItem::_pclConnection() const
 {
@@ -48,6 +81,8 @@ int CIndexItem::_bWeighRows()
             if (!_bGetRecordValue(&clValue, i))
                 return 0;
             const bool bText = CNASortKey::s_bText(clValue, &sText);
+            if (bText)
+                _ServerTextOf(i, &sText);
             // 0 stands for NULL; a text never hashes to it.
             const uint64_t nHash = bText ? hasher(sText) | 1u : 0;
             if (_pbyKept(i) != nullptr && m_pWeighed->hashes[static_cast<size_t>(i)] == nHash)
@@ -126,9 +161,21 @@ int CIndexItem::_bKeepRowRecord(int nRow, const CAny* pclValue)
         clValue = *pclValue;
     else if (!_bGetRecordValue(&clValue, nRow))
         return 0;
-    const std::string* psRecord = _psRecordOf(clValue);
     std::wstring sText;
-    const uint64_t nHash = CNASortKey::s_bText(clValue, &sText) ? std::hash<std::wstring>()(sText) | 1u : 0;
+    const bool bText = CNASortKey::s_bText(clValue, &sText);
+    if (bText && pclValue == nullptr) {
+        // The row's own text, as the server sent it.
+        const std::wstring sHeld = sText;
+        _ServerTextOf(nRow, &sText);
+        if (sText != sHeld) {
+            std::vector<std::string> records;
+            if (!m_pServer->bWeigh(_pclConnection(), m_pclError, {&sText}, &records) || records.size() != 1)
+                return 0;
+            return _bKeepWeighed(nRow, records[0], std::hash<std::wstring>()(sText) | 1u);
+        }
+    }
+    const std::string* psRecord = _psRecordOf(clValue);
+    const uint64_t nHash = bText ? std::hash<std::wstring>()(sText) | 1u : 0;
     return psRecord != nullptr && _bKeepWeighed(nRow, *psRecord, nHash);
 }
 
@@ -146,7 +193,10 @@ int CIndexItem::_nRowText(int nRow, std::wstring* psText)
     CAny clValue;
     if (!_bGetRecordValue(&clValue, nRow))
         return -1;
-    return CNASortKey::s_bText(clValue, psText) ? 1 : 0;
+    if (!CNASortKey::s_bText(clValue, psText))
+        return 0;
+    _ServerTextOf(nRow, psText);
+    return 1;
 }
 
 int CIndexItem::_bPrepareServerSearch(const CAny& clSearch, int bGeneric)

@@ -138,7 +138,8 @@ public:
     // the database's description says.
     int bServerDefault() const;
     // The column's single-byte character set holds characters latin1 has not
-    // (NA_OPT_TEXT_BEYOND_LATIN1), as the database's description says.
+    // (NA_OPT_TEXT_BEYOND_LATIN1), as the database's description says (for
+    // a query's item, the description of its table's column).
     int bTextBeyondLatin1() const;
     int bIsIdAuto() const;
     int bBinaryString() const;

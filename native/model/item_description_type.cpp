@@ -128,6 +128,10 @@ int CNAItemDescription::bCompleteDescription(INAItemDescription* piOther, int bU
     }
     m_csNameInSource.Set(piOther->pszGetNameInSource());
     m_csSourceName.Set(piOther->pszGetSourceName());
+    // The column's character set goes with it: a query's 8-bit item of a
+    // cp1251 column must not narrow a searched text to code page 1252.
+    const auto* pclOther = dynamic_cast<const CNAItemDescription*>(piOther);
+    _SetOption(NA_OPT_TEXT_BEYOND_LATIN1, pclOther != nullptr && pclOther->bTextBeyondLatin1());
     return 1;
 }
 

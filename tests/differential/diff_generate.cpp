@@ -413,15 +413,6 @@ void DrawQuery(Rng& rng, Case& c, bool bOpenFaults)
         if (Chance(rng, 50))
             q.offset = Pick(rng, 4);
     }
-    // Held in memory, a cp1251 text beyond code page 1252 is ordered as '?'
-    // where the server orders the letter.
-    bool bCp1251 = false;
-    for (int n : q.columns)
-        bCp1251 = bCp1251 || c.columns[static_cast<size_t>(n)].type.find("cp1251") != std::string::npos;
-    if (!bOpenFaults && bCp1251 && (q.limit >= 0 || q.way == QuerySpec::AsWritten)) {
-        q.limit = q.offset = -1;
-        q.way = QuerySpec::Slot16;
-    }
 }
 
 // An item of the table to browse or search by: a key's (a column's for a

@@ -9,6 +9,9 @@
 //   OFFSET, table aliases, a self-join, ENUM and SET items (ordered by
 //   the member's number) held in memory and browsed in blocks, and GROUP BY
 //   a memo (TEXT, JSON, ENUM);
+// - searches of a query's cp1251 item for letters code page 1252 lacks,
+//   exact and generic, both ways, against the server's own condition, and
+//   of a Unicode item held in memory on a connection without Unicode;
 // - writes through a query (modify, delete, add) read back by the admin
 //   client byte for byte, beside a decoy row where the case has one: keys
 //   the host's items hold inexactly, rows of a table without a unique key,
@@ -66,6 +69,13 @@ constexpr const char* kTables[] = {
     "INSERT INTO qm VALUES (1, 'b', '\"x\"', 'y'), (2, 'a', '\"x\"', 'x'), (3, 'b', '1', 'y'), (4, NULL, NULL, NULL), "
     "(5, 'b', '\"x\"', 'y'), (6, 'a', '1', 'y')",
     "CREATE TABLE qme (id INT PRIMARY KEY, m TEXT)",
+    // Letters of cp1251 that code page 1252 lacks, in a case-blind and a
+    // binary collation; in u, texts a connection without Unicode reads as
+    // '?'.
+    "CREATE TABLE qc (id INT PRIMARY KEY, s VARCHAR(8) CHARACTER SET cp1251 COLLATE cp1251_general_ci, "
+    "b VARCHAR(8) CHARACTER SET cp1251 COLLATE cp1251_bin, u VARCHAR(8) COLLATE utf8mb4_unicode_ci)",
+    "INSERT INTO qc VALUES (1, 'ё', 'ё', '漢'), (2, 'Ё', 'Ё', '漢字'), (3, 'е', 'е', 'a'), (4, 'ек', 'ек', '字'), "
+    "(5, '?', '?', '?'), (6, 'e', 'e', 'e')",
 };
 
 struct Way
@@ -79,6 +89,41 @@ const Way kWays[] = {
     {"slot 16, blocks of 7", false, L"7"}, {"slot 16, default blocks", false, L""},
     {"slot 33, blocks of 1", true, L"1"},  {"slot 33, blocks of 2", true, L"2"},
     {"slot 33, blocks of 7", true, L"7"},  {"slot 33, default blocks", true, L""},
+};
+
+// A search of a query's item for a wide text, read while found, against the
+// rows of the server's condition on the same query.
+struct Search
+{
+    const char* pszName;
+    const wchar_t* pszKeys;
+    const wchar_t* pszText;
+    bool bExact;
+    const wchar_t* pszItem;
+    const wchar_t* pszValue;
+    const char* pszServer;
+};
+
+const Search kSearches[] = {
+    {"cp1251 'Ё', exact", L"", L"SELECT id, s FROM qc", true, L"s", L"Ё", "SELECT id FROM qc WHERE s = 'Ё'"},
+    {"cp1251 'е', generic, table alias", L"", L"SELECT x.id, x.s FROM qc x", false, L"s", L"е",
+     "SELECT id FROM qc WHERE s LIKE 'е%'"},
+    {"cp1251_bin 'е', exact", L"", L"SELECT id, b FROM qc", true, L"b", L"е", "SELECT id FROM qc WHERE b = 'е'"},
+    {"cp1251_bin 'ё', generic, ORDER BY DESC", L"", L"SELECT id, b FROM qc ORDER BY b DESC", false, L"b", L"ё",
+     "SELECT id FROM qc WHERE b LIKE 'ё%'"},
+    {"cp1251 'Ё', exact, in memory", L"", L"SELECT id, s FROM qc ORDER BY id LIMIT 20", true, L"s", L"Ё",
+     "SELECT id FROM qc WHERE s = 'Ё'"},
+    {"cp1251_bin 'е', generic, in memory", L"", L"SELECT id, b FROM qc ORDER BY id LIMIT 20", false, L"b", L"е",
+     "SELECT id FROM qc WHERE b LIKE 'е%'"},
+    // Held in memory (its own LIMIT) on a connection without Unicode, the
+    // rows hold '?' for what code page 1252 lacks, and the value is taken
+    // alike.
+    {"utf8mb4 '漢' without Unicode, generic, in memory", L"VX Unicode Support=0",
+     L"SELECT id, u FROM qc ORDER BY id LIMIT 20", false, L"u", L"漢",
+     "SELECT id FROM qc WHERE CONVERT(u USING latin1) LIKE '?%'"},
+    {"utf8mb4 '漢字' without Unicode, exact, in memory", L"VX Unicode Support=0",
+     L"SELECT id, u FROM qc ORDER BY id LIMIT 20", true, L"u", L"漢字",
+     "SELECT id FROM qc WHERE CONVERT(u USING latin1) = '??'"},
 };
 
 // A query read: its rows without an item (the server's SQL of the order they
@@ -138,6 +183,14 @@ const std::vector<Read>& Reads()
          {{L"e", "SELECT id FROM qe ORDER BY e, id"}, {L"st", "SELECT id FROM qe ORDER BY st, id"}}},
         {"ENUM and SET browsed in blocks", L"SELECT id, e, st FROM qe", "SELECT id FROM qe ORDER BY id",
          {{L"e", "SELECT id FROM qe ORDER BY e, id"}, {L"st", "SELECT id FROM qe ORDER BY st, id"}}},
+        {"cp1251 letters code page 1252 lacks, browsed in blocks", L"SELECT id, s, b FROM qc",
+         "SELECT id FROM qc ORDER BY id",
+         {{L"s", "SELECT id FROM qc ORDER BY s, id"}, {L"b", "SELECT id FROM qc ORDER BY b, id"}}},
+        {"cp1251 letters code page 1252 lacks, held in memory", L"SELECT id, s, b FROM qc ORDER BY id LIMIT 20",
+         "SELECT id FROM qc ORDER BY id",
+         {{L"s", "SELECT id FROM qc ORDER BY s, id"}, {L"b", "SELECT id FROM qc ORDER BY b, id"}}},
+        {"cp1251 held in memory, rows its items do not name", L"SELECT id*2 AS d, s FROM qc ORDER BY id LIMIT 20",
+         "SELECT id*2 FROM qc ORDER BY id", {{L"s", "SELECT id*2 FROM qc ORDER BY s, id"}}},
         {"GROUP BY a TEXT", L"SELECT m, COUNT(*) AS n FROM qm GROUP BY m", nullptr, {}, L"n"},
         {"GROUP BY a JSON, table alias", L"SELECT x.j, COUNT(*) AS n FROM qm x GROUP BY x.j", nullptr, {}, L"n"},
         {"GROUP BY an ENUM", L"SELECT e, COUNT(*) AS n FROM qm GROUP BY e", nullptr, {}, L"n"},
@@ -478,6 +531,7 @@ protected:
     }
 
     void RunRead(const Read& read, const Way& way, unsigned long dwContext);
+    void RunSearch(const Search& search, const Way& way, unsigned long dwContext);
     void RunWrite(const Write& write, bool bExecution, unsigned nMode, int nCase);
 
     std::vector<std::unique_ptr<StandinParsedQuery>> m_parsed;
@@ -532,6 +586,46 @@ TEST_F(ParsedQueries, ReadsGiveTheServersRowsInTheQuerysOrder)
         for (const Way& way : kWays) {
             SCOPED_TRACE(std::string(read.pszName) + ", " + way.pszName);
             RunRead(read, way, ++dwContext);
+        }
+    }
+}
+
+void ParsedQueries::RunSearch(const Search& search, const Way& way, unsigned long dwContext)
+{
+    StandinConnectionDescription& host = Host(Keys(search.pszKeys, way.pszBlocks));
+    StandinContext& context = Context(4, dwContext);
+    INATable* piTable = Run(way.bExecution, host, context, Parse(host, search.pszText), 0);
+    ASSERT_NE(nullptr, piTable);
+    const std::vector<std::string> expected = ServerKeys(search.pszServer, true);
+    for (const bool bForward : {true, false}) {
+        SCOPED_TRACE(bForward ? "forwards" : "backwards");
+        CAny value;
+        ASSERT_TRUE(NA_bSetWideText(&value, ZLTYPE_DSTRW, search.pszValue));
+        eNA_LOCKTYPE eLock = kLock;
+        EXPECT_EQ(1, piTable->bHRecherche(&context, search.pszItem, &value, search.bExact ? 1 : 0, 1, kLock, &eLock,
+                                          bForward ? 1 : 0, 0))
+            << ErrorOf(piTable, context);
+        std::vector<std::string> keys;
+        int bFound = 0;
+        int bValid = 0;
+        while (keys.size() < 20 && piTable->bEvalHTrouve(&context, search.pszItem, &bFound, &bValid) == 1 && bFound) {
+            keys.push_back(Item(piTable, context, L"id"));
+            ASSERT_EQ(1, piTable->bHLitxxx(&context, search.pszItem, bForward ? kNext : kPrevious, 1, kLock, &eLock,
+                                           0))
+                << ErrorOf(piTable, context);
+        }
+        std::sort(keys.begin(), keys.end());
+        EXPECT_EQ(expected, keys);
+    }
+}
+
+TEST_F(ParsedQueries, SearchesOfATextFindTheServersRows)
+{
+    unsigned long dwContext = 0;
+    for (const Search& search : kSearches) {
+        for (const Way& way : kWays) {
+            SCOPED_TRACE(std::string(search.pszName) + ", " + way.pszName);
+            RunSearch(search, way, ++dwContext);
         }
     }
 }
