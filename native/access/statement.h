@@ -261,6 +261,9 @@ public:
     int64_t llGetBlockRowLimit() const { return m_llBlockRowLimit; }
     int bBlockStartsAtFirstRow() const { return m_bBlockStartsAtFirstRow; }
     int bFetchingNextBlock() const { return m_bFetchingNextBlock; }
+    // The search in force only continues the record cache's rows in a next
+    // block: the rows before it are the cache's, and it does not go on.
+    int bSearchOfNextBlock() const { return m_bSearchOfNextBlock; }
     int nGetDeletedRows() const { return m_nDeletedRows; }
     // The row state of result row n (-1 none, -2 deleted, else a record
     // save); -1 outside the rows or without row states.
@@ -690,4 +693,5 @@ protected:
         CTString csWhy;
     };
     std::unique_ptr<stROWNAMING> m_pRowNaming;
+    int32_t m_bSearchOfNextBlock = 0;
 };
