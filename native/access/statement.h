@@ -572,6 +572,9 @@ public:
     void _AddItemInORDERBYList(int* pbUniqueReached, CColumnArray* pclColumns, CTTableau<int>* ptabDirections,
                                CNAColumn* pclColumn, int nDirection);
     int _bComposedKeyUniqueNotNullAdded(const CColumnArray* pclColumns);
+    // The column is the data access's best parse item (the unique key a
+    // next block goes on by).
+    int _bIsBestParseColumn(const CNAColumn* pclColumn) const;
     int _bBuildSubQueryCREATEColumn(CNAColumn* pclColumn, CTString* pcsText);
     static int bQueryCREATE_AutoCorrectVarcharMax(CTString* pcsOut, const wchar_t* pszStatement,
                                                    const wchar_t* pszTypeName, long nMaximum,
