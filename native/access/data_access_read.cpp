@@ -269,7 +269,7 @@ int CNADataAccess::_bFetch(CNAStatement* pclStatement, const wchar_t* pszItem, e
     // have without the re-positioning.
     if (bResult && bOut &&
         !(m_pclTableCache != nullptr && m_pclTableCache->pclGetFullCacheNoRef() != nullptr) &&
-        pclStatement->bExistRechercheObject() && llCount - llMoved > 0) {
+        pclStatement->bExistRechercheObject() && !pclStatement->bSearchOfNextBlock() && llCount - llMoved > 0) {
         const bool bRepositioning =
             (nFlags & kRepositioning) != 0 || (pclStatement->nGetParseFlags() & kRepositioning) != 0;
         const eNA_PARSEDIRECTION eContinue = bReadsForward(eDirection) ? NADirection::kFirst : NADirection::kLast;

@@ -261,6 +261,9 @@ public:
     int64_t llGetBlockRowLimit() const { return m_llBlockRowLimit; }
     int bBlockStartsAtFirstRow() const { return m_bBlockStartsAtFirstRow; }
     int bFetchingNextBlock() const { return m_bFetchingNextBlock; }
+    // The search in force only continues the record cache's rows in a next
+    // block: the rows before it are the cache's, and it does not go on.
+    int bSearchOfNextBlock() const { return m_bSearchOfNextBlock; }
     int nGetDeletedRows() const { return m_nDeletedRows; }
     // The row state of result row n (-1 none, -2 deleted, else a record
     // save); -1 outside the rows or without row states.
@@ -569,6 +572,9 @@ public:
     void _AddItemInORDERBYList(int* pbUniqueReached, CColumnArray* pclColumns, CTTableau<int>* ptabDirections,
                                CNAColumn* pclColumn, int nDirection);
     int _bComposedKeyUniqueNotNullAdded(const CColumnArray* pclColumns);
+    // The column is the data access's best parse item (the unique key a
+    // next block goes on by).
+    int _bIsBestParseColumn(const CNAColumn* pclColumn) const;
     int _bBuildSubQueryCREATEColumn(CNAColumn* pclColumn, CTString* pcsText);
     static int bQueryCREATE_AutoCorrectVarcharMax(CTString* pcsOut, const wchar_t* pszStatement,
                                                    const wchar_t* pszTypeName, long nMaximum,
@@ -690,4 +696,5 @@ protected:
         CTString csWhy;
     };
     std::unique_ptr<stROWNAMING> m_pRowNaming;
+    int32_t m_bSearchOfNextBlock = 0;
 };

@@ -299,7 +299,9 @@ int CNAStatement::_bFetchNextBloc(eNA_PARSEDIRECTION eDirection, int bUpdate, lo
     if (m_pclDataAccess != nullptr) {
         if (bCacheEnabled() && m_pclRecordCache->nGetRowCount() > 0) {
             // The parse runs again after the last cached row; the row read
-            // last comes back when nothing follows.
+            // last comes back when nothing follows. A cache of the parse's
+            // rows from its first holds every row before the new block.
+            const bool bCacheFromFirst = !bExistRechercheObject() || m_bSearchOfNextBlock;
             CNARecordValue* pclOriginal = pclGetStmtOriginalRecord();
             CNARecordValue* pclKept =
                 pclOriginal != nullptr ? pclOriginal->pclGetClone(CNARecordValue::COPY_ALL) : nullptr;
@@ -308,6 +310,8 @@ int CNAStatement::_bFetchNextBloc(eNA_PARSEDIRECTION eDirection, int bUpdate, lo
             if (pclKept != nullptr &&
                 m_pclRecordCache->bGetAt(pclOriginal, static_cast<unsigned>(m_pclRecordCache->nGetRowCount() - 1)))
                 bDone = m_pclDataAccess->bGoToStmtOriginalRecord(0, this, bUpdate, eDirection, nCount);
+            m_bSearchOfNextBlock = bDone && bCacheFromFirst && m_pclRecherche != nullptr &&
+                                   m_pclRecherche->pclGetKeptSearchNoRef() == nullptr;
             if (pclKept != nullptr) {
                 if (!bDone || m_bHEndehors)
                     (void)pclOriginal->bCopyRecordValue(pclKept, CNARecordValue::COPY_ALL);

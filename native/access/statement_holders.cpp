@@ -170,6 +170,7 @@ int CNAStatement::bSetUserSearch(const wchar_t* pszItem, const CAny* pclValue, e
     const CAny* pclKept = bNarrowedSearch(pclGetConnectionNoRef(), pclValue, &clNarrowed) ? &clNarrowed : pclValue;
     m_clUserSearch.SetUserSearch(piItem, pclKept, bExact ? 0 : CNAUserSearch::kGeneric);
     m_bInternalSearch = 0;
+    m_bSearchOfNextBlock = 0;
     const int bDone = _bSetRecherche(piItem, pclValue, eDirection, bExact);
     piItem->nExternalRelease();
     (void)bSetParseNeedUpdate(NA_PNU_NONE, -1);

@@ -81,6 +81,7 @@ int CNAStatement::bSetPosition(CNAPosition* pclPosition, eNAPOSITION eMode)
         CNARecherche* pclSearch = pclSaved->pclCloneInForce();
         if (pclSearch != nullptr)
             _SetRecherche(pclSearch);
+        m_bSearchOfNextBlock = 0;
         bInForce = pclSearch != nullptr;
     } else if (pclSaved != nullptr) {
         m_bInternalSearch = 0;

@@ -4,6 +4,7 @@
 #include <cwchar>
 #include <string>
 
+#include "common/text/str_compare.h"
 #include "native/access/data_access.h"
 #include "native/access/statement.h"
 #include "native/access/statement_sites.h"
@@ -254,6 +255,14 @@ int CNAStatement::_bFormatOrderBy(const wchar_t*, CSQLParserInfo* pclQuery, NA_W
     return 1;
 }
 
+int CNAStatement::_bIsBestParseColumn(const CNAColumn* pclColumn) const
+{
+    if (m_pclDataAccess == nullptr || pclColumn == nullptr)
+        return 0;
+    const wchar_t* pszBest = m_pclDataAccess->pszGetBestParseItemName();
+    return pszBest[0] != 0 && STR_nCompareW(pszBest, pclColumn->pszGetName(), 3) == 0;
+}
+
 int CNAStatement::_bComposedKeyUniqueNotNullAdded(const CColumnArray* pclColumns)
 {
     CColumnNullValueExcluded* pclExclusions = m_pclCommand != nullptr ? m_pclCommand->pclGetColumnNullNoRef() : nullptr;
@@ -319,7 +328,10 @@ int CNAStatement::_FormatORDERBYList(CNAColumn* pclColumn, int bKeepOrder, CSQLP
                 continue;
             if (pclOrder->bIsMemo() && !bMemoSort)
                 continue;
-            if (pclQuery != nullptr && (bAsWritten || pclQuery->bRubriqueSourceIsMemo(pclOrder)))
+            // The unique key the next block goes on by orders the rows too,
+            // a memo of the host's as it may be (an ENUM, a SET).
+            if (pclQuery != nullptr &&
+                (bAsWritten || (pclQuery->bRubriqueSourceIsMemo(pclOrder) && !_bIsBestParseColumn(pclOrder))))
                 continue;
             if (!bKeyword && (pclQuery == nullptr || pclQuery->piGetRubriqueClauseOrder(pclOrder) != nullptr))
                 continue;

@@ -261,6 +261,7 @@ void CNAStatement::Close()
         m_bCurrentRecordDeleted = 0;
         m_llBlockOffset = 0;
         m_llCurrentRecord = -1;
+        m_bSearchOfNextBlock = 0;
         EnableCache(0);
     }
     // During a continuation block the rows keep their numbers unless the

@@ -390,3 +390,55 @@ TEST_F(HostQueryResults, ATableReadWithoutAnItemReadsEveryRow)
 }
 
 }  // namespace
+
+// A query's first read after its execution, from the last: each row once,
+// in the server's order, whatever the block (the last one full, or not)
+// and the way it was run.
+TEST_F(HostQueryResults, AQueryReadFromTheLastAtOnceReadsEachRowOnce)
+{
+    const struct
+    {
+        const char* pszName;
+        const char* pszTable;
+        const char* pszCreate;
+        const char* pszRows;
+        const wchar_t* pszText;
+        std::vector<std::wstring> items;
+        const char* pszOrder;  // the server's, forwards
+    } cases[] = {
+        {"one row, a DATE key", "r1", "CREATE TABLE r1 (id INT NOT NULL, c1 DATE NOT NULL, PRIMARY KEY (c1))",
+         "INSERT INTO r1 VALUES (4, '2020-01-01')", L"SELECT id, c1 FROM r1", {L"id", L"c1"}, "c1"},
+        {"three rows, a VARCHAR key", "r3",
+         "CREATE TABLE r3 (id INT NOT NULL, c2 VARCHAR(8) CHARACTER SET utf8mb3 COLLATE utf8mb3_bin NOT NULL, "
+         "PRIMARY KEY (c2))",
+         "INSERT INTO r3 VALUES (5, 'b'), (6, '\xC3\x84'), (7, '')", L"SELECT id, c2 FROM r3", {L"id", L"c2"}, "c2"},
+    };
+    unsigned long dwContext = 100;
+    for (const auto& c : cases) {
+        ASSERT_TRUE(m_client.bExecute(c.pszCreate)) << m_client.sError();
+        ASSERT_TRUE(m_client.bExecute(c.pszRows)) << m_client.sError();
+        CNADataSourceDescription* pclSource = dynamic_cast<CNADataSourceDescription*>(Describe(c.pszTable));
+        ASSERT_NE(nullptr, pclSource);
+        const std::string sTable = c.pszTable;
+        std::vector<std::string> backward = ServerIds("SELECT id FROM " + sTable + " ORDER BY " + Descending(c.pszOrder));
+        for (const wchar_t* pszKeys : {L"VX Cache Size=1", L"VX Cache Size=2", L"VX Cache Size=3"}) {
+            for (const bool bExecution : {true, false}) {
+                SCOPED_TRACE(std::string(c.pszName) + ", " + Utf8(pszKeys) + (bExecution ? ", slot 33" : ", slot 16"));
+                vxstandin::ParsedQuerySpec spec{.text = c.pszText};
+                spec.from = {{.name = FromUtf8(sTable), .position = Span(c.pszText, FromUtf8(sTable)), .description = pclSource}};
+                for (const std::wstring& item : c.items)
+                    spec.items.push_back({.item = item,
+                                          .table = FromUtf8(sTable),
+                                          .position = Word(c.pszText, item, 0),
+                                          .description = pclSource->pclNAGetItemNoRef(item.c_str(), 0)});
+                m_parsed.push_back(std::make_unique<StandinParsedQuery>(spec));
+                const Way way{"", pszKeys, bExecution, 0};
+                StandinContext& context = Context(1, ++dwContext);
+                long nSelects = 0;
+                INATable* piTable = Run(way, context, *m_parsed.back(), &nSelects);
+                ASSERT_NE(nullptr, piTable);
+                EXPECT_EQ(backward, Loop(piTable, context, L"", false, nullptr));
+            }
+        }
+    }
+}

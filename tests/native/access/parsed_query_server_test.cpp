@@ -64,6 +64,12 @@ constexpr const char* kTables[] = {
     "CREATE TABLE qe (id INT PRIMARY KEY, e ENUM('x','y','zz','a',''), st SET('x','y','zz'))",
     "INSERT INTO qe VALUES (1, 'zz', 'zz'), (2, 'x', 'x,y'), (3, 'a', 'y'), (4, NULL, NULL), (5, 'y', ''), "
     "(6, 'zz', 'x,zz'), (7, '', 'x'), (8, 'x', 'y,zz'), (9, 'a', 'y')",
+    // ENUM and SET primary keys: the rows are named, and ordered, by the
+    // member's number.
+    "CREATE TABLE qke (id INT NOT NULL, e ENUM('x','y','zz','') NOT NULL, PRIMARY KEY (e))",
+    "INSERT INTO qke VALUES (6, 'y'), (7, 'x'), (8, ''), (9, 'zz')",
+    "CREATE TABLE qks (id INT NOT NULL, st SET('p','q','r') NOT NULL, PRIMARY KEY (st))",
+    "INSERT INTO qks VALUES (5, 'r'), (6, ''), (7, 'q,r'), (8, 'p')",
     // Memos the server groups by (an empty table too).
     "CREATE TABLE qm (id INT PRIMARY KEY, m TEXT, j JSON, e ENUM('x', 'y'))",
     "INSERT INTO qm VALUES (1, 'b', '\"x\"', 'y'), (2, 'a', '\"x\"', 'x'), (3, 'b', '1', 'y'), (4, NULL, NULL, NULL), "
@@ -191,6 +197,10 @@ const std::vector<Read>& Reads()
          {{L"s", "SELECT id FROM qc ORDER BY s, id"}, {L"b", "SELECT id FROM qc ORDER BY b, id"}}},
         {"cp1251 held in memory, rows its items do not name", L"SELECT id*2 AS d, s FROM qc ORDER BY id LIMIT 20",
          "SELECT id*2 FROM qc ORDER BY id", {{L"s", "SELECT id*2 FROM qc ORDER BY s, id"}}},
+        {"ENUM primary key", L"SELECT id, e FROM qke", "SELECT id FROM qke ORDER BY e",
+         {{L"e", "SELECT id FROM qke ORDER BY e"}}},
+        {"SET primary key", L"SELECT id, st FROM qks", "SELECT id FROM qks ORDER BY st",
+         {{L"st", "SELECT id FROM qks ORDER BY st"}}},
         {"GROUP BY a TEXT", L"SELECT m, COUNT(*) AS n FROM qm GROUP BY m", nullptr, {}, L"n"},
         {"GROUP BY a JSON, table alias", L"SELECT x.j, COUNT(*) AS n FROM qm x GROUP BY x.j", nullptr, {}, L"n"},
         {"GROUP BY an ENUM", L"SELECT e, COUNT(*) AS n FROM qm GROUP BY e", nullptr, {}, L"n"},
