@@ -299,7 +299,13 @@ int CNAColumn::bServerDefault() const
 int CNAColumn::bTextBeyondLatin1() const
 {
     const CNAItemDescription* pclItem = pclDatabaseItem(m_pclImported, m_piItem);
-    return pclItem != nullptr && pclItem->bTextBeyondLatin1();
+    if (pclItem != nullptr && pclItem->bTextBeyondLatin1())
+        return 1;
+    // A query's item completed from its table's item knows the column's
+    // character set; the result it was imported from names the
+    // connection's.
+    const auto* pclOwn = dynamic_cast<const CNAItemDescription*>(m_piItem);
+    return pclOwn != nullptr && pclOwn != pclItem && pclOwn->bTextBeyondLatin1();
 }
 
 int CNAColumn::bIsAutoIncrementOnDataBase() const

@@ -128,6 +128,11 @@ int CNAItemDescription::bCompleteDescription(INAItemDescription* piOther, int bU
     }
     m_csNameInSource.Set(piOther->pszGetNameInSource());
     m_csSourceName.Set(piOther->pszGetSourceName());
+    // A query's result names its texts in the connection's character set:
+    // only the table's item knows that the column's holds more than latin1.
+    const auto* pclOther = dynamic_cast<const CNAItemDescription*>(piOther);
+    if (pclOther != nullptr && pclOther->bTextBeyondLatin1())
+        SetTextBeyondLatin1();
     return 1;
 }
 
