@@ -505,13 +505,19 @@ public:
     // --- The server's own values of the rows read (statement_row_identity.cpp).
     // The forms of the current record's columns, asked of the driver once:
     // the columns that identify a row (unique and key items, and every
-    // column of a table without a unique key no row leaves NULL; never a
-    // query's computed item). 1 also when there are none (a query whose
-    // rows are no rows of one table).
+    // column of a table without a unique key no row leaves NULL), and every
+    // item of a query (browsed by any; never its computed items). 1 also
+    // when there are none (a query of no one table).
     int _bEnsureServerForms();
     // Whether the rows read are rows of a table: always for a table; for a
     // query rewritten on one table, each of whose rows is one of its rows.
     int _bRowsHaveSourceRows();
+    // Whether a query's items are columns of its one table, rewritten: its
+    // browse goes on after their server's values, whether or not its rows
+    // are rows of the table.
+    int _bBrowsedByServerValues();
+    // Whether the query's own SELECT is DISTINCT.
+    int _bQueryDistinct();
     // A SELECT of the table's columns, or of a query's items: what the
     // server's values need selected alongside (not under DISTINCT), and
     // which result column holds each kept value; any other SELECT keeps

@@ -8,6 +8,7 @@
 //
 // Integer keys, whose items hold them exactly, are not kept: the browse of a
 // table by such a key reads and stores exactly what it did before.
+#include <cwchar>
 #include <new>
 
 #include "native/access/data_access.h"
@@ -66,7 +67,7 @@ int CNAStatement::_bGetServerText(unsigned, const unsigned char** ppbyText, unsi
 int CNAStatement::_bEnsureServerForms()
 {
     CNARecord* pclRecord = m_pclCurrentRecord;
-    if (pclRecord == nullptr || pclRecord->bServerFormsSet() || !_bRowsHaveSourceRows())
+    if (pclRecord == nullptr || pclRecord->bServerFormsSet() || !(_bRowsHaveSourceRows() || _bBrowsedByServerValues()))
         return 1;
     // A query's row that its items do not name keeps none of their values
     // but a narrowed text's, which it is browsed and sorted by.
@@ -75,7 +76,10 @@ int CNAStatement::_bEnsureServerForms()
     const bool bNamed = !_bQuerySource() || _nQueryRowNaming(&unselected, &csWhy) == NA_ROW_NAMED_BY_ITEMS;
     // Without a unique key that no row leaves NULL, every column names the
     // row; else the keys do, and the next block goes on after a key's value.
-    const bool bEveryColumn = !pclRecord->bUniqueKeyNotNullable();
+    // A query is browsed by any of its items, and goes on after the server's
+    // value of it: a value its item holds inexactly (a text shown as '?', a
+    // date-time cut to milliseconds) would be read again and again.
+    const bool bEveryColumn = _bQuerySource() || !pclRecord->bUniqueKeyNotNullable();
     int nCount = 0;
     for (int i = 0; i < pclRecord->nGetNbColumn(); ++i) {
         const CNAColumn* pclColumn = pclRecord->pclGetColumnNoRef(i);
@@ -132,8 +136,10 @@ int CNAStatement::_bAddServerCompanions(CNACommand* pclCommand, NA_WRITEPARSEFLA
         return 0;
     // Under DISTINCT a column's bytes could tell apart rows the browse takes
     // for one: such values are kept without them, and cannot name their row.
-    const bool bDistinct = _bAddDistinct(nFlags) != 0;
+    // Rows that a unique key no row leaves NULL tells apart are distinct
+    // already: their bytes split none.
     CNARecord* pclRecord = m_pclCurrentRecord;
+    const bool bDistinct = (_bAddDistinct(nFlags) != 0 || _bQueryDistinct()) && !pclRecord->bUniqueKeyNotNullable();
     for (int i = 0; i < pclRecord->nGetNbColumn(); ++i) {
         CNAColumn* pclColumn = pclRecord->pclGetColumnNoRef(i);
         const int nPhysical = pclColumn != nullptr ? pclColumn->nGetPhysicalIndice() : -1;
@@ -266,6 +272,22 @@ int CNAStatement::_bRowsHaveSourceRows()
     const CSQLParserInfo* pclQuery = m_pclDataAccess->pclGetSourceQueryNoRef();
     return pclQuery != nullptr && !m_pclDataAccess->bRequeteSansCorrection() && pclQuery->nGetFichierFromNbr() == 1 &&
            pclQuery->pszWhyNoSourceRow() == nullptr;
+}
+
+int CNAStatement::_bBrowsedByServerValues()
+{
+    // A query's rows that stand for several rows of its one table (DISTINCT,
+    // GROUP BY) name no row a write could change, but their items are its
+    // columns still: the next block goes on after their server's values.
+    const CSQLParserInfo* pclQuery = _bQuerySource() ? m_pclDataAccess->pclGetSourceQueryNoRef() : nullptr;
+    return pclQuery != nullptr && !m_pclDataAccess->bRequeteSansCorrection() && pclQuery->nGetFichierFromNbr() == 1;
+}
+
+int CNAStatement::_bQueryDistinct()
+{
+    const CSQLParserInfo* pclQuery = _bQuerySource() ? m_pclDataAccess->pclGetSourceQueryNoRef() : nullptr;
+    const wchar_t* pszWhy = pclQuery != nullptr ? pclQuery->pszWhyNoSourceRow() : nullptr;
+    return pszWhy != nullptr && std::wcscmp(pszWhy, L"DISTINCT") == 0;
 }
 
 int CNAStatement::_bSelectCompanion(CNACommand* pclCommand, const wchar_t* pszCompanion)

@@ -7,8 +7,9 @@
 //   rows; the same order where the query orders them): WHERE literals beside
 //   the query's own LIMIT, ORDER BY expressions and COLLATE, LIMIT with
 //   OFFSET, table aliases, a self-join, ENUM and SET items (ordered by
-//   the member's number) held in memory and browsed in blocks, and GROUP BY
-//   a memo (TEXT, JSON, ENUM);
+//   the member's number) held in memory and browsed in blocks, GROUP BY
+//   a memo (TEXT, JSON, ENUM), and items the host holds inexactly (cp1251
+//   texts shown as '?', a TIMESTAMP(5)) browsed, plainly and under DISTINCT;
 // - searches of a query's cp1251 item for letters code page 1252 lacks,
 //   exact and generic, both ways, against the server's own condition, and
 //   of a Unicode item held in memory on a connection without Unicode;
@@ -82,6 +83,15 @@ constexpr const char* kTables[] = {
     "b VARCHAR(8) CHARACTER SET cp1251 COLLATE cp1251_bin, u VARCHAR(8) COLLATE utf8mb4_unicode_ci)",
     "INSERT INTO qc VALUES (1, 'ё', 'ё', '漢'), (2, 'Ё', 'Ё', '漢字'), (3, 'е', 'е', 'a'), (4, 'ек', 'ек', '字'), "
     "(5, '?', '?', '?'), (6, 'e', 'e', 'e')",
+    // Values the host's items hold inexactly: cp1251 texts beyond code page
+    // 1252 (shown as '?') and fractions beyond milliseconds.
+    "CREATE TABLE qk (k VARCHAR(8) CHARACTER SET cp1251 COLLATE cp1251_general_cs NOT NULL PRIMARY KEY, id INT, "
+    "s CHAR(6) CHARACTER SET cp1251 COLLATE cp1251_bin NULL, d DATETIME(6) NULL, t TIMESTAMP(5) NULL DEFAULT NULL)",
+    "INSERT INTO qk VALUES ('ab', 1, _utf8mb4 X'D0B5', '2020-01-01 10:00:00.123456', '2020-01-01 10:00:00.12345'), "
+    "(_utf8mb4 X'D081', 2, _utf8mb4 X'D081', '2020-01-01 10:00:00.123', '2020-01-01 10:00:00.12346'), "
+    "(_utf8mb4 X'D0B5', 3, 'a', '2020-01-01 10:00:00.123456', '2020-01-01 10:00:00.123'), "
+    "('a', 4, NULL, NULL, NULL), "
+    "(_utf8mb4 X'D0B1', 5, _utf8mb4 X'D081', '2020-01-01 10:00:00.1234', '2020-01-01 10:00:00.12344')",
 };
 
 struct Way
@@ -205,6 +215,12 @@ const std::vector<Read>& Reads()
         {"GROUP BY a JSON, table alias", L"SELECT x.j, COUNT(*) AS n FROM qm x GROUP BY x.j", nullptr, {}, L"n"},
         {"GROUP BY an ENUM", L"SELECT e, COUNT(*) AS n FROM qm GROUP BY e", nullptr, {}, L"n"},
         {"GROUP BY a TEXT, no rows", L"SELECT m, COUNT(*) AS n FROM qme GROUP BY m", nullptr, {}, L"n"},
+        // Each block goes on after the server's value of the row read, not
+        // the host's '?' or milliseconds, which would read it again.
+        {"cp1251 texts and fractions browsed", L"SELECT id, s, k, t FROM qk", "SELECT id FROM qk ORDER BY k",
+         {{L"s", "SELECT id FROM qk ORDER BY s, k"}, {L"t", "SELECT id FROM qk ORDER BY t, k"}}},
+        {"DISTINCT of a cp1251 key", L"SELECT DISTINCT k FROM qk",
+         "SELECT CONVERT(k USING latin1) FROM qk ORDER BY k", {}},
     };
     return reads;
 }
