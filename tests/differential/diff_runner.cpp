@@ -685,15 +685,22 @@ bool CaseRun::bWrite(const Step& s)
         sShadowSql = "UPDATE " + m_sShadow + " SET " + m_c.columns[static_cast<size_t>(s.column)].name + " = " +
                      WriteLiteral(s.column, s.value) + sWhere;
         if (bNarrowed(s.column)) {
-            // The item held the row's text with '?' for what it lacks: a
+            // The item held the row's text with '?' for what it lacks. An
+            // 8-bit CHAR or VARCHAR item narrows the value it is given too: a
             // value that reads the same there is no change, and nothing is
-            // sent.
-            const std::string& sName = m_c.columns[static_cast<size_t>(s.column)].name;
+            // sent. A memo, or a Unicode item on a connection without
+            // Unicode, keeps the value given: only that same text is no
+            // change, and any other reaches the server with '?' for what
+            // code page 1252 lacks (docs/behaviour.md).
+            const Column& col = m_c.columns[static_cast<size_t>(s.column)];
+            const std::string sGiven =
+                col.family == Family::Char && col.eightBit ? Narrowed(sHostValue) : sHostValue;
+            const std::string& sName = col.name;
             const auto held = m_client.Query("SELECT HEX(CONVERT(CONVERT(" + sName + " USING latin1) USING utf8mb4)) FROM " +
                                              m_sShadow + sWhere);
             if (!held)
                 return bFail("the oracle's SQL fails: " + m_client.sError());
-            if (!held->empty() && (*held)[0][0] && *(*held)[0][0] == Hex(Narrowed(sHostValue)))
+            if (!held->empty() && (*held)[0][0] && *(*held)[0][0] == Hex(sGiven))
                 sShadowSql = "DO 0";
         }
     } else {
