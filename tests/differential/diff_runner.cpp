@@ -724,7 +724,19 @@ bool CaseRun::bWrite(const Step& s)
     } else if (s.op != Op::Add) {
         sShadowSql = "UPDATE " + m_sShadow + " SET " + m_c.columns[static_cast<size_t>(s.column)].name + " = " +
                      WriteLiteral(s.column, s.value) + sWhere;
-        if (bNarrowed(s.column)) {
+        const Column& colWritten = m_c.columns[static_cast<size_t>(s.column)];
+        const bool bMemo = colWritten.family == Family::Text || colWritten.family == Family::Blob ||
+                           colWritten.family == Family::Json || colWritten.family == Family::Enum ||
+                           colWritten.family == Family::Set;
+        if (bMemo && colWritten.nullable && sHostValue.empty()) {
+            // A memo of a column that takes NULL holds an empty value as
+            // NULL: a row read NULL is unchanged (docs/behaviour.md).
+            const auto held = m_client.Query("SELECT " + colWritten.name + " IS NULL FROM " + m_sShadow + sWhere);
+            if (!held)
+                return bFail("the oracle's SQL fails: " + m_client.sError());
+            if (!held->empty() && (*held)[0][0] && *(*held)[0][0] == "1")
+                sShadowSql = "DO 0";
+        } else if (bNarrowed(s.column)) {
             // The item held the row's text with '?' for what it lacks. An
             // 8-bit CHAR or VARCHAR item narrows the value it is given too: a
             // value that reads the same there is no change, and nothing is
