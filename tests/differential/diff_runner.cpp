@@ -96,6 +96,12 @@ private:
     bool bCheckRows(const std::vector<int>& host, const Ranked& server, bool bOrdered, bool bBackward,
                     const std::string& sWhat);
     bool bTablesAgree(const std::string& sAfter);
+    // Whether the table and its shadow hold the same rows, byte for byte.
+    bool bTablesSame();
+    // The conditions naming each distinct row of the shadow that shares
+    // the rid, when twins a write has since told apart share it; none
+    // while its rows are alike.
+    bool bTwinConditions(int nRid, std::vector<std::string>* pConditions);
     bool bServerInt(const std::string& sSql, long* pn);
 
     // Reading loops through the host: rids until out (or not found).
@@ -379,6 +385,40 @@ bool CaseRun::bCheckRows(const std::vector<int>& host, const Ranked& server, boo
                          Join(server.rids));
         nBefore = *it;
         ranks.erase(it);
+    }
+    return true;
+}
+
+bool CaseRun::bTablesSame()
+{
+    auto table = m_client.Query(RowsSql(m_sTable));
+    auto shadow = m_client.Query(RowsSql(m_sShadow));
+    if (!table || !shadow)
+        return false;
+    std::sort(table->begin(), table->end());
+    std::sort(shadow->begin(), shadow->end());
+    return *table == *shadow;
+}
+
+bool CaseRun::bTwinConditions(int nRid, std::vector<std::string>* pConditions)
+{
+    pConditions->clear();
+    std::string sColumns;
+    for (const Column& col : m_c.columns)
+        sColumns += (sColumns.empty() ? "" : ", ") + ("HEX(CONCAT(" + col.name + "))");
+    if (sColumns.empty())
+        return true;
+    const auto rows = m_client.Query("SELECT DISTINCT " + sColumns + " FROM " + m_sShadow +
+                                     " WHERE rid = " + std::to_string(nRid));
+    if (!rows)
+        return bFail("the oracle's SQL fails: " + m_client.sError());
+    if (rows->size() < 2)
+        return true;
+    for (const auto& row : *rows) {
+        std::string sWhere = " WHERE rid = " + std::to_string(nRid);
+        for (size_t i = 0; i < m_c.columns.size() && i < row.size(); ++i)
+            sWhere += " AND HEX(CONCAT(" + m_c.columns[i].name + ")) <=> " + (row[i] ? "'" + *row[i] + "'" : "NULL");
+        pConditions->push_back(sWhere + " LIMIT 1");
     }
     return true;
 }
@@ -684,16 +724,35 @@ bool CaseRun::bWrite(const Step& s)
     } else if (s.op != Op::Add) {
         sShadowSql = "UPDATE " + m_sShadow + " SET " + m_c.columns[static_cast<size_t>(s.column)].name + " = " +
                      WriteLiteral(s.column, s.value) + sWhere;
-        if (bNarrowed(s.column)) {
-            // The item held the row's text with '?' for what it lacks: a
+        const Column& colWritten = m_c.columns[static_cast<size_t>(s.column)];
+        const bool bMemo = colWritten.family == Family::Text || colWritten.family == Family::Blob ||
+                           colWritten.family == Family::Json || colWritten.family == Family::Enum ||
+                           colWritten.family == Family::Set;
+        if (bMemo && colWritten.nullable && sHostValue.empty()) {
+            // A memo of a column that takes NULL holds an empty value as
+            // NULL: a row read NULL is unchanged (docs/behaviour.md).
+            const auto held = m_client.Query("SELECT " + colWritten.name + " IS NULL FROM " + m_sShadow + sWhere);
+            if (!held)
+                return bFail("the oracle's SQL fails: " + m_client.sError());
+            if (!held->empty() && (*held)[0][0] && *(*held)[0][0] == "1")
+                sShadowSql = "DO 0";
+        } else if (bNarrowed(s.column)) {
+            // The item held the row's text with '?' for what it lacks. An
+            // 8-bit CHAR or VARCHAR item narrows the value it is given too: a
             // value that reads the same there is no change, and nothing is
-            // sent.
-            const std::string& sName = m_c.columns[static_cast<size_t>(s.column)].name;
+            // sent. A memo, or a Unicode item on a connection without
+            // Unicode, keeps the value given: only that same text is no
+            // change, and any other reaches the server with '?' for what
+            // code page 1252 lacks (docs/behaviour.md).
+            const Column& col = m_c.columns[static_cast<size_t>(s.column)];
+            const std::string sGiven =
+                col.family == Family::Char && col.eightBit ? Narrowed(sHostValue) : sHostValue;
+            const std::string& sName = col.name;
             const auto held = m_client.Query("SELECT HEX(CONVERT(CONVERT(" + sName + " USING latin1) USING utf8mb4)) FROM " +
                                              m_sShadow + sWhere);
             if (!held)
                 return bFail("the oracle's SQL fails: " + m_client.sError());
-            if (!held->empty() && (*held)[0][0] && *(*held)[0][0] == Hex(Narrowed(sHostValue)))
+            if (!held->empty() && (*held)[0][0] && *(*held)[0][0] == Hex(sGiven))
                 sShadowSql = "DO 0";
         }
     } else {
@@ -752,6 +811,30 @@ bool CaseRun::bWrite(const Step& s)
     unsigned nId = 0;
     bool bOk = true;
     if (bDone == 1) {
+        // Twins that a write has told apart share their rid: the host
+        // stands on one of them, which the rid cannot tell. The write must
+        // leave the table as the same change of one of them does.
+        std::vector<std::string> twins;
+        if (bShadowDone && !bTablesSame() && !bTwinConditions(nRid, &twins))
+            return false;
+        if (!twins.empty()) {
+            (void)m_client.bExecute("ROLLBACK");
+            bool bFound = false;
+            for (const std::string& sTwin : twins) {
+                std::string sSql = sShadowSql;
+                const size_t nAt = sSql.rfind(sWhere);
+                if (nAt == std::string::npos || !m_client.bExecute("START TRANSACTION"))
+                    break;
+                sSql.replace(nAt, sWhere.size(), sTwin);
+                bFound = m_client.bExecute(sSql) && bTablesSame();
+                if (bFound)
+                    break;
+                (void)m_client.bExecute("ROLLBACK");
+            }
+            // None does: judged by the first, as before.
+            if (!bFound && (!m_client.bExecute("START TRANSACTION") || !m_client.bExecute(sShadowSql)))
+                return bFail("the oracle's SQL fails: " + m_client.sError());
+        }
         (void)m_client.bExecute("COMMIT");
         if (!bShadowDone)
             bOk = bFail(sWhat + ": the host's write is done, the server refuses the same change (" + sShadowError +
