@@ -107,9 +107,11 @@ int CNAStatement::_bEnsureServerForms()
         if (!_bGetServerForm(pclColumn, pstForm))
             pstForm->eForm = NA_SF_NONE;
         // A browse by any item goes on after its value: an ENUM's or a
-        // SET's by its number, a narrowed text's by the server's text,
+        // SET's by its number, a narrowed text's by the server's text (as
+        // a Unicode connection sends it; its bytes would compare in binary),
         // whether or not it names the row.
-        if (!bIdentifies && pstForm->eForm != NA_SF_COMPANION_ORDINAL && !bNarrowedText(pclColumn))
+        const bool bServerText = pstForm->eForm == NA_SF_TEXT && bNarrowedText(pclColumn);
+        if ((!bIdentifies && pstForm->eForm != NA_SF_COMPANION_ORDINAL && !bServerText) || (!bNamed && !bServerText))
             pstForm->eForm = NA_SF_NONE;
         bAny = bAny || pstForm->eForm != NA_SF_NONE;
     }
