@@ -322,6 +322,17 @@ int CNAStatement::_FormatORDERBYList(CNAColumn* pclColumn, int bKeepOrder, CSQLP
     const unsigned nSortBit = bKeepOrder ? 1u : 2u;
     if ((nFlags & NAParseFlag::kForwardOnly) == 0 && (m_nSortOptions & nSortBit) != 0) {
         const int bAsWritten = m_pclDataAccess != nullptr && m_pclDataAccess->bRequeteSansCorrection();
+        // Without an order of its own a query's rows come in the order of
+        // the unique key its next block goes on by, before any other.
+        if (pclColumn == nullptr && pclQuery != nullptr && nQueryItems == 0 && !bAsWritten) {
+            CNAColumn* pclBest = m_pclCurrentRecord->pclGetColumnNoRef(m_pclDataAccess->pszGetBestParseItemName());
+            const CColumnArray* pclParts =
+                pclBest != nullptr && pclBest->bIsComposedKey() ? pclBest->pclGetTabComponent() : nullptr;
+            for (int c = 0; pclParts != nullptr && c < pclParts->nGetNbElement(); ++c)
+                _AddItemInORDERBYList(&bUnique, &tabColumns, &tabDirections, (*pclParts)[c], bKeepOrder);
+            if (pclBest != nullptr && !pclBest->bIsComposedKey())
+                _AddItemInORDERBYList(&bUnique, &tabColumns, &tabDirections, pclBest, bKeepOrder);
+        }
         for (int i = 0; !bUnique && i < m_pclCurrentRecord->nGetNbColumnOrder(); ++i) {
             CNAColumn* pclOrder = m_pclCurrentRecord->pclGetColumnOrderNoRef(i);
             if (pclOrder == nullptr || pclOrder == pclColumn || pclOrder->bIsComposedKey())

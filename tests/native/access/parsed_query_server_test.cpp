@@ -71,6 +71,10 @@ constexpr const char* kTables[] = {
     "INSERT INTO qke VALUES (6, 'y'), (7, 'x'), (8, ''), (9, 'zz')",
     "CREATE TABLE qks (id INT NOT NULL, st SET('p','q','r') NOT NULL, PRIMARY KEY (st))",
     "INSERT INTO qks VALUES (5, 'r'), (6, ''), (7, 'q,r'), (8, 'p')",
+    // A unique key rows may leave NULL before the primary key.
+    "CREATE TABLE qky (id INT NOT NULL, y YEAR NULL, d DATE NOT NULL, PRIMARY KEY (d), UNIQUE KEY ky (y))",
+    "INSERT INTO qky VALUES (5, NULL, '9999-12-31'), (6, 2155, '2020-01-02'), (7, 1901, '2020-01-03'), "
+    "(8, NULL, '2021-05-05')",
     // Memos the server groups by (an empty table too).
     "CREATE TABLE qm (id INT PRIMARY KEY, m TEXT, j JSON, e ENUM('x', 'y'))",
     "INSERT INTO qm VALUES (1, 'b', '\"x\"', 'y'), (2, 'a', '\"x\"', 'x'), (3, 'b', '1', 'y'), (4, NULL, NULL, NULL), "
@@ -211,6 +215,8 @@ const std::vector<Read>& Reads()
          {{L"e", "SELECT id FROM qke ORDER BY e"}}},
         {"SET primary key", L"SELECT id, st FROM qks", "SELECT id FROM qks ORDER BY st",
          {{L"st", "SELECT id FROM qks ORDER BY st"}}},
+        {"a unique key with NULLs before the primary key", L"SELECT id, y, d FROM qky",
+         "SELECT id FROM qky ORDER BY d", {{L"y", "SELECT id FROM qky ORDER BY y, d"}}},
         {"GROUP BY a TEXT", L"SELECT m, COUNT(*) AS n FROM qm GROUP BY m", nullptr, {}, L"n"},
         {"GROUP BY a JSON, table alias", L"SELECT x.j, COUNT(*) AS n FROM qm x GROUP BY x.j", nullptr, {}, L"n"},
         {"GROUP BY an ENUM", L"SELECT e, COUNT(*) AS n FROM qm GROUP BY e", nullptr, {}, L"n"},
