@@ -270,6 +270,11 @@ const std::vector<Case>& Cases()
          "(4, 0, NULL), (4, 0, NULL), (6, 0, NULL), (7, 0, 0.01), (8, 0, 1.50), (2, NULL, 0.01), (3, NULL, 0.01), "
          "(9, 5, NULL), (10, 5, 2)",
          kUnicode, {Act::kBrowse}, L"s", nullptr, nullptr, nullptr, "id"},
+        {"a composite unique key with NULL parts browsed by it, beside a primary key",
+         "(id INT NOT NULL, s BINARY(3) NULL, t VARCHAR(8) COLLATE utf8mb4_german2_ci NULL, "
+         "p BINARY(3) NOT NULL PRIMARY KEY, UNIQUE KEY k (s, t))",
+         "(1, X'61', 'Ä', X'FF00FF'), (2, NULL, NULL, X''), (5, NULL, NULL, X'4100'), (6, X'62', NULL, X'01')",
+         kBoth, {Act::kBrowse}, L"k", nullptr, nullptr, nullptr, "id"},
         {"zero dates of a NOT NULL key browsed",
          "(id INT NOT NULL PRIMARY KEY, s DATE NOT NULL, KEY (s))",
          "(1, '0000-00-00'), (2, '2020-01-01'), (3, '0000-00-00'), (4, '1000-01-01'), (5, '2020-01-01')", kUnicode,
