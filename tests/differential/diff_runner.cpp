@@ -686,6 +686,20 @@ bool CaseRun::bCount()
            bFail("bHNbEnr counts " + std::to_string(nHost) + " records, the server " + std::to_string(nServer));
 }
 
+namespace {
+
+// A memo of a column that takes NULL holds an empty value as NULL
+// (docs/behaviour.md): set empty on a record read NULL, it stays NULL, in a
+// modify and in an add alike.
+bool bNullableMemo(const Column& col)
+{
+    const bool bMemo = col.family == Family::Text || col.family == Family::Blob || col.family == Family::Json ||
+                       col.family == Family::Enum || col.family == Family::Set;
+    return bMemo && col.nullable;
+}
+
+}  // namespace
+
 bool CaseRun::bWrite(const Step& s)
 {
     if (m_nCurrent < 0)
@@ -717,18 +731,19 @@ bool CaseRun::bWrite(const Step& s)
     }
 
     // The same change on the shadow, in a transaction.
-    std::string sShadowSql;
+    // sUpdateSql: the change itself, where sShadowSql judges it no change
+    // by the first row of the rid, which among twins need not be the
+    // host's.
+    std::string sShadowSql, sUpdateSql;
     const std::string sWhere = " WHERE rid = " + std::to_string(nRid) + " LIMIT 1";
     if (s.op == Op::Delete) {
         sShadowSql = "DELETE FROM " + m_sShadow + sWhere;
     } else if (s.op != Op::Add) {
         sShadowSql = "UPDATE " + m_sShadow + " SET " + m_c.columns[static_cast<size_t>(s.column)].name + " = " +
                      WriteLiteral(s.column, s.value) + sWhere;
+        sUpdateSql = sShadowSql;
         const Column& colWritten = m_c.columns[static_cast<size_t>(s.column)];
-        const bool bMemo = colWritten.family == Family::Text || colWritten.family == Family::Blob ||
-                           colWritten.family == Family::Json || colWritten.family == Family::Enum ||
-                           colWritten.family == Family::Set;
-        if (bMemo && colWritten.nullable && sHostValue.empty()) {
+        if (bNullableMemo(colWritten) && sHostValue.empty()) {
             // A memo of a column that takes NULL holds an empty value as
             // NULL: a row read NULL is unchanged (docs/behaviour.md).
             const auto held = m_client.Query("SELECT " + colWritten.name + " IS NULL FROM " + m_sShadow + sWhere);
@@ -770,6 +785,8 @@ bool CaseRun::bWrite(const Step& s)
             std::string e = col.name;
             if (n == s.column)
                 e = WriteLiteral(n, s.value);
+            if (n == s.column && bNullableMemo(col) && sHostValue.empty())
+                e = "IF(" + col.name + " IS NULL, NULL, '')";
             else if (col.fraction > 3 && (col.family == Family::DateTime || col.family == Family::Timestamp ||
                                           col.family == Family::Time))
                 e = col.name + " - INTERVAL (MICROSECOND(" + col.name + ") % 1000) MICROSECOND";
@@ -821,7 +838,7 @@ bool CaseRun::bWrite(const Step& s)
             (void)m_client.bExecute("ROLLBACK");
             bool bFound = false;
             for (const std::string& sTwin : twins) {
-                std::string sSql = sShadowSql;
+                std::string sSql = sUpdateSql.empty() ? sShadowSql : sUpdateSql;
                 const size_t nAt = sSql.rfind(sWhere);
                 if (nAt == std::string::npos || !m_client.bExecute("START TRANSACTION"))
                     break;
