@@ -247,7 +247,20 @@ int CNAStatement::_bFormatOrderBy(const wchar_t*, CSQLParserInfo* pclQuery, NA_W
     }
     if (pclQuery != nullptr && bQueryOrder && m_pclDataAccess != nullptr && !m_pclDataAccess->bRequeteSansCorrection()) {
         const int bDone = m_pclCommand->bFormatORDERBY(bPlainNames, bKeepOrder);
-        (void)_FormatORDERBYList(nullptr, bKeepOrder, pclQuery, bPlainNames, nFlags);
+        // Without an order of its own the query is read by the item its
+        // next block goes on after (the search item): an order that began
+        // with another column would meet rows again, or skip them.
+        CNAColumn* pclFirst = nullptr;
+        if (pclQuery->nGetRubriqueClauseOrderNbr() == 0 && m_piDataSource != nullptr) {
+            INAItemDescription* piItem = m_piDataSource->piNAGetItem(pszGetSearchItemName());
+            if (piItem != nullptr) {
+                CNAConnectionDescription* pclConnection = pclGetConnectionNoRef();
+                if (!piItem->bMemo() || (pclConnection != nullptr && pclConnection->bSupportOrderByMemo()))
+                    pclFirst = m_pclCurrentRecord->pclGetColumnNoRef(piItem);
+                piItem->nExternalRelease();
+            }
+        }
+        (void)_FormatORDERBYList(pclFirst, bKeepOrder, pclQuery, bPlainNames, nFlags);
         m_pclCommand->SetInvertedOrder(!bKeepOrder);
         return bDone;
     }

@@ -141,8 +141,10 @@ int CNARecord::bComposedKeyUniqueNotNullAdded(const CColumnArray* pclList, int n
         const CColumnArray* pclComponents = pclKey->pclGetTabComponent();
         if (pclComponents == nullptr || _nFind(*pclComponents, pclLast) < 0 || pclComponents->nGetNbElement() > n)
             continue;
-        bool bNotNull = !pclKey->bIsNullableOnDataBase();
-        for (int c = 0; !bNotNull && c < pclComponents->nGetNbElement(); ++c) {
+        // A key names one row only where none of its components is NULL:
+        // the server keeps any number of rows with a NULL in a unique key.
+        bool bNotNull = true;
+        for (int c = 0; bNotNull && pclKey->bIsNullableOnDataBase() && c < pclComponents->nGetNbElement(); ++c) {
             CNAColumn* pclComponent = (*pclComponents)[c];
             bNotNull = pclExclusions != nullptr ? !pclExclusions->bColumnValuesNullSelected(pclComponent)
                                                 : pclComponent->bValueDefined(0) != 0;

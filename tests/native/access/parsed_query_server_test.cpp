@@ -9,7 +9,8 @@
 //   OFFSET, table aliases, a self-join, ENUM and SET items (ordered by
 //   the member's number) held in memory and browsed in blocks, GROUP BY
 //   a memo (TEXT, JSON, ENUM), and items the host holds inexactly (cp1251
-//   texts shown as '?', a TIMESTAMP(5)) browsed, plainly and under DISTINCT;
+//   texts shown as '?', a TIMESTAMP(5)) browsed, plainly and under DISTINCT,
+//   and a query without ORDER BY whose unique keys order its rows apart;
 // - searches of a query's cp1251 item for letters code page 1252 lacks,
 //   exact and generic, both ways, against the server's own condition, and
 //   of a Unicode item held in memory on a connection without Unicode;
@@ -96,6 +97,11 @@ constexpr const char* kTables[] = {
     "(_utf8mb4 X'D0B5', 3, 'a', '2020-01-01 10:00:00.123456', '2020-01-01 10:00:00.123'), "
     "('a', 4, NULL, NULL, NULL), "
     "(_utf8mb4 X'D0B1', 5, _utf8mb4 X'D081', '2020-01-01 10:00:00.1234', '2020-01-01 10:00:00.12344')",
+    // A nullable unique key orders the rows otherwise than the primary key.
+    "CREATE TABLE qn (id INT NOT NULL, u DATETIME(5) NULL UNIQUE, "
+    "p VARCHAR(8) CHARACTER SET latin1 COLLATE latin1_general_cs NOT NULL PRIMARY KEY)",
+    "INSERT INTO qn VALUES (3, '2020-01-01 10:00:00.123', _utf8mb4 X'C39F'), (11, NULL, 'A'), "
+    "(12, '9999-12-31 23:59:59.99999', 'aB')",
 };
 
 struct Way
@@ -227,6 +233,9 @@ const std::vector<Read>& Reads()
          {{L"s", "SELECT id FROM qk ORDER BY s, k"}, {L"t", "SELECT id FROM qk ORDER BY t, k"}}},
         {"DISTINCT of a cp1251 key", L"SELECT DISTINCT k FROM qk",
          "SELECT CONVERT(k USING latin1) FROM qk ORDER BY k", {}},
+        // Without an order of its own a query is read in the order of the
+        // item its next block goes on by.
+        {"no ORDER BY beside a nullable unique key", L"SELECT x.id, x.u, x.p FROM qn AS x", nullptr, {}},
     };
     return reads;
 }

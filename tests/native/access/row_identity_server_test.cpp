@@ -19,7 +19,8 @@
 //   writes that item only, a modify of nothing sends nothing;
 // - browses, searches and filters by a key holding values the connection
 //   shows as '?', a browse whose order a nullable unique key completes,
-//   exact twins whose unique key (single, or composite) is NULL, zero dates
+//   exact twins whose unique key (single, or composite) is NULL, a
+//   composite unique key with NULL parts browsed by itself, zero dates
 //   of a NOT NULL key (which the server's "IS NULL" finds), and keys on an
 //   ENUM and a SET (ordered by the member's number), in blocks of 1, 2 and
 //   7 rows, both ways: each row once, in the server's
@@ -275,6 +276,14 @@ const std::vector<Case>& Cases()
          "p BINARY(3) NOT NULL PRIMARY KEY, UNIQUE KEY k (s, t))",
          "(1, X'61', 'Ä', X'FF00FF'), (2, NULL, NULL, X''), (5, NULL, NULL, X'4100'), (6, X'62', NULL, X'01')",
          kBoth, {Act::kBrowse}, L"k", nullptr, nullptr, nullptr, "id"},
+        // A composite unique key with NULL parts names no row: a block goes
+        // on among the rows equal to it, by the key that completes it.
+        {"composite unique key with NULL parts browsed by it",
+         "(id INT NOT NULL, s DATETIME(6) NULL, b SMALLINT NULL, c BINARY(3) NOT NULL PRIMARY KEY, "
+         "UNIQUE KEY k (s, b))",
+         "(2, NULL, NULL, 'a'), (1, NULL, NULL, 'A'), (5, '2020-01-01 10:00:00.123', -1, ''), "
+         "(3, '2020-01-01 10:00:00.123', NULL, 'b'), (4, '2020-01-01 10:00:00.123', NULL, 'c')",
+         kUnicode, {Act::kBrowse}, L"k", nullptr, nullptr, nullptr, "id"},
         {"zero dates of a NOT NULL key browsed",
          "(id INT NOT NULL PRIMARY KEY, s DATE NOT NULL, KEY (s))",
          "(1, '0000-00-00'), (2, '2020-01-01'), (3, '0000-00-00'), (4, '1000-01-01'), (5, '2020-01-01')", kUnicode,

@@ -173,10 +173,16 @@ TEST_F(RecordOrder, ACompositeUniqueKeyCompletedByAList)
     EXPECT_EQ(0, m_record->bComposedKeyUniqueNotNullAdded(&list, 2, nullptr));
     CAny one = Int(1);
     Col(L"A")->bSetValue(&one, 0);
+    // A NULL in any component: the server keeps any number of such rows.
+    EXPECT_EQ(0, m_record->bComposedKeyUniqueNotNullAdded(&list, 2, nullptr));
+    Col(L"B")->bSetValue(&one, 0);
     EXPECT_EQ(1, m_record->bComposedKeyUniqueNotNullAdded(&list, 2, nullptr));
-    // With an exclusion list, what it says of the components decides.
+    // With an exclusion list, what it says of the components decides: the
+    // NULL of every one must be excluded.
     EXPECT_EQ(0, m_record->bComposedKeyUniqueNotNullAdded(&list, 2, &exclusions));
     exclusions.bCombineColumnValuesNullSelected(kAnd, Col(L"B"), 0);
+    EXPECT_EQ(0, m_record->bComposedKeyUniqueNotNullAdded(&list, 2, &exclusions));
+    exclusions.bCombineColumnValuesNullSelected(kAnd, Col(L"A"), 0);
     EXPECT_EQ(1, m_record->bComposedKeyUniqueNotNullAdded(&list, 2, &exclusions));
     // Fewer than 2 columns, or a key with more components than the list.
     EXPECT_EQ(0, m_record->bComposedKeyUniqueNotNullAdded(&list, 1, nullptr));
