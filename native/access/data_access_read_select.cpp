@@ -60,9 +60,8 @@ int CNADataAccess::_bEnableRecordLimit(const wchar_t* pszItem)
             // does not tell them apart: no next block goes on after such a
             // row, and the result is read whole as for a table without one.
             const int bUnique = NA_bUniqueNotNull(piItem);
-            const int bUniqueWithNulls = !bUnique && piItem->bUnique();
             piItem->nExternalRelease();
-            if (bFloat || bUniqueWithNulls)
+            if (bFloat)
                 return 0;
             if (bUnique)
                 return 1;

@@ -785,8 +785,6 @@ bool CaseRun::bWrite(const Step& s)
             std::string e = col.name;
             if (n == s.column)
                 e = WriteLiteral(n, s.value);
-            if (n == s.column && bNullableMemo(col) && sHostValue.empty())
-                e = "IF(" + col.name + " IS NULL, NULL, '')";
             else if (col.fraction > 3 && (col.family == Family::DateTime || col.family == Family::Timestamp ||
                                           col.family == Family::Time))
                 e = col.name + " - INTERVAL (MICROSECOND(" + col.name + ") % 1000) MICROSECOND";
@@ -803,6 +801,8 @@ bool CaseRun::bWrite(const Step& s)
                     return bFail("the oracle's SQL fails: " + m_client.sError());
                 e = narrowed->empty() || !(*narrowed)[0][0] ? "NULL" : "_" + sSet + " X'" + *(*narrowed)[0][0] + "'";
             }
+            if (n == s.column && bNullableMemo(col) && sHostValue.empty())
+                e = "IF(" + col.name + " IS NULL, NULL, '')";
             if (!col.serverDefault.empty() && n != s.column)
                 e = "IF(" + col.name + " IS NULL, DEFAULT(" + col.name + "), " + e + ")";
             sColumns += ", " + col.name;
