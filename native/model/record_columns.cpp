@@ -74,16 +74,35 @@ CNAColumn* CNARecord::pclGetNAColumnIdentityNoRef() const
     return nullptr;
 }
 
+namespace {
+
+// Whether the unique key's value in the record names one row: the server
+// keeps any number of rows whose key is NULL, or has a NULL part.
+bool bNamesOneRow(CNAColumn* pclKey)
+{
+    if (!pclKey->bIsComposedKey())
+        return pclKey->bValueDefined(0) != 0;
+    const CNAColumn::CColumnArray* pclComponents = pclKey->pclGetTabComponent();
+    if (pclComponents == nullptr || pclComponents->nGetNbElement() == 0)
+        return false;
+    for (int n = 0; n < pclComponents->nGetNbElement(); ++n)
+        if ((*pclComponents)[n] == nullptr || !(*pclComponents)[n]->bValueDefined(0))
+            return false;
+    return true;
+}
+
+}  // namespace
+
 CNAColumn* CNARecord::pclGetUniqueKeyNotNullNoRef()
 {
-    if (m_pclUniqueKeyColumn != nullptr && m_pclUniqueKeyColumn->bValueDefined(0))
+    if (m_pclUniqueKeyColumn != nullptr && bNamesOneRow(m_pclUniqueKeyColumn))
         return m_pclUniqueKeyColumn;
     CNAColumn* pclFirstOrder = pclGetColumnOrderNoRef(0);
-    if (pclFirstOrder != nullptr && pclFirstOrder->bIsUnique() && pclFirstOrder->bValueDefined(0))
+    if (pclFirstOrder != nullptr && pclFirstOrder->bIsUnique() && bNamesOneRow(pclFirstOrder))
         return pclFirstOrder;
     for (int i = 0; i < m_tabColumns.nGetNbElement(); ++i) {
         CNAColumn* pclColumn = m_tabColumns[i];
-        if (pclColumn->bIsUnique() && pclColumn->bValueDefined(0))
+        if (pclColumn->bIsUnique() && bNamesOneRow(pclColumn))
             return pclColumn;
     }
     return nullptr;

@@ -811,6 +811,12 @@ bool CaseRun::bWrite(const Step& s)
         sShadowSql = "INSERT INTO " + m_sShadow + " (" + sColumns + ") SELECT " + sValues + " FROM " + m_sShadow +
                      sWhere;
     }
+    // Twins that a write has told apart share their rid: the host stands
+    // on one of them, which the rid cannot tell. Listed before the change,
+    // which may delete one.
+    std::vector<std::string> twins;
+    if (!bTwinConditions(nRid, &twins))
+        return false;
     if (!m_client.bExecute("START TRANSACTION"))
         return bFail("the oracle's transaction: " + m_client.sError());
     const bool bShadowDone = m_client.bExecute(sShadowSql);
@@ -828,13 +834,9 @@ bool CaseRun::bWrite(const Step& s)
     unsigned nId = 0;
     bool bOk = true;
     if (bDone == 1) {
-        // Twins that a write has told apart share their rid: the host
-        // stands on one of them, which the rid cannot tell. The write must
-        // leave the table as the same change of one of them does.
-        std::vector<std::string> twins;
-        if (bShadowDone && !bTablesSame() && !bTwinConditions(nRid, &twins))
-            return false;
-        if (!twins.empty()) {
+        // The write must leave the table as the same change of one of the
+        // twins does.
+        if (bShadowDone && !bTablesSame() && !twins.empty()) {
             (void)m_client.bExecute("ROLLBACK");
             bool bFound = false;
             for (const std::string& sTwin : twins) {

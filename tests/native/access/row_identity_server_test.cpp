@@ -233,6 +233,13 @@ const std::vector<Case>& Cases()
          nullptr, 1, 1, true},
         // Integers keep nothing of the server's: an added copy is named by
         // its items as written, on every server (either twin may go).
+        // A unique key with a NULL part names no row: the copy is not
+        // taken for the row it was copied from.
+        {"added copy beside a composite unique key with a NULL part",
+         "(tag CHAR(1), y INT, t TIMESTAMP(5) NULL, x BIGINT UNSIGNED NULL, w INT, UNIQUE KEY k (t, x))",
+         "('p', 1, NULL, 7, 0)", kUnicode, {Act::kAddModify, Act::kAddDelete}, L"tag", nullptr, nullptr, "1",
+         "tag, y, CAST(t AS CHAR), x, w", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, L"y", L"2",
+         1, 1, false},
         {"added copy of integers without a key", "(x INT, w INT)", "(1, 0)", kUnicode | kOlder,
          {Act::kAddModify, Act::kAddDelete}, L"x", nullptr, nullptr, "1", "x, w", nullptr, nullptr, nullptr,
          nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 1, 1, false},
