@@ -160,6 +160,9 @@ public:
     const wchar_t* pszGetFormatedOriginalName() const { return m_csFormatedOriginalName.pszGet(); }
     const wchar_t* pszGetFormatedSelectName(int bFlag);
     CColumnArray* pclGetTabComponent() const { return m_pclComponents; }
+    // A composite key's every part holds a value: only then does a unique
+    // one name one row (the server keeps any number with a NULL part).
+    int bEveryComponentDefined() const;
     // Whether the column is the record's column of one of the item's
     // components.
     int bIsComposedKeyComponent(const CNAColumn* pclColumn) const;

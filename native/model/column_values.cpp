@@ -200,6 +200,16 @@ int CNAColumn::bValueDefined(unsigned nFlags)
     return bPlainValueDefined();
 }
 
+int CNAColumn::bEveryComponentDefined() const
+{
+    if (m_pclComponents == nullptr || m_pclComponents->nGetNbElement() == 0)
+        return 0;
+    for (int n = 0; n < m_pclComponents->nGetNbElement(); ++n)
+        if ((*m_pclComponents)[n] == nullptr || !(*m_pclComponents)[n]->bValueDefined(0))
+            return 0;
+    return 1;
+}
+
 int CNAColumn::bOriginalValueDefined()
 {
     return _bDefinedIn(_pclOriginalBuffer(), 0);

@@ -80,15 +80,7 @@ namespace {
 // keeps any number of rows whose key is NULL, or has a NULL part.
 bool bNamesOneRow(CNAColumn* pclKey)
 {
-    if (!pclKey->bIsComposedKey())
-        return pclKey->bValueDefined(0) != 0;
-    const CNAColumn::CColumnArray* pclComponents = pclKey->pclGetTabComponent();
-    if (pclComponents == nullptr || pclComponents->nGetNbElement() == 0)
-        return false;
-    for (int n = 0; n < pclComponents->nGetNbElement(); ++n)
-        if ((*pclComponents)[n] == nullptr || !(*pclComponents)[n]->bValueDefined(0))
-            return false;
-    return true;
+    return pclKey->bIsComposedKey() ? pclKey->bEveryComponentDefined() != 0 : pclKey->bValueDefined(0) != 0;
 }
 
 }  // namespace

@@ -81,19 +81,6 @@ size_t nStripMaximum(std::string* psAnsi, std::wstring* psWide, bool bWide)
     return n;
 }
 
-// Whether every component of a composite key holds a value: the server keeps
-// any number of rows with a NULL in a unique key, which then names none.
-bool bEveryComponentDefined(const CNAColumn* pclComposite)
-{
-    const CNARecherche::CColumnArray* pclComponents = pclComposite->pclGetTabComponent();
-    if (pclComponents == nullptr || pclComponents->nGetNbElement() == 0)
-        return false;
-    for (int n = 0; n < pclComponents->nGetNbElement(); ++n)
-        if ((*pclComponents)[n] == nullptr || !(*pclComponents)[n]->bValueDefined(0))
-            return false;
-    return true;
-}
-
 }  // namespace
 
 // --- Value tests -------------------------------------------------------------------
@@ -578,7 +565,7 @@ CNAExpression* CNARecherche::_pclAddExpression(CNARecord* pclRecord, INAItemDesc
     int bEndMin = 0;
     int bEndMax = 0;
     unsigned nFlags = nOptions;
-    if (!bRecord || (pclColumn->bIsUnique() && pclColumn->bIsComposedKey() && bEveryComponentDefined(pclColumn))) {
+    if (!bRecord || (pclColumn->bIsUnique() && pclColumn->bIsComposedKey() && pclColumn->bEveryComponentDefined())) {
         pclComponents = pclColumn->pclGetTabComponent();
         pclComposite = pclColumn;
         if (!bRecord)

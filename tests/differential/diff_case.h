@@ -173,7 +173,7 @@ struct Case
 {
     uint64_t seed = 0;
     int index = 0;
-    bool openFaults = false;  // drawn with the shapes the driver still gets wrong
+    bool openFaults = false;  // drawn with twins in place of rows, unique keys' NULLs at random
     std::vector<Column> columns;  // rid is not among them
     std::vector<Key> keys;
     std::vector<Row> rows;
@@ -191,7 +191,7 @@ struct Keep
 };
 
 // The case of this seed and index, drawn afresh; with bOpenFaults also the
-// shapes the driver is known to get wrong still (docs/differential.md).
+// shapes the fixed seeds leave as they were (docs/differential.md).
 Case Draw(uint64_t nSeed, int nIndex, bool bOpenFaults);
 // The case cut to what keep keeps: dropped columns leave the keys, the
 // query's elements and the steps that name them.

@@ -227,7 +227,7 @@ Column DrawColumn(Rng& rng)
 
 // The shapes the driver still gets wrong (see docs/differential.md) are
 // left out unless the open faults are asked for.
-void DrawKeys(Rng& rng, Case& c, bool bOpenFaults)
+void DrawKeys(Rng& rng, Case& c)
 {
     std::vector<int> indexable;
     for (size_t i = 0; i < c.columns.size(); ++i) {
@@ -317,13 +317,6 @@ void DrawRows(Rng& rng, Case& c, bool bOpenFaults)
             int nValue = bNull && !bUniquePart ? -1 : Pick(rng, static_cast<int>(col.values.size()));
             if (bNull)
                 nValue = -1;
-            // A query's next block after a zero date of a NOT NULL column
-            // keeps its NULL rows, and the server's IS NULL finds the zero
-            // date again.
-            // (A generated column has no values of its own.)
-            if (!bOpenFaults && c.query && nValue >= 0 && static_cast<size_t>(nValue) < col.values.size() &&
-                col.values[static_cast<size_t>(nValue)] == "'0000-00-00'")
-                nValue = 0;
             row.values.push_back(nValue);
         }
         c.rows.push_back(row);
@@ -353,7 +346,7 @@ bool bDoublable(const Column& col)
     return bIntegerColumn(col) && col.type.rfind("BIGINT", 0) != 0;
 }
 
-void DrawQuery(Rng& rng, Case& c, bool bOpenFaults)
+void DrawQuery(Rng& rng, Case& c)
 {
     QuerySpec& q = c.spec;
     q.way = static_cast<QuerySpec::Way>(Pick(rng, 3));
@@ -364,12 +357,6 @@ void DrawQuery(Rng& rng, Case& c, bool bOpenFaults)
     if (Chance(rng, 12)) {
         q.grouping = Chance(rng, 50) ? QuerySpec::Distinct : QuerySpec::GroupBy;
         q.groupColumn = Pick(rng, static_cast<int>(c.columns.size()));
-        // Grouped by other than a memo, the execution object reads a row
-        // twice from the last.
-        const Column& group = c.columns[static_cast<size_t>(q.groupColumn)];
-        const bool bMemo = !group.bIndexable() || group.family == Family::Enum || group.family == Family::Set;
-        if (!bOpenFaults && q.way == QuerySpec::Execution && !bMemo)
-            q.way = QuerySpec::Slot16;
         return;
     }
     q.allColumns = Chance(rng, 50);
@@ -518,13 +505,13 @@ Case Draw(uint64_t nSeed, int nIndex, bool bOpenFaults)
     for (size_t n = 0; n < c.columns.size(); ++n)
         c.columns[n].name = "c" + std::to_string(n + 1);
     // a generated column names the column it was drawn from by its place
-    DrawKeys(rng, c, bOpenFaults);
+    DrawKeys(rng, c);
     DrawRows(rng, c, bOpenFaults);
     c.connection.tcp = Chance(rng, 30);
     c.connection.unicode = Chance(rng, 75);
     c.connection.cacheSize = OneOf(rng, std::vector<int>{0, 1, 2, 3, 7, 100});
     if (c.query)
-        DrawQuery(rng, c, bOpenFaults);
+        DrawQuery(rng, c);
     const int nSteps = 3 + Pick(rng, 12);
     for (int n = 0; n < nSteps; ++n)
         c.steps.push_back(DrawStep(rng, c, n));

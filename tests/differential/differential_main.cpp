@@ -10,7 +10,8 @@
 // FILE holds the assignments scripts/mariadb start prints. Each seed runs
 // N cases (index 0 to N-1), or, without --cases, cases until M minutes
 // have passed; with both, M only caps the run. --open-faults also draws
-// the shapes the driver still gets wrong. The last line is the tally,
+// exact twins in place of rows, and unique keys' NULLs at random (shapes
+// the fixed seeds leave as they were). The last line is the tally,
 // "differential: N passed, M failed"; the exit status is 0 when no case
 // failed and at least one ran.
 #include <unistd.h>
