@@ -730,6 +730,48 @@ bool CaseRun::bWrite(const Step& s)
         std::printf("    trace: then '%s'\n", sAfter.c_str());
     }
 
+    // An add: what the record holds of the row read, written back; each
+    // of twins told apart holds its own.
+    auto AddSql = [&](const std::string& sFrom, std::string* pSql) -> bool {
+        std::vector<int> itemColumns;
+        if (m_c.query)
+            itemColumns = QueryItemColumns(m_c);
+        std::string sColumns = "rid", sValues = std::to_string(s.rid);
+        for (size_t i = 0; i < m_c.columns.size(); ++i) {
+            const Column& col = m_c.columns[i];
+            const int n = static_cast<int>(i);
+            if (!col.generated.empty() ||
+                (m_c.query && std::find(itemColumns.begin(), itemColumns.end(), n) == itemColumns.end()))
+                continue;
+            std::string e = col.name;
+            if (n == s.column)
+                e = WriteLiteral(n, s.value);
+            else if (col.fraction > 3 && (col.family == Family::DateTime || col.family == Family::Timestamp ||
+                                          col.family == Family::Time))
+                e = col.name + " - INTERVAL (MICROSECOND(" + col.name + ") % 1000) MICROSECOND";
+            else if ((col.family == Family::Char || col.family == Family::Text) &&
+                     (col.eightBit || !m_c.connection.unicode)) {
+                // As the host's item holds it: what code page 1252 lacks as '?'. The server's SELECT
+                // converts what its strict INSERT would refuse.
+                const std::string cs = col.type.substr(col.type.find("CHARACTER SET ") + 14);
+                const std::string sSet = cs.substr(0, cs.find(' '));
+                const auto narrowed = m_client.Query("SELECT HEX(CONVERT(CONVERT(" + col.name +
+                                                     " USING latin1) USING " + sSet + ")) FROM " + m_sShadow +
+                                                     sFrom);
+                if (!narrowed)
+                    return bFail("the oracle's SQL fails: " + m_client.sError());
+                e = narrowed->empty() || !(*narrowed)[0][0] ? "NULL" : "_" + sSet + " X'" + *(*narrowed)[0][0] + "'";
+            }
+            if (n == s.column && bNullableMemo(col) && sHostValue.empty())
+                e = "IF(" + col.name + " IS NULL, NULL, '')";
+            if (!col.serverDefault.empty() && n != s.column)
+                e = "IF(" + col.name + " IS NULL, DEFAULT(" + col.name + "), " + e + ")";
+            sColumns += ", " + col.name;
+            sValues += ", " + e;
+        }
+        *pSql = "INSERT INTO " + m_sShadow + " (" + sColumns + ") SELECT " + sValues + " FROM " + m_sShadow + sFrom;
+        return true;
+    };
     // The same change on the shadow, in a transaction.
     // sUpdateSql: the change itself, where sShadowSql judges it no change
     // by the first row of the rid, which among twins need not be the
@@ -771,45 +813,8 @@ bool CaseRun::bWrite(const Step& s)
                 sShadowSql = "DO 0";
         }
     } else {
-        // What the record holds of the row read, written back.
-        std::vector<int> itemColumns;
-        if (m_c.query)
-            itemColumns = QueryItemColumns(m_c);
-        std::string sColumns = "rid", sValues = std::to_string(s.rid);
-        for (size_t i = 0; i < m_c.columns.size(); ++i) {
-            const Column& col = m_c.columns[i];
-            const int n = static_cast<int>(i);
-            if (!col.generated.empty() ||
-                (m_c.query && std::find(itemColumns.begin(), itemColumns.end(), n) == itemColumns.end()))
-                continue;
-            std::string e = col.name;
-            if (n == s.column)
-                e = WriteLiteral(n, s.value);
-            else if (col.fraction > 3 && (col.family == Family::DateTime || col.family == Family::Timestamp ||
-                                          col.family == Family::Time))
-                e = col.name + " - INTERVAL (MICROSECOND(" + col.name + ") % 1000) MICROSECOND";
-            else if ((col.family == Family::Char || col.family == Family::Text) &&
-                     (col.eightBit || !m_c.connection.unicode)) {
-                // As the host's item holds it: what code page 1252 lacks as '?'. The server's SELECT
-                // converts what its strict INSERT would refuse.
-                const std::string cs = col.type.substr(col.type.find("CHARACTER SET ") + 14);
-                const std::string sSet = cs.substr(0, cs.find(' '));
-                const auto narrowed = m_client.Query("SELECT HEX(CONVERT(CONVERT(" + col.name +
-                                                     " USING latin1) USING " + sSet + ")) FROM " + m_sShadow +
-                                                     sWhere);
-                if (!narrowed)
-                    return bFail("the oracle's SQL fails: " + m_client.sError());
-                e = narrowed->empty() || !(*narrowed)[0][0] ? "NULL" : "_" + sSet + " X'" + *(*narrowed)[0][0] + "'";
-            }
-            if (n == s.column && bNullableMemo(col) && sHostValue.empty())
-                e = "IF(" + col.name + " IS NULL, NULL, '')";
-            if (!col.serverDefault.empty() && n != s.column)
-                e = "IF(" + col.name + " IS NULL, DEFAULT(" + col.name + "), " + e + ")";
-            sColumns += ", " + col.name;
-            sValues += ", " + e;
-        }
-        sShadowSql = "INSERT INTO " + m_sShadow + " (" + sColumns + ") SELECT " + sValues + " FROM " + m_sShadow +
-                     sWhere;
+        if (!AddSql(sWhere, &sShadowSql))
+            return false;
     }
     // Twins that a write has told apart share their rid: the host stands
     // on one of them, which the rid cannot tell. Listed before the change,
@@ -845,6 +850,8 @@ bool CaseRun::bWrite(const Step& s)
                 if (nAt == std::string::npos || !m_client.bExecute("START TRANSACTION"))
                     break;
                 sSql.replace(nAt, sWhere.size(), sTwin);
+                if (s.op == Op::Add && !AddSql(sTwin, &sSql))
+                    return false;
                 bFound = m_client.bExecute(sSql) && bTablesSame();
                 if (bFound)
                     break;
