@@ -63,6 +63,13 @@ struct Ranked
     std::vector<long> ranks;  // each row's rank (rows whose rid repeats may differ once written)
 };
 
+bool bCollatedOrder(const QuerySpec& q)
+{
+    return std::any_of(q.order.begin(), q.order.end(), [](const QuerySpec::Order& o) {
+        return o.form == QuerySpec::Order::Collate || o.form == QuerySpec::Order::CollateExpr;
+    });
+}
+
 }  // namespace
 
 namespace {
@@ -95,6 +102,10 @@ private:
     bool bRanked(const std::string& sSql, Ranked* pRanked, bool bWithRanks = true);
     bool bCheckRows(const std::vector<int>& host, const Ranked& server, bool bOrdered, bool bBackward,
                     const std::string& sWhat);
+    // Why the host's rids are not the server's rows in their ranks' order
+    // (empty when they are).
+    static std::string RowsDisagree(const std::vector<int>& host, const Ranked& server, bool bOrdered,
+                                    bool bBackward);
     bool bTablesAgree(const std::string& sAfter);
     // Whether the table and its shadow hold the same rows, byte for byte.
     bool bTablesSame();
@@ -357,13 +368,19 @@ bool CaseRun::bServerInt(const std::string& sSql, long* pn)
 bool CaseRun::bCheckRows(const std::vector<int>& host, const Ranked& server, bool bOrdered, bool bBackward,
                          const std::string& sWhat)
 {
+    const std::string sWhy = RowsDisagree(host, server, bOrdered, bBackward);
+    return sWhy.empty() || bFail(sWhat + ": " + sWhy);
+}
+
+std::string CaseRun::RowsDisagree(const std::vector<int>& host, const Ranked& server, bool bOrdered, bool bBackward)
+{
     std::vector<int> a = host, b = server.rids;
     std::sort(a.begin(), a.end());
     std::sort(b.begin(), b.end());
     if (a != b)
-        return bFail(sWhat + ": the host reads rids " + Join(host) + ", the server's rows are " + Join(server.rids));
+        return "the host reads rids " + Join(host) + ", the server's rows are " + Join(server.rids);
     if (!bOrdered)
-        return true;
+        return {};
     // Each rid the host read stands for one of the server's rows of that
     // rid (twins share one), taken so that the ranks never go back: the
     // lowest rank that does not (the highest, backwards).
@@ -381,12 +398,11 @@ bool CaseRun::bCheckRows(const std::vector<int>& host, const Ranked& server, boo
                 --it;
         }
         if (it == ranks.end())
-            return bFail(sWhat + ": the host reads rids " + Join(host) + " out of the server's order " +
-                         Join(server.rids));
+            return "the host reads rids " + Join(host) + " out of the server's order " + Join(server.rids);
         nBefore = *it;
         ranks.erase(it);
     }
-    return true;
+    return {};
 }
 
 bool CaseRun::bTablesSame()
@@ -540,7 +556,20 @@ bool CaseRun::bRead(const Step& s)
                                               : "SELECT q.rid FROM (" + sBase + ") q";
             if (!bRanked(sSql, &server))
                 return false;
-            return bCheckRows(rids, server, bOrdered, s.backward, sWhat);
+            const std::string sWhy = RowsDisagree(rids, server, bOrdered, s.backward);
+            if (sWhy.empty())
+                return true;
+            // A COLLATE in ORDER BY can sort blank twins apart that the
+            // window's rank, like `=`, holds equal (PAD SPACE): the rows of
+            // the query's own text, in the server's order, answer too.
+            Ranked sorted;
+            if (bOrdered && bCollatedOrder(q) && bRanked(sBase, &sorted, false)) {
+                if (s.backward)
+                    std::reverse(sorted.rids.begin(), sorted.rids.end());
+                if (rids == sorted.rids)
+                    return true;
+            }
+            return bFail(sWhat + ": " + sWhy);
         }
         if (!bRanked("SELECT q.rid, DENSE_RANK() OVER (ORDER BY " + QueryItemOrder(s.item) + ") FROM (" + sBase +
                          ") q",

@@ -50,6 +50,8 @@ constexpr eNA_PARSEDIRECTION kFirst = static_cast<eNA_PARSEDIRECTION>(0);
 constexpr eNA_PARSEDIRECTION kLast = static_cast<eNA_PARSEDIRECTION>(1);
 constexpr eNA_PARSEDIRECTION kNext = static_cast<eNA_PARSEDIRECTION>(2);
 constexpr eNA_PARSEDIRECTION kPrevious = static_cast<eNA_PARSEDIRECTION>(3);
+// Mode bit of a query sent to the server as it stands.
+constexpr unsigned kAsWritten = 4;
 constexpr unsigned kMayModify = 8;
 constexpr unsigned kWriteOnJoin = 8;
 constexpr unsigned kNoSingleSourceRow = 100;
@@ -102,6 +104,10 @@ constexpr const char* kTables[] = {
     "p VARCHAR(8) CHARACTER SET latin1 COLLATE latin1_general_cs NOT NULL PRIMARY KEY)",
     "INSERT INTO qn VALUES (3, '2020-01-01 10:00:00.123', _utf8mb4 X'C39F'), (11, NULL, 'A'), "
     "(12, '9999-12-31 23:59:59.99999', 'aB')",
+    // Blank twins a PAD SPACE collation holds equal, told apart by a DOUBLE.
+    "CREATE TABLE qp (id INT NOT NULL, d DOUBLE NULL, s VARCHAR(8) CHARACTER SET latin1 COLLATE latin1_bin NULL)",
+    "INSERT INTO qp VALUES (1, 0.30000000000000004, 'a'), (9, 0.1, 'a '), (4, 0.2, 'a  '), (5, NULL, 'A'), "
+    "(6, 0.5, NULL)",
 };
 
 struct Way
@@ -164,6 +170,7 @@ struct Read
     const char* pszOrder;
     std::vector<std::pair<const wchar_t*, const char*>> browses;
     const wchar_t* pszKey = nullptr;
+    bool bAsWritten = false;  // sent to the server as it stands
 };
 
 const std::vector<Read>& Reads()
@@ -236,6 +243,17 @@ const std::vector<Read>& Reads()
         // Without an order of its own a query is read in the order of the
         // item its next block goes on by.
         {"no ORDER BY beside a nullable unique key", L"SELECT x.id, x.u, x.p FROM qn AS x", nullptr, {}},
+        // Blank twins equal in their collation, ordered by the server as it
+        // will (a COLLATE sorts them apart) and told apart by a DOUBLE, read
+        // in blocks and sent as written.
+        {"COLLATE then a position, blank twins", L"SELECT id, d, s FROM qp ORDER BY s COLLATE latin1_bin, 2",
+         "SELECT id FROM qp ORDER BY s COLLATE latin1_bin, d", {}},
+        {"a PAD SPACE text then a DOUBLE, blank twins", L"SELECT id, d, s FROM qp ORDER BY s, d DESC",
+         "SELECT id FROM qp ORDER BY s, d DESC", {{L"d", "SELECT id FROM qp ORDER BY d DESC"}}},
+        {"sent as written, COLLATE then a position", L"SELECT id, d, s FROM qp ORDER BY s COLLATE latin1_bin, 2",
+         "SELECT id FROM qp ORDER BY s COLLATE latin1_bin, d", {}, nullptr, true},
+        {"sent as written, ORDER BY a PAD SPACE text then a DOUBLE", L"SELECT id, d, s FROM qp ORDER BY s, d DESC",
+         "SELECT id FROM qp ORDER BY s, d DESC", {}, nullptr, true},
     };
     return reads;
 }
@@ -584,7 +602,7 @@ void ParsedQueries::RunRead(const Read& read, const Way& way, unsigned long dwCo
 {
     StandinConnectionDescription& host = Host(Keys(L"", way.pszBlocks));
     StandinContext& context = Context(1, dwContext);
-    INATable* piTable = Run(way.bExecution, host, context, Parse(host, read.pszText), 0);
+    INATable* piTable = Run(way.bExecution, host, context, Parse(host, read.pszText), read.bAsWritten ? kAsWritten : 0);
     ASSERT_NE(nullptr, piTable);
     INADataSourceDescription* piSource = piTable->piGetDataSourceDescription();
     ASSERT_NE(nullptr, piSource);
