@@ -63,10 +63,12 @@ struct Ranked
     std::vector<long> ranks;  // each row's rank (rows whose rid repeats may differ once written)
 };
 
-bool bCollatedOrder(const QuerySpec& q)
+// Whether a query orders by a text expression (a COLLATE, LOWER()).
+bool bTextExpressionOrder(const QuerySpec& q)
 {
     return std::any_of(q.order.begin(), q.order.end(), [](const QuerySpec::Order& o) {
-        return o.form == QuerySpec::Order::Collate || o.form == QuerySpec::Order::CollateExpr;
+        return o.form == QuerySpec::Order::Collate || o.form == QuerySpec::Order::CollateExpr ||
+               o.form == QuerySpec::Order::Lower;
     });
 }
 
@@ -559,11 +561,12 @@ bool CaseRun::bRead(const Step& s)
             const std::string sWhy = RowsDisagree(rids, server, bOrdered, s.backward);
             if (sWhy.empty())
                 return true;
-            // A COLLATE in ORDER BY can sort blank twins apart that the
-            // window's rank, like `=`, holds equal (PAD SPACE): the rows of
-            // the query's own text, in the server's order, answer too.
+            // The server's ORDER BY of a text expression (a COLLATE,
+            // LOWER()) can sort blank twins apart ('a' before 'a ') that
+            // the window's rank, like `=`, holds equal (PAD SPACE): the rows
+            // of the query's own text, in the server's order, answer too.
             Ranked sorted;
-            if (bOrdered && bCollatedOrder(q) && bRanked(sBase, &sorted, false)) {
+            if (bOrdered && bTextExpressionOrder(q) && bRanked(sBase, &sorted, false)) {
                 if (s.backward)
                     std::reverse(sorted.rids.begin(), sorted.rids.end());
                 if (rids == sorted.rids)
@@ -926,9 +929,14 @@ bool CaseRun::bForeign(const Step& s)
     std::string sSql;
     const Column& col = m_c.columns[static_cast<size_t>(s.column)];
     std::string sColumns = "rid";
+    // The row copied is the first by every column's bytes: the same in the
+    // table and its shadow, where a write may have changed either of twins.
+    std::string sBytes = "rid";
     for (const Column& c : m_c.columns)
-        if (c.generated.empty())
+        if (c.generated.empty()) {
             sColumns += ", " + c.name;
+            sBytes += ", CAST(" + c.name + " AS BINARY)";
+        }
     for (const std::string& sTable : {m_sTable, m_sShadow}) {
         if (s.foreign == 0)
             sSql = "UPDATE IGNORE " + sTable + " SET " + col.name + " = " + col.values[static_cast<size_t>(s.value)] +
@@ -937,7 +945,7 @@ bool CaseRun::bForeign(const Step& s)
             sSql = "DELETE FROM " + sTable + " WHERE rid = " + std::to_string(s.rid);
         else
             sSql = "INSERT IGNORE INTO " + sTable + " (" + sColumns + ") SELECT " + std::to_string(s.rid) +
-                   sColumns.substr(3) + " FROM " + sTable + " ORDER BY rid LIMIT 1";
+                   sColumns.substr(3) + " FROM " + sTable + " ORDER BY " + sBytes + " LIMIT 1";
         if (!m_client.bExecute(sSql))
             return bFail("the second connection's write fails: " + m_client.sError() + " in " + sSql);
     }
