@@ -352,10 +352,13 @@ int CNAStatement::_FormatORDERBYList(CNAColumn* pclColumn, int bKeepOrder, CSQLP
                 continue;
             if (pclOrder->bIsMemo() && !bMemoSort)
                 continue;
-            // The unique key the next block goes on by orders the rows too,
-            // a memo of the host's as it may be (an ENUM, a SET).
+            // A unique key orders the rows too, a memo of the host's as it
+            // may be (an ENUM, a SET): a next block goes on past the row
+            // read by the record's unique keys in this order, up to the
+            // first that names it, or by the best parse item.
             if (pclQuery != nullptr &&
-                (bAsWritten || (pclQuery->bRubriqueSourceIsMemo(pclOrder) && !_bIsBestParseColumn(pclOrder))))
+                (bAsWritten || (pclQuery->bRubriqueSourceIsMemo(pclOrder) && !pclOrder->bIsUnique() &&
+                                !_bIsBestParseColumn(pclOrder))))
                 continue;
             if (!bKeyword && (pclQuery == nullptr || pclQuery->piGetRubriqueClauseOrder(pclOrder) != nullptr))
                 continue;

@@ -10,7 +10,9 @@
 //   the member's number) held in memory and browsed in blocks, GROUP BY
 //   a memo (TEXT, JSON, ENUM), and items the host holds inexactly (cp1251
 //   texts shown as '?', a TIMESTAMP(5)) browsed, plainly and under DISTINCT,
-//   and a query without ORDER BY whose unique keys order its rows apart;
+//   a query without ORDER BY whose unique keys order its rows apart, and
+//   ties of a browsed item completed by a nullable ENUM unique key and a
+//   YEAR primary key holding 0;
 // - searches of a query's cp1251 item for letters code page 1252 lacks,
 //   exact and generic, both ways, against the server's own condition, and
 //   of a Unicode item held in memory on a connection without Unicode;
@@ -78,6 +80,12 @@ constexpr const char* kTables[] = {
     "CREATE TABLE qky (id INT NOT NULL, y YEAR NULL, d DATE NOT NULL, PRIMARY KEY (d), UNIQUE KEY ky (y))",
     "INSERT INTO qky VALUES (5, NULL, '9999-12-31'), (6, 2155, '2020-01-02'), (7, 1901, '2020-01-03'), "
     "(8, NULL, '2021-05-05')",
+    // A nullable ENUM unique key before a YEAR primary key holding 0, ties
+    // in the DATE browsed by.
+    "CREATE TABLE qye (id INT NOT NULL, d DATE NULL, e ENUM('x','y','zz','') NULL, y YEAR NOT NULL, "
+    "PRIMARY KEY (y), UNIQUE KEY ke (e))",
+    "INSERT INTO qye VALUES (7, '1000-01-01', '', 0), (13, '1000-01-01', 'y', 1901), (4, '1000-01-01', NULL, 2000), "
+    "(5, '1000-01-01', NULL, 1999), (6, '2020-02-02', 'x', 2155), (8, '1000-01-01', 'zz', 2001)",
     // Memos the server groups by (an empty table too).
     "CREATE TABLE qm (id INT PRIMARY KEY, m TEXT, j JSON, e ENUM('x', 'y'))",
     "INSERT INTO qm VALUES (1, 'b', '\"x\"', 'y'), (2, 'a', '\"x\"', 'x'), (3, 'b', '1', 'y'), (4, NULL, NULL, NULL), "
@@ -230,6 +238,13 @@ const std::vector<Read>& Reads()
          {{L"st", "SELECT id FROM qks ORDER BY st"}}},
         {"a unique key with NULLs before the primary key", L"SELECT id, y, d FROM qky",
          "SELECT id FROM qky ORDER BY d", {{L"y", "SELECT id FROM qky ORDER BY y, d"}}},
+        // Ties go on by the unique keys in the record's order, the ENUM the
+        // host holds as a memo too: the ORDER BY names them alike.
+        {"ties in a DATE before an ENUM unique key and a YEAR 0 primary key",
+         L"SELECT x.id, x.d, x.e, x.y FROM qye AS x", "SELECT id FROM qye ORDER BY y",
+         {{L"d", "SELECT id FROM qye ORDER BY d, e, y"},
+          {L"e", "SELECT id FROM qye ORDER BY e, y"},
+          {L"y", "SELECT id FROM qye ORDER BY y"}}},
         {"GROUP BY a TEXT", L"SELECT m, COUNT(*) AS n FROM qm GROUP BY m", nullptr, {}, L"n"},
         {"GROUP BY a JSON, table alias", L"SELECT x.j, COUNT(*) AS n FROM qm x GROUP BY x.j", nullptr, {}, L"n"},
         {"GROUP BY an ENUM", L"SELECT e, COUNT(*) AS n FROM qm GROUP BY e", nullptr, {}, L"n"},

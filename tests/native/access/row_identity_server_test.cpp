@@ -21,7 +21,8 @@
 //   shows as '?', a browse whose order a nullable unique key completes,
 //   exact twins whose unique key (single, or composite) is NULL, a
 //   composite unique key with NULL parts browsed by itself, zero dates
-//   of a NOT NULL key (which the server's "IS NULL" finds), and keys on an
+//   of a NOT NULL key (which the server's "IS NULL" finds), ties completed
+//   by a nullable ENUM unique key and a YEAR primary key holding 0, keys on an
 //   ENUM and a SET (ordered by the member's number), in blocks of 1, 2 and
 //   7 rows, both ways: each row once, in the server's
 //   order, and the browse ends.
@@ -291,6 +292,12 @@ const std::vector<Case>& Cases()
          "(2, NULL, NULL, 'a'), (1, NULL, NULL, 'A'), (5, '2020-01-01 10:00:00.123', -1, ''), "
          "(3, '2020-01-01 10:00:00.123', NULL, 'b'), (4, '2020-01-01 10:00:00.123', NULL, 'c')",
          kUnicode, {Act::kBrowse}, L"k", nullptr, nullptr, nullptr, "id"},
+        {"ties of a key before a nullable ENUM unique key and a YEAR 0 primary key",
+         "(id INT NOT NULL, s DATE NULL, e ENUM('x','y','zz','') NULL, y YEAR NOT NULL, PRIMARY KEY (y), "
+         "UNIQUE KEY (e), KEY (s))",
+         "(1, '1000-01-01', NULL, 0), (2, '1000-01-01', 'y', 1901), (3, '1000-01-01', '', 1999), "
+         "(4, '1000-01-01', NULL, 2000), (5, '1000-01-01', 'x', 2001), (6, '2020-01-01', 'zz', 2155)",
+         kBoth, {Act::kBrowse}, L"s", nullptr, nullptr, nullptr, "id"},
         {"zero dates of a NOT NULL key browsed",
          "(id INT NOT NULL PRIMARY KEY, s DATE NOT NULL, KEY (s))",
          "(1, '0000-00-00'), (2, '2020-01-01'), (3, '0000-00-00'), (4, '1000-01-01'), (5, '2020-01-01')", kUnicode,
