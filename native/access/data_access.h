@@ -585,6 +585,9 @@ public:
     int bRecordDeleted(int nId);
     // The item's value in a record save; 0 when it cannot be read.
     int _bGetItemValueInRecordSave(CAny* pclValue, int nId, INAItemDescription* piItem);
+    // A new row holding a record save, with one reference for the caller;
+    // null when it cannot be made (no memory, the error set) or read.
+    CNARecordValue* _pclGetRecordSaveCopy(int nId);
     // A cache told of the update of the current record (its row as read
     // replaced by its new values); the row's index in the cache, or -1.
     int nUpdateRecordInCache(NA_WRITEPARSEFLAGS nFlags, CNARecordCache* pclCache);

@@ -11,6 +11,7 @@
 #include "native/model/na_data_source_description.h"
 #include "native/model/na_item_description.h"
 #include "native/model/record.h"
+#include "native/model/record_value.h"
 
 int CNADataAccess::_bGetMemoColumn(unsigned nMemo, INAItemDescription** ppiItem, CNAColumn** ppclColumn)
 {
@@ -67,9 +68,22 @@ int CNADataAccess::_bSetBLOB(INAItemDescription* piItem, const CAny* pclValue)
 {
     CNAColumn* pclColumn =
         piItem != nullptr && m_pclCurrentRecord != nullptr ? m_pclCurrentRecord->pclGetColumnNoRef(piItem) : nullptr;
+    if (pclColumn == nullptr)
+        return 0;
     // A memo column keeps the value as the memo's new value, any other
     // takes it into its value holder.
-    return pclColumn != nullptr && pclColumn->bSetValueToDB(pclValue, 0);
+    if (m_nCurrentRecordSaveID == -1 || !pclColumn->bIsMemo())
+        return pclColumn->bSetValueToDB(pclValue, 0);
+    // After an add the record's original is still the row read before it,
+    // while a write names the row added (the current record save): an
+    // empty memo is judged by what that row holds, or the added row would
+    // keep its text when the row read held NULL. A save that cannot be
+    // read leaves the judgement to the row read, as before an add.
+    CNARecordValue* pclAdded = _pclGetRecordSaveCopy(m_nCurrentRecordSaveID);
+    const int bSet = pclColumn->bSetValueToDB(pclValue, 0, pclAdded);
+    if (pclAdded != nullptr)
+        REF_Release(pclAdded);
+    return bSet;
 }
 
 int CNADataAccess::bHAttacheMemo(unsigned nMemo, const wchar_t* pszPath)

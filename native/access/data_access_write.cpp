@@ -289,16 +289,28 @@ int CNADataAccess::bRecordDeleted(int nId)
 
 int CNADataAccess::_bGetItemValueInRecordSave(CAny* pclValue, int nId, INAItemDescription* piItem)
 {
+    CNARecordValue* pclRow = _pclGetRecordSaveCopy(nId);
+    if (pclRow == nullptr)
+        return 0;
+    const int bDone = pclRow->bGetItemValue(pclValue, piItem);
+    REF_Release(pclRow);
+    return bDone;
+}
+
+CNARecordValue* CNADataAccess::_pclGetRecordSaveCopy(int nId)
+{
     auto* pclRow = new (std::nothrow) CNARecordValue(m_pclError);
     if (pclRow == nullptr) {
         if (m_pclError != nullptr)
             m_pclError->pclGetXError()->SetErrorNoMemory();
-        return 0;
+        return nullptr;
     }
     REF_AddRef(pclRow);
-    const int bDone = bCopySaveToRecord(nId, pclRow) && pclRow->bGetItemValue(pclValue, piItem);
-    REF_Release(pclRow);
-    return bDone;
+    if (!bCopySaveToRecord(nId, pclRow)) {
+        REF_Release(pclRow);
+        return nullptr;
+    }
+    return pclRow;
 }
 
 int CNADataAccess::nUpdateRecordInCache(NA_WRITEPARSEFLAGS nFlags, CNARecordCache* pclCache)

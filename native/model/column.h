@@ -186,9 +186,12 @@ public:
     int bNullOrEquivalent(const CAny* pclValue);
     int bNullOrEquivalent(const CNAVariant* pclValue);
     // A memo through _bSetValueMemoToDB, any other column straight into its
-    // value (the row buffer left as it is).
-    int bSetValueToDB(const CAny* pclValue, unsigned nFlags);
-    int _bSetValueMemoToDB(const CAny* pclValue, unsigned nFlags);
+    // value (the row buffer left as it is). A memo of a column that takes
+    // NULL set empty on a row that holds NULL there is no change: the row is
+    // the one given (the row a write names when the record's original is
+    // not that row, as right after an add), else the record's original.
+    int bSetValueToDB(const CAny* pclValue, unsigned nFlags, const CNARecordValue* pclNamed = nullptr);
+    int _bSetValueMemoToDB(const CAny* pclValue, unsigned nFlags, const CNARecordValue* pclNamed = nullptr);
     int _bShareCurrentRecordMemoValue(CNARecord* pclRecord);
     int bConvertDataToDB();
     void SetNotModified();

@@ -111,15 +111,15 @@ int CNAColumn::bSetValueNULL()
     return bSetValue(&clNull, 0);
 }
 
-int CNAColumn::bSetValueToDB(const CAny* pclValue, unsigned nFlags)
+int CNAColumn::bSetValueToDB(const CAny* pclValue, unsigned nFlags, const CNARecordValue* pclNamed)
 {
     if (bIsMemo())
-        return _bSetValueMemoToDB(pclValue, nFlags);
+        return _bSetValueMemoToDB(pclValue, nFlags, pclNamed);
     CNAConvertVariant* pclHolder = pclGetNAValue();
     return pclHolder != nullptr && pclValue != nullptr ? pclHolder->bSetValue(pclValue) : 0;
 }
 
-int CNAColumn::_bSetValueMemoToDB(const CAny* pclValue, unsigned nFlags)
+int CNAColumn::_bSetValueMemoToDB(const CAny* pclValue, unsigned nFlags, const CNARecordValue* pclNamed)
 {
     CNAConvertVariant* pclHolder = pclGetNAValue();
     if (pclHolder == nullptr || pclValue == nullptr)
@@ -133,7 +133,10 @@ int CNAColumn::_bSetValueMemoToDB(const CAny* pclValue, unsigned nFlags)
         m_bModified = 1;
         return pclHolder->bSetValue(pclValue);
     }
-    if (!_bDefinedIn(_pclOriginalBuffer(), nFlags) && bNullForMemo) {
+    CAny clNamed;
+    const bool bNamedHolds = pclNamed != nullptr ? bGetRowValue(&clNamed, pclNamed) && !clNamed.bIsNull()
+                                                 : _bDefinedIn(_pclOriginalBuffer(), nFlags) != 0;
+    if (!bNamedHolds && bNullForMemo) {
         pclHolder->SetNull();
         m_bModified = 0;
         return 1;

@@ -23,7 +23,10 @@
 //   computed items, a YEAR (read as a date, written as its year), generated
 //   columns (never written), rows that stand for no single row of the table
 //   (refused before anything is sent), and the browse that goes on after a
-//   write.
+//   write;
+// - a modify right after an add (through the query, and through the table
+//   itself), of an item and of a memo emptied on a row added with a text
+//   where the row read held NULL.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -533,6 +536,18 @@ protected:
             m_tables.push_back(piTable);
         return piTable;
     }
+    // The table itself, opened as the host opens it on this connection.
+    INATable* OpenOn(StandinConnectionDescription& host, StandinContext& context, const std::wstring& sTable)
+    {
+        EXPECT_EQ(1, m_piDriver->bOpenConnection(&host)) << Utf8(DriverError()->pszGetError());
+        INATable* piTable = m_piDriver->piGetTable(&host, Source(host, sTable));
+        EXPECT_NE(nullptr, piTable) << Utf8(DriverError()->pszGetError());
+        if (piTable == nullptr)
+            return nullptr;
+        m_tables.push_back(piTable);
+        EXPECT_EQ(1, piTable->bHOuvre(&context, kAccess, nullptr)) << ErrorOf(piTable, context);
+        return piTable;
+    }
     // The text of an item of the host's record buffer ("NULL" when it holds
     // none).
     std::string Item(INATable* piTable, StandinContext& context, const wchar_t* pszItem)
@@ -558,16 +573,31 @@ protected:
         EXPECT_EQ(1, piTable->bSetRecord(&context, pclRecord));
         return sValue;
     }
-    // The host's item values set in its record buffer.
+    // The host's item values set in its record buffer; a memo's, as the
+    // host writes it, by its memo index once the buffer is given back.
     void Set(INATable* piTable, StandinContext& context, const std::wstring& sPairs)
     {
         CNAQFRecord* pclRecord = nullptr;
         ASSERT_EQ(1, piTable->bGetRecord(&context, &pclRecord));
         INADataSourceDescription* piSource = piTable->piGetDataSourceDescription();
         ASSERT_NE(nullptr, piSource);
+        std::vector<std::pair<unsigned, std::wstring>> memos;
         for (const auto& [sItem, sValue] : Pairs(sPairs)) {
             INAItemDescription* piItem = piSource->piNAGetItem(sItem.c_str());
             ASSERT_NE(nullptr, piItem) << Utf8(sItem);
+            if (piItem->bMemo()) {
+                unsigned nMemo = piSource->nGetNumMemos();
+                for (unsigned n = 0; n < piSource->nGetNumMemos(); ++n) {
+                    INAItemDescription* piMemo = piSource->piNAGetMemo(n);
+                    if (piMemo != nullptr && sItem == piMemo->pszGetName())
+                        nMemo = n;
+                    if (piMemo != nullptr)
+                        piMemo->nExternalRelease();
+                }
+                memos.emplace_back(nMemo, sValue);
+                piItem->nExternalRelease();
+                continue;
+            }
             CAny value;
             ASSERT_TRUE(NA_bSetWideText(&value, ZLTYPE_DSTRW, sValue.c_str()));
             pclRecord->vSetItemValue(piItem, &value, 0);
@@ -576,6 +606,11 @@ protected:
         }
         piSource->nExternalRelease();
         ASSERT_EQ(1, piTable->bSetRecord(&context, pclRecord));
+        for (const auto& [nMemo, sValue] : memos) {
+            CAny value;
+            ASSERT_TRUE(NA_bSetWideText(&value, ZLTYPE_DSTRW, sValue.c_str()));
+            EXPECT_EQ(1, piTable->bSetBLOB(&context, nMemo, &value)) << ErrorOf(piTable, context);
+        }
     }
     // The host's loop from an end, by an item or none: the first item's
     // values. Every read must succeed.
@@ -799,8 +834,15 @@ TEST_F(ParsedQueries, WritesChangeExactlyTheSourceRow)
 
 // A row added (or modified) through a query, then modified before any
 // read: the modify changes that row, or, where the added row's items do not
-// name the row the server stored (a FLOAT), is refused with user error 101
-// and nothing is sent.
+// name the row the server stored (a FLOAT, any row of a table without a
+// unique key), is refused with user error 101 and nothing is sent. The
+// same through the table itself, whose add has the stored row returned.
+enum class Road
+{
+    kQuery,  // the query by slot 16 and by the execution object
+    kTable,  // the table opened as the host opens it
+};
+
 struct AddThenModify
 {
     const char* pszName;
@@ -814,6 +856,7 @@ struct AddThenModify
     std::vector<const char*> rows;  // the rows the check reads after both writes, "v|v"
     unsigned nRefused = 0;
     bool bModifyFirst = false;  // the first write a modify, not an add
+    Road eRoad = Road::kQuery;
 };
 
 TEST_F(ParsedQueries, AModifyAfterAnAddChangesTheAddedRow)
@@ -832,19 +875,36 @@ TEST_F(ParsedQueries, AModifyAfterAnAddChangesTheAddedRow)
         {"a generated column without a key", "(rid INT NOT NULL, c BIGINT NULL, g BIGINT AS (c DIV 2) VIRTUAL)",
          "(8, NULL, DEFAULT), (9, NULL, DEFAULT)", L"", L"SELECT x.rid, x.c, x.g FROM <t> x ORDER BY x.rid",
          L"c=10", L"c=-1", "rid, c, g", {"8|-1|0", "9|NULL|NULL"}, 0, true},
+        // A memo of a column that takes NULL, added with a text while the
+        // row read held NULL there, then set empty: a change of the added
+        // row (its text is not kept with success).
+        {"an emptied memo, no key", "(rid INT NOT NULL, c2 TEXT CHARACTER SET latin1 COLLATE latin1_bin NULL)",
+         "(7, NULL)", L"VX Cache Size=7", L"SELECT rid, c2 AS ac2 FROM <t>", L"rid=1004,ac2=aB", L"ac2=",
+         "rid, c2", {"7|NULL", "1004|aB"}, 101},
+        {"an emptied memo, a key", "(rid INT NOT NULL PRIMARY KEY, c2 TEXT CHARACTER SET latin1 NULL)", "(7, NULL)",
+         L"", L"SELECT rid, c2 FROM <t>", L"rid=1004,c2=aB", L"c2=", "rid, c2", {"7|NULL", "1004|"}},
+        {"an emptied memo, no key", "(rid INT NOT NULL, c2 TEXT CHARACTER SET latin1 COLLATE latin1_bin NULL)",
+         "(7, NULL)", L"VX Cache Size=7", L"", L"rid=1004,c2=aB", L"c2=", "rid, c2", {"7|NULL", "1004|"}, 0, false,
+         Road::kTable},
+        {"an emptied memo, a key", "(rid INT NOT NULL PRIMARY KEY, c2 TEXT NULL)", "(7, NULL)", L"", L"",
+         L"rid=1004,c2=aB", L"c2=", "rid, c2", {"7|NULL", "1004|"}, 0, false, Road::kTable},
     };
     int nCase = 100;
     for (const AddThenModify& c : cases) {
         for (const bool bExecution : {false, true}) {
-            SCOPED_TRACE(std::string(c.pszName) + (bExecution ? ", slot 33" : ", slot 16"));
+            if (c.eRoad == Road::kTable && bExecution)
+                continue;
+            SCOPED_TRACE(std::string(c.pszName) +
+                         (c.eRoad == Road::kTable ? ", the table" : bExecution ? ", slot 33" : ", slot 16"));
             const std::string sTable = "t" + std::to_string(++nCase);
             ASSERT_TRUE(m_client.bExecute("SET SESSION sql_mode = ''")) << m_client.sError();
             ASSERT_TRUE(m_client.bExecute("CREATE TABLE " + sTable + " " + c.pszCreate)) << m_client.sError();
             ASSERT_TRUE(m_client.bExecute("INSERT INTO " + sTable + " VALUES " + c.pszRows)) << m_client.sError();
             StandinConnectionDescription& host = Host(c.pszKeys);
             StandinContext& context = Context(4, static_cast<unsigned long>(nCase));
-            INATable* piTable =
-                Run(bExecution, host, context, Parse(host, Replaced(c.pszQuery, FromUtf8(sTable))), 0);
+            INATable* piTable = c.eRoad == Road::kTable
+                                    ? OpenOn(host, context, FromUtf8(sTable))
+                                    : Run(bExecution, host, context, Parse(host, Replaced(c.pszQuery, FromUtf8(sTable))), 0);
             ASSERT_NE(nullptr, piTable);
             eNA_LOCKTYPE eLock = kLock;
             ASSERT_EQ(1, piTable->bHLitxxx(&context, L"", kFirst, 1, kLock, &eLock, 0)) << ErrorOf(piTable, context);
