@@ -104,7 +104,13 @@ public:
     void SetUp() override;
 };
 
+// Registered by each test that includes this header, not by the support's
+// own objects: a linker may take one of those into a test without a server
+// for an inline function it also holds, and that test would then wait for a
+// server.
+#ifndef VX_SERVER_SUPPORT_OBJECT
 inline const bool kMariadbEnvironmentRegistered =
     (::testing::AddGlobalTestEnvironment(new MariadbEnvironment), true);
+#endif
 
 }  // namespace vxtest
