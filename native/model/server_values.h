@@ -89,6 +89,10 @@ struct CNAServerForm
     CTString csFromInstant;
     CTString csBelow;
     CTString csAbove;
+    // A text the server holds without its trailing blanks (a fixed-length
+    // text, padded when stored and cut when read): a value the host wrote
+    // names its row so, since the server compares what it holds.
+    bool bBlanksCut = false;
 
     bool bCompanion() const
     {

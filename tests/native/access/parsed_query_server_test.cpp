@@ -21,7 +21,9 @@
 //   computed items, a YEAR (read as a date, written as its year), generated
 //   columns (never written), rows that stand for no single row of the table
 //   (refused before anything is sent), and the browse that goes on after a
-//   write.
+//   write;
+// - a write after a write, through a query and through the table: the row
+//   named by what the server holds (a CHAR without the blanks written).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -785,7 +787,8 @@ TEST_F(ParsedQueries, WritesChangeExactlyTheSourceRow)
 // A row added (or modified) through a query, then modified before any
 // read: the modify changes that row, or, where the added row's items do not
 // name the row the server stored (a FLOAT), is refused with user error 101
-// and nothing is sent.
+// and nothing is sent. A row modified is named by what the server holds (a
+// CHAR without its trailing blanks), through the table as through a query.
 struct AddThenModify
 {
     const char* pszName;
@@ -799,6 +802,7 @@ struct AddThenModify
     std::vector<const char*> rows;  // the rows the check reads after both writes, "v|v"
     unsigned nRefused = 0;
     bool bModifyFirst = false;  // the first write a modify, not an add
+    bool bTableToo = false;     // also through the table, read in its own order
 };
 
 TEST_F(ParsedQueries, AModifyAfterAnAddChangesTheAddedRow)
@@ -817,19 +821,50 @@ TEST_F(ParsedQueries, AModifyAfterAnAddChangesTheAddedRow)
         {"a generated column without a key", "(rid INT NOT NULL, c BIGINT NULL, g BIGINT AS (c DIV 2) VIRTUAL)",
          "(8, NULL, DEFAULT), (9, NULL, DEFAULT)", L"", L"SELECT x.rid, x.c, x.g FROM <t> x ORDER BY x.rid",
          L"c=10", L"c=-1", "rid, c, g", {"8|-1|0", "9|NULL|NULL"}, 0, true},
+        // The server holds a CHAR without the blanks written: a collation
+        // without padding tells 'a ' from 'a' (beside a decoy 'a'). A
+        // VARCHAR keeps them.
+        {"a CHAR written with trailing blanks, no pad, without a key",
+         "(rid INT NOT NULL, c CHAR(6) CHARACTER SET utf8mb4 COLLATE utf8mb4_nopad_bin NULL)", "(4, 'x'), (5, 'a')",
+         L"VX Cache Size=100", L"SELECT x.rid, x.c FROM <t> x ORDER BY x.rid", L"c=a ", L"c=\u00C4", "rid, HEX(c)",
+         {"4|C384", "5|61"}, 0, true, true},
+        {"a CHAR written with trailing blanks, pad space, without a key",
+         "(rid INT NOT NULL, c CHAR(6) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin NULL)", "(4, 'x'), (5, 'a')", L"",
+         L"SELECT x.rid, x.c FROM <t> x ORDER BY x.rid", L"c=a ", L"c=\u00C4", "rid, HEX(c)", {"4|C384", "5|61"}, 0,
+         true, true},
+        {"a latin1 CHAR written with trailing blanks, no pad, without Unicode",
+         "(rid INT NOT NULL, c CHAR(6) CHARACTER SET latin1 COLLATE latin1_nopad_bin NULL)", "(4, 'x'), (5, 'a')",
+         L"VX Unicode Support=0", L"SELECT rid, c FROM <t> ORDER BY rid", L"c=a  ", L"c=b", "rid, HEX(c)",
+         {"4|62", "5|61"}, 0, true, true},
+        {"a VARCHAR written with trailing blanks, no pad, without a key",
+         "(rid INT NOT NULL, c VARCHAR(6) CHARACTER SET utf8mb4 COLLATE utf8mb4_nopad_bin NULL)",
+         "(4, 'x'), (5, 'a')", L"", L"SELECT rid, c FROM <t> ORDER BY rid", L"c=a ", L"c=b", "rid, HEX(c)",
+         {"4|62", "5|61"}, 0, true, true},
+        {"a CHAR key written with trailing blanks, no pad",
+         "(k CHAR(4) CHARACTER SET utf8mb4 COLLATE utf8mb4_nopad_bin NOT NULL PRIMARY KEY, w INT)",
+         "('p', 1), ('q', 1)", L"", L"SELECT k, w FROM <t> ORDER BY k", L"k=a ", L"w=9", "HEX(k), w",
+         {"61|9", "71|1"}, 0, true, true},
     };
     int nCase = 100;
     for (const AddThenModify& c : cases) {
-        for (const bool bExecution : {false, true}) {
-            SCOPED_TRACE(std::string(c.pszName) + (bExecution ? ", slot 33" : ", slot 16"));
+        for (const int nRoad : {16, 33, 0}) {
+            if (nRoad == 0 && !c.bTableToo)
+                continue;
+            SCOPED_TRACE(std::string(c.pszName) + (nRoad == 0 ? ", the table" : ", slot " + std::to_string(nRoad)));
             const std::string sTable = "t" + std::to_string(++nCase);
             ASSERT_TRUE(m_client.bExecute("SET SESSION sql_mode = ''")) << m_client.sError();
             ASSERT_TRUE(m_client.bExecute("CREATE TABLE " + sTable + " " + c.pszCreate)) << m_client.sError();
             ASSERT_TRUE(m_client.bExecute("INSERT INTO " + sTable + " VALUES " + c.pszRows)) << m_client.sError();
             StandinConnectionDescription& host = Host(c.pszKeys);
             StandinContext& context = Context(4, static_cast<unsigned long>(nCase));
-            INATable* piTable =
-                Run(bExecution, host, context, Parse(host, Replaced(c.pszQuery, FromUtf8(sTable))), 0);
+            INATable* piTable = nullptr;
+            if (nRoad == 0) {
+                piTable = Table(Source(host, FromUtf8(sTable)), &host);
+                ASSERT_NE(nullptr, piTable);
+                ASSERT_EQ(1, piTable->bHOuvre(&context, kAccess, nullptr)) << ErrorOf(piTable, context);
+            } else {
+                piTable = Run(nRoad == 33, host, context, Parse(host, Replaced(c.pszQuery, FromUtf8(sTable))), 0);
+            }
             ASSERT_NE(nullptr, piTable);
             eNA_LOCKTYPE eLock = kLock;
             ASSERT_EQ(1, piTable->bHLitxxx(&context, L"", kFirst, 1, kLock, &eLock, 0)) << ErrorOf(piTable, context);
