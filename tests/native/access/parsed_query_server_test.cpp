@@ -840,6 +840,26 @@ TEST_F(ParsedQueries, AModifyAfterAnAddChangesTheAddedRow)
          "(rid INT NOT NULL, c VARCHAR(6) CHARACTER SET utf8mb4 COLLATE utf8mb4_nopad_bin NULL)",
          "(4, 'x'), (5, 'a')", L"", L"SELECT rid, c FROM <t> ORDER BY rid", L"c=a ", L"c=b", "rid, HEX(c)",
          {"4|62", "5|61"}, 0, true, true},
+        // A text written names its row byte for byte: a case twin (general_ci)
+        // or a blank twin (PAD SPACE) the server reads first is not taken for
+        // it.
+        {"a case twin beside the text written, without a key",
+         "(rid INT NOT NULL, c VARCHAR(6) CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci NULL)",
+         "(4, 'A'), (4, 'x')", L"", L"SELECT rid, c FROM <t> ORDER BY c DESC", L"c=a", L"c=b", "rid, HEX(c)",
+         {"4|41", "4|62"}, 0, true},
+        {"a blank twin beside the text written, without a key",
+         "(rid INT NOT NULL, c VARCHAR(6) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin NULL)", "(4, 'a '), (4, 'x')",
+         L"", L"SELECT rid, c FROM <t> ORDER BY c DESC", L"c=a", L"c=b", "rid, HEX(c)", {"4|6120", "4|62"}, 0, true},
+        {"a latin1 case twin beside the text written, without Unicode",
+         "(rid INT NOT NULL, c VARCHAR(6) CHARACTER SET latin1 NULL)", "(4, 'A'), (4, 'x')", L"VX Unicode Support=0",
+         L"SELECT rid, c FROM <t> ORDER BY c DESC", L"c=a", L"c=b", "rid, HEX(c)", {"4|41", "4|62"}, 0, true},
+        // (latin1_swedish_ci sorts Ä after x.)
+        {"a latin1 case twin of a letter beyond ASCII, on Unicode",
+         "(rid INT NOT NULL, c VARCHAR(6) CHARACTER SET latin1 NULL)", "(4, X'C4'), (4, 'x')", L"",
+         L"SELECT rid, c FROM <t> ORDER BY c", L"c=\u00E4", L"c=b", "rid, HEX(c)", {"4|C4", "4|62"}, 0, true},
+        {"an empty text beside a blank twin, without a key",
+         "(rid INT NOT NULL, c VARCHAR(6) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin NULL)", "(4, ' '), (4, 'x')",
+         L"", L"SELECT rid, c FROM <t> ORDER BY c DESC", L"c=", L"c=b", "rid, HEX(c)", {"4|20", "4|62"}, 0, true},
         {"a CHAR key written with trailing blanks, no pad",
          "(k CHAR(4) CHARACTER SET utf8mb4 COLLATE utf8mb4_nopad_bin NOT NULL PRIMARY KEY, w INT)",
          "('p', 1), ('q', 1)", L"", L"SELECT k, w FROM <t> ORDER BY k", L"k=a ", L"w=9", "HEX(k), w",
