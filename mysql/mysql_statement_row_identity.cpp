@@ -21,8 +21,11 @@
 // which the server compares with the column as a TIME. An ENUM or a SET
 // arrives as its members' text, but the server orders it (and a next block
 // must go on) by the member's number: the number (column+0) is selected
-// alongside and compared. Integer columns need nothing: their items hold
-// them.
+// alongside and compared. A CHAR is held without its trailing blanks, so a
+// value written with them names its row without them; a text the host wrote
+// names its row byte for byte by the column's bytes and the literal's in
+// the column's character set, where the collation would take a case or a
+// blank twin for it. Integer columns need nothing: their items hold them.
 #include <cwctype>
 #include <initializer_list>
 #include <string>
@@ -125,7 +128,8 @@ int CMySQLStatement::_bGetServerForm(CNAColumn* pclColumn, CNAServerForm* pstFor
     if (piItem == nullptr || pclConnection == nullptr)
         return 0;
     const eNA_ITEMTYPE eItem = pclColumn->eNAGetItemType();
-    Kind eKind = KindOfType(Keyword(piItem->pszGetDBType()));
+    const std::wstring sType = Keyword(piItem->pszGetDBType());
+    Kind eKind = KindOfType(sType);
     if (eKind == Kind::None)
         eKind = KindOfItem(eItem);
     // The column's own name: a query's item may carry an alias, which its
@@ -171,6 +175,12 @@ int CMySQLStatement::_bGetServerForm(CNAColumn* pclColumn, CNAServerForm* pstFor
         return 1;
     case Kind::Text: {
         const std::wstring sCharset = pclConnection->pszGetTextCharset();
+        pstForm->bBlanksCut = sType == L"char";
+        // The literal joins an empty part of the column, which converts it
+        // to the column's character set as the write did.
+        pstForm->csWrittenSide.Set((L"CAST(" + sName + L" AS BINARY)").c_str());
+        pstForm->csWrittenOpen.Set((L"CAST(CONCAT(LEFT(" + sName + L", 0), ").c_str());
+        pstForm->csWrittenClose.Set(L") AS BINARY)");
         if (sCharset == L"latin1" && (bUnicodeItem(eItem) || pclColumn->bTextBeyondLatin1())) {
             pstForm->eForm = NA_SF_COMPANION_BYTES;
             pstForm->csCompanion.Set((L"CAST(" + sName + L" AS BINARY)").c_str());

@@ -89,6 +89,17 @@ struct CNAServerForm
     CTString csFromInstant;
     CTString csBelow;
     CTString csAbove;
+    // A text's equality with a value the host wrote (a literal of the
+    // connection), where it must hold byte for byte: the column's side, and
+    // what opens and closes around the literal to make it the column's own
+    // bytes. Empty where the column's own equality is exact.
+    CTString csWrittenSide;
+    CTString csWrittenOpen;
+    CTString csWrittenClose;
+    // A text the server holds without its trailing blanks (a fixed-length
+    // text, padded when stored and cut when read): a value the host wrote
+    // names its row so, since the server compares what it holds.
+    bool bBlanksCut = false;
 
     bool bCompanion() const
     {

@@ -31,6 +31,7 @@ class CColumnNullValueExcluded;
 class CNAConditionParameters;
 class CNARecord;
 class CNAServerLiteral;
+struct CNAServerForm;
 class CSQLParserInfo;
 class ISQLParserInformation;
 
@@ -207,6 +208,10 @@ protected:
     int _bGetSQLFromValueUsingParameter(CNACommand* pclCommand, CNAConditionParameters* pclSearch, int bLike,
                                         int bNullAlternative);
     int _bGetSQLFromValueString(CNACommand* pclCommand, CNAConditionParameters* pclSearch, int bNullAlternative);
+    int _bGetSQLFromValueText(CNACommand* pclCommand, CNAConditionParameters* pclSearch, int bNullAlternative);
+    // The form whose exact part an equality with the item's text takes (a
+    // row named by every column, after a write); null when none.
+    const CNAServerForm* _pstWrittenExactForm() const;
     int _bGetSQLFromValueDateTime(CNACommand* pclCommand, CNAConditionParameters* pclSearch,
                                   int bNullAlternative);
     // The value bound as a parameter of the search at the end of the

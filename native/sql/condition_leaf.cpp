@@ -1,7 +1,8 @@
 // Writing a comparison: the column's name, the NULL forms and the NULL
 // alternative of a browse, and the value as a parameter of the search, as a
 // LIKE pattern, as an empty text literal or as the two bounds of a partial
-// date.
+// date; a text the host wrote, where a row is named by every column, also
+// byte for byte.
 #include <algorithm>
 #include <cwchar>
 #include <cwctype>
@@ -13,6 +14,8 @@
 #include "native/model/column.h"
 #include "native/model/convert_variant.h"
 #include "native/model/na_item_description.h"
+#include "native/model/record.h"
+#include "native/model/server_values.h"
 #include "native/model/variant_any.h"
 #include "native/model/zl_type_groups.h"
 #include "native/sql/command.h"
@@ -342,8 +345,39 @@ int CNAExpression::_bGetSQLFromValueUsingParameter(CNACommand* pclCommand, CNACo
     return 1;
 }
 
+const CNAServerForm* CNAExpression::_pstWrittenExactForm() const
+{
+    if ((m_nFlags & FLAG_EXACT) == 0 || m_eOperator != NA_OP_EQ || bIsGenerique() || m_pclServer != nullptr)
+        return nullptr;
+    const CNARecord* pclRecord = m_pclColumn->pclGetRecordNoRef();
+    const CNAServerForm* pstForm =
+        pclRecord != nullptr ? pclRecord->pclGetServerForm(m_pclColumn->nGetPhysicalIndice()) : nullptr;
+    return pstForm != nullptr && pstForm->csWrittenSide.pszGet()[0] != L'\0' ? pstForm : nullptr;
+}
+
 int CNAExpression::_bGetSQLFromValueString(CNACommand* pclCommand, CNAConditionParameters* pclSearch,
                                            int bNullAlternative)
+{
+    // A row named by every column is named byte for byte: the column's
+    // collation would take a case or a blank twin for the text the host
+    // wrote (the server's own text, when the row keeps it, has its own exact
+    // part).
+    const CNAServerForm* pstExact = bNullAlternative ? nullptr : _pstWrittenExactForm();
+    CAny clValue;
+    if (pstExact == nullptr || m_pclValue == nullptr || !m_pclValue->bGetValue(&clValue))
+        return _bGetSQLFromValueText(pclCommand, pclSearch, bNullAlternative);
+    const wchar_t* pszText = NA_pszWideTextOf(&clValue);
+    const auto bText = [pclCommand](const wchar_t* psz) { return pclCommand->bComplete(psz, kUpToEnd) != 0; };
+    // An empty text stays the literal the comparison writes.
+    const bool bEmpty = pszText == nullptr || pszText[0] == L'\0';
+    return bText(L"(") && _bGetSQLFromValueText(pclCommand, pclSearch, 0) && bText(s_pszDumpOp(NA_OP_AND)) &&
+           bText(pstExact->csWrittenSide.pszGet()) && bText(L"=") && bText(pstExact->csWrittenOpen.pszGet()) &&
+           (bEmpty ? bText(L"''") : _bAddValueParameter(pclCommand, pclSearch, &clValue, 0) != 0) &&
+           bText(pstExact->csWrittenClose.pszGet()) && bText(L")");
+}
+
+int CNAExpression::_bGetSQLFromValueText(CNACommand* pclCommand, CNAConditionParameters* pclSearch,
+                                         int bNullAlternative)
 {
     CAny clValue;
     if (m_pclValue == nullptr || !m_pclValue->bGetValue(&clValue))

@@ -12,6 +12,7 @@
 #include "native/model/column_null_exclusions.h"
 #include "native/model/convert_variant.h"
 #include "native/model/record.h"
+#include "native/model/server_values.h"
 #include "native/model/variant_any.h"
 #include "native/model/zl_type_groups.h"
 #include "native/sql/search.h"
@@ -79,6 +80,32 @@ size_t nStripMaximum(std::string* psAnsi, std::wstring* psWide, bool bWide)
         }
     }
     return n;
+}
+
+// Whether the record's value of the column is a text the server holds
+// without its trailing blanks, and the value with them cut (a copy in
+// *pclCut).
+bool bBlanksCutByServer(const CNAColumn* pclColumn, const CAny* pclValue, CAny* pclCut)
+{
+    const CNARecord* pclRecord = pclColumn->pclGetRecordNoRef();
+    const CNAServerForm* pstForm =
+        pclRecord != nullptr ? pclRecord->pclGetServerForm(pclColumn->nGetPhysicalIndice()) : nullptr;
+    std::string sAnsi;
+    std::wstring sWide;
+    bool bWide = false;
+    if (pstForm == nullptr || !pstForm->bBlanksCut || pclValue == nullptr ||
+        !bReadText(*pclValue, &sAnsi, &sWide, &bWide))
+        return false;
+    const size_t nBefore = bWide ? sWide.size() : sAnsi.size();
+    if (bWide)
+        sWide.erase(sWide.find_last_not_of(L' ') + 1);
+    else
+        sAnsi.erase(sAnsi.find_last_not_of(' ') + 1);
+    if ((bWide ? sWide.size() : sAnsi.size()) == nBefore)
+        return false;
+    *pclCut = *pclValue;
+    WriteText(pclCut, sAnsi, sWide, bWide);
+    return true;
 }
 
 }  // namespace
@@ -159,11 +186,30 @@ bool CNARecherche::_bSortsDescending(CNARecord* pclRecord, const CNAColumn* pclC
 CNAExpression* CNARecherche::_pclAddLeaf(CNAColumn* pclColumn, eNAOperator eOp, const CAny* pclValue,
                                          unsigned nFlags)
 {
+    // The record's value as the server sent it, when the row keeps it; else
+    // its item's, which after a write holds what the host wrote: a text the
+    // server holds without its trailing blanks is compared without them (a
+    // collation without padding would tell them apart).
+    CNAServerLiteral* pclLiteral = nullptr;
+    bool bInexact = false;
+    CAny clCut;
+    if ((nFlags & NA_SEARCH_FROM_RECORD) != 0) {
+        const CNARecord* pclRecord = pclColumn->pclGetRecordNoRef();
+        pclLiteral = CNAServerLiteral::pclMake(
+            pclColumn, pclRecord != nullptr ? pclRecord->pclGetCurrentRecordValueNoRef() : nullptr, &bInexact);
+        if (pclLiteral != nullptr)
+            REF_AddRef(pclLiteral);
+        else if (bBlanksCutByServer(pclColumn, pclValue, &clCut))
+            pclValue = &clCut;
+    }
     CNADriver* pclDriver = CNADriver::s_pclDriver;
     CNAConvertVariant* pclVariant =
         pclDriver != nullptr ? pclDriver->pclAllocVariant(m_pclError, m_pclConnection) : nullptr;
-    if (pclVariant == nullptr)
+    if (pclVariant == nullptr) {
+        if (pclLiteral != nullptr)
+            REF_Release(pclLiteral);
         return nullptr;
+    }
     REF_AddRef(pclVariant);
     // A text compared generically with a date-text column stays text: the
     // value is then made without the column.
@@ -188,17 +234,12 @@ CNAExpression* CNARecherche::_pclAddLeaf(CNAColumn* pclColumn, eNAOperator eOp, 
     if (pclNode != nullptr)
         pclNode->InitExpression(eOp, pclColumn, pclVariant, nFlags);
     REF_Release(pclVariant);
-    if (pclNode != nullptr && (nFlags & NA_SEARCH_FROM_RECORD) != 0) {
-        // The record's value as the server sent it, when the row keeps it.
-        const CNARecord* pclRecord = pclColumn->pclGetRecordNoRef();
-        bool bInexact = false;
-        CNAServerLiteral* pclLiteral = CNAServerLiteral::pclMake(
-            pclColumn, pclRecord != nullptr ? pclRecord->pclGetCurrentRecordValueNoRef() : nullptr, &bInexact);
-        if (pclLiteral != nullptr)
-            pclNode->SetServerLiteral(pclLiteral);
-        else if (bInexact && m_csInexactItem.pszGet()[0] == L'\0')
-            m_csInexactItem.Set(pclColumn->pszGetName());
-    }
+    if (pclNode != nullptr && pclLiteral != nullptr)
+        pclNode->SetServerLiteral(pclLiteral);
+    else if (pclNode != nullptr && bInexact && m_csInexactItem.pszGet()[0] == L'\0')
+        m_csInexactItem.Set(pclColumn->pszGetName());
+    if (pclLiteral != nullptr)
+        REF_Release(pclLiteral);
     return pclNode;
 }
 

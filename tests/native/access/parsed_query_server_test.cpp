@@ -26,7 +26,9 @@
 //   write;
 // - a modify right after an add (through the query, and through the table
 //   itself), of an item and of a memo emptied on a row added with a text
-//   where the row read held NULL.
+//   where the row read held NULL; a write after a write, through a query
+//   and through the table: the row named by what the server holds (a CHAR
+//   without the blanks written).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -836,11 +838,14 @@ TEST_F(ParsedQueries, WritesChangeExactlyTheSourceRow)
 // read: the modify changes that row, or, where the added row's items do not
 // name the row the server stored (a FLOAT, any row of a table without a
 // unique key), is refused with user error 101 and nothing is sent. The
-// same through the table itself, whose add has the stored row returned.
+// same through the table itself, whose add has the stored row returned. A
+// row modified is named by what the server holds (a CHAR without its
+// trailing blanks), through the table as through a query.
 enum class Road
 {
-    kQuery,  // the query by slot 16 and by the execution object
-    kTable,  // the table opened as the host opens it
+    kQuery,          // the query by slot 16 and by the execution object
+    kQueryAndTable,  // those, and the table opened as the host opens it
+    kTable,          // the table only
 };
 
 struct AddThenModify
@@ -888,23 +893,65 @@ TEST_F(ParsedQueries, AModifyAfterAnAddChangesTheAddedRow)
          Road::kTable},
         {"an emptied memo, a key", "(rid INT NOT NULL PRIMARY KEY, c2 TEXT NULL)", "(7, NULL)", L"", L"",
          L"rid=1004,c2=aB", L"c2=", "rid, c2", {"7|NULL", "1004|"}, 0, false, Road::kTable},
+        // The server holds a CHAR without the blanks written: a collation
+        // without padding tells 'a ' from 'a' (beside a decoy 'a'). A
+        // VARCHAR keeps them.
+        {"a CHAR written with trailing blanks, no pad, without a key",
+         "(rid INT NOT NULL, c CHAR(6) CHARACTER SET utf8mb4 COLLATE utf8mb4_nopad_bin NULL)", "(4, 'x'), (5, 'a')",
+         L"VX Cache Size=100", L"SELECT x.rid, x.c FROM <t> x ORDER BY x.rid", L"c=a ", L"c=\u00C4", "rid, HEX(c)",
+         {"4|C384", "5|61"}, 0, true, Road::kQueryAndTable},
+        {"a CHAR written with trailing blanks, pad space, without a key",
+         "(rid INT NOT NULL, c CHAR(6) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin NULL)", "(4, 'x'), (5, 'a')", L"",
+         L"SELECT x.rid, x.c FROM <t> x ORDER BY x.rid", L"c=a ", L"c=\u00C4", "rid, HEX(c)", {"4|C384", "5|61"}, 0,
+         true, Road::kQueryAndTable},
+        {"a latin1 CHAR written with trailing blanks, no pad, without Unicode",
+         "(rid INT NOT NULL, c CHAR(6) CHARACTER SET latin1 COLLATE latin1_nopad_bin NULL)", "(4, 'x'), (5, 'a')",
+         L"VX Unicode Support=0", L"SELECT rid, c FROM <t> ORDER BY rid", L"c=a  ", L"c=b", "rid, HEX(c)",
+         {"4|62", "5|61"}, 0, true, Road::kQueryAndTable},
+        {"a VARCHAR written with trailing blanks, no pad, without a key",
+         "(rid INT NOT NULL, c VARCHAR(6) CHARACTER SET utf8mb4 COLLATE utf8mb4_nopad_bin NULL)",
+         "(4, 'x'), (5, 'a')", L"", L"SELECT rid, c FROM <t> ORDER BY rid", L"c=a ", L"c=b", "rid, HEX(c)",
+         {"4|62", "5|61"}, 0, true, Road::kQueryAndTable},
+        // A text written names its row byte for byte: a case twin (general_ci)
+        // or a blank twin (PAD SPACE) the server reads first is not taken for
+        // it.
+        {"a case twin beside the text written, without a key",
+         "(rid INT NOT NULL, c VARCHAR(6) CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci NULL)",
+         "(4, 'A'), (4, 'x')", L"", L"SELECT rid, c FROM <t> ORDER BY c DESC", L"c=a", L"c=b", "rid, HEX(c)",
+         {"4|41", "4|62"}, 0, true},
+        {"a blank twin beside the text written, without a key",
+         "(rid INT NOT NULL, c VARCHAR(6) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin NULL)", "(4, 'a '), (4, 'x')",
+         L"", L"SELECT rid, c FROM <t> ORDER BY c DESC", L"c=a", L"c=b", "rid, HEX(c)", {"4|6120", "4|62"}, 0, true},
+        {"a latin1 case twin beside the text written, without Unicode",
+         "(rid INT NOT NULL, c VARCHAR(6) CHARACTER SET latin1 NULL)", "(4, 'A'), (4, 'x')", L"VX Unicode Support=0",
+         L"SELECT rid, c FROM <t> ORDER BY c DESC", L"c=a", L"c=b", "rid, HEX(c)", {"4|41", "4|62"}, 0, true},
+        // (latin1_swedish_ci sorts Ä after x.)
+        {"a latin1 case twin of a letter beyond ASCII, on Unicode",
+         "(rid INT NOT NULL, c VARCHAR(6) CHARACTER SET latin1 NULL)", "(4, X'C4'), (4, 'x')", L"",
+         L"SELECT rid, c FROM <t> ORDER BY c", L"c=\u00E4", L"c=b", "rid, HEX(c)", {"4|C4", "4|62"}, 0, true},
+        {"an empty text beside a blank twin, without a key",
+         "(rid INT NOT NULL, c VARCHAR(6) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin NULL)", "(4, ' '), (4, 'x')",
+         L"", L"SELECT rid, c FROM <t> ORDER BY c DESC", L"c=", L"c=b", "rid, HEX(c)", {"4|20", "4|62"}, 0, true},
+        {"a CHAR key written with trailing blanks, no pad",
+         "(k CHAR(4) CHARACTER SET utf8mb4 COLLATE utf8mb4_nopad_bin NOT NULL PRIMARY KEY, w INT)",
+         "('p', 1), ('q', 1)", L"", L"SELECT k, w FROM <t> ORDER BY k", L"k=a ", L"w=9", "HEX(k), w",
+         {"61|9", "71|1"}, 0, true, Road::kQueryAndTable},
     };
     int nCase = 100;
     for (const AddThenModify& c : cases) {
-        for (const bool bExecution : {false, true}) {
-            if (c.eRoad == Road::kTable && bExecution)
+        for (const int nRoad : {16, 33, 0}) {
+            if (nRoad == 0 ? c.eRoad == Road::kQuery : c.eRoad == Road::kTable)
                 continue;
-            SCOPED_TRACE(std::string(c.pszName) +
-                         (c.eRoad == Road::kTable ? ", the table" : bExecution ? ", slot 33" : ", slot 16"));
+            SCOPED_TRACE(std::string(c.pszName) + (nRoad == 0 ? ", the table" : ", slot " + std::to_string(nRoad)));
             const std::string sTable = "t" + std::to_string(++nCase);
             ASSERT_TRUE(m_client.bExecute("SET SESSION sql_mode = ''")) << m_client.sError();
             ASSERT_TRUE(m_client.bExecute("CREATE TABLE " + sTable + " " + c.pszCreate)) << m_client.sError();
             ASSERT_TRUE(m_client.bExecute("INSERT INTO " + sTable + " VALUES " + c.pszRows)) << m_client.sError();
             StandinConnectionDescription& host = Host(c.pszKeys);
             StandinContext& context = Context(4, static_cast<unsigned long>(nCase));
-            INATable* piTable = c.eRoad == Road::kTable
-                                    ? OpenOn(host, context, FromUtf8(sTable))
-                                    : Run(bExecution, host, context, Parse(host, Replaced(c.pszQuery, FromUtf8(sTable))), 0);
+            INATable* piTable = nRoad == 0 ? OpenOn(host, context, FromUtf8(sTable))
+                                           : Run(nRoad == 33, host, context,
+                                                 Parse(host, Replaced(c.pszQuery, FromUtf8(sTable))), 0);
             ASSERT_NE(nullptr, piTable);
             eNA_LOCKTYPE eLock = kLock;
             ASSERT_EQ(1, piTable->bHLitxxx(&context, L"", kFirst, 1, kLock, &eLock, 0)) << ErrorOf(piTable, context);
