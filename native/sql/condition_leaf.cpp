@@ -17,6 +17,7 @@
 #include "native/model/record.h"
 #include "native/model/server_values.h"
 #include "native/model/variant_any.h"
+#include "native/model/year_value.h"
 #include "native/model/zl_type_groups.h"
 #include "native/sql/command.h"
 #include "native/sql/condition.h"
@@ -89,14 +90,24 @@ int CNAExpression::_bAddValueParameter(CNACommand* pclCommand, CNAConditionParam
     if (pclDriver == nullptr)
         return 0;
     const eOPEXPRESSION eOperator = Convert_eNAOperator_To_eOPEXPRESSION(m_eOperator);
-    const int nAsType = bLike ? 0
+    // A YEAR column is compared with its year, as it is written: the date
+    // its item holds would be read as another year ('0000-00-00' as 2000).
+    // Bound as the number it is, without the column's date typing.
+    CAny clYear;
+    int nYear = 0;
+    const bool bYear = !bLike && NA_bYearColumn(m_pclColumn) && NA_bYearOfDate(*pclValue, &nYear);
+    if (bYear) {
+        (void)clYear.SetI4(nYear);
+        pclValue = &clYear;
+    }
+    const int nAsType = bLike || bYear ? 0
                               : pclCommand->eGetFormatExpressionColonne(CNASqlElt::SQLELT_WHERE,
                                                                         m_pclColumn->eNAGetItemType(), eOperator, 0);
     // A value the dialect wants in another item type is converted, and
     // bound without its column; any other is typed for the column (a LIKE
     // pattern, and a text the column's item would narrow, stay the text they
     // are).
-    const bool bAsGiven = bLike || s_bHostTextKept(m_pclColumn, pclValue->nGetTypeCode());
+    const bool bAsGiven = bLike || bYear || s_bHostTextKept(m_pclColumn, pclValue->nGetTypeCode());
     CNAColumn* pclTyping = nAsType == 0 && !bAsGiven ? m_pclColumn : nullptr;
     CNAConvertVariant* pclVariant =
         pclDriver->pclGetNewVariant_NV_Any(m_pclError, pclCommand->pclGetConnectionNoRef(), pclTyping, pclValue);

@@ -22,7 +22,8 @@
 //   exact twins whose unique key (single, or composite) is NULL, a
 //   composite unique key with NULL parts browsed by itself, zero dates
 //   of a NOT NULL key (which the server's "IS NULL" finds), ties completed
-//   by a nullable ENUM unique key and a YEAR primary key holding 0, keys on an
+//   by a nullable ENUM unique key and a YEAR primary key holding 0, or by
+//   every column with a YEAR 0 among them, keys on an
 //   ENUM and a SET (ordered by the member's number), in blocks of 1, 2 and
 //   7 rows, both ways: each row once, in the server's
 //   order, and the browse ends.
@@ -297,6 +298,15 @@ const std::vector<Case>& Cases()
          "UNIQUE KEY (e), KEY (s))",
          "(1, '1000-01-01', NULL, 0), (2, '1000-01-01', 'y', 1901), (3, '1000-01-01', '', 1999), "
          "(4, '1000-01-01', NULL, 2000), (5, '1000-01-01', 'x', 2001), (6, '2020-01-01', 'zz', 2155)",
+         kBoth, {Act::kBrowse}, L"s", nullptr, nullptr, nullptr, "id"},
+        // A TIMESTAMP names no row exactly: the next block goes on by every
+        // column, a YEAR 0 among them, compared as its year (as a date the
+        // server reads 2000, and the row came again).
+        {"ties completed by every column, a YEAR 0 among them",
+         "(id INT NOT NULL, s TINYINT NULL, c CHAR(6) COLLATE utf8mb4_unicode_520_ci NOT NULL, "
+         "t TIMESTAMP(3) NOT NULL, y YEAR NULL, PRIMARY KEY (c, t), KEY (s))",
+         "(1, 5, '', '2020-01-01 10:00:00', 0), (3, 5, 'abc', '2020-01-01 10:00:00', 2000), "
+         "(4, 5, 'abc', '2020-01-01 10:00:01', 0), (2, 5, '', '2020-01-01 10:00:01', 1901)",
          kBoth, {Act::kBrowse}, L"s", nullptr, nullptr, nullptr, "id"},
         {"zero dates of a NOT NULL key browsed",
          "(id INT NOT NULL PRIMARY KEY, s DATE NOT NULL, KEY (s))",
