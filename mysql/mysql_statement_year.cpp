@@ -2,10 +2,8 @@
 // its year. Written as a date, the server refuses it in strict mode ("Data
 // truncated", 1265) and keeps something else without it.
 #include "common/text/any.h"
-#include "mysql/mysql_column_types.h"
 #include "mysql/mysql_statement.h"
 #include "native/model/column.h"
-#include "native/model/item_description.h"
 #include "native/model/year_value.h"
 #include "native/sql/command.h"
 #include "native/sql/parameter.h"
@@ -13,12 +11,7 @@
 int CMySQLStatement::_bAddColumnValue(CNACommand* pclCommand, CNAColumn* pclColumn, eNAQUERYTYPE eKind,
                                       NA_WRITEPARSEFLAGS nFlags)
 {
-    // The database's own description of the column knows its type; a
-    // host's item may not.
-    const INAItemDescription* piItem = pclColumn->piGetImportedItemDescNoRef();
-    if (piItem == nullptr)
-        piItem = pclColumn->piGetItemNoRef();
-    if (piItem == nullptr || !bMySQLYearType(piItem->pszGetDBType()))
+    if (!NA_bYearColumn(pclColumn))
         return CNAStatement::_bAddColumnValue(pclCommand, pclColumn, eKind, nFlags);
     CAny clValue;
     if (!pclColumn->bGetCurrentValue(&clValue, 0))
