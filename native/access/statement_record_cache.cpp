@@ -249,13 +249,21 @@ int CNAStatement::bReadResultIntoCache()
         }
         if (m_pclStatementSQL->bNoCurrentRow())
             break;
-        if (!_bUpdateNARecordFromDB())
+        // The client's rows are the server's as first sent: a row written
+        // since comes in as written, a row deleted since as deleted, or the
+        // next write would name the row by its former values and a count
+        // would count the deleted row.
+        const int nState = nGetRowState(static_cast<long>(m_pclStatementSQL->llGetCurrentRow()));
+        if (!_bUpdateNARecord(NADirection::kCurrent))
             return 0;
-        if (m_pclRecordCache->nAjoute(m_pclCurrentRecord->pclGetCurrentRecordValueNoRef()) < 0) {
+        const int nRow = m_pclRecordCache->nAjoute(m_pclCurrentRecord->pclGetCurrentRecordValueNoRef());
+        if (nRow < 0) {
             if (m_pclError != nullptr)
                 m_pclError->pclGetXError()->SetErrorNoMemory();
             return 0;
         }
+        if (nState == -2)
+            m_pclRecordCache->SetRecordState(nRow, NA_RS_DELETED);
     }
     m_pclRecordCache->SetFetchComplete();
     m_llCurrentRecord = -1;

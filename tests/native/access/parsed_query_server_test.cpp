@@ -641,6 +641,24 @@ protected:
         return keys;
     }
 
+    // The server's rows of the query, in any order, against "v|v" rows
+    // (NULL for NULL).
+    void ExpectRows(const std::string& sQuery, const std::vector<const char*>& rows)
+    {
+        RawRows expected;
+        for (const char* pszRow : rows) {
+            RawRow row;
+            for (const std::string& sValue : vxtest::SplitOn<std::string>(pszRow, "|"))
+                row.push_back(sValue == "NULL" ? std::nullopt : std::optional<std::string>(sValue));
+            expected.push_back(row);
+        }
+        auto after = m_client.Query(sQuery);
+        ASSERT_TRUE(after.has_value()) << m_client.sError();
+        ASSERT_FALSE(expected.empty());
+        const size_t nColumns = expected.front().size();
+        EXPECT_EQ(vxtest::SortedHexRows(expected, nColumns), vxtest::SortedHexRows(*after, nColumns));
+    }
+
     void RunRead(const Read& read, const Way& way, unsigned long dwContext);
     void RunSearch(const Search& search, const Way& way, unsigned long dwContext);
     void RunWrite(const Write& write, bool bExecution, unsigned nMode, int nCase);
@@ -968,17 +986,75 @@ TEST_F(ParsedQueries, AModifyAfterAnAddChangesTheAddedRow)
             } else {
                 EXPECT_EQ(1, bDone) << ErrorOf(piTable, context);
             }
-            RawRows expected;
-            for (const char* pszRow : c.rows) {
-                RawRow row;
-                for (const std::string& sValue : vxtest::SplitOn<std::string>(pszRow, "|"))
-                    row.push_back(sValue == "NULL" ? std::nullopt : std::optional<std::string>(sValue));
-                expected.push_back(row);
+            ExpectRows("SELECT " + std::string(c.pszCheck) + " FROM " + sTable, c.rows);
+        }
+    }
+}
+
+// A query's rows counted between two writes: the count reads the result
+// whole, and the rows written before it stay as written (the next write
+// names the row by its new values; a deleted row is not counted). Blocks of
+// 2 and the default, by slot 16 and by the execution object, whose result
+// the client library holds as the server first sent it.
+TEST_F(ParsedQueries, ACountBetweenWritesKeepsTheRowsWritten)
+{
+    struct CountBetween
+    {
+        const char* pszName;
+        bool bDelete;          // the first write a delete, not a modify
+        const wchar_t* pszFirst;   // the items set before the first write
+        const wchar_t* pszSecond;  // those set before the second
+        long nCount;
+        std::vector<const char*> rows;  // rid|HEX(c2)|c4 after both writes
+    };
+    const CountBetween cases[] = {
+        {"a modify, the count, a modify", false, L"c2=A", L"c4=x", 3, {"1|41|x", "2|NULL|b", "3|62|c"}},
+        {"a delete, the count, a modify", true, L"", L"c4=x", 2, {"2|NULL|x", "3|62|c"}},
+    };
+    int nCase = 300;
+    for (const CountBetween& c : cases) {
+        for (const bool bExecution : {false, true}) {
+            for (const wchar_t* pszKeys : {L"VX Unicode Support=0;VX Cache Size=2", L"VX Unicode Support=0"}) {
+                SCOPED_TRACE(std::string(c.pszName) + (bExecution ? ", slot 33, " : ", slot 16, ") + Utf8(pszKeys));
+                const std::string sTable = "t" + std::to_string(++nCase);
+                ASSERT_TRUE(m_client.bExecute("CREATE TABLE " + sTable +
+                                              " (rid INT NOT NULL, c1 INT NULL, c2 VARCHAR(8) CHARACTER SET cp1251 "
+                                              "COLLATE cp1251_general_ci NULL, c4 VARCHAR(8) NULL, KEY k1 (c2))"))
+                    << m_client.sError();
+                ASSERT_TRUE(m_client.bExecute("INSERT INTO " + sTable +
+                                              " VALUES (1, 5, 'a ', 'a'), (2, 5, NULL, 'b'), (3, 6, 'b', 'c')"))
+                    << m_client.sError();
+                StandinConnectionDescription& host = Host(pszKeys);
+                StandinContext& context = Context(5, static_cast<unsigned long>(nCase));
+                INATable* piTable =
+                    Run(bExecution, host, context,
+                        Parse(host, Replaced(L"SELECT x.rid, x.c1, x.c2, x.c4 FROM <t> AS x WHERE x.c1 >= 0 "
+                                             L"ORDER BY x.c1, x.c2 DESC",
+                                             FromUtf8(sTable))),
+                        0);
+                ASSERT_NE(nullptr, piTable);
+                // On the first row, having been on the second.
+                eNA_LOCKTYPE eLock = kLock;
+                ASSERT_EQ(1, piTable->bHLitxxx(&context, L"", kFirst, 1, kLock, &eLock, 0)) << ErrorOf(piTable, context);
+                ASSERT_EQ(1, piTable->bHLitxxx(&context, L"", kNext, 1, kLock, &eLock, 0)) << ErrorOf(piTable, context);
+                ASSERT_EQ(1, piTable->bHLitxxx(&context, L"", kPrevious, 1, kLock, &eLock, 0))
+                    << ErrorOf(piTable, context);
+                ASSERT_EQ("1", Item(piTable, context, L"rid"));
+                if (c.bDelete) {
+                    ASSERT_EQ(1, piTable->bHSupprime(&context, 0, kLock)) << ErrorOf(piTable, context);
+                    ASSERT_EQ(1, piTable->bHLitxxx(&context, L"", kNext, 1, kLock, &eLock, 0))
+                        << ErrorOf(piTable, context);
+                } else {
+                    Set(piTable, context, c.pszFirst);
+                    ASSERT_EQ(1, piTable->bHModifie(&context, 0, 0, kLock)) << ErrorOf(piTable, context);
+                }
+                long nCount = -1;
+                EXPECT_EQ(1, piTable->bHNbEnr(&context, &nCount, 0x10, 0)) << ErrorOf(piTable, context);
+                EXPECT_EQ(c.nCount, nCount);
+                Set(piTable, context, c.pszSecond);
+                EXPECT_EQ(1, piTable->bHModifie(&context, 0, 0, kLock)) << ErrorOf(piTable, context);
+                ExpectRows("SELECT rid, HEX(c2), c4 FROM " + sTable, c.rows);
             }
-            auto after = m_client.Query("SELECT " + std::string(c.pszCheck) + " FROM " + sTable);
-            ASSERT_TRUE(after.has_value()) << m_client.sError();
-            const size_t nColumns = expected.front().size();
-            EXPECT_EQ(vxtest::SortedHexRows(expected, nColumns), vxtest::SortedHexRows(*after, nColumns));
         }
     }
 }
