@@ -169,8 +169,9 @@ int CNADataAccess::_bInitQueryParse(int* pbHasResult, CNAStatement* pclStatement
         m_bOpened = 1;
         return bResult;
     }
+    const int bClosed = pclStatement->bCloseClientResult();
     pclStatement->Close();
-    return 1;
+    return bClosed;
 }
 
 int CNADataAccess::_bInitParcoursRequete(CNAStatement* pclStatement)

@@ -206,8 +206,12 @@ public:
     // Every row of the executed result into the record cache, in the order
     // they come, the cache then complete; the execution statement's result
     // is let go (a result held whole in memory is held once, in the
-    // driver's form). 0 on a failed read or without memory.
+    // driver's form). 0 on a failed read or without memory, and when a
+    // later statement of the text failed.
     int bReadResultIntoCache();
+    // Lets the execution statement's result go and takes the results of the
+    // text's later statements; 0, with the error, when one of them failed.
+    int bCloseClientResult();
 
     // --- Accessors.
     // 1 with a table-cache index; else the command's kind, 1 without one.

@@ -268,7 +268,19 @@ int CNAStatement::bReadResultIntoCache()
     m_pclRecordCache->SetFetchComplete();
     m_llCurrentRecord = -1;
     // The rows are the cache's now: the client's copy goes.
-    (void)m_pclStatementSQL->_bCloseParse();
+    const int bClosed = bCloseClientResult();
     (void)bSetResultStreamed(0);
-    return 1;
+    return bClosed;
+}
+
+int CNAStatement::bCloseClientResult()
+{
+    // A streamed text's later statements answer only as their results are
+    // taken: one that failed fails the query, as it does where the result
+    // is held whole, rather than leaving a success over a statement that
+    // did not run.
+    if (m_pclStatementSQL == nullptr || m_pclStatementSQL->_bCloseParse())
+        return 1;
+    _CopyStatementSQLError();
+    return 0;
 }

@@ -26,6 +26,7 @@
 #include "tests/host/road/road_table_values.h"
 #include "tests/native/access/table_server_fixture.h"
 #include "tests/native/driver/error_checks.h"
+#include "tests/native/driver/host_error_read.h"
 
 namespace {
 
@@ -52,26 +53,11 @@ CAny WideText(const std::wstring& s)
     return value;
 }
 
-// An error as the host reads it through the INAError slots; the text is
-// kept as handed out, to be read again later.
-struct ErrorRead
-{
-    unsigned nId = 0;
-    eNA_ERRORTYPE eType = NA_ERR_NONE;
-    const wchar_t* pszText = nullptr;
-    std::wstring sText;
-};
+using ErrorRead = vxtest::HostErrorRead;
 
 ErrorRead Read(INAError* piError)
 {
-    ErrorRead read;
-    if (piError == nullptr)
-        return read;
-    read.nId = CallSlot<unsigned>(piError, road::kErrorId);
-    read.eType = CallSlot<eNA_ERRORTYPE>(piError, road::kErrorType);
-    read.pszText = CallSlot<const wchar_t*>(piError, road::kErrorText);
-    read.sText = read.pszText != nullptr ? read.pszText : L"(null)";
-    return read;
+    return vxtest::ReadHostError(piError);
 }
 
 // What a thread works with, made by the main thread: its connection's
