@@ -39,7 +39,7 @@ bool NA_bYearColumn(const CNAColumn* pclColumn)
     const wchar_t* kYear = L"year";
     size_t i = 0;
     for (; i < 4; ++i)
-        if (pszType[i] == 0 || std::towlower(pszType[i]) != kYear[i])
+        if (pszType[i] == 0 || std::towlower(static_cast<wint_t>(pszType[i])) != static_cast<wint_t>(kYear[i]))
             return false;
     return pszType[i] == 0 || pszType[i] == L'(' || pszType[i] == L' ';
 }

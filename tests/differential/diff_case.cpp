@@ -26,8 +26,10 @@ std::string Join(const std::vector<std::string>& parts, const std::string& sWith
 std::string Indexes(const std::vector<int>& list)
 {
     std::string s;
+    // Appended: g++ 12 takes a literal put in front of a temporary string
+    // for an overlapping copy at -O2 (-Wrestrict).
     for (int n : list)
-        s += (s.empty() ? "" : ",") + std::to_string(n);
+        s.append(s.empty() ? "" : ",").append(std::to_string(n));
     return s;
 }
 
@@ -140,7 +142,7 @@ std::string CreateSql(const Case& c, const std::string& sTable)
         std::vector<std::string> names;
         for (int n : key.columns)
             names.push_back(c.columns[static_cast<size_t>(n)].name);
-        const std::string sName = "k" + std::to_string(k + 1);
+        const std::string sName = std::string("k").append(std::to_string(k + 1));
         parts.push_back(key.shape == Key::Primary  ? "PRIMARY KEY (" + Join(names, ", ") + ")"
                         : key.shape == Key::Unique ? "UNIQUE KEY " + sName + " (" + Join(names, ", ") + ")"
                                                    : "KEY " + sName + " (" + Join(names, ", ") + ")");
@@ -317,7 +319,7 @@ std::string ItemName(const Case& c, int nItem)
         return c.columns[static_cast<size_t>(nItem)].name;
     if (nItem <= -100) {
         const size_t k = static_cast<size_t>(-100 - nItem);
-        return c.keys[k].shape == Key::Primary ? "PRIMARY" : "k" + std::to_string(k + 1);
+        return c.keys[k].shape == Key::Primary ? "PRIMARY" : std::string("k").append(std::to_string(k + 1));
     }
     return "";
 }

@@ -499,11 +499,13 @@ Case Draw(uint64_t nSeed, int nIndex, bool bOpenFaults)
     const int nColumns = 1 + Pick(rng, 6);
     for (int n = 0; n < nColumns; ++n) {
         c.columns.push_back(DrawColumn(rng));
-        c.columns.back().name = "c" + std::to_string(n + 1);
+        // Appended: g++ 12 takes a literal put in front of a temporary
+        // string for an overlapping copy at -O2 (-Wrestrict).
+        c.columns.back().name = std::string("c").append(std::to_string(n + 1));
     }
     DrawServerColumns(rng, c, true);
     for (size_t n = 0; n < c.columns.size(); ++n)
-        c.columns[n].name = "c" + std::to_string(n + 1);
+        c.columns[n].name = std::string("c").append(std::to_string(n + 1));
     // a generated column names the column it was drawn from by its place
     DrawKeys(rng, c);
     DrawRows(rng, c, bOpenFaults);

@@ -52,8 +52,10 @@ std::string Narrowed(const std::string& sUtf8)
 std::string Join(const std::vector<int>& rids)
 {
     std::string s;
+    // Appended: g++ 12 takes a literal put in front of a temporary string
+    // for an overlapping copy at -O2 (-Wrestrict).
     for (int n : rids)
-        s += (s.empty() ? "" : " ") + std::to_string(n);
+        s.append(s.empty() ? "" : " ").append(std::to_string(n));
     return "[" + s + "]";
 }
 
@@ -452,7 +454,7 @@ bool CaseRun::bTablesAgree(const std::string& sAfter)
         for (const auto& row : rows) {
             std::string s;
             for (const auto& cell : row)
-                s += (s.empty() ? "" : "|") + (cell ? Hex(*cell) : std::string("NULL"));
+                s.append(s.empty() ? "" : "|").append(cell ? Hex(*cell) : std::string("NULL"));
             out.push_back(s);
         }
         std::sort(out.begin(), out.end());

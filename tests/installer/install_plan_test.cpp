@@ -77,8 +77,9 @@ TEST(InstallPlan, RefusesCollisionsAndNamesBothEntries)
         Fill(rep, c.names);
         CPlanInstallation plan;
         EXPECT_EQ(c.refus, plan.eConstruit(rep, 10));
-        if (!c.name.empty())
+        if (!c.name.empty()) {
             EXPECT_EQ(c.name, plan.sNom());
+        }
         EXPECT_EQ(c.other, plan.sAutreNom());
     }
 }

@@ -114,7 +114,9 @@ std::string Switch(const std::string& sPlugIn, const std::string& sData)
 
 std::string AccessDenied()
 {
-    return std::string("\xff\x15\x04#28000", 9) + "Access denied (stand-in)";
+    // Appended: g++ 12 misjudges the bounds of a temporary string's copy
+    // at -O2 (-Warray-bounds).
+    return std::string("\xff\x15\x04#28000", 9).append("Access denied (stand-in)");
 }
 
 // The loopback listener: one connection, greeted with Handshake(sPlugIn);

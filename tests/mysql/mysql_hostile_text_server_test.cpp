@@ -165,8 +165,10 @@ protected:
     {
         std::string s;
         auto rows = m_client.Query("SHOW TABLES WHERE Tables_in_" + m_db.Name() + " <> 'canary'");
+        // Appended: g++ 12 takes a literal put in front of a temporary
+        // string for an overflowing copy at -O2 (-Wstringop-overflow).
         for (const auto& row : rows.value_or(vxtest::RawRows{}))
-            s += "[" + row[0].value_or("") + "]";
+            s.append("[").append(row[0].value_or("")).append("]");
         return s;
     }
 };
@@ -431,8 +433,9 @@ TEST_F(HostileDatabase, OfACreatingOpen)
                 EXPECT_EQ("COM_SELECT=+1 QUESTIONS=+1", Moved(before, pclConnection));
             }
         }
-        if (!rows->empty())
+        if (!rows->empty()) {
             EXPECT_TRUE(m_client.bExecute("DROP DATABASE " + vxtest::QuoteIdentifier(sName)));
+        }
     }
 }
 

@@ -51,8 +51,9 @@ protected:
         int bHasResult = 0;
         m_pclError->Reset();
         const int bRan = pclAccess->bExecuteQuery(&bHasResult, L"Q", m_parsed.back().get(), 0, nullptr);
-        if (bRuns)
+        if (bRuns) {
             EXPECT_EQ(1, bRan) << m_pclError->pszGetError();
+        }
         EXPECT_EQ(1, pclAccess->bIsQuery());
         return NewMySQLStatement(pclAccess);
     }

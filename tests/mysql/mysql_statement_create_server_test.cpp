@@ -48,8 +48,9 @@ protected:
         for (const ItemCase& item : items) {
             EXPECT_EQ(1, pclDescription->bAddItem(item.pszName, pszTable, item.pszName, 1, item.nSize, item.eType,
                                                   static_cast<unsigned>(-1), -1, 0, 0, 0));
-            if (item.wKey != 0)
+            if (item.wKey != 0) {
                 EXPECT_EQ(1, pclDescription->_bSetKeyType(item.pszName, item.wKey));
+            }
         }
         pclDescription->UpdateRecordSize();
         return pclDescription;

@@ -646,8 +646,9 @@ private:
         SCOPED_TRACE(pszWhat);
         const CNAError& error = pclError != nullptr ? *pclError : *Error();
         // A transaction that nothing ended commits.
-        if (!m_bEnded && m_sCommittedBy.empty() && !m_bDefinitionCommitted)
+        if (!m_bEnded && m_sCommittedBy.empty() && !m_bDefinitionCommitted) {
             EXPECT_EQ(1, bDone) << vxtest::Narrow(vxtest::ErrorText(error));
+        }
         if (bDone) {
             // A success loses nothing.
             EXPECT_TRUE(m_lost.empty()) << "reported committed, though the server dropped " << m_lost.size()
@@ -692,12 +693,13 @@ private:
                                                   : std::vector<unsigned>{kRolledBack, kSessionLost};
         const bool bFound = std::find(allowed.begin(), allowed.end(), error.dwGetErrorId()) != allowed.end();
         EXPECT_TRUE(bFound) << pszWhat << ": " << sError;
-        if (!m_sCommittedBy.empty())
+        if (!m_sCommittedBy.empty()) {
             EXPECT_NE(std::string::npos, sError.find("<" + m_sCommittedBy + ">"))
                 << pszWhat << " names the statement that committed: " << sError;
-        else if (!m_sRolledBackBy.empty())
+        } else if (!m_sRolledBackBy.empty()) {
             EXPECT_NE(std::string::npos, sError.find("<" + m_sRolledBackBy + ">"))
                 << pszWhat << " names the host's roll-back: " << sError;
+        }
     }
 
     // The driver's own statement that meets the end: a level's savepoint, the

@@ -31,7 +31,10 @@ std::string TestPart()
 ScratchDatabase::ScratchDatabase()
 {
     static std::atomic<unsigned> nCount{0};
-    const std::string sTail = "_" + std::to_string(getpid()) + "_" + std::to_string(++nCount);
+    // Appended: g++ 12 takes a literal put in front of a temporary string
+    // for an overlapping copy at -O2 (-Wrestrict).
+    const std::string sTail =
+        std::string("_").append(std::to_string(getpid())).append("_").append(std::to_string(++nCount));
     const std::string& sPrefix = Mariadb().sPrefix;
     std::string sName = sPrefix + TestPart();
     if (sName.size() + sTail.size() > kMaxName)

@@ -91,8 +91,11 @@ TEST_F(RefHashTable, LookupsAddAReferenceAndTheDestructorReleasesEveryValue)
         EXPECT_EQ(2u, a->m_dwRefCount);
         ASSERT_EQ(1, t.bGetElementRef(1, &got));  // from the cache
         EXPECT_EQ(3u, a->m_dwRefCount);
+        // The two references the look-ups took; given back through both
+        // pointers, which g++ cannot tell stand for one object that the
+        // first release leaves alive.
         Registry::_Release(got);
-        Registry::_Release(got);
+        Registry::_Release(a);
         // The plain look-up changes no count.
         ASSERT_EQ(1, t.bGetElement(1, &got));
         EXPECT_EQ(1u, a->m_dwRefCount);

@@ -43,8 +43,9 @@ TEST_F(PositionNumbers, FromOneAcrossDataAccessesAndOnlyForSavesThatSucceed)
         int nId = 0;
         EXPECT_EQ(s.bResult, s.pclAccess->bHSauvePosition(&nId, s.pszItem, kMode)) << s.pszWhat;
         EXPECT_EQ(s.nId, nId) << s.pszWhat;
-        if (s.bFree)
+        if (s.bFree) {
             EXPECT_EQ(1, s.pclAccess->bHLiberePosition(nId)) << s.pszWhat;
+        }
     }
     EXPECT_EQ(5, CNADataAccess::ms_nPositionID);
 }

@@ -66,8 +66,9 @@ TEST_F(HostQueryStatements, EveryStatementRunsAndALaterFailureFails)
             m_tables.push_back(piTable);
         if (c.nError == 0) {
             EXPECT_EQ(1, bDone) << ErrorOf(piTable, context);
-            if (piTable != nullptr)
+            if (piTable != nullptr) {
                 EXPECT_EQ(c.ids, HostLoop(piTable, context, L"id", true));
+            }
         } else {
             EXPECT_EQ(0, bDone);
             const vxtest::HostErrorRead error = vxtest::ReadHostError(

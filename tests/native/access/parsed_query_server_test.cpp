@@ -168,7 +168,7 @@ const Search kSearches[] = {
      "SELECT id FROM qc WHERE CONVERT(u USING latin1) LIKE '?%'"},
     {"utf8mb4 '漢字' without Unicode, exact, in memory", L"VX Unicode Support=0",
      L"SELECT id, u FROM qc ORDER BY id LIMIT 20", true, L"u", L"漢字",
-     "SELECT id FROM qc WHERE CONVERT(u USING latin1) = '??'"},
+     "SELECT id FROM qc WHERE CONVERT(u USING latin1) = '\?\?'"},
 };
 
 // A query read: its rows without an item (the server's SQL of the order they

@@ -593,8 +593,9 @@ void RowIdentity::Run(const Case& c, const std::wstring& sKeys, Act eAct, bool b
            Read(piTable, context, piSource, c.pszPickItem) != c.pszPickText)
         ASSERT_EQ(1, Move(piTable, context, c.pszKey, kNext)) << ErrorText(piTable, context);
     ASSERT_FALSE(bOut(piTable, context, c.pszKey)) << "the host's row";
-    if (c.pszMeanwhile != nullptr)
+    if (c.pszMeanwhile != nullptr) {
         ASSERT_TRUE(m_client.bExecute(Replaced(c.pszMeanwhile, sTable))) << m_client.sError();
+    }
     if (c.pszAfterRead != nullptr)
         SendOnHostConnection(host, c.pszAfterRead);
     if (eAct == Act::kAddModify || eAct == Act::kAddDelete) {

@@ -174,8 +174,9 @@ TEST_F(WriteNotifications, APositionOnADeletedRowIsSoughtBySearchAndRefused)
         DeleteCurrent(pclAccess);
         CNAPosition* pclPosition = StatementOf(pclAccess, L"v")->pclGetSavedPosition(nId);
         ASSERT_NE(nullptr, pclPosition);
-        if (m_bCached)
+        if (m_bCached) {
             EXPECT_EQ(1, pclPosition->bRowDeleted()) << "the record cache marked its row";
+        }
         pclPosition->nRelease();
 
         wchar_t szItem[256];

@@ -89,8 +89,9 @@ protected:
     CNATable* Opened(INADataSourceDescription* piSource, StandinContext& context)
     {
         CNATable* pclTable = piSource != nullptr ? Table(piSource) : nullptr;
-        if (pclTable != nullptr)
+        if (pclTable != nullptr) {
             EXPECT_EQ(1, pclTable->bHOuvre(&context, kAccess, nullptr)) << LastError(pclTable, &context);
+        }
         return pclTable;
     }
     std::string Raw(const std::string& sQuery) { return m_client.Value(sQuery).value_or("(null)"); }

@@ -24,9 +24,10 @@ protected:
     void TearDown() override
     {
         vxtest::TableOnServer::TearDown();
-        if (!m_sMadeDatabase.empty())
+        if (!m_sMadeDatabase.empty()) {
             EXPECT_TRUE(m_client.bExecute("DROP DATABASE IF EXISTS " + vxtest::QuoteIdentifier(m_sMadeDatabase)))
                 << m_client.sError();
+        }
         if (!m_sUser.empty()) {
             vxtest::RawClient admin = vxtest::ConnectAsAdmin();
             EXPECT_TRUE(admin.bExecute("DROP USER '" + m_sUser + "'@'localhost'")) << admin.sError();
@@ -124,8 +125,9 @@ TEST_F(TableOpen, ATableCreatedAgainOpensAsItNowIs)
         SCOPED_TRACE(c.pszName);
         ASSERT_TRUE(m_client.bExecute("DROP TABLE t")) << m_client.sError();
         ASSERT_TRUE(m_client.bExecute(c.pszMake)) << m_client.sError();
-        if (!bTableExists("t"))
+        if (!bTableExists("t")) {
             ASSERT_TRUE(m_client.bExecute("RENAME TABLE other TO t")) << m_client.sError();
+        }
         ASSERT_TRUE(m_client.bExecute("INSERT INTO t VALUES (7, 42)")) << m_client.sError();
         INADataSourceDescription* piNow = Describe("t");
         ASSERT_NE(nullptr, piNow);

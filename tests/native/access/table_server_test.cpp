@@ -233,9 +233,10 @@ TEST_F(TableReading, ARefusedReturnGivesTheHostItsError)
                 wchar_t szItem[256] = L"";
                 ASSERT_EQ("1", read(NADirection::kFirst));
                 ASSERT_EQ("2", read(NADirection::kNext));
-                if (road.bByNumber)
+                if (road.bByNumber) {
                     ASSERT_EQ(1, pclTable->bHLit(&context, 0, kLock, &eOut))
                         << pclTable->piGetLastError(&context)->pszGetError();
+                }
                 int nPosition = -1;
                 ASSERT_EQ(1, pclTable->bHSauvePosition(&context, road.pszSave, &nPosition, 0));
                 if (eThen == kStillThere) {

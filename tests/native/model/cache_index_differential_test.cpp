@@ -299,11 +299,13 @@ protected:
         }
         CNATableCacheIndex* index = m_indexes[nIndex];
         EXPECT_EQ(nFirst < 0 ? -1 : order[nFirst], Move(index, kFirst));
-        if (nFirst >= 0)
+        if (nFirst >= 0) {
             EXPECT_EQ(nFirst, index->nGetPreviousRecordNbr());
+        }
         EXPECT_EQ(nLast < 0 ? -1 : order[nLast], Move(index, kLast));
-        if (nLast >= 0)
+        if (nLast >= 0) {
             EXPECT_EQ(nLast, index->nGetPreviousRecordNbr());
+        }
     }
 
     void Run(uint32_t nSeed, int nRows, int nWrites)

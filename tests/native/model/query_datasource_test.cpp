@@ -42,8 +42,9 @@ protected:
         m_source->nRelease();
         if (m_adapter != nullptr)
             REF_Release(m_adapter);
-        if (m_query)
+        if (m_query) {
             EXPECT_TRUE(m_query->bBalanced());
+        }
         m_query.reset();
         EXPECT_TRUE(m_customer.bBalanced()) << "table item references given back";
         ModelTest::TearDown();

@@ -49,8 +49,9 @@ protected:
     void TearDown() override
     {
         DropRecord();
-        if (m_query)
+        if (m_query) {
             EXPECT_TRUE(m_query->bBalanced());
+        }
         m_query.reset();
         RecordTest::TearDown();
     }

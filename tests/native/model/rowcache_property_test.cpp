@@ -84,10 +84,11 @@ protected:
         if (!g.identity)
             row->bShareRecordID(nullptr);
         row->SetRecordState(g.state);
-        if (!g.server.empty())
+        if (!g.server.empty()) {
             EXPECT_EQ(1, row->pclMakeServerValues()->bAdd(0, NA_SF_TEXT, false, nullptr, 0,
                                                           reinterpret_cast<const unsigned char*>(g.server.data()),
                                                           g.server.size(), nullptr, 0));
+        }
         return row;
     }
     static ModelRow Stored(const Given& g) { return ModelRow{false, g.bytes, g.state, g.identity, g.memo, g.server}; }

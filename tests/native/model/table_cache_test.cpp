@@ -51,8 +51,9 @@ protected:
     }
     void TearDown() override
     {
-        if (m_cache != nullptr)
+        if (m_cache != nullptr) {
             EXPECT_EQ(0u, m_cache->dwRelease());
+        }
         REF_Release(m_other);
         CacheIndexTest::TearDown();
     }
@@ -60,7 +61,9 @@ protected:
     void AppendRows(const std::vector<int>& values)
     {
         for (int v : values) {
-            Set(L"NOTES", Ansi(("n" + std::to_string(v)).c_str()));
+            // Appended: g++ 12 takes a literal put in front of a temporary
+            // string for an overlapping copy at -O2 (-Wrestrict).
+            Set(L"NOTES", Ansi(std::string("n").append(std::to_string(v)).c_str()));
             AppendInt(v);
         }
     }
@@ -206,14 +209,16 @@ TEST_F(TableCache, TheReadKeepsTheDataAccessWhereItWas)
             calls += all[i].bResult ? "" : "!";
             // The position is saved and returned to by the reading
             // statement's name, and never kept.
-            if (all[i].cKind != 'F')
+            if (all[i].cKind != 'F') {
                 EXPECT_EQ(L"V", all[i].csItem);
+            }
             EXPECT_EQ(0, all[i].bKeep);
         }
         EXPECT_EQ(c.calls, calls);
         EXPECT_EQ(0u, m_access->SavedPositions());
-        if (!c.bFailSave && !c.bFailReturn)
+        if (!c.bFailSave && !c.bFailReturn) {
             EXPECT_EQ(c.last, m_access->pclGetLastStatementNoRef());
+        }
         if (c.bFailRead) {
             EXPECT_EQ(nullptr, pclCache);
             // The read's error is the one reported; the statement stays for

@@ -390,7 +390,7 @@ TEST_F(SearchRows, FiltersOnADescendingCompositeKey)
 // dates bound a filter.
 TEST_F(SearchRows, PartialDatesAndDateBounds)
 {
-    for (const std::string& p : {"2023", "2024", "202402", "202511", "2024031", "20240315"}) {
+    for (const std::string p : {"2023", "2024", "202402", "202511", "2024031", "20240315"}) {
         SCOPED_TRACE(p);
         // The host gives a partial date as text.
         CNARecherche* pclSearch = Search(L"D", Text(p), true);

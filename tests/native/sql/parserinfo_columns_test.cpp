@@ -31,8 +31,9 @@ protected:
         if (m_adapter != nullptr)
             REF_Release(m_adapter);
         DropRecord();
-        if (m_query)
+        if (m_query) {
             EXPECT_TRUE(m_query->bBalanced());
+        }
         m_query.reset();
         RecordTest::TearDown();
     }
