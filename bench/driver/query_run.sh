@@ -40,10 +40,13 @@ for m in "${measures[@]}"; do
   esac
 done
 measures=("${clean[@]}")
+# shellcheck source=scripts/build_jobs.sh
+source "$root/scripts/build_jobs.sh"
+vx_build_jobs query_run.sh 2
 
 build=$root/build/release
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVX_SANITIZE=OFF -DVX_TESTS=ON -DVX_BENCH=ON >/dev/null
-cmake --build "$build" -j "${VX_JOBS:-2}" --target query_raw query_bench vxmysql standin_host
+cmake --build "$build" -j "$jobs" --target query_raw query_bench vxmysql standin_host
 raw=$build/bench/driver/query_raw bench=$build/bench/driver/query_bench
 driver=${driver:-$build/mysql/vxmysql.so} host=$build/tests/host/libstandin_host.so
 

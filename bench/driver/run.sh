@@ -35,11 +35,17 @@ if [[ ${1:-} == --smoke ]]; then
   raw=$2 bench=$3 driver=$4 host=$5
   rounds=1 rows=10000 lookups=1000
 else
-  [[ ${1:-} =~ ^[1-9][0-9]?$ ]] || { echo "usage: run.sh ROUNDS | --smoke RAW_LOOPS ROAD_BENCH VXMYSQL_SO STANDIN_HOST_SO" >&2; exit 2; }
+  if (($# != 1)) || [[ ! $1 =~ ^[1-9][0-9]?$ ]]; then
+    echo "usage: run.sh ROUNDS | --smoke RAW_LOOPS ROAD_BENCH VXMYSQL_SO STANDIN_HOST_SO" >&2
+    exit 2
+  fi
+  # shellcheck source=scripts/build_jobs.sh
+  source "$root/scripts/build_jobs.sh"
+  vx_build_jobs run.sh 2
   rounds=$1 rows=1000000 lookups=10000
   build=$root/build/release
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVX_SANITIZE=OFF -DVX_TESTS=ON -DVX_BENCH=ON >/dev/null
-  cmake --build "$build" -j "${VX_JOBS:-2}" --target raw_loops road_bench vxmysql standin_host
+  cmake --build "$build" -j "$jobs" --target raw_loops road_bench vxmysql standin_host
   raw=$build/bench/driver/raw_loops bench=$build/bench/driver/road_bench
   driver=$build/mysql/vxmysql.so host=$build/tests/host/libstandin_host.so
 fi
