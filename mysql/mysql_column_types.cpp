@@ -94,6 +94,22 @@ bool bMySQLTextBeyondLatin1(const wchar_t* pszCollation)
     return wcsncasecmp(pszCollation, L"latin1_", 7) != 0 && wcsncasecmp(pszCollation, L"ascii_", 6) != 0;
 }
 
+std::wstring MySQLCollationCharset(const wchar_t* pszCollation)
+{
+    std::wstring s;
+    bool bInName = true;
+    size_t n = 0;
+    for (const wchar_t* p = pszCollation; p != nullptr && *p != 0; ++p, ++n) {
+        const wchar_t c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(*p)));
+        if (n >= 64 || !((c >= L'a' && c <= L'z') || (c >= L'0' && c <= L'9') || c == L'_'))
+            return std::wstring();
+        bInName = bInName && c != L'_';
+        if (bInName)
+            s += c;
+    }
+    return s;
+}
+
 bool bMySQLYearType(const wchar_t* pszType)
 {
     if (pszType == nullptr)

@@ -6,6 +6,8 @@
 // item a MySQL column needs instead, and the one column type whose values
 // are written back in another form than they are read (YEAR, read as a
 // date, written as its year).
+#include <string>
+
 #include "native/model/item_type.h"
 
 // Corrects the item type and size that the framework's type-name rule gave
@@ -26,6 +28,13 @@ int nMySQLFractionDigits(const wchar_t* pszType);
 // Whether a column of that collation holds characters latin1 has not: any
 // text collation but latin1's and ascii's (none: not a text column).
 bool bMySQLTextBeyondLatin1(const wchar_t* pszCollation);
+
+// The character set a collation belongs to, as the server names it: the
+// collation's name up to its first '_' ("ascii" of "ascii_general_ci"),
+// "binary" for binary; empty for none (not a text column), and for a name
+// of other characters than letters, digits and '_', which SQL text would
+// not take as it is.
+std::wstring MySQLCollationCharset(const wchar_t* pszCollation);
 
 // Whether the column type is YEAR.
 bool bMySQLYearType(const wchar_t* pszType);

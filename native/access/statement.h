@@ -49,6 +49,7 @@
 class CNARecord;
 class CNARecordValue;
 struct CNAServerForm;
+struct CNAWritePlan;
 class CNAConvertVariant;
 class CNAFilter;
 class CNARecherche;
@@ -198,6 +199,9 @@ public:
     // Column n of the execution statement's current row as the server sent
     // it: its bytes (null for NULL) and their count; 0 when none can be had.
     virtual int _bGetServerText(unsigned nColumn, const unsigned char** ppbyText, unsigned long* pnLength);  // 57
+    // Whether the server returns the row an INSERT stored (INSERT ...
+    // RETURNING); 0 here. Asked only of an add that needs the row back.
+    virtual int _bServerReturnsInsertedRows();                                                         // 58
 
     // Whether the next execution's result is streamed (read row by row as
     // the server sends it, where the database's statement can) rather than
@@ -486,10 +490,14 @@ public:
     // with nothing added when the record needs nothing back (a query source,
     // an INSERT without text).
     int _bAddServerReturning(CNACommand* pclCommand);
+    // What the server does to the record's row at a write, made at the
+    // first write from the record's columns and forms and kept with them;
+    // null when it cannot be made.
+    const CNAWritePlan* _pclWritePlan();
     // Whether an added record needs what the server stored to name its row:
     // a column the server filled, or a naming column whose value the server
     // may store otherwise than the host wrote it (any but an integer's).
-    int _bAddedRowNeedsStored();
+    static int _bAddedRowNeedsStored(const CNAWritePlan& stPlan);
     // The INSERT's returned row into the record: the values the server
     // filled, and the server's values of the naming columns (none had: the
     // record names no row).
@@ -557,6 +565,8 @@ public:
     // The current row's server values from the execution statement's
     // current row, as the SELECT selected them (none when it kept none).
     void _KeepServerValues();
+    // The same, where the SELECT keeps values or the row holds some.
+    void _KeepRowServerValues();
     // The condition on the row as read holds for one row only: a unique
     // value of the row names it (else a write changes one row at most).
     int _bRowNamedByUniqueValue();
@@ -690,6 +700,11 @@ protected:
     int32_t m_bWriteOnRowAsRead = 0;
     // The command is an INSERT whose result is the row it stored.
     int32_t m_bServerReturning = 0;
+    // The last fetch read a row whose value an item could not hold.
+    int32_t m_bRowRefused = 0;
+    // The last INSERT's automatic identifier came from the server (the
+    // client library's insert id): it names the row, whatever a trigger did.
+    int32_t m_bAutoIdFromServer = 0;
     // The answer of _nQueryRowNaming, kept for the record and the query it
     // was given for; made at the first question (a table's statement asks
     // none).

@@ -64,6 +64,11 @@ int CNAStatement::_bGetServerText(unsigned, const unsigned char** ppbyText, unsi
     return 0;
 }
 
+int CNAStatement::_bServerReturnsInsertedRows()
+{
+    return 0;
+}
+
 int CNAStatement::_bEnsureServerForms()
 {
     CNARecord* pclRecord = m_pclCurrentRecord;

@@ -185,7 +185,9 @@ TEST_F(MySQLDescriptionOverFake, AColumnListOfFewerColumnsFailsWithItsReason)
 
 // MySQL 8 marks an expression default DEFAULT_GENERATED and a generated
 // column VIRTUAL or STORED GENERATED; without the mark a text default is a
-// literal there, and MariaDB's catalog is not asked of another server.
+// literal there, and MariaDB's catalog of columns is not asked of another
+// server (its triggers are, and a catalog that gives no answer fails
+// nothing).
 TEST_F(MySQLDescriptionOverFake, MySQL8MarksItsExpressionDefaultsAndGeneratedColumns)
 {
     Fake().serverInfo = "8.0.36";
@@ -214,8 +216,69 @@ TEST_F(MySQLDescriptionOverFake, MySQL8MarksItsExpressionDefaultsAndGeneratedCol
     EXPECT_EQ(0, ItemOf(L"g")->bUpdatable());
     EXPECT_EQ(0, ItemOf(L"s")->bUpdatable());
     EXPECT_EQ(1, ItemOf(L"text")->bUpdatable());
-    for (const std::string& sQuery : State().queries)
-        EXPECT_EQ(std::string::npos, sQuery.find("information_schema")) << sQuery;
+    // The catalog is asked of its triggers only, once.
+    int nTriggers = 0;
+    for (const std::string& sQuery : State().queries) {
+        EXPECT_EQ(std::string::npos, sQuery.find("information_schema.COLUMNS")) << sQuery;
+        nTriggers += sQuery.find("information_schema.TRIGGERS") != std::string::npos ? 1 : 0;
+    }
+    EXPECT_EQ(1, nTriggers);
+}
+
+// What the server may store at an add whatever it writes: an AUTO_INCREMENT
+// column that is no primary key, and every column where the catalog names a
+// trigger before the table's inserts (a row of the table's own name only);
+// a text column keeps its collation.
+TEST_F(MySQLDescriptionOverFake, ColumnsTheServerFillsAtAnAddAndTextCharacterSets)
+{
+    Fake().serverInfo = "10.11.19-MariaDB";
+    const auto column = [](const char* pszName, const char* pszType, const char* pszCollation, const char* pszKey,
+                           const char* pszExtra) {
+        return FakeRow{std::string(pszName),
+                       std::string(pszType),
+                       pszCollation != nullptr ? std::optional<std::string>(pszCollation) : std::nullopt,
+                       std::string("NO"),
+                       std::string(pszKey),
+                       std::nullopt,
+                       std::string(pszExtra),
+                       std::string("select"),
+                       std::string("")};
+    };
+    const std::string sTriggers =
+        "SELECT EVENT_OBJECT_SCHEMA, EVENT_OBJECT_TABLE FROM information_schema.TRIGGERS WHERE EVENT_OBJECT_SCHEMA "
+        "= DATABASE() AND EVENT_OBJECT_TABLE = CONVERT(X'74' USING utf8mb4) AND EVENT_MANIPULATION = 'INSERT' AND "
+        "ACTION_TIMING = 'BEFORE'";
+    std::vector<stFakeField> fields = {FakeColumn("EVENT_OBJECT_SCHEMA", 253, 64),
+                                       FakeColumn("EVENT_OBJECT_TABLE", 253, 64)};
+    for (const bool bTrigger : {false, true}) {
+        SCOPED_TRACE(bTrigger ? "a trigger" : "no trigger");
+        Fake().scripts = {
+            {"SHOW FULL COLUMNS FROM `t`",
+             {FullColumns({column("id", "int(11)", nullptr, "PRI", "auto_increment"),
+                           column("n", "int(11)", nullptr, "MUL", "auto_increment"),
+                           column("a", "varchar(3)", "ascii_general_ci", "", ""),
+                           column("u", "text", "utf8mb4_uca1400_ai_ci", "", ""),
+                           column("b", "varbinary(3)", nullptr, "", "")})}},
+            {"SHOW INDEX FROM `t`", {Index({})}},
+            // Another table's trigger, whose name the catalog's collation
+            // took for this one's, counts for nothing.
+            {sTriggers, {FakeResultSet(fields, {{std::string("db"), std::string("T")}})}}};
+        if (bTrigger)
+            Fake().scripts[sTriggers] = {
+                FakeResultSet(fields, {{std::string("db"), std::string("T")}, {std::string("db"), std::string("t")}})};
+        Describe(OpenConnection(), L"t");
+        ASSERT_EQ(1, m_bDescribed) << m_pclError->pszGetError();
+        EXPECT_EQ(NA_IT_IDAUTO4, ItemOf(L"id")->eNAGetItemType());
+        EXPECT_EQ(bTrigger ? 1 : 0, ItemOf(L"id")->bFilledAtAdd());
+        EXPECT_EQ(1, ItemOf(L"n")->bFilledAtAdd());
+        for (const wchar_t* pszItem : {L"a", L"u", L"b"})
+            EXPECT_EQ(bTrigger ? 1 : 0, ItemOf(pszItem)->bFilledAtAdd()) << pszItem;
+        EXPECT_STREQ(L"ascii_general_ci", ItemOf(L"a")->pszGetCollation());
+        EXPECT_STREQ(L"utf8mb4_uca1400_ai_ci", ItemOf(L"u")->pszGetCollation());
+        EXPECT_STREQ(L"", ItemOf(L"b")->pszGetCollation());
+        m_pclDescription->nRelease();
+        m_pclDescription = nullptr;
+    }
 }
 
 // How the server compares table names is asked once per connection, at its
