@@ -223,12 +223,14 @@ bool CDataExtractor::_bEntreesSaines()
     if (eResult == VXZIP_OK)
         return true;
     const std::wstring sNom = _sNomEntreeZip(nEntree);
-    if (eResult == VXZIP_ERR_FORMAT && nAutre != 0)
-        EcritErreurStd(sMessageInstalleur(MSG_ENTREES_CHEVAUCHEES, _sNomEntreeZip(nAutre).c_str(), sNom.c_str()).pszGet());
-    else if (eResult == VXZIP_ERR_FORMAT)
+    if (eResult == VXZIP_ERR_FORMAT && nAutre != 0) {
+        const std::wstring sAutre = _sNomEntreeZip(nAutre);
+        EcritErreurStd(sMessageInstalleur(MSG_ENTREES_CHEVAUCHEES, sAutre.c_str(), sNom.c_str()).pszGet());
+    } else if (eResult == VXZIP_ERR_FORMAT) {
         EcritErreurStd(sMessageInstalleur(MSG_ENTREE_ILLISIBLE, sNom.c_str()).pszGet());
-    else
+    } else {
         _ShowErrorZIPSiBesoin(nEntree != 0 ? sNom.c_str() : nullptr, static_cast<unsigned>(errno), eResult);
+    }
     return false;
 }
 
