@@ -2,11 +2,11 @@
 // four roads a host has to it on the run's private server (the table object,
 // a query run by slot 16, by the execution object, and sent as written), on
 // a connection with "VX Unicode Support" and on one without. On every road
-// the host's item of a column has the type, size and decimal part of the
-// table's own item, and the record holds the same value, which is the one
-// the type table of docs/behaviour.md documents for the item (a character
-// an 8-bit item cannot hold read as '?'). A second row holds NULL in every
-// column.
+// the host's item of a column has the type, size, decimal part and memo
+// index of the table's own item, and the host reads the same value (a memo
+// by its memo index), which is the one the type table of docs/behaviour.md
+// documents for the item (a character an 8-bit item cannot hold read as
+// '?'). A second row holds NULL in every column.
 #include <gtest/gtest.h>
 
 #include <cwctype>
@@ -121,8 +121,8 @@ struct Seen
 
 std::ostream& operator<<(std::ostream& out, const Seen& seen)
 {
-    return out << "type " << seen.nType << " (" << vxtest::ToUtf8(g_pszGetNAItemTypeName(static_cast<eNA_ITEMTYPE>(seen.nType)))
-               << "), size " << seen.nSize << ", decimals " << seen.nDecimals << ", memo " << seen.nMemo
+    const wchar_t* pszType = g_pszGetNAItemTypeName(static_cast<eNA_ITEMTYPE>(seen.nType));
+    return out << "type " << seen.nType << " (" << vxtest::ToUtf8(pszType) << "), size " << seen.nSize << ", decimals " << seen.nDecimals << ", memo " << seen.nMemo
                << ", value " << seen.sValue;
 }
 
