@@ -171,6 +171,14 @@ public:
     // single table; the ORDER BY gives the best parse item and the items'
     // directions. 0 when an item cannot be added.
     int bCompleteDescription(CSQLParserInfo* pclQuery);
+    // The description of a query sent as written, made from its result's
+    // columns, takes the type of each column the host's parse names as a
+    // table's column (of the same name, at the same position), as the same
+    // query run otherwise does: the result tells neither a column's
+    // character set (every text comes in the connection's) nor an ENUM, a
+    // SET or a YEAR from its text. Names, keys and order stay the result's.
+    // 0 when memory runs out.
+    int bTypeAsTableColumns(CSQLParserInfo* pclQuery);
 
     eKIND eGetKind() const { return m_eKind; }
     unsigned nGetSubItemCount() const { return m_nSubItemCount; }
@@ -220,8 +228,19 @@ private:
         return n < static_cast<unsigned>(list.nGetNbElement()) ? list[static_cast<int>(n)] : nullptr;
     }
     static INAItemDescription* _piGetAt(const CItemList& list, unsigned n);
+    // One step for each output item of a parsed query, with its position
+    // and whether the query's keys stay unique (one table); stops at the
+    // first step that answers 0.
+    using QueryItemStep = int (CNADataSourceDescription::*)(CSQLParserInfo*, IInfoRubrique*, unsigned, int);
+    int _bEachQueryItem(CSQLParserInfo* pclQuery, QueryItemStep pfnStep);
     // One output item of a parsed query into the item at position n.
     int _bCompleteFromQueryItem(CSQLParserInfo* pclQuery, IInfoRubrique* piInfo, unsigned n, int bUnique);
+    // The item at position n takes the type of the table's column the
+    // output item names, where it names one.
+    int _bTypeFromQueryItem(CSQLParserInfo* pclQuery, IInfoRubrique* piInfo, unsigned n, int bUnique);
+    // Puts an item that became a memo into the memo list, or takes one that
+    // no longer is out of it. 0 when memory runs out.
+    int _bListAsMemo(CNAItemDescription* pclItem, bool bWasMemo);
     // Takes the item out of a list and releases the list's reference;
     // renumbering the keys behind it when the list is the keys.
     void _RemoveFromList(CItemList& list, CNAItemDescription* pclItem, bool bRenumberKeys);

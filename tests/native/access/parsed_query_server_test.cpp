@@ -168,7 +168,7 @@ const Search kSearches[] = {
      "SELECT id FROM qc WHERE CONVERT(u USING latin1) LIKE '?%'"},
     {"utf8mb4 '漢字' without Unicode, exact, in memory", L"VX Unicode Support=0",
      L"SELECT id, u FROM qc ORDER BY id LIMIT 20", true, L"u", L"漢字",
-     "SELECT id FROM qc WHERE CONVERT(u USING latin1) = '??'"},
+     "SELECT id FROM qc WHERE CONVERT(u USING latin1) = '?\?'"},
 };
 
 // A query read: its rows without an item (the server's SQL of the order they
@@ -274,6 +274,11 @@ const std::vector<Read>& Reads()
          "SELECT id FROM qp ORDER BY s COLLATE latin1_bin, d", {}, nullptr, true},
         {"sent as written, ORDER BY a PAD SPACE text then a DOUBLE", L"SELECT id, d, s FROM qp ORDER BY s, d DESC",
          "SELECT id FROM qp ORDER BY s, d DESC", {}, nullptr, true},
+        // Its cp1251 items 8-bit as by the other roads, held as '?', and
+        // browsed in memory in the server's order of the letters.
+        {"sent as written, cp1251 letters code page 1252 lacks", L"SELECT id, s, b FROM qc ORDER BY id",
+         "SELECT id FROM qc ORDER BY id",
+         {{L"s", "SELECT id FROM qc ORDER BY s, id"}, {L"b", "SELECT id FROM qc ORDER BY b, id"}}, nullptr, true},
     };
     return reads;
 }
@@ -660,7 +665,7 @@ protected:
     }
 
     void RunRead(const Read& read, const Way& way, unsigned long dwContext);
-    void RunSearch(const Search& search, const Way& way, unsigned long dwContext);
+    void RunSearch(const Search& search, const Way& way, unsigned long dwContext, unsigned nMode = 0);
     void RunWrite(const Write& write, bool bExecution, unsigned nMode, int nCase);
 
     std::vector<std::unique_ptr<StandinParsedQuery>> m_parsed;
@@ -719,11 +724,11 @@ TEST_F(ParsedQueries, ReadsGiveTheServersRowsInTheQuerysOrder)
     }
 }
 
-void ParsedQueries::RunSearch(const Search& search, const Way& way, unsigned long dwContext)
+void ParsedQueries::RunSearch(const Search& search, const Way& way, unsigned long dwContext, unsigned nMode)
 {
     StandinConnectionDescription& host = Host(Keys(search.pszKeys, way.pszBlocks));
     StandinContext& context = Context(4, dwContext);
-    INATable* piTable = Run(way.bExecution, host, context, Parse(host, search.pszText), 0);
+    INATable* piTable = Run(way.bExecution, host, context, Parse(host, search.pszText), nMode);
     ASSERT_NE(nullptr, piTable);
     const std::vector<std::string> expected = ServerKeys(search.pszServer, true);
     for (const bool bForward : {true, false}) {
@@ -755,6 +760,11 @@ TEST_F(ParsedQueries, SearchesOfATextFindTheServersRows)
         for (const Way& way : kWays) {
             SCOPED_TRACE(std::string(search.pszName) + ", " + way.pszName);
             RunSearch(search, way, ++dwContext);
+        }
+        // Sent as written, the result is held whole and searched in memory.
+        for (const bool bExecution : {false, true}) {
+            SCOPED_TRACE(std::string(search.pszName) + ", sent as written" + (bExecution ? ", slot 33" : ", slot 16"));
+            RunSearch(search, {"", bExecution, L""}, ++dwContext, kAsWritten);
         }
     }
 }
