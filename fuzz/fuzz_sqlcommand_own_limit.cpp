@@ -96,8 +96,12 @@ Reading Read(const std::wstring& s)
                 ++i;
             } else if (c(i) == L'/' && c(i + 1) == L'*' && (c(i + 2) == L'!' || (c(i + 2) == L'M' && c(i + 3) == L'!'))) {
                 long k = i + (c(i + 2) == L'!' ? 3 : 4);
-                while (c(k) >= L'0' && c(k) <= L'9')
-                    ++k;
+                // A version of five or six digits; fewer are code.
+                long digits = 0;
+                while (digits < 6 && c(k + digits) >= L'0' && c(k + digits) <= L'9')
+                    ++digits;
+                if (digits >= 5)
+                    k += digits;
                 comment(i, k - 1, true);
                 versioned = true;
                 i = k - 1;

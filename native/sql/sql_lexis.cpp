@@ -125,11 +125,15 @@ bool CNASqlLexis::bNext()
         m_eKind = kComment;
         const wchar_t cThird = i + 2 < n ? p[i + 2] : L'\0';
         if (cThird == L'!' || (cThird == L'M' && i + 3 < n && p[i + 3] == L'!')) {
-            // The opening mark of a versioned comment and its version: what
-            // follows is code up to the next */.
+            // The opening mark of a versioned comment and its version, five
+            // or six digits (fewer are code): what follows is code up to the
+            // next */.
             nEnd = i + (cThird == L'!' ? 3 : 4);
-            while (nEnd < n && bDigit(p[nEnd]))
-                ++nEnd;
+            long nDigits = 0;
+            while (nDigits < 6 && nEnd + nDigits < n && bDigit(p[nEnd + nDigits]))
+                ++nDigits;
+            if (nDigits >= 5)
+                nEnd += nDigits;
             m_bInVersioned = true;
         } else {
             nEnd = -1;

@@ -13,9 +13,12 @@
 // a control character or the text's end, and '#', both to the line's end,
 // its line end included; a run of blanks (space, tab, line feed, vertical
 // tab, form feed, carriage return); or any other character alone. The
-// content of a versioned comment (/*! and /*M!, with or without a version)
-// is code: its opening mark and its closing */ are pieces of their own, read
-// as comments. A string, name or comment the text ends inside is open.
+// content of a versioned comment (/*! and /*M!, with or without a version
+// of five or six digits) is code: its opening mark with the version and its
+// closing */ are pieces of their own, read as comments. (A server older
+// than the version takes the content for a comment; the server's version
+// is not asked here.) A string, name or comment the text ends inside is
+// open.
 //
 // Every read stays inside the length given; nothing here allocates.
 #include <cstdint>

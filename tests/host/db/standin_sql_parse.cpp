@@ -70,8 +70,11 @@ long nCommentEnd(const std::wstring& text, long i, bool* pbVersioned)
     if (at(i) == L'/' && at(i + 1) == L'*') {
         if (at(i + 2) == L'!' || (at(i + 2) == L'M' && at(i + 3) == L'!')) {
             long k = i + (at(i + 2) == L'!' ? 3 : 4);
-            while (std::iswdigit(static_cast<wint_t>(at(k))))
-                ++k;
+            long nDigits = 0;
+            while (nDigits < 6 && std::iswdigit(static_cast<wint_t>(at(k + nDigits))))
+                ++nDigits;
+            if (nDigits >= 5)
+                k += nDigits;
             *pbVersioned = true;
             return k;
         }

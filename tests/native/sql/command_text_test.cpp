@@ -139,6 +139,8 @@ TEST_F(CommandText, ClauseStartOutsideLiteralsAndIdentifiers)
         {L"SELECT A FROM T\vLIMIT\v1", L"LIMIT", -1, 16},
         {L"SELECT A FROM T\fLIMIT\f1", L"LIMIT", -1, 16},
         {L"SELECT A FROM T /*!50000 LIMIT 1 */", L"LIMIT", -1, 25},
+        {L"SELECT A FROM T /*!12345LIMIT 1*/", L"LIMIT", -1, 24},
+        {L"SELECT A FROM T /*!1234LIMIT 1*/", L"LIMIT", -1, -1},
         {L"SELECT A FROM T /*M!100100 LIMIT 1*/", L"LIMIT", -1, 27},
         {L"SELECT A FROM T WHERE B=1--1 LIMIT 2", L"LIMIT", -1, 29},
         {L"SELECT T.LIMIT FROM T", L"LIMIT", -1, -1},
