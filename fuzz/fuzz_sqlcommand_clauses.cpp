@@ -68,6 +68,19 @@ bool NameCharacter(wchar_t c)
            c == L'$' || static_cast<uint32_t>(c) >= 0x80;
 }
 
+// Whether the place follows a versioned comment's mark and version (five
+// or six digits), where a word begins whatever the digits before it.
+bool AfterVersion(const std::wstring& text, size_t at)
+{
+    size_t digits = 0;
+    while (digits < 7 && digits < at && text[at - 1 - digits] >= L'0' && text[at - 1 - digits] <= L'9')
+        ++digits;
+    if (digits < 5 || digits > 6)
+        return false;
+    const size_t mark = at - digits;
+    return (mark >= 3 && text.compare(mark - 3, 3, L"/*!") == 0) || (mark >= 4 && text.compare(mark - 4, 4, L"/*M!") == 0);
+}
+
 size_t SkipBlanks(const std::wstring& text, size_t at)
 {
     while (at < text.size() && (text[at] == L' ' || text[at] == L'\t' || text[at] == L'\r' || text[at] == L'\n'))
@@ -110,7 +123,7 @@ void KeywordSearch(CNAConnectionDescription* connection, const std::wstring& tex
         const size_t k = std::wcslen(keyword);
         Check(at > 0 && at <= last);
         Check(StartsWithWord(text, static_cast<size_t>(at), keyword));
-        Check(!NameCharacter(text[static_cast<size_t>(at) - 1]));
+        Check(!NameCharacter(text[static_cast<size_t>(at) - 1]) || AfterVersion(text, static_cast<size_t>(at)));
         const size_t after = static_cast<size_t>(at) + k;
         Check(after < text.size() && !NameCharacter(text[after]));
     }
