@@ -86,8 +86,10 @@ void MySQLColumnItemType(const wchar_t* pszType, const wchar_t* pszCollation, eN
         *pnSize = 4 * *pnSize - 2;
     } else if (*peType == NA_IT_UNICODE && *pnSize >= 2 && pszCollation != nullptr &&
                wcsncasecmp(pszCollation, L"utf8mb4", 7) == 0) {
-        // The rule gave 2 (n + 1) bytes for n characters.
-        *pnSize = 2 * *pnSize - 2;
+        // The rule gave 2 (n + 1) bytes for n characters. Counted in 64 bits:
+        // a size past 32 bits stays past them, for the record to refuse.
+        const uint64_t nWide = 2 * uint64_t{*pnSize} - 2;
+        *pnSize = nWide > UINT32_MAX ? UINT32_MAX : static_cast<unsigned>(nWide);
     }
 }
 

@@ -197,6 +197,14 @@ protected:
                          int (CNADataSourceDescription::*pfnRead)(CNAStatementSQL*));
     // The best parse item, chosen without a reference.
     CNAItemDescription* _pclChooseBestParseItem() const;
+    // Whether the record holds every item with this one (new, or a key
+    // growing) taking nItemSize bytes: the sizes are summed in 64 bits
+    // against what the host's 32-bit offsets reach. When it does not, the
+    // error names the item and 0 comes back.
+    int _bRecordHolds(const CNAItemDescription* pclItem, uint64_t nItemSize);
+    // The item added to the composite key when the record holds the key
+    // grown by it.
+    int _bAddComponentIfHeld(CNAItemDescription* pclKey, CNAItemDescription* pclItem);
     // Adds an item to the items or the keys by its index there (physical
     // or key index, which pfnNumber sets): -1 appends it under the next
     // index, 0 among existing members puts it first and renumbers the

@@ -12,7 +12,9 @@
 //   texts shown as '?', a TIMESTAMP(5)) browsed, plainly and under DISTINCT,
 //   a query without ORDER BY whose unique keys order its rows apart, and
 //   ties of a browsed item completed by a nullable ENUM unique key and a
-//   YEAR primary key holding 0;
+//   YEAR primary key holding 0, and texts read as the server reads them (a
+//   LIMIT in a comment, a text ending in a comment, its own LIMIT right
+//   behind a quoted name or between vertical tabs);
 // - searches of a query's cp1251 item for letters code page 1252 lacks,
 //   exact and generic, both ways, against the server's own condition, and
 //   of a Unicode item held in memory on a connection without Unicode;
@@ -279,6 +281,23 @@ const std::vector<Read>& Reads()
         {"sent as written, cp1251 letters code page 1252 lacks", L"SELECT id, s, b FROM qc ORDER BY id",
          "SELECT id FROM qc ORDER BY id",
          {{L"s", "SELECT id FROM qc ORDER BY s, id"}, {L"b", "SELECT id FROM qc ORDER BY b, id"}}, nullptr, true},
+        // The text read as the server reads it: a LIMIT in a comment is
+        // none, the clauses the driver writes never land in a comment the
+        // text ends in, an apostrophe in a comment hides nothing, and a
+        // LIMIT stands right behind a quoted name and between any blanks.
+        {"a LIMIT in a comment", L"SELECT id, w FROM qo WHERE w >= 10 /* LIMIT 1 */",
+         "SELECT id FROM qo WHERE w >= 10 ORDER BY id", {{L"w", "SELECT id FROM qo WHERE w >= 10 ORDER BY w, id"}}},
+        {"ORDER BY, a LIMIT in the -- comment it ends in", L"SELECT id, w FROM qo ORDER BY w -- LIMIT 1",
+         "SELECT id FROM qo ORDER BY w, id", {{L"id", "SELECT id FROM qo ORDER BY id"}}},
+        {"ends in a # comment", L"SELECT id, w FROM qo WHERE w >= 20 # the large ones",
+         "SELECT id FROM qo WHERE w >= 20 ORDER BY id", {{L"w", "SELECT id FROM qo WHERE w >= 20 ORDER BY w, id"}}},
+        {"its own LIMIT before a comment with an apostrophe",
+         L"SELECT id, w FROM qo ORDER BY w, id LIMIT 5 -- it's the first five", "SELECT id FROM qo ORDER BY w, id LIMIT 5",
+         {{L"id", "SELECT id FROM (SELECT id FROM qo ORDER BY w, id LIMIT 5) t ORDER BY id"}}},
+        {"its own LIMIT right behind a quoted name", L"SELECT id, w FROM `qo`LIMIT 20", nullptr,
+         {{L"id", "SELECT id FROM qo ORDER BY id"}}},
+        {"its own LIMIT between vertical tabs", L"SELECT id, w FROM qo WHERE w = 10\vLIMIT\v20", nullptr,
+         {{L"id", "SELECT id FROM qo WHERE w = 10 ORDER BY id"}}},
     };
     return reads;
 }
