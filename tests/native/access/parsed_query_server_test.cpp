@@ -10,9 +10,10 @@
 //   the member's number) held in memory and browsed in blocks, GROUP BY
 //   a memo (TEXT, JSON, ENUM), and items the host holds inexactly (cp1251
 //   texts shown as '?', a TIMESTAMP(5)) browsed, plainly and under DISTINCT,
-//   a query without ORDER BY whose unique keys order its rows apart, and
+//   a query without ORDER BY whose unique keys order its rows apart,
 //   ties of a browsed item completed by a nullable ENUM unique key and a
-//   YEAR primary key holding 0;
+//   YEAR primary key holding 0, and a DISTINCT of a BIT that the server
+//   sends as the number it makes;
 // - searches of a query's cp1251 item for letters code page 1252 lacks,
 //   exact and generic, both ways, against the server's own condition, and
 //   of a Unicode item held in memory on a connection without Unicode;
@@ -121,6 +122,10 @@ constexpr const char* kTables[] = {
     "CREATE TABLE qp (id INT NOT NULL, d DOUBLE NULL, s VARCHAR(8) CHARACTER SET latin1 COLLATE latin1_bin NULL)",
     "INSERT INTO qp VALUES (1, 0.30000000000000004, 'a'), (9, 0.1, 'a '), (4, 0.2, 'a  '), (5, NULL, 'A'), "
     "(6, 0.5, NULL)",
+    // A BIT of no key: the server sorts a DISTINCT of it in a temporary
+    // table and sends it as the number it makes ('255', not 0xFF).
+    "CREATE TABLE qb (rid INT, c1 BIT(8) NOT NULL)",
+    "INSERT INTO qb VALUES (1, b'11111111'), (2, b'11111111'), (3, 1), (4, b'00110010'), (6, 1), (7, b'00110101')",
 };
 
 struct Way
@@ -168,7 +173,7 @@ const Search kSearches[] = {
      "SELECT id FROM qc WHERE CONVERT(u USING latin1) LIKE '?%'"},
     {"utf8mb4 '漢字' without Unicode, exact, in memory", L"VX Unicode Support=0",
      L"SELECT id, u FROM qc ORDER BY id LIMIT 20", true, L"u", L"漢字",
-     "SELECT id FROM qc WHERE CONVERT(u USING latin1) = '??'"},
+     "SELECT id FROM qc WHERE CONVERT(u USING latin1) = '?\?'"},
 };
 
 // A query read: its rows without an item (the server's SQL of the order they
@@ -270,6 +275,10 @@ const std::vector<Read>& Reads()
          "SELECT id FROM qp ORDER BY s COLLATE latin1_bin, d", {}},
         {"a PAD SPACE text then a DOUBLE, blank twins", L"SELECT id, d, s FROM qp ORDER BY s, d DESC",
          "SELECT id FROM qp ORDER BY s, d DESC", {{L"d", "SELECT id FROM qp ORDER BY d DESC"}}},
+        // The host's item holds the BIT's bytes, and is browsed by them.
+        {"DISTINCT of a BIT the server sends as a number", L"SELECT DISTINCT x.c1 FROM qb x",
+         "SELECT DISTINCT CONVERT(CAST(c1 AS BINARY) USING latin1) FROM qb ORDER BY c1",
+         {{L"c1", "SELECT DISTINCT CONVERT(CAST(c1 AS BINARY) USING latin1) FROM qb ORDER BY c1"}}},
         {"sent as written, COLLATE then a position", L"SELECT id, d, s FROM qp ORDER BY s COLLATE latin1_bin, 2",
          "SELECT id FROM qp ORDER BY s COLLATE latin1_bin, d", {}, nullptr, true},
         {"sent as written, ORDER BY a PAD SPACE text then a DOUBLE", L"SELECT id, d, s FROM qp ORDER BY s, d DESC",
