@@ -310,15 +310,14 @@ void CNAStatement::_AddItemInORDERBYList(int* pbUniqueReached, CColumnArray* pcl
         *pbUniqueReached = 1;
 }
 
-int CNAStatement::_FormatORDERBYList(CNAColumn* pclColumn, int bKeepOrder, CSQLParserInfo* pclQuery, int bPlainNames,
-                                     NA_WRITEPARSEFLAGS nFlags)
+void CNAStatement::_ListORDERBYColumns(CNAColumn* pclColumn, int bKeepOrder, CSQLParserInfo* pclQuery,
+                                       NA_WRITEPARSEFLAGS nFlags, CColumnArray& tabColumns,
+                                       CTTableau<int>& tabDirections)
 {
     CNAConnectionDescription* pclConnection = pclGetConnectionNoRef();
     const int bMemoSort = pclConnection != nullptr && pclConnection->bSupportOrderByMemo();
     const int nQueryItems = pclQuery != nullptr ? pclQuery->nGetRubriqueClauseOrderNbr() : 0;
     const int bKeyword = !(pclQuery != nullptr && pclColumn == nullptr) || nQueryItems == 0;
-    CColumnArray tabColumns{8};
-    CTTableau<int> tabDirections{8};
     int bUnique = 0;
     if (pclColumn != nullptr) {
         const CColumnArray* pclComponents = pclColumn->bIsComposedKey() ? pclColumn->pclGetTabComponent() : nullptr;
@@ -365,6 +364,32 @@ int CNAStatement::_FormatORDERBYList(CNAColumn* pclColumn, int bKeepOrder, CSQLP
             _AddItemInORDERBYList(&bUnique, &tabColumns, &tabDirections, pclOrder, bKeepOrder);
         }
     }
+}
+
+int CNAStatement::bGetBlockOrderColumns(INAItemDescription* piItem, CColumnArray* pclColumns)
+{
+    if (piItem == nullptr || pclColumns == nullptr || m_pclCurrentRecord == nullptr ||
+        (m_nParseFlags & NAParseFlag::kQueryOrder) != 0)
+        return 0;
+    CNAColumn* pclColumn = m_pclCurrentRecord->pclGetColumnNoRef(piItem);
+    CNAConnectionDescription* pclConnection = pclGetConnectionNoRef();
+    if (pclColumn == nullptr || (piItem->bMemo() && (pclConnection == nullptr || !pclConnection->bSupportOrderByMemo())))
+        return 0;
+    CSQLParserInfo* pclQuery = _bQuerySource() ? m_pclDataAccess->pclGetSourceQueryNoRef() : nullptr;
+    CTTableau<int> tabDirections{8};
+    _ListORDERBYColumns(pclColumn, 1, pclQuery, m_nParseFlags, *pclColumns, tabDirections);
+    return pclColumns->nGetNbElement() > 0;
+}
+
+int CNAStatement::_FormatORDERBYList(CNAColumn* pclColumn, int bKeepOrder, CSQLParserInfo* pclQuery, int bPlainNames,
+                                     NA_WRITEPARSEFLAGS nFlags)
+{
+    CNAConnectionDescription* pclConnection = pclGetConnectionNoRef();
+    const int nQueryItems = pclQuery != nullptr ? pclQuery->nGetRubriqueClauseOrderNbr() : 0;
+    const int bKeyword = !(pclQuery != nullptr && pclColumn == nullptr) || nQueryItems == 0;
+    CColumnArray tabColumns{8};
+    CTTableau<int> tabDirections{8};
+    _ListORDERBYColumns(pclColumn, bKeepOrder, pclQuery, nFlags, tabColumns, tabDirections);
     int nMax = pclConnection != nullptr ? pclConnection->nGetOrderByMaxExpressionNbr() : -1;
     if (nMax >= 0)
         nMax -= nQueryItems;

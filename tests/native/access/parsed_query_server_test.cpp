@@ -126,6 +126,10 @@ constexpr const char* kTables[] = {
     // table and sends it as the number it makes ('255', not 0xFF).
     "CREATE TABLE qb (rid INT, c1 BIT(8) NOT NULL)",
     "INSERT INTO qb VALUES (1, b'11111111'), (2, b'11111111'), (3, 1), (4, b'00110010'), (6, 1), (7, b'00110101')",
+    // Ties of c2 whose JSON c4 orders them otherwise than the key c1.
+    "CREATE TABLE qj (rid INT, c1 INT NOT NULL PRIMARY KEY, c2 VARCHAR(8), c4 JSON, c5 INT)",
+    "INSERT INTO qj VALUES (1, 1, 'a', '[3]', 1), (2, 2, 'a', '[1]', 2), (3, 3, 'A', '[2]', 0), (4, 4, 'b', NULL, 1), "
+    "(5, 5, 'a', '[0]', 5), (6, 6, 'b', '[9]', 3), (7, 7, NULL, '[1]', 2)",
 };
 
 struct Way
@@ -279,6 +283,12 @@ const std::vector<Read>& Reads()
         {"DISTINCT of a BIT the server sends as a number", L"SELECT DISTINCT x.c1 FROM qb x",
          "SELECT DISTINCT CONVERT(CAST(c1 AS BINARY) USING latin1) FROM qb ORDER BY c1",
          {{L"c1", "SELECT DISTINCT CONVERT(CAST(c1 AS BINARY) USING latin1) FROM qb ORDER BY c1"}}},
+        {"ORDER BY an expression, then a memo by its position",
+         L"SELECT x.rid, x.c1, x.c2 AS ac2, x.c4, x.c5 FROM qj x ORDER BY x.c5*2, 4",
+         "SELECT rid FROM qj ORDER BY c5*2, c4, c1", {{L"ac2", "SELECT rid FROM qj ORDER BY c2, c1"}}},
+        {"ORDER BY LOWER() of an item, then a memo",
+         L"SELECT x.rid, x.c1, x.c2 AS ac2, x.c4, x.c5 FROM qj x ORDER BY LOWER(x.c2), x.c4",
+         "SELECT rid FROM qj ORDER BY LOWER(c2), c4, c1", {{L"ac2", "SELECT rid FROM qj ORDER BY c2, c1"}}},
         {"sent as written, COLLATE then a position", L"SELECT id, d, s FROM qp ORDER BY s COLLATE latin1_bin, 2",
          "SELECT id FROM qp ORDER BY s COLLATE latin1_bin, d", {}, nullptr, true},
         {"sent as written, ORDER BY a PAD SPACE text then a DOUBLE", L"SELECT id, d, s FROM qp ORDER BY s, d DESC",
