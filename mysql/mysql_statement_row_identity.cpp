@@ -228,3 +228,9 @@ int CMySQLStatement::_bGetServerText(unsigned nColumn, const unsigned char** ppb
     *pnLength = pbyValue != nullptr ? nLength : 0;
     return 1;
 }
+
+void CMySQLStatement::_SortWholeValues(CNAColumn* const* ppColumns, int nColumns)
+{
+    if (CMySQLConnection* pclConnection = _pclMySQLConnection())
+        pclConnection->SortWholeValues(ppColumns, nColumns);
+}

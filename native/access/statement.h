@@ -198,6 +198,10 @@ public:
     // Column n of the execution statement's current row as the server sent
     // it: its bytes (null for NULL) and their count; 0 when none can be had.
     virtual int _bGetServerText(unsigned nColumn, const unsigned char** ppbyText, unsigned long* pnLength);  // 57
+    // A SELECT's ORDER BY names these columns and the next block compares
+    // their whole values: the server is to sort them by as much of each as
+    // it can. Nothing here.
+    virtual void _SortWholeValues(CNAColumn* const* ppColumns, int nColumns);                        // 58
 
     // Whether the next execution's result is streamed (read row by row as
     // the server sends it, where the database's statement can) rather than

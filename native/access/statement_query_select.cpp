@@ -3,6 +3,7 @@
 // to a unique order), DISTINCT, and the COUNT of a parse.
 #include <cwchar>
 #include <string>
+#include <vector>
 
 #include "common/text/str_compare.h"
 #include "native/access/data_access.h"
@@ -390,6 +391,18 @@ int CNAStatement::_FormatORDERBYList(CNAColumn* pclColumn, int bKeepOrder, CSQLP
     CColumnArray tabColumns{8};
     CTTableau<int> tabDirections{8};
     _ListORDERBYColumns(pclColumn, bKeepOrder, pclQuery, nFlags, tabColumns, tabDirections);
+    {
+        // The query's own ORDER BY goes before these columns.
+        std::vector<CNAColumn*> sorted;
+        for (int i = 0; pclQuery != nullptr && i < m_pclCurrentRecord->nGetNbColumn(); ++i) {
+            CNAColumn* pclOwn = m_pclCurrentRecord->pclGetColumnNoRef(i);
+            if (pclOwn != nullptr && !pclOwn->bIsComposedKey() && pclQuery->piGetRubriqueClauseOrder(pclOwn) != nullptr)
+                sorted.push_back(pclOwn);
+        }
+        for (int i = 0; i < tabColumns.nGetNbElement(); ++i)
+            sorted.push_back(tabColumns[i]);
+        _SortWholeValues(sorted.data(), static_cast<int>(sorted.size()));
+    }
     int nMax = pclConnection != nullptr ? pclConnection->nGetOrderByMaxExpressionNbr() : -1;
     if (nMax >= 0)
         nMax -= nQueryItems;
