@@ -17,7 +17,9 @@
 // - BINARY(n): BINAIRE of n + 2 bytes;
 // - GEOMETRY and its kinds (POINT, POLYGON ...): MEMOBINAIRE;
 // - a UNICODE item of a utf8mb4 column: room for two UTF-16 units a
-//   character (those past U+FFFF take two).
+//   character (those past U+FFFF take two);
+// - a text of utf16, utf16le or utf32: UNICODE of that room, MEMOUNICODE,
+//   where the rule gave an 8-bit item.
 void MySQLColumnItemType(const wchar_t* pszType, const wchar_t* pszCollation, eNA_ITEMTYPE* peType,
                          unsigned* pnSize);
 

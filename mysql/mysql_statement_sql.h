@@ -65,13 +65,15 @@ public:
     int bGetValue(unsigned char** ppbyValue, unsigned* pnLength, unsigned nColumn) const;
 
     // A temporal value's text (TIMESTAMP, DATE, TIME, DATETIME) as the date
-    // converter reads it by length, into acOut (room for 32 characters): its
-    // length, or -1 to pass the text as it came. A fraction becomes exactly
+    // converter reads it by length, into acOut (room for nRoom characters):
+    // its length, or -1 to pass the text as it came (also a text whose form
+    // would not fit the room, whatever its length). A fraction becomes exactly
     // three digits, cut or padded with zeros (23 characters for a date and
     // time, 12 for a time), separators kept; the dashes go only from a plain
     // date (10 characters) or date and time (19) of DATE and DATETIME; a
     // text of dashes alone is empty.
-    static long s_nPrepareTemporalText(uint32_t nNativeType, const char* pszText, long nLength, char* acOut);
+    static long s_nPrepareTemporalText(uint32_t nNativeType, const char* pszText, long nLength, char* acOut,
+                                       long nRoom);
     // A BIT's value that the server sent as the number it makes (MariaDB
     // does so for the ORDER BY item of a DISTINCT, which it sorts in a
     // temporary table, and types the column as an integer): that number's

@@ -71,9 +71,9 @@ bool bTimeOfDay(const char* p, long n)
 
 }  // namespace
 
-long CMySQLStatementSQL::s_nPrepareTemporalText(uint32_t nType, const char* p, long n, char* acOut)
+long CMySQLStatementSQL::s_nPrepareTemporalText(uint32_t nType, const char* p, long n, char* acOut, long nRoom)
 {
-    if (n > kLongestTemporal)
+    if (n > nRoom)
         return -1;
     const bool bDateColumn = nType == kDate || nType == kDateTime;
     long nDashes = 0;
@@ -87,6 +87,10 @@ long CMySQLStatementSQL::s_nPrepareTemporalText(uint32_t nType, const char* p, l
     if (bDateColumn && nDashes == n)
         return 0;
     if (nPoint >= 0) {
+        // The fraction's digits are written behind the point, wherever a
+        // broken server or a proxy puts it: the whole form must fit.
+        if (nPoint + 1 + kFractionDigits > nRoom)
+            return -1;
         std::memcpy(acOut, p, static_cast<size_t>(nPoint) + 1);
         long nOut = nPoint + 1;
         for (long i = 0; i < kFractionDigits; ++i) {
@@ -188,7 +192,7 @@ int CMySQLStatementSQL::bGetValue(CNAConvertVariant* pclValue, unsigned nColumn,
             return 0;
         }
         char acText[kLongestTemporal];
-        const long nPrepared = s_nPrepareTemporalText(nType, p, n, acText);
+        const long nPrepared = s_nPrepareTemporalText(nType, p, n, acText, static_cast<long>(sizeof acText));
         if (nPrepared >= 0)
             return pclValue->bSetValueDB(acText, nPrepared, nCodePage);
         return pclValue->bSetValueDB(p, n, nCodePage);

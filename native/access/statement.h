@@ -212,6 +212,10 @@ public:
     // is let go (a result held whole in memory is held once, in the
     // driver's form). 0 on a failed read or without memory.
     int bReadResultIntoCache();
+    // The server's values its rows keep, for the command already executed
+    // with the current record's columns defined (a query sent as written:
+    // its narrowed texts). 0 without memory.
+    int bKeepServerValues(CNACommand* pclCommand, NA_WRITEPARSEFLAGS nFlags);
 
     // --- Accessors.
     // 1 with a table-cache index; else the command's kind, 1 without one.
@@ -511,7 +515,9 @@ public:
     // the columns that identify a row (unique and key items, and every
     // column of a table without a unique key no row leaves NULL), and every
     // item of a query (browsed by any; never its computed items). 1 also
-    // when there are none (a query of no one table).
+    // when there are none (a query of no one table). A query sent as
+    // written keeps only its narrowed texts' (a cp1251 text its 8-bit item
+    // holds as '?'), which need nothing selected beside the host's text.
     int _bEnsureServerForms();
     // Whether the rows read are rows of a table: always for a table; for a
     // query rewritten on one table, each of whose rows is one of its rows.

@@ -14,8 +14,10 @@
 //   texts shown as '?', a TIMESTAMP(5)) browsed, plainly and under DISTINCT,
 //   a query without ORDER BY whose unique keys order its rows apart,
 //   ties of a browsed item completed by a nullable ENUM unique key and a
-//   YEAR primary key holding 0, and a DISTINCT of a BIT that the server
-//   sends as the number it makes;
+//   YEAR primary key holding 0, a DISTINCT of a BIT that the server
+//   sends as the number it makes, and texts read as the server reads them (a
+//   LIMIT in a comment, a text ending in a comment, its own LIMIT right
+//   behind a quoted name or between vertical tabs);
 // - searches of a query's cp1251 item for letters code page 1252 lacks,
 //   exact and generic, both ways, against the server's own condition, and
 //   of a Unicode item held in memory on a connection without Unicode;
@@ -304,6 +306,28 @@ const std::vector<Read>& Reads()
          "SELECT id FROM qp ORDER BY s COLLATE latin1_bin, d", {}, nullptr, true},
         {"sent as written, ORDER BY a PAD SPACE text then a DOUBLE", L"SELECT id, d, s FROM qp ORDER BY s, d DESC",
          "SELECT id FROM qp ORDER BY s, d DESC", {}, nullptr, true},
+        // Its cp1251 items 8-bit as by the other roads, held as '?', and
+        // browsed in memory in the server's order of the letters.
+        {"sent as written, cp1251 letters code page 1252 lacks", L"SELECT id, s, b FROM qc ORDER BY id",
+         "SELECT id FROM qc ORDER BY id",
+         {{L"s", "SELECT id FROM qc ORDER BY s, id"}, {L"b", "SELECT id FROM qc ORDER BY b, id"}}, nullptr, true},
+        // The text read as the server reads it: a LIMIT in a comment is
+        // none, the clauses the driver writes never land in a comment the
+        // text ends in, an apostrophe in a comment hides nothing, and a
+        // LIMIT stands right behind a quoted name and between any blanks.
+        {"a LIMIT in a comment", L"SELECT id, w FROM qo WHERE w >= 10 /* LIMIT 1 */",
+         "SELECT id FROM qo WHERE w >= 10 ORDER BY id", {{L"w", "SELECT id FROM qo WHERE w >= 10 ORDER BY w, id"}}},
+        {"ORDER BY, a LIMIT in the -- comment it ends in", L"SELECT id, w FROM qo ORDER BY w -- LIMIT 1",
+         "SELECT id FROM qo ORDER BY w, id", {{L"id", "SELECT id FROM qo ORDER BY id"}}},
+        {"ends in a # comment", L"SELECT id, w FROM qo WHERE w >= 20 # the large ones",
+         "SELECT id FROM qo WHERE w >= 20 ORDER BY id", {{L"w", "SELECT id FROM qo WHERE w >= 20 ORDER BY w, id"}}},
+        {"its own LIMIT before a comment with an apostrophe",
+         L"SELECT id, w FROM qo ORDER BY w, id LIMIT 5 -- it's the first five", "SELECT id FROM qo ORDER BY w, id LIMIT 5",
+         {{L"id", "SELECT id FROM (SELECT id FROM qo ORDER BY w, id LIMIT 5) t ORDER BY id"}}},
+        {"its own LIMIT right behind a quoted name", L"SELECT id, w FROM `qo`LIMIT 20", nullptr,
+         {{L"id", "SELECT id FROM qo ORDER BY id"}}},
+        {"its own LIMIT between vertical tabs", L"SELECT id, w FROM qo WHERE w = 10\vLIMIT\v20", nullptr,
+         {{L"id", "SELECT id FROM qo WHERE w = 10 ORDER BY id"}}},
     };
     return reads;
 }
@@ -693,7 +717,7 @@ protected:
     }
 
     void RunRead(const Read& read, const Way& way, unsigned long dwContext);
-    void RunSearch(const Search& search, const Way& way, unsigned long dwContext);
+    void RunSearch(const Search& search, const Way& way, unsigned long dwContext, unsigned nMode = 0);
     void RunWrite(const Write& write, bool bExecution, unsigned nMode, int nCase);
 
     std::vector<std::unique_ptr<StandinParsedQuery>> m_parsed;
@@ -752,11 +776,11 @@ TEST_F(ParsedQueries, ReadsGiveTheServersRowsInTheQuerysOrder)
     }
 }
 
-void ParsedQueries::RunSearch(const Search& search, const Way& way, unsigned long dwContext)
+void ParsedQueries::RunSearch(const Search& search, const Way& way, unsigned long dwContext, unsigned nMode)
 {
     StandinConnectionDescription& host = Host(Keys(search.pszKeys, way.pszBlocks));
     StandinContext& context = Context(4, dwContext);
-    INATable* piTable = Run(way.bExecution, host, context, Parse(host, search.pszText), 0);
+    INATable* piTable = Run(way.bExecution, host, context, Parse(host, search.pszText), nMode);
     ASSERT_NE(nullptr, piTable);
     const std::vector<std::string> expected = ServerKeys(search.pszServer, true);
     for (const bool bForward : {true, false}) {
@@ -788,6 +812,11 @@ TEST_F(ParsedQueries, SearchesOfATextFindTheServersRows)
         for (const Way& way : kWays) {
             SCOPED_TRACE(std::string(search.pszName) + ", " + way.pszName);
             RunSearch(search, way, ++dwContext);
+        }
+        // Sent as written, the result is held whole and searched in memory.
+        for (const bool bExecution : {false, true}) {
+            SCOPED_TRACE(std::string(search.pszName) + ", sent as written" + (bExecution ? ", slot 33" : ", slot 16"));
+            RunSearch(search, {"", bExecution, L""}, ++dwContext, kAsWritten);
         }
     }
 }
