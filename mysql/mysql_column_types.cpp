@@ -120,3 +120,26 @@ bool bMySQLYearType(const wchar_t* pszType)
     nKeyword(pszType, szKeyword, sizeof szKeyword / sizeof szKeyword[0]);
     return bIs(szKeyword, L"year");
 }
+
+uint32_t nMySQLSortWeightBytes(const wchar_t* pszType)
+{
+    if (pszType == nullptr)
+        return 0;
+    wchar_t szKeyword[16];
+    const size_t nLength = nKeyword(pszType, szKeyword, sizeof szKeyword / sizeof szKeyword[0]);
+    // A character weighs two bytes a level in the Unicode collations of
+    // three levels (the accent- and case-sensitive ones), three in the
+    // binary ones of the multi-byte sets, one in the single-byte sets.
+    constexpr uint64_t kBytesPerCharacter = 6;
+    uint64_t nBytes = 0;
+    if (bIs(szKeyword, L"char") || bIs(szKeyword, L"varchar"))
+        nBytes = nDeclaredSize(pszType + nLength) * kBytesPerCharacter;
+    else if (bIs(szKeyword, L"binary") || bIs(szKeyword, L"varbinary"))
+        nBytes = nDeclaredSize(pszType + nLength);
+    else
+        for (const wchar_t* pszName : {L"tinytext", L"text", L"mediumtext", L"longtext", L"json", L"tinyblob",
+                                       L"blob", L"mediumblob", L"longblob"})
+            if (bIs(szKeyword, pszName))
+                return UINT32_MAX;
+    return nBytes < UINT32_MAX ? static_cast<uint32_t>(nBytes) : UINT32_MAX;
+}

@@ -74,6 +74,18 @@ public:
     // text of dashes alone is empty.
     static long s_nPrepareTemporalText(uint32_t nNativeType, const char* pszText, long nLength, char* acOut,
                                        long nRoom);
+    // A BIT's value that the server sent as the number it makes (MariaDB
+    // does so for the ORDER BY item of a DISTINCT, which it sorts in a
+    // temporary table, and types the column as an integer): that number's
+    // bytes, most significant first, (llBits + 7) / 8 of them (1 to 8), into
+    // abyOut (room for 8). Their count, or -1 when the text is no such number
+    // or a native type is no integer.
+    static long s_nBitBytesOfNumber(uint32_t nNativeType, const char* pszText, long nLength, int64_t llBits,
+                                    unsigned char* abyOut);
+    // A BIT column's value of the current row as its bytes: as the client
+    // holds it, or the bytes of the number the server sent in its place
+    // (above), held until the next call. 0 without a current row.
+    int bGetBitValue(unsigned nColumn, const unsigned char** ppbyValue, unsigned* pnLength);
 
     // Rows and results.
     // The next row of the result (null at its end, without a result, and
@@ -138,4 +150,6 @@ protected:
     // The bytes of the text whose failure is being recorded: a text with
     // binary values converts to fewer characters than it sent.
     int64_t m_nSentBytes = 0;
+    // The bytes of the last BIT read as a number (bGetBitValue).
+    unsigned char m_abyBits[8] = {};
 };

@@ -198,6 +198,10 @@ public:
     // Column n of the execution statement's current row as the server sent
     // it: its bytes (null for NULL) and their count; 0 when none can be had.
     virtual int _bGetServerText(unsigned nColumn, const unsigned char** ppbyText, unsigned long* pnLength);  // 57
+    // A SELECT's ORDER BY names these columns and the next block compares
+    // their whole values: the server is to sort them by as much of each as
+    // it can. Nothing here.
+    virtual void _SortWholeValues(CNAColumn* const* ppColumns, int nColumns);                        // 58
 
     // Whether the next execution's result is streamed (read row by row as
     // the server sends it, where the database's statement can) rather than
@@ -581,6 +585,16 @@ public:
                         const wchar_t* pszOrderItem, int bKeepOrder, int bPlainNames);
     int _FormatORDERBYList(CNAColumn* pclColumn, int bKeepOrder, CSQLParserInfo* pclQuery, int bPlainNames,
                            NA_WRITEPARSEFLAGS nFlags);
+    // The columns of a browse's ORDER BY, in order, with their directions:
+    // the item's (or its components), then the columns that complete it to
+    // a unique order.
+    void _ListORDERBYColumns(CNAColumn* pclColumn, int bKeepOrder, CSQLParserInfo* pclQuery,
+                             NA_WRITEPARSEFLAGS nFlags, CColumnArray& tabColumns, CTTableau<int>& tabDirections);
+    // The columns of the ORDER BY of a block of the browse by the item, as
+    // its next block's condition must compare them (referenced in
+    // *pclColumns); 0 when the browse is in the query's own order or the
+    // item is not sorted by the server.
+    int bGetBlockOrderColumns(INAItemDescription* piItem, CColumnArray* pclColumns);
     void _AddItemInORDERBYList(int* pbUniqueReached, CColumnArray* pclColumns, CTTableau<int>* ptabDirections,
                                CNAColumn* pclColumn, int nDirection);
     int _bComposedKeyUniqueNotNullAdded(const CColumnArray* pclColumns);

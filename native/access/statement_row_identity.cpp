@@ -64,6 +64,8 @@ int CNAStatement::_bGetServerText(unsigned, const unsigned char** ppbyText, unsi
     return 0;
 }
 
+void CNAStatement::_SortWholeValues(CNAColumn* const*, int) {}
+
 int CNAStatement::_bEnsureServerForms()
 {
     CNARecord* pclRecord = m_pclCurrentRecord;

@@ -5,14 +5,17 @@
 // - each query's rows read without an item from either end, and browsed by
 //   an item, against the server's own result of the same SQL (the same
 //   rows; the same order where the query orders them): WHERE literals beside
-//   the query's own LIMIT, ORDER BY expressions and COLLATE, LIMIT with
-//   OFFSET, table aliases, a self-join, ENUM and SET items (ordered by
-//   the member's number) held in memory and browsed in blocks, GROUP BY
+//   the query's own LIMIT, ORDER BY expressions and COLLATE (an expression,
+//   then a memo, browsed by another item in blocks), texts alike past the
+//   server's default sort length, LIMIT with OFFSET, table aliases, a
+//   self-join, ENUM and SET items (ordered by the member's number) held in
+//   memory and browsed in blocks, GROUP BY
 //   a memo (TEXT, JSON, ENUM), and items the host holds inexactly (cp1251
 //   texts shown as '?', a TIMESTAMP(5)) browsed, plainly and under DISTINCT,
-//   a query without ORDER BY whose unique keys order its rows apart, and
+//   a query without ORDER BY whose unique keys order its rows apart,
 //   ties of a browsed item completed by a nullable ENUM unique key and a
-//   YEAR primary key holding 0, and texts read as the server reads them (a
+//   YEAR primary key holding 0, a DISTINCT of a BIT that the server
+//   sends as the number it makes, and texts read as the server reads them (a
 //   LIMIT in a comment, a text ending in a comment, its own LIMIT right
 //   behind a quoted name or between vertical tabs);
 // - searches of a query's cp1251 item for letters code page 1252 lacks,
@@ -123,6 +126,20 @@ constexpr const char* kTables[] = {
     "CREATE TABLE qp (id INT NOT NULL, d DOUBLE NULL, s VARCHAR(8) CHARACTER SET latin1 COLLATE latin1_bin NULL)",
     "INSERT INTO qp VALUES (1, 0.30000000000000004, 'a'), (9, 0.1, 'a '), (4, 0.2, 'a  '), (5, NULL, 'A'), "
     "(6, 0.5, NULL)",
+    // A BIT of no key: the server sorts a DISTINCT of it in a temporary
+    // table and sends it as the number it makes ('255', not 0xFF).
+    "CREATE TABLE qb (rid INT, c1 BIT(8) NOT NULL)",
+    "INSERT INTO qb VALUES (1, b'11111111'), (2, b'11111111'), (3, 1), (4, b'00110010'), (6, 1), (7, b'00110101')",
+    // Texts alike in their first 600 characters: their weight runs past the
+    // server's default sort length (1024 bytes).
+    "CREATE TABLE ql (rid INT NOT NULL, s VARCHAR(700) CHARACTER SET utf8mb3 COLLATE utf8mb3_bin NOT NULL, c3 INT, "
+    "PRIMARY KEY (s), KEY k2 (s, c3))",
+    "INSERT INTO ql VALUES (1, 'b', 1), (2, CONCAT(REPEAT('a', 600), 'c'), 2), (3, CONCAT(REPEAT('a', 600), 'b'), 3), "
+    "(4, CONCAT(REPEAT('a', 600), 'd'), 0), (5, REPEAT('a', 601), 9)",
+    // Ties of c2 whose JSON c4 orders them otherwise than the key c1.
+    "CREATE TABLE qj (rid INT, c1 INT NOT NULL PRIMARY KEY, c2 VARCHAR(8), c4 JSON, c5 INT)",
+    "INSERT INTO qj VALUES (1, 1, 'a', '[3]', 1), (2, 2, 'a', '[1]', 2), (3, 3, 'A', '[2]', 0), (4, 4, 'b', NULL, 1), "
+    "(5, 5, 'a', '[0]', 5), (6, 6, 'b', '[9]', 3), (7, 7, NULL, '[1]', 2)",
 };
 
 struct Way
@@ -272,6 +289,19 @@ const std::vector<Read>& Reads()
          "SELECT id FROM qp ORDER BY s COLLATE latin1_bin, d", {}},
         {"a PAD SPACE text then a DOUBLE, blank twins", L"SELECT id, d, s FROM qp ORDER BY s, d DESC",
          "SELECT id FROM qp ORDER BY s, d DESC", {{L"d", "SELECT id FROM qp ORDER BY d DESC"}}},
+        // The host's item holds the BIT's bytes, and is browsed by them.
+        {"DISTINCT of a BIT the server sends as a number", L"SELECT DISTINCT x.c1 FROM qb x",
+         "SELECT DISTINCT CONVERT(CAST(c1 AS BINARY) USING latin1) FROM qb ORDER BY c1",
+         {{L"c1", "SELECT DISTINCT CONVERT(CAST(c1 AS BINARY) USING latin1) FROM qb ORDER BY c1"}}},
+        {"long texts alike in their first 600 characters", L"SELECT x.rid, x.s, x.c3 FROM ql x ORDER BY x.s DESC",
+         "SELECT rid FROM ql ORDER BY s DESC",
+         {{L"s", "SELECT rid FROM ql ORDER BY s DESC"}, {L"rid", "SELECT rid FROM ql ORDER BY rid"}}},
+        {"ORDER BY an expression, then a memo by its position",
+         L"SELECT x.rid, x.c1, x.c2 AS ac2, x.c4, x.c5 FROM qj x ORDER BY x.c5*2, 4",
+         "SELECT rid FROM qj ORDER BY c5*2, c4, c1", {{L"ac2", "SELECT rid FROM qj ORDER BY c2, c1"}}},
+        {"ORDER BY LOWER() of an item, then a memo",
+         L"SELECT x.rid, x.c1, x.c2 AS ac2, x.c4, x.c5 FROM qj x ORDER BY LOWER(x.c2), x.c4",
+         "SELECT rid FROM qj ORDER BY LOWER(c2), c4, c1", {{L"ac2", "SELECT rid FROM qj ORDER BY c2, c1"}}},
         {"sent as written, COLLATE then a position", L"SELECT id, d, s FROM qp ORDER BY s COLLATE latin1_bin, 2",
          "SELECT id FROM qp ORDER BY s COLLATE latin1_bin, d", {}, nullptr, true},
         {"sent as written, ORDER BY a PAD SPACE text then a DOUBLE", L"SELECT id, d, s FROM qp ORDER BY s, d DESC",
@@ -498,6 +528,9 @@ protected:
     void SetUp() override
     {
         vxtest::TableOnServer::SetUp();
+        // The server's order of whole texts, never of their first 1024 bytes
+        // of weight.
+        ASSERT_TRUE(m_client.bExecute("SET SESSION max_sort_length = 65536")) << m_client.sError();
         for (const char* psz : kTables)
             ASSERT_TRUE(m_client.bExecute(psz)) << m_client.sError();
     }
