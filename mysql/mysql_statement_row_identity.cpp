@@ -17,7 +17,9 @@
 // written back as hexadecimal literals with the connection's character set,
 // so that no byte passes through a code page; a BIT's bytes as the number
 // they make (0x...), since the server reads a quoted or X'' literal as a
-// text, which it compares with a BIT as the number 0; a TIME as its text,
+// text, which it compares with a BIT as the number 0 (where the server sent
+// the BIT as that number's text, the ORDER BY item of a DISTINCT, the
+// number's bytes are kept); a TIME as its text,
 // which the server compares with the column as a TIME. An ENUM or a SET
 // arrives as its members' text, but the server orders it (and a next block
 // must go on) by the member's number: the number (column+0) is selected
@@ -40,6 +42,7 @@
 #include "mysql/mysql_statement_sql.h"
 #include "native/model/column.h"
 #include "native/model/na_item_description.h"
+#include "native/model/record.h"
 #include "native/model/server_values.h"
 
 namespace {
@@ -247,11 +250,32 @@ int CMySQLStatement::_bGetServerText(unsigned nColumn, const unsigned char** ppb
     *ppbyText = nullptr;
     *pnLength = 0;
     CMySQLStatementSQL* pclStatementSQL = _pclMySQLStatementSQL();
-    unsigned char* pbyValue = nullptr;
-    unsigned nLength = 0;
-    if (pclStatementSQL == nullptr || !pclStatementSQL->bGetValue(&pbyValue, &nLength, nColumn))
+    if (pclStatementSQL == nullptr)
         return 0;
+    // A BIT's bytes, also where the server sent the number they make: its
+    // text as bytes would be another number, which the next block would
+    // go on after.
+    const CNAServerForm* pstForm = m_pclCurrentRecord != nullptr
+                                       ? m_pclCurrentRecord->pclGetServerForm(static_cast<int>(nColumn))
+                                       : nullptr;
+    const unsigned char* pbyValue = nullptr;
+    unsigned nLength = 0;
+    if (pstForm != nullptr && pstForm->eForm == NA_SF_BITS) {
+        if (!pclStatementSQL->bGetBitValue(nColumn, &pbyValue, &nLength))
+            return 0;
+    } else {
+        unsigned char* pbyRow = nullptr;
+        if (!pclStatementSQL->bGetValue(&pbyRow, &nLength, nColumn))
+            return 0;
+        pbyValue = pbyRow;
+    }
     *ppbyText = pbyValue;
     *pnLength = pbyValue != nullptr ? nLength : 0;
     return 1;
+}
+
+void CMySQLStatement::_SortWholeValues(CNAColumn* const* ppColumns, int nColumns)
+{
+    if (CMySQLConnection* pclConnection = _pclMySQLConnection())
+        pclConnection->SortWholeValues(ppColumns, nColumns);
 }

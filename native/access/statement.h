@@ -199,9 +199,13 @@ public:
     // Column n of the execution statement's current row as the server sent
     // it: its bytes (null for NULL) and their count; 0 when none can be had.
     virtual int _bGetServerText(unsigned nColumn, const unsigned char** ppbyText, unsigned long* pnLength);  // 57
+    // A SELECT's ORDER BY names these columns and the next block compares
+    // their whole values: the server is to sort them by as much of each as
+    // it can. Nothing here.
+    virtual void _SortWholeValues(CNAColumn* const* ppColumns, int nColumns);                        // 58
     // Whether the server returns the row an INSERT stored (INSERT ...
     // RETURNING); 0 here. Asked only of an add that needs the row back.
-    virtual int _bServerReturnsInsertedRows();                                                         // 58
+    virtual int _bServerReturnsInsertedRows();                                                         // 59
 
     // Whether the next execution's result is streamed (read row by row as
     // the server sends it, where the database's statement can) rather than
@@ -212,6 +216,10 @@ public:
     // is let go (a result held whole in memory is held once, in the
     // driver's form). 0 on a failed read or without memory.
     int bReadResultIntoCache();
+    // The server's values its rows keep, for the command already executed
+    // with the current record's columns defined (a query sent as written:
+    // its narrowed texts). 0 without memory.
+    int bKeepServerValues(CNACommand* pclCommand, NA_WRITEPARSEFLAGS nFlags);
 
     // --- Accessors.
     // 1 with a table-cache index; else the command's kind, 1 without one.
@@ -515,7 +523,9 @@ public:
     // the columns that identify a row (unique and key items, and every
     // column of a table without a unique key no row leaves NULL), and every
     // item of a query (browsed by any; never its computed items). 1 also
-    // when there are none (a query of no one table).
+    // when there are none (a query of no one table). A query sent as
+    // written keeps only its narrowed texts' (a cp1251 text its 8-bit item
+    // holds as '?'), which need nothing selected beside the host's text.
     int _bEnsureServerForms();
     // Whether the rows read are rows of a table: always for a table; for a
     // query rewritten on one table, each of whose rows is one of its rows.
@@ -585,6 +595,16 @@ public:
                         const wchar_t* pszOrderItem, int bKeepOrder, int bPlainNames);
     int _FormatORDERBYList(CNAColumn* pclColumn, int bKeepOrder, CSQLParserInfo* pclQuery, int bPlainNames,
                            NA_WRITEPARSEFLAGS nFlags);
+    // The columns of a browse's ORDER BY, in order, with their directions:
+    // the item's (or its components), then the columns that complete it to
+    // a unique order.
+    void _ListORDERBYColumns(CNAColumn* pclColumn, int bKeepOrder, CSQLParserInfo* pclQuery,
+                             NA_WRITEPARSEFLAGS nFlags, CColumnArray& tabColumns, CTTableau<int>& tabDirections);
+    // The columns of the ORDER BY of a block of the browse by the item, as
+    // its next block's condition must compare them (referenced in
+    // *pclColumns); 0 when the browse is in the query's own order or the
+    // item is not sorted by the server.
+    int bGetBlockOrderColumns(INAItemDescription* piItem, CColumnArray* pclColumns);
     void _AddItemInORDERBYList(int* pbUniqueReached, CColumnArray* pclColumns, CTTableau<int>* ptabDirections,
                                CNAColumn* pclColumn, int nDirection);
     int _bComposedKeyUniqueNotNullAdded(const CColumnArray* pclColumns);

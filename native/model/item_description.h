@@ -223,6 +223,8 @@ public:
     // Appends a component with an internal reference; a composite key grows
     // by the component's logical size (twice that for an UNICODE one).
     int bAddComponent(CNAItemDescription* pclComponent);
+    // What a composite key grows by with that component.
+    static uint32_t s_nComponentSize(const CNAItemDescription* pclComponent);
     CNAItemDescription* pclGetComponentNoRef(int nIndex) const
     {
         return nIndex >= 0 && nIndex < m_tabComponents.nGetNbElement() ? m_tabComponents[nIndex] : nullptr;

@@ -59,10 +59,18 @@ protected:
             fields.push_back(FakeColumn(pszName, 253, 64));
         return FakeResultSet(fields, std::move(rows));
     }
-    static FakeRow Column(const char* pszName, const char* pszType, const char* pszKey = "")
+    static FakeRow Column(const char* pszName, const char* pszType, const char* pszKey = "",
+                          const char* pszCollation = nullptr)
     {
-        return {std::string(pszName), std::string(pszType), std::nullopt, std::string("YES"), std::string(pszKey),
-                std::nullopt, std::string(""), std::string("select"), std::string("")};
+        return {std::string(pszName),
+                std::string(pszType),
+                pszCollation != nullptr ? FakeText(pszCollation) : std::nullopt,
+                std::string("YES"),
+                std::string(pszKey),
+                std::nullopt,
+                std::string(""),
+                std::string("select"),
+                std::string("")};
     }
     static FakeRow Key(const char* pszNonUnique, const char* pszKey, const char* pszSequence, const char* pszColumn)
     {
@@ -314,6 +322,66 @@ TEST_F(MySQLDescriptionOverFake, TheServersRuleForTableNamesIsAskedOnce)
         }
         EXPECT_EQ(c.bIgnoreCase, pclConnection->bTableNamesIgnoreCase());
         EXPECT_EQ(c.nAsked, static_cast<size_t>(std::count(State().queries.begin(), State().queries.end(), kQuestion)));
+    }
+}
+
+// Sizes a server (or a proxy) describes past what a record holds: a type
+// past 32 bits, or columns each of which fits but whose record passes 31
+// bits, or a key over them. The description is refused, with the name of
+// the column (or key) that does not fit; what fits is read as before.
+TEST_F(MySQLDescriptionOverFake, AColumnTheRecordCannotHoldIsRefusedByItsName)
+{
+    constexpr unsigned kItemBeyondRecord = 102;
+    const char* const kLatin1 = "latin1_swedish_ci";
+    const char* const kUtf8 = "utf8mb4_general_ci";
+    const struct
+    {
+        const char* pszCase;
+        std::vector<FakeRow> columns;
+        std::vector<FakeRow> keys;
+        const wchar_t* pszRefused;  // null: described
+    } aCases[] = {
+        {"a utf8mb4 type past 32 bits",
+         {Column("c", "char(255)", "", kUtf8), Column("big", "varchar(99999999999)", "", kUtf8),
+          Column("d", "char(255)", "", kUtf8)},
+         {},
+         L"big"},
+        {"a latin1 type past 31 bits", {Column("big", "varchar(99999999999)", "", kLatin1)}, {}, L"big"},
+        {"a record past 31 bits",
+         {Column("a", "varchar(700000000)", "", kLatin1), Column("b", "varchar(700000000)", "", kLatin1),
+          Column("c", "varchar(700000000)", "", kLatin1), Column("d", "varchar(700000000)", "", kLatin1)},
+         {},
+         L"d"},
+        {"a composite key past 31 bits",
+         {Column("a", "varchar(700000000)", "", kLatin1), Column("b", "varchar(700000000)", "", kLatin1),
+          Column("c", "varchar(700000000)", "", kLatin1)},
+         {Key("1", "k", "1", "a"), Key("1", "k", "2", "b")},
+         L"k"},
+        {"the largest record that fits",
+         {Column("a", "varchar(700000000)", "", kLatin1), Column("b", "varchar(700000000)", "", kLatin1),
+          Column("c", "varchar(700000000)", "", kLatin1), Column("d", "varchar(47483643)", "", kLatin1)},
+         {},
+         nullptr},
+    };
+    for (const auto& c : aCases) {
+        SCOPED_TRACE(c.pszCase);
+        Fake().scripts = {
+            {"SHOW FULL COLUMNS FROM `t`", {FullColumns(c.columns)}},
+            {"SHOW INDEX FROM `t`", {Index(c.keys)}},
+        };
+        m_pclError->Reset();
+        if (m_pclDescription != nullptr)
+            m_pclDescription->nRelease();
+        Describe(OpenConnection(), L"t");
+        if (c.pszRefused == nullptr) {
+            ASSERT_EQ(1, m_bDescribed) << m_pclError->pszGetError();
+            EXPECT_EQ(2147483647u, m_pclDescription->nGetMemoryRecordSize());
+            continue;
+        }
+        EXPECT_EQ(0, m_bDescribed);
+        EXPECT_EQ(kItemBeyondRecord, m_pclError->dwGetErrorId()) << m_pclError->pszGetError();
+        EXPECT_TRUE(vxtest::bDumpHas(*m_pclError, std::wstring(L"La rubrique <") + c.pszRefused + L"> de <t>"))
+            << m_pclError->pszGetError();
     }
 }
 

@@ -38,9 +38,10 @@
 //   of a NOT NULL key (which the server's "IS NULL" finds), ties completed
 //   by a nullable ENUM unique key and a YEAR primary key holding 0, or by
 //   every column with a YEAR 0 among them, keys on an
-//   ENUM and a SET (ordered by the member's number), in blocks of 1, 2 and
-//   7 rows, both ways: each row once, in the server's
-//   order, and the browse ends.
+//   ENUM and a SET (ordered by the member's number), texts alike past the
+//   server's default sort length (also on a session opened again after the
+//   first was killed), in blocks of 1, 2 and 7 rows, both ways: each row
+//   once, in the server's order of whole values, and the browse ends.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -156,6 +157,15 @@ struct Case
     // says RETURNING; an older server is never asked for one).
     const char* pszAddSends = nullptr;
 };
+
+// Texts alike in their first 600 characters: their weight (three bytes a
+// character in utf8mb3_bin) runs past the server's default sort length.
+constexpr const char* kLongTexts =
+    "(id INT NOT NULL, s VARCHAR(700) CHARACTER SET utf8mb3 COLLATE utf8mb3_bin NOT NULL PRIMARY KEY, c3 INT, "
+    "KEY k2 (s, c3))";
+constexpr const char* kLongTextRows =
+    "(1, 'b', 1), (2, CONCAT(REPEAT('a', 600), 'c'), 2), (3, CONCAT(REPEAT('a', 600), 'b'), 3), "
+    "(4, CONCAT(REPEAT('a', 600), 'd'), 0), (5, REPEAT('a', 601), 9)";
 
 // A time zone whose change at 2023-10-29 01:00:00 UTC from +02:00 to +01:00
 // repeats the local hour from 02:00.
@@ -416,6 +426,11 @@ const std::vector<Case>& Cases()
          kUnicode, {Act::kBrowse, Act::kSearch}, L"s", nullptr, nullptr, nullptr, "id", nullptr, nullptr,
          L"SET SESSION sql_mode = DEFAULT", nullptr, nullptr, "s = 0x81", nullptr, nullptr, nullptr, 1, 1, false,
          false, "\x81"},
+        // Texts alike in their first 600 characters, whose weight runs past
+        // the server's default sort length (1024 bytes), browsed by a
+        // composite key beginning with the primary key.
+        {"long texts alike in their first 600 characters", kLongTexts, kLongTextRows, kBoth, {Act::kBrowse}, L"k2",
+         nullptr, nullptr, nullptr, "id"},
         // An ENUM or a SET is ordered by the member's number, not its text;
         // the empty member and the error value (0) read alike.
         {"ENUM key browsed and searched", "(id INT NOT NULL PRIMARY KEY, s ENUM('x','y','zz','a',''), KEY (s))",
@@ -692,7 +707,10 @@ protected:
 void RowIdentity::Run(const Case& c, const std::wstring& sKeys, Act eAct, bool bForward, bool bOlder)
 {
     const std::string sTable = "t" + std::to_string(++m_nTable);
-    ASSERT_TRUE(m_client.bExecute("SET SESSION sql_mode = '', time_zone = '+00:00'")) << m_client.sError();
+    // The server's order of whole texts, never of their first 1024 bytes of
+    // weight.
+    ASSERT_TRUE(m_client.bExecute("SET SESSION sql_mode = '', time_zone = '+00:00', max_sort_length = 65536"))
+        << m_client.sError();
     ASSERT_TRUE(m_client.bExecute("CREATE TABLE " + sTable + " " + c.pszCreate)) << m_client.sError();
     ASSERT_TRUE(m_client.bExecute("INSERT INTO " + sTable + " VALUES " + c.pszRows)) << m_client.sError();
     if (c.pszTrigger != nullptr)
@@ -1046,6 +1064,49 @@ TEST_F(RowIdentity, WritesChangeTheHostsRowAndBrowsesReadEachRowOnce)
             }
         }
     }
+}
+
+// The session the connection opens again in place of a lost one sorts long
+// texts whole too: after the session is killed between two browses, the
+// second reads each row once, in the server's order.
+TEST_F(RowIdentity, ASessionOpenedAgainSortsLongTextsWhole)
+{
+    ASSERT_TRUE(m_client.bExecute("SET SESSION max_sort_length = 65536")) << m_client.sError();
+    ASSERT_TRUE(m_client.bExecute(std::string("CREATE TABLE lt ") + kLongTexts)) << m_client.sError();
+    ASSERT_TRUE(m_client.bExecute(std::string("INSERT INTO lt VALUES ") + kLongTextRows)) << m_client.sError();
+    StandinConnectionDescription& host = Connection(L"VX Cache Size=2");
+    INADataSourceDescription* piSource = m_piDriver->piGetTableDesc(L"lt", &host);
+    ASSERT_NE(nullptr, piSource) << DriverError()->pszGetError();
+    m_descriptions.push_back(piSource);
+    INATable* piTable = Table(piSource, &host);
+    ASSERT_NE(nullptr, piTable);
+    StandinContext& context = Context(2000);
+    ASSERT_EQ(1, piTable->bHOuvre(&context, kAccess, nullptr)) << ErrorText(piTable, context);
+    std::vector<std::wstring> wanted;
+    for (const auto& row : m_client.Query("SELECT id FROM lt ORDER BY s, c3").value_or(RawRows{}))
+        wanted.push_back(FromUtf8(row[0].value_or("NULL")));
+    ASSERT_EQ(5u, wanted.size()) << m_client.sError();
+    const auto browse = [&] {
+        std::vector<std::wstring> seen;
+        int bRead = Move(piTable, context, L"k2", kFirst);
+        // The first read after the kill may meet the lost session.
+        if (bRead != 1)
+            bRead = Move(piTable, context, L"k2", kFirst);
+        EXPECT_EQ(1, bRead) << ErrorText(piTable, context);
+        while (bRead == 1 && !bOut(piTable, context, L"k2") && seen.size() <= wanted.size()) {
+            seen.push_back(Read(piTable, context, piSource, L"id"));
+            bRead = Move(piTable, context, L"k2", kNext);
+            EXPECT_EQ(1, bRead) << ErrorText(piTable, context);
+        }
+        return seen;
+    };
+    EXPECT_EQ(wanted, browse());
+    auto sessions = m_client.Query("SELECT ID FROM information_schema.PROCESSLIST WHERE DB = DATABASE() AND "
+                                   "ID <> CONNECTION_ID()");
+    ASSERT_TRUE(sessions.has_value() && !sessions->empty()) << m_client.sError();
+    for (const auto& row : *sessions)
+        ASSERT_TRUE(m_client.bExecute("KILL " + row[0].value_or("0"))) << m_client.sError();
+    EXPECT_EQ(wanted, browse());
 }
 
 }  // namespace
