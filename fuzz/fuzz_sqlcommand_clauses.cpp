@@ -1,10 +1,11 @@
 // Arbitrary SQL text through the command's clause tests and its row-limit
 // rewriting: the keyword search answers -1 or a place at or before its
-// start where the keyword stands between separators; the limited-result and
+// start where the keyword stands as a whole word; the limited-result and
 // SET tests answer only for texts of their statements; and the TOP-to-LIMIT
 // rewriting of a MySQL command (UTF-8 or 1252 connection, any limit and
 // offset) changes nothing but the "TOP n" span it cuts and the LIMIT clause
-// it appends. Texts are heap blocks of exactly their length and terminator,
+// it appends (on a line of its own behind a text that ends inside a line
+// comment). Texts are heap blocks of exactly their length and terminator,
 // so that a read past a text's end shows under AddressSanitizer.
 #include <cstdint>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 
 #include "fuzz/fuzz_connection.h"
 #include "native/sql/command.h"
+#include "native/sql/sql_lexis.h"
 #include "tests/fakes/test_connection.h"
 #include "tests/host/db/standin_connection_description.h"
 
@@ -59,6 +61,26 @@ bool StartsWithWord(const std::wstring& text, size_t at, const wchar_t* word)
     return true;
 }
 
+// A character of a bare name, which a keyword never borders.
+bool NameCharacter(wchar_t c)
+{
+    return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9') || c == L'_' ||
+           c == L'$' || static_cast<uint32_t>(c) >= 0x80;
+}
+
+// Whether the place follows a versioned comment's mark and version (five
+// or six digits), where a word begins whatever the digits before it.
+bool AfterVersion(const std::wstring& text, size_t at)
+{
+    size_t digits = 0;
+    while (digits < 7 && digits < at && text[at - 1 - digits] >= L'0' && text[at - 1 - digits] <= L'9')
+        ++digits;
+    if (digits < 5 || digits > 6)
+        return false;
+    const size_t mark = at - digits;
+    return (mark >= 3 && text.compare(mark - 3, 3, L"/*!") == 0) || (mark >= 4 && text.compare(mark - 4, 4, L"/*M!") == 0);
+}
+
 size_t SkipBlanks(const std::wstring& text, size_t at)
 {
     while (at < text.size() && (text[at] == L' ' || text[at] == L'\t' || text[at] == L'\r' || text[at] == L'\n'))
@@ -101,9 +123,9 @@ void KeywordSearch(CNAConnectionDescription* connection, const std::wstring& tex
         const size_t k = std::wcslen(keyword);
         Check(at > 0 && at <= last);
         Check(StartsWithWord(text, static_cast<size_t>(at), keyword));
-        Check(CNACommand::s_bSeparateur(text[static_cast<size_t>(at) - 1]));
+        Check(!NameCharacter(text[static_cast<size_t>(at) - 1]) || AfterVersion(text, static_cast<size_t>(at)));
         const size_t after = static_cast<size_t>(at) + k;
-        Check(after < text.size() && CNACommand::s_bSeparateur(text[after]));
+        Check(after < text.size() && !NameCharacter(text[after]));
     }
 }
 
@@ -148,7 +170,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Check(formatted != nullptr);
     const std::wstring result(formatted);
     Check(result.compare(0, expected.size(), expected) == 0);
-    const std::wstring rest = result.substr(expected.size());
+    std::wstring rest = result.substr(expected.size());
+    // Behind a text that ends inside a line comment, the clause begins on a
+    // line of its own.
+    if (!rest.empty() && NA_bEndsInLineComment(expected.c_str(), static_cast<long>(expected.size()))) {
+        Check(rest.front() == L'\n');
+        rest.erase(0, 1);
+    }
     Check(rest.empty() || LimitClause(rest));
     command->nRelease();
     return 0;

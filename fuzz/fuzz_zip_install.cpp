@@ -1,7 +1,9 @@
 // The installer's own path over arbitrary bytes: the archive read from a
 // memory file through a descriptor with the installer's reader settings,
-// every name checked together as the plan of final paths, and every entry
-// extracted through the descriptor path into /dev/null.
+// every name checked together as the plan of final paths, every entry's
+// place checked together, and every entry extracted through the descriptor
+// path into /dev/null (also after a refusal, so that extraction meets what
+// the checks refuse).
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -38,6 +40,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (zip.eOuvreArchiveFd(fd, L"/opt/setup/mysql_install.zip") == VXZIP_OK) {
         CPlanInstallation plan;
         plan.eConstruit(zip.clGetRepertoire(), sizeof "/opt/runtime/bin/" - 1);
+        uint64_t nEntree = 0, nAutre = 0;
+        if (zip.eVerifieEntrees(&nEntree, &nAutre) != VXZIP_OK &&
+            (nEntree == 0 || nEntree > static_cast<uint64_t>(zip.clGetZip().nGetNbFichiers()) ||
+             nAutre >= nEntree))
+            __builtin_trap();
         for (long i = 0; i < zip.clGetRepertoire().nGetNbEntrees(); ++i)
             zip.eExtraitEntreeFd(static_cast<unsigned long>(i), devnull);
     }

@@ -2,8 +2,8 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -22,6 +22,7 @@
 #include "installer/install_entry_name.h"
 #include "installer/install_messages.h"
 #include "installer/install_plan.h"
+#include "installer/install_staging.h"
 #include "installer/install_text_output.h"
 #include "installer/install_trusted_path.h"
 
@@ -192,7 +193,7 @@ int CDataExtractor::_bOuvreSur(const wchar_t* pszArchive)
     return _bResultatOuverture(pszArchive, static_cast<unsigned>(errno), eResult);
 }
 
-bool CDataExtractor::_bPlanifie(const wchar_t* pszDirectory, std::wstring& sCible, CPlanInstallation& plan) const
+bool CDataExtractor::_bPlanifie(const wchar_t* pszDirectory, std::wstring& sCible, CPlanInstallation& plan)
 {
     sCible = pszDirectory != nullptr ? pszDirectory : L"";
     for (wchar_t& c : sCible)
@@ -206,10 +207,70 @@ bool CDataExtractor::_bPlanifie(const wchar_t* pszDirectory, std::wstring& sCibl
         return false;
     }
     const int eRefus = plan.eConstruit(m_clZip.clGetRepertoire(), strlen(cibleUtf8.psz()));
-    if (eRefus == CPlanInstallation::PLAN_OK)
+    if (eRefus != CPlanInstallation::PLAN_OK) {
+        _ShowPlanRefuse(plan, eRefus);
+        return false;
+    }
+    return _bEntreesSaines();
+}
+
+bool CDataExtractor::_bEntreesSaines()
+{
+    uint64_t nEntree = 0;
+    uint64_t nAutre = 0;
+    errno = 0;
+    const _eVXzipResult eResult = m_clZip.eVerifieEntrees(&nEntree, &nAutre);
+    if (eResult == VXZIP_OK)
         return true;
-    _ShowPlanRefuse(plan, eRefus);
+    const std::wstring sNom = _sNomEntreeZip(nEntree);
+    if (eResult == VXZIP_ERR_FORMAT && nAutre != 0) {
+        const std::wstring sAutre = _sNomEntreeZip(nAutre);
+        EcritErreurStd(sMessageInstalleur(MSG_ENTREES_CHEVAUCHEES, sAutre.c_str(), sNom.c_str()).pszGet());
+    } else if (eResult == VXZIP_ERR_FORMAT) {
+        EcritErreurStd(sMessageInstalleur(MSG_ENTREE_ILLISIBLE, sNom.c_str()).pszGet());
+    } else {
+        _ShowErrorZIPSiBesoin(nEntree != 0 ? sNom.c_str() : nullptr, static_cast<unsigned>(errno), eResult);
+    }
     return false;
+}
+
+std::wstring CDataExtractor::_sNomEntreeZip(uint64_t nEntree)
+{
+    // The name as the installer's directory holds it, for an entry it
+    // installs; the reader's own for another (a directory).
+    const CRepertoire& rep = m_clZip.clGetRepertoire();
+    for (long i = 0; i < rep.nGetNbEntrees(); ++i) {
+        const CRepEntree* pEntry = rep.pclGetEntree(i);
+        if (pEntry != nullptr && pEntry->m_nNumeroZip == nEntree)
+            return pEntry->pszNom();
+    }
+    const _stFICZIP* z = m_clZip.clGetZip().pstGetFichier(static_cast<int>(nEntree) - 1);
+    return z != nullptr && z->pszName != nullptr ? z->pszName : L"";
+}
+
+bool CDataExtractor::_bPlaceSuffisante(int fdCible, const CPlanInstallation& plan)
+{
+    struct statvfs st;
+    if (fstatvfs(fdCible, &st) != 0)
+        return true;  // unknown: a write that fails still names the full disk
+    // Root may also fill the blocks kept back for it.
+    const uint64_t nBlocs = geteuid() == 0 ? st.f_bfree : st.f_bavail;
+    const uint64_t oTailleBloc = st.f_frsize != 0 ? st.f_frsize : st.f_bsize;
+    const uint64_t oLibre = oTailleBloc != 0 && nBlocs > UINT64_MAX / oTailleBloc ? UINT64_MAX : nBlocs * oTailleBloc;
+    // The new files stand beside the old ones until all are written.
+    uint64_t oTotal = 0;
+    for (const CPlanInstallation::stFichier& fichier : plan.aFichiers()) {
+        const uint64_t oTaille = m_clZip.dwTailleOriginale(fichier.nPosition);
+        oTotal = oTaille > UINT64_MAX - oTotal ? UINT64_MAX : oTotal + oTaille;
+        if (oTotal > oLibre) {
+            const CTString sTexte =
+                sMessageInstalleur(MSG_PLACE_INSUFFISANTE, m_clZip.pszNomFichier(fichier.nPosition),
+                                   std::to_wstring(oTaille).c_str(), std::to_wstring(oLibre).c_str());
+            EcritErreurStd(sTexte.pszGet());
+            return false;
+        }
+    }
+    return true;
 }
 
 int CDataExtractor::bInstall(const wchar_t* pszDirectory, unsigned nDirMode, unsigned nDirUid, unsigned nDirGid,
@@ -251,64 +312,47 @@ int CDataExtractor::_bInstallePlan(int fdCible, const std::wstring& sCible, cons
                                    unsigned nMode, unsigned nUid, unsigned nGid)
 {
     const CArretDiffere arret;
+    if (!_bPlaceSuffisante(fdCible, plan))
+        return 0;
+    // Every file is written aside first; a failure or a stop on the way
+    // abandons them all (the destructor), the directory as it was.
+    CFichiersEnAttente attente(fdCible);
     for (const CPlanInstallation::stFichier& fichier : plan.aFichiers()) {
         std::wstring sChemin = sCible;
         for (size_t i = 0; i < fichier.aComposants.size(); ++i)
             sChemin += (i > 0 ? L"/" : L"") + sNomLarge(fichier.aComposants[i]);
         if (_bArretDemande(sChemin.c_str()))
             return 0;
-        if (!_bInstalFichier(fdCible, sCible, fichier.nPosition, fichier.aComposants, nMode, nUid, nGid))
+        if (!_bInstalFichier(attente, sCible, fichier.nPosition, fichier.aComposants, nMode, nUid, nGid))
             return 0;
+    }
+    const std::wstring* psCible = nullptr;
+    if (!attente.bMetEnPlace(&psCible)) {
+        _ShowSystemError(psCible->c_str(), errno);
+        return 0;
     }
     return 1;
 }
 
-int CDataExtractor::_fdSousRepertoire(int fdParent, const char* pszNom)
+int CDataExtractor::_bInstalFichier(CFichiersEnAttente& attente, const std::wstring& sCible,
+                                    unsigned long nPosition, const std::vector<std::string>& aComposants,
+                                    unsigned nMode, unsigned nUid, unsigned nGid)
 {
-    const int nFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-    int fd = openat(fdParent, pszNom, nFlags);
-    if (fd >= 0 || errno != ENOENT)
-        return fd;
-    // Created private, then given exactly 0755 whatever the umask.
-    if (mkdirat(fdParent, pszNom, 0700) != 0 && errno != EEXIST)
-        return -1;
-    fd = openat(fdParent, pszNom, nFlags);
-    if (fd < 0)
-        return -1;
-    if (fchmod(fd, 0755) != 0) {
+    size_t nEchec = 0;
+    const int fdParent = attente.fdRepertoire(aComposants, aComposants.size() - 1, &nEchec);
+    if (fdParent < 0) {
         const int nErr = errno;
-        close(fd);
-        errno = nErr;
-        return -1;
-    }
-    return fd;
-}
-
-int CDataExtractor::_bInstalFichier(int fdCible, const std::wstring& sCible, unsigned long nPosition,
-                                    const std::vector<std::string>& aComposants, unsigned nMode, unsigned nUid,
-                                    unsigned nGid)
-{
-    std::wstring sChemin = sCible;
-    CFd fdParent(fcntl(fdCible, F_DUPFD_CLOEXEC, 0));
-    if (fdParent.Get() < 0) {
-        _ShowSystemError(sChemin.c_str(), errno);
+        std::wstring sChemin = sCible;
+        for (size_t i = 0; i < nEchec; ++i)
+            sChemin += sNomLarge(aComposants[i]) + L"/";
+        _ShowSystemError(sChemin.c_str(), nErr);
         return 0;
     }
-    for (size_t i = 0; i + 1 < aComposants.size(); ++i) {
-        sChemin += sNomLarge(aComposants[i]);
-        sChemin += L'/';
-        const int fd = _fdSousRepertoire(fdParent.Get(), aComposants[i].c_str());
-        if (fd < 0) {
-            // A link planted in place of a directory lands here (ELOOP or
-            // ENOTDIR): the install stops, the link's target untouched.
-            _ShowSystemError(sChemin.c_str(), errno);
-            return 0;
-        }
-        fdParent.Reset(fd);
-    }
-    const std::string& sNom = aComposants.back();
-    sChemin += sNomLarge(sNom);
-    return _bEcritParTemporaire(fdParent.Get(), sNom.c_str(), sChemin, nPosition, nMode, nUid, nGid);
+    std::wstring sChemin = sCible;
+    for (size_t i = 0; i < aComposants.size(); ++i)
+        sChemin += (i > 0 ? L"/" : L"") + sNomLarge(aComposants[i]);
+    return _bEcritParTemporaire(attente, fdParent, aComposants.back().c_str(), sChemin, nPosition, nMode, nUid,
+                                nGid);
 }
 
 bool CDataExtractor::_bAppliqueAttributs(int fd, unsigned long nPosition, unsigned nMode, unsigned nUid,
@@ -365,27 +409,19 @@ bool CDataExtractor::_bCopieContenuExistant(int fdParent, const char* pszNom, in
     }
 }
 
-int CDataExtractor::_bEcritParTemporaire(int fdParent, const char* pszNom, const std::wstring& sCible,
-                                         unsigned long nPosition, unsigned nMode, unsigned nUid, unsigned nGid)
+int CDataExtractor::_bEcritParTemporaire(CFichiersEnAttente& attente, int fdParent, const char* pszNom,
+                                         const std::wstring& sCible, unsigned long nPosition, unsigned nMode,
+                                         unsigned nUid, unsigned nGid)
 {
-    std::string sTemp;
-    CFd fd;
-    for (int nEssai = 0; nEssai < 100 && fd.Get() < 0; ++nEssai) {
-        unsigned char aby[8] = {};
-        if (getrandom(aby, sizeof aby, 0) != static_cast<ssize_t>(sizeof aby)) {
-            for (unsigned char& b : aby)
-                b = static_cast<unsigned char>(rand());
-        }
-        static const char kHex[] = "0123456789abcdef";
-        sTemp = ".vxsetup-";
-        for (unsigned char b : aby) {
-            sTemp += kHex[b >> 4];
-            sTemp += kHex[b & 15];
-        }
-        fd.Reset(openat(fdParent, sTemp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-        if (fd.Get() < 0 && errno != EEXIST)
-            break;
+    // A directory of that name would refuse the rename once other files
+    // are in place: refused now, before anything is.
+    struct stat stExistant;
+    if (fstatat(fdParent, pszNom, &stExistant, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(stExistant.st_mode)) {
+        _ShowSystemError(sCible.c_str(), EISDIR);
+        return 0;
     }
+    std::string sTemp;
+    CFd fd(CFichiersEnAttente::fdCreeTemporaire(fdParent, sTemp));
     if (fd.Get() < 0) {
         _ShowSystemError(sCible.c_str(), errno);
         return 0;
@@ -416,7 +452,8 @@ int CDataExtractor::_bEcritParTemporaire(int fdParent, const char* pszNom, const
                 sLigne.printf(L"Unzipping files failed whith error %d\r\n", static_cast<int>(eResult));
                 EcritErreurStd(sLigne.pszGet());
             }
-            _ShowErreurExtraction(m_clZip.pszNomFichier(nPosition), sCible.c_str(), nErr, eResult);
+            _ShowErreurExtraction(m_clZip.pszNomFichier(nPosition), m_clZip.dwTailleOriginale(nPosition),
+                                  sCible.c_str(), nErr, eResult);
             return 0;
         }
     }
@@ -427,20 +464,11 @@ int CDataExtractor::_bEcritParTemporaire(int fdParent, const char* pszNom, const
         _ShowSystemError(sCible.c_str(), nErr);
         return 0;
     }
+    attente.Ajoute(fdParent, sTemp, pszNom, sCible);
     if (m_pfnAvantRenommage != nullptr)
         m_pfnAvantRenommage(m_pContexte, sCible.c_str());
-    // A stop asked while the file was written leaves the old one in place.
-    if (_bArretDemande(sCible.c_str())) {
-        unlinkat(fdParent, sTemp.c_str(), 0);
-        return 0;
-    }
-    if (renameat(fdParent, sTemp.c_str(), fdParent, pszNom) != 0) {
-        const int nErr = errno;
-        unlinkat(fdParent, sTemp.c_str(), 0);
-        _ShowSystemError(sCible.c_str(), nErr);
-        return 0;
-    }
-    return 1;
+    // A stop asked while the file was written: nothing is put in place.
+    return _bArretDemande(sCible.c_str()) ? 0 : 1;
 }
 
 bool CDataExtractor::_bArretDemande(const wchar_t* pszCible) const
@@ -508,9 +536,26 @@ void CDataExtractor::_ShowSystemError(const wchar_t* pszPath, int nErrno) const
     _ShowError(pszPath, static_cast<unsigned>(nErrno), error);
 }
 
-void CDataExtractor::_ShowErreurExtraction(const wchar_t* pszEntree, const wchar_t* pszCible, int nErrno,
-                                           _eVXzipResult eResult) const
+void CDataExtractor::_ShowErreurExtraction(const wchar_t* pszEntree, uint64_t oTaille, const wchar_t* pszCible,
+                                           int nErrno, _eVXzipResult eResult) const
 {
+    const std::wstring sTaille = std::to_wstring(oTaille);
+    switch (m_clZip.eGetFaute()) {
+    case VXZIP_FAUTE_EXCES:
+        EcritErreurStd(sMessageInstalleur(MSG_DONNEES_EN_EXCES, pszEntree, sTaille.c_str()).pszGet());
+        return;
+    case VXZIP_FAUTE_COURT:
+        EcritErreurStd(sMessageInstalleur(MSG_DONNEES_COURTES, pszEntree, sTaille.c_str()).pszGet());
+        return;
+    case VXZIP_FAUTE_CRC:
+        EcritErreurStd(sMessageInstalleur(MSG_CRC_DIFFERENT, pszEntree).pszGet());
+        return;
+    case VXZIP_FAUTE_INVALIDE:
+        EcritErreurStd(sMessageInstalleur(MSG_DONNEES_INVALIDES, pszEntree).pszGet());
+        return;
+    default:
+        break;
+    }
     // A write failure is worth naming even when the table does not list the
     // archive result.
     if (nErrno == ENOSPC || nErrno == EDQUOT || nErrno == EIO || nErrno == EFBIG)

@@ -9,6 +9,7 @@
 #include "installer/vx_zip_result.h"
 
 class CXError;
+class CFichiersEnAttente;
 class CPlanInstallation;
 
 // Installs the files of the installer's archive into a target directory, each
@@ -16,15 +17,21 @@ class CPlanInstallation;
 // directory that another user owns, so it never writes through a name:
 // the archive is read from a descriptor opened without following a link and
 // checked to be root's, the set of final paths is checked whole before
-// anything is written (install_plan.h), sub-directories are walked from
-// descriptors without following links, and each file is written as a fresh
-// private temporary file, given its owner, mode and times, flushed, and only
-// then renamed onto its final name. No inode that existed before the run
-// has its owner, mode or content changed. SIGTERM, SIGHUP, SIGINT and
-// SIGQUIT are held while files are written: one that comes stops the work
-// between two files, or before a written file is renamed (its temporary
-// file then removed). Every failure is reported on the standard error
-// stream, and the first one stops the work.
+// anything is written (install_plan.h), so is every entry's place in the
+// archive (its local header against the directory, its data inside the
+// archive, no two entries overlapping), and the sum of their sizes against
+// the space free in the target. Sub-directories are walked from descriptors
+// without following links, and each file is written as a fresh private
+// temporary file beside its final name, given its owner, mode and times and
+// flushed; only once every file is written whole (size and CRC checked,
+// no data past the declared size) are they all renamed onto their final
+// names (install_staging.h). A refused archive leaves the target as it was.
+// No inode that existed before the run has its owner, mode or content
+// changed. SIGTERM, SIGHUP, SIGINT and SIGQUIT are held while files are
+// written: one that comes stops the work before anything is renamed, every
+// temporary file removed. Every failure is reported on the standard error
+// stream, naming the entry and the reason for a damaged archive, and the
+// first one stops the work.
 class CDataExtractor
 {
 public:
@@ -73,7 +80,7 @@ public:
     int bLoadLicense(CXYString<wchar_t>& sText);
 
     // Test seam: called with each target path once its new content is
-    // written, before its temporary file is renamed onto it.
+    // written aside, before any file is renamed.
     void SetAvantRenommage(void (*pfn)(void*, const wchar_t*), void* pContexte)
     {
         m_pfnAvantRenommage = pfn;
@@ -105,20 +112,28 @@ private:
     // Reports the result of an opening; 1 when it is 0.
     int _bResultatOuverture(const wchar_t* pszArchive, unsigned nSystemCode, _eVXzipResult eResult) const;
     // The target with its final slash into sCible, and the plan of every
-    // file below it; false after reporting a name the system cannot take or
-    // a refused plan.
-    bool _bPlanifie(const wchar_t* pszDirectory, std::wstring& sCible, CPlanInstallation& plan) const;
+    // file below it; false after reporting a name the system cannot take, a
+    // refused plan or a damaged entry.
+    bool _bPlanifie(const wchar_t* pszDirectory, std::wstring& sCible, CPlanInstallation& plan);
+    // Every entry's place in the archive; false after reporting the entry
+    // at fault.
+    bool _bEntreesSaines();
+    // The name of the reader's entry nEntree (from 1), for the messages.
+    std::wstring _sNomEntreeZip(uint64_t nEntree);
+    // Whether the plan's files fit the space free in the target's file
+    // system beside the files they replace; false after naming the entry
+    // that does not.
+    bool _bPlaceSuffisante(int fdCible, const CPlanInstallation& plan);
     int _bInstallePlan(int fdCible, const std::wstring& sCible, const CPlanInstallation& plan, unsigned nMode,
                        unsigned nUid, unsigned nGid);
-    // Installs the entry at that position; aComposants from its checked name.
-    int _bInstalFichier(int fdCible, const std::wstring& sCible, unsigned long nPosition,
+    // Writes aside the entry at that position; aComposants from its checked
+    // name.
+    int _bInstalFichier(CFichiersEnAttente& attente, const std::wstring& sCible, unsigned long nPosition,
                         const std::vector<std::string>& aComposants, unsigned nMode, unsigned nUid, unsigned nGid);
-    // Opens (creating it 0755 when missing) a sub-directory below fdParent
-    // without following a link; -1 with errno set.
-    static int _fdSousRepertoire(int fdParent, const char* pszNom);
-    // New content under a temporary name, then renamed onto pszNom.
-    int _bEcritParTemporaire(int fdParent, const char* pszNom, const std::wstring& sCible, unsigned long nPosition,
-                             unsigned nMode, unsigned nUid, unsigned nGid);
+    // New content under a temporary name of fdParent, given to attente to
+    // be renamed onto pszNom with the others.
+    int _bEcritParTemporaire(CFichiersEnAttente& attente, int fdParent, const char* pszNom, const std::wstring& sCible,
+                             unsigned long nPosition, unsigned nMode, unsigned nUid, unsigned nGid);
     // An empty entry keeps the content of a regular file already there:
     // copied into the temporary file. A file with other names is refused.
     bool _bCopieContenuExistant(int fdParent, const char* pszNom, int fdTemp, const std::wstring& sCible) const;
@@ -129,9 +144,11 @@ private:
     void _ShowError(const wchar_t* pszPath, unsigned nSystemCode, const CXError& error) const;
     void _ShowErrorZIPSiBesoin(const wchar_t* pszName, unsigned nSystemCode, _eVXzipResult eResult) const;
     void _ShowSystemError(const wchar_t* pszPath, int nErrno) const;
-    // A failed extraction of an entry into pszCible: a write failure of the
-    // system (a full disk) names the target, any other the entry.
-    void _ShowErreurExtraction(const wchar_t* pszEntree, const wchar_t* pszCible, int nErrno,
+    // A failed extraction of an entry of oTaille bytes into pszCible: damaged
+    // data names the entry and what is wrong with it (more or fewer bytes
+    // than oTaille, a CRC that differs, invalid compressed data), a write
+    // failure of the system (a full disk) the target, any other the entry.
+    void _ShowErreurExtraction(const wchar_t* pszEntree, uint64_t oTaille, const wchar_t* pszCible, int nErrno,
                                _eVXzipResult eResult) const;
     // Writes the entry at that position into the empty temporary file
     // pszFichier of the private directory fdRepertoire. Returns the file's

@@ -149,7 +149,7 @@ int CDataExtractor::_fdExtraitDansTemporaire(unsigned long nPosition, int fdRepe
     nErr = errno;
     if (eResult != VXZIP_OK) {
         close(fd);
-        _ShowErreurExtraction(kLicence, pszFichier, nErr, eResult);
+        _ShowErreurExtraction(kLicence, m_clZip.dwTailleOriginale(nPosition), pszFichier, nErr, eResult);
         return -1;
     }
     return fd;

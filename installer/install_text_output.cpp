@@ -67,6 +67,17 @@ CTString sMessageInstalleur(unsigned nId, const wchar_t* pszParam1, const wchar_
     return s;
 }
 
+CTString sMessageInstalleur(unsigned nId, const wchar_t* pszParam1, const wchar_t* pszParam2,
+                            const wchar_t* pszParam3)
+{
+    const std::wstring s1 = sTexteAffichable(pszParam1);
+    const std::wstring s2 = sTexteAffichable(pszParam2);
+    const std::wstring s3 = sTexteAffichable(pszParam3);
+    CTString s;
+    DLLRES_bFormatMessage(&gstMyModuleInfo32, nId, &s, s1.c_str(), s2.c_str(), s3.c_str());
+    return s;
+}
+
 void EcritErreurStd(const wchar_t* pszText)
 {
     if (pszText == nullptr || pszText[0] == L'\0')

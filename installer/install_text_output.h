@@ -25,6 +25,8 @@ std::wstring sTexteAffichable(const wchar_t* pszTexte);
 CTString sMessageInstalleur(unsigned nId);
 CTString sMessageInstalleur(unsigned nId, const wchar_t* pszParam1);
 CTString sMessageInstalleur(unsigned nId, const wchar_t* pszParam1, const wchar_t* pszParam2);
+CTString sMessageInstalleur(unsigned nId, const wchar_t* pszParam1, const wchar_t* pszParam2,
+                            const wchar_t* pszParam3);
 
 // Writes the text as UTF-8 with one write (a short write goes on with the
 // rest); nothing for a null or empty text. A closed stream is ignored.

@@ -14,9 +14,10 @@ class IXStream;
 // Extraction goes through the entry's number in the reader, never through a
 // second look-up by name. It stops at the first failure, whose result is
 // kept: 9 no memory, 2 the target cannot be opened, 30 a read, inflation or
-// write failure (a short write too) or a CRC mismatch; when the data was
-// produced and written whole, a count of bytes written that differs from the
-// entry's size gives 3.
+// write failure (a short write too), data that goes on past the entry's size
+// or a CRC mismatch; when the data was produced and written whole, a count
+// of bytes written that differs from the entry's size gives 3. eGetFaute()
+// tells these apart.
 class CVXWinZip : public CVXZipBase
 {
 public:
@@ -56,6 +57,15 @@ public:
     // times or attributes. 1 for a position outside the directory.
     _eVXzipResult eExtraitEntree(unsigned long nPosition, IXStream* pTarget);
     _eVXzipResult eExtraitEntreeFd(unsigned long nPosition, int fd);
+    // Why the last extraction failed, when it failed on the entry's data: a
+    // read or write, invalid data, more or fewer bytes than the entry's
+    // size (also a size its data cannot give), or a CRC that differs.
+    _eVXzipFaute eGetFaute() const { return m_eFaute; }
+    // Every entry of the archive checked before any is extracted: its
+    // local header against the directory, its data inside the archive, no
+    // two entries overlapping (CWinZip::eVerifieEntrees, entries numbered
+    // as the reader numbers them).
+    _eVXzipResult eVerifieEntrees(uint64_t* pnEntree, uint64_t* pnAutre);
 
     _eVXzipResult eMotDePasse(const wchar_t* pszPassword) override;
     _eVXzipResult eGetMotDePasse(CXYString<wchar_t>& sPassword) override;
@@ -107,4 +117,5 @@ private:
 
     CWinZip m_clZip;
     int m_bParDescripteur = 0;
+    _eVXzipFaute m_eFaute = VXZIP_FAUTE_AUCUNE;
 };

@@ -78,9 +78,21 @@ _eVXzipResult CVXWinZip::_eInitExtracteur(const CRepEntree& entry)
     }
 }
 
+_eVXzipResult CVXWinZip::eVerifieEntrees(uint64_t* pnEntree, uint64_t* pnAutre)
+{
+    *pnEntree = 0;
+    *pnAutre = 0;
+    if (!m_bOuvert)
+        return _eResultat(VXZIP_ERR_NOT_OPEN);
+    if (!m_clFichier.bIsOpen() && !_bRouvre())
+        return _eResultat(VXZIP_ERR_CREATE);
+    return _eResultat(m_clZip.eVerifieEntrees(pnEntree, pnAutre));
+}
+
 _eVXzipResult CVXWinZip::_eExtraireVers(const CRepEntree& entry, ISink& sink, uint64_t* poWritten)
 {
     *poWritten = 0;
+    m_eFaute = VXZIP_FAUTE_AUCUNE;
     unsigned char* buffer = static_cast<unsigned char*>(std::malloc(EXTRACT_BUFFER_SIZE));
     if (buffer == nullptr) {
         m_clZip.CloseCurrentFileInZip();
@@ -90,6 +102,7 @@ _eVXzipResult CVXWinZip::_eExtraireVers(const CRepEntree& entry, ISink& sink, ui
     for (;;) {
         unsigned long n = 0;
         if (!m_clZip.bReadCurrentFileInZip(buffer, EXTRACT_BUFFER_SIZE, &n)) {
+            m_eFaute = m_clZip.eGetFaute() != VXZIP_FAUTE_AUCUNE ? m_clZip.eGetFaute() : VXZIP_FAUTE_LECTURE;
             result = VXZIP_ERR_DATA;
             break;
         }
@@ -102,6 +115,7 @@ _eVXzipResult CVXWinZip::_eExtraireVers(const CRepEntree& entry, ISink& sink, ui
         if (n == 0)
             break;
         if (!sink.bWrite(buffer, static_cast<unsigned>(n))) {
+            m_eFaute = VXZIP_FAUTE_ECRITURE;
             result = VXZIP_ERR_DATA;
             break;
         }
@@ -110,15 +124,20 @@ _eVXzipResult CVXWinZip::_eExtraireVers(const CRepEntree& entry, ISink& sink, ui
     std::free(buffer);
     // The CRC decides only when nothing failed before it.
     const int closed = m_clZip.CloseCurrentFileInZip();
-    if (result == VXZIP_OK && closed != VXZIP_OK)
+    if (result == VXZIP_OK && closed != VXZIP_OK) {
+        m_eFaute = VXZIP_FAUTE_CRC;
         result = VXZIP_ERR_DATA;
-    if (result == VXZIP_OK && *poWritten != entry.m_oTailleOriginale)
+    }
+    if (result == VXZIP_OK && *poWritten != entry.m_oTailleOriginale) {
+        m_eFaute = VXZIP_FAUTE_COURT;
         result = VXZIP_ERR_FORMAT;
+    }
     return result;
 }
 
 _eVXzipResult CVXWinZip::_eExtraitPosition(unsigned long nPosition, ISink& sink)
 {
+    m_eFaute = VXZIP_FAUTE_AUCUNE;
     if (!m_bOuvert)
         return _eResultat(VXZIP_ERR_NOT_OPEN);
     const CRepEntree* entry = m_clRepertoire.pclGetEntree(static_cast<long>(nPosition));
@@ -129,9 +148,12 @@ _eVXzipResult CVXWinZip::_eExtraitPosition(unsigned long nPosition, ISink& sink)
     // A size the compressed data cannot produce is refused before anything
     // is written, as for an extraction into memory.
     const _stFICZIP* z = m_clZip.pstGetFichier(static_cast<int>(entry->m_nNumeroZip) - 1);
-    if (z == nullptr ||
-        !bPlausibleSize(entry->m_oTailleOriginale, entry->m_oTailleCompresse, z->nMethod == ZIP_METHOD_DEFLATED))
+    if (z == nullptr)
         return _eResultat(VXZIP_ERR_FORMAT);
+    if (!bPlausibleSize(entry->m_oTailleOriginale, entry->m_oTailleCompresse, z->nMethod == ZIP_METHOD_DEFLATED)) {
+        m_eFaute = VXZIP_FAUTE_COURT;
+        return _eResultat(VXZIP_ERR_FORMAT);
+    }
     _eVXzipResult result = _eInitExtracteur(*entry);
     if (result != VXZIP_OK)
         return _eResultat(result);

@@ -22,3 +22,17 @@ enum _eVXzipResult : int
     VXZIP_ERR_UNEXPECTED = 1001,
     VXZIP_END_OF_LIST = 1002,    // no further entry
 };
+
+// Why an entry's data could not be extracted whole, where the result alone
+// (30 or 3) does not say it: kept by the reader and the facade for the last
+// extraction, so that a refusal can name its reason.
+enum _eVXzipFaute : int
+{
+    VXZIP_FAUTE_AUCUNE = 0,
+    VXZIP_FAUTE_LECTURE,   // the archive could not be read
+    VXZIP_FAUTE_ECRITURE,  // the target took fewer bytes than given
+    VXZIP_FAUTE_INVALIDE,  // compressed data that is invalid or cut short
+    VXZIP_FAUTE_EXCES,     // data that gives more than the declared size
+    VXZIP_FAUTE_COURT,     // data that gives less than the declared size
+    VXZIP_FAUTE_CRC,       // every byte given, and their CRC-32 differs
+};

@@ -497,8 +497,9 @@ _eVXzipResult CWinZip::OpenCurrentFileInZip()
         if (m_pbyInput == nullptr)
             return VXZIP_ERR_MEMORY;
     }
-    uint64_t dataOffset = 0;
-    _eVXzipResult result = _CheckCurrentFileCoherencyHeader(&dataOffset);
+    uint64_t start = 0;
+    uint64_t compressed = 0;
+    _eVXzipResult result = _ePlaceDonnees(&start, &compressed);
     if (result != VXZIP_OK)
         return result;
     const _stFICZIP& e = *m_pCurrent;
@@ -517,14 +518,6 @@ _eVXzipResult CWinZip::OpenCurrentFileInZip()
             return VXZIP_ERR_BAD_CRYPT;
     }
 
-    // The data must lie inside the file: a size from the archive never
-    // sends the reader past it.
-    const uint64_t compressed = e.oCompressedSize - (e.bEncrypted ? ZIP_CRYPT_HEADER_SIZE : 0);
-    const uint64_t start = e.oLocalHeader + ZIP_LOCAL_SIZE + dataOffset;
-    if (start > m_oStreamSize || m_oBytesBefore > m_oStreamSize - start ||
-        compressed > m_oStreamSize - start - m_oBytesBefore)
-        return VXZIP_ERR_FORMAT;
-
     m_dwExpectedCrc = static_cast<uint32_t>(e.dwCrc);
     m_dwCrc = 0;
     m_nMethod = e.nMethod;
@@ -537,8 +530,85 @@ _eVXzipResult CWinZip::OpenCurrentFileInZip()
     m_oCompressedLeft = compressed;
     m_oUncompressedLeft = e.oUncompressedSize;
     m_oNextCompressed = start;
+    m_bFinFlux = 0;
+    m_eFaute = VXZIP_FAUTE_AUCUNE;
     m_bFileOpen = 1;
     return VXZIP_OK;
+}
+
+_eVXzipResult CWinZip::_ePlaceDonnees(uint64_t* poDebut, uint64_t* poCompresse)
+{
+    uint64_t dataOffset = 0;
+    const _eVXzipResult result = _CheckCurrentFileCoherencyHeader(&dataOffset);
+    if (result != VXZIP_OK)
+        return result;
+    // The data must lie inside the file: a size from the archive never
+    // sends the reader past it.
+    const _stFICZIP& e = *m_pCurrent;
+    const uint64_t compressed = e.oCompressedSize - (e.bEncrypted ? ZIP_CRYPT_HEADER_SIZE : 0);
+    const uint64_t start = e.oLocalHeader + ZIP_LOCAL_SIZE + dataOffset;
+    if (start > m_oStreamSize || m_oBytesBefore > m_oStreamSize - start ||
+        compressed > m_oStreamSize - start - m_oBytesBefore)
+        return VXZIP_ERR_FORMAT;
+    *poDebut = start;
+    *poCompresse = compressed;
+    return VXZIP_OK;
+}
+
+bool CWinZip::_bRemplitEntree()
+{
+    if (m_oCompressedLeft == 0)
+        return false;
+    const unsigned want =
+        m_oCompressedLeft < INPUT_BUFFER_SIZE ? static_cast<unsigned>(m_oCompressedLeft) : INPUT_BUFFER_SIZE;
+    unsigned got = 0;
+    if (!_bSeek(m_oBytesBefore + m_oNextCompressed) || !m_pStream->bRead(m_pbyInput, want, &got) || got == 0 ||
+        got > want) {
+        m_eFaute = VXZIP_FAUTE_LECTURE;
+        return false;
+    }
+    if (m_bEntryEncrypted)
+        m_keys.Decrypt(m_pbyInput, got);
+    m_oNextCompressed += got;
+    m_oCompressedLeft -= got;
+    m_stream.next_in = m_pbyInput;
+    m_stream.avail_in = got;
+    return true;
+}
+
+bool CWinZip::_bFinDesDonnees()
+{
+    if (m_nMethod == ZIP_METHOD_STORED) {
+        if (m_stream.avail_in == 0 && m_oCompressedLeft == 0)
+            return true;
+        m_eFaute = VXZIP_FAUTE_EXCES;
+        return false;
+    }
+    // The stream must end here: one byte more is a stream that goes on
+    // past the declared size (a bomb declared small), and finding it costs
+    // no more than that byte.
+    unsigned char byte = 0;
+    while (!m_bFinFlux) {
+        if (m_stream.avail_in == 0 && !_bRemplitEntree()) {
+            if (m_eFaute == VXZIP_FAUTE_AUCUNE)
+                m_eFaute = VXZIP_FAUTE_INVALIDE;
+            return false;
+        }
+        m_stream.next_out = &byte;
+        m_stream.avail_out = 1;
+        const int rc = inflate(&m_stream, Z_SYNC_FLUSH);
+        if (m_stream.avail_out == 0) {
+            m_eFaute = VXZIP_FAUTE_EXCES;
+            return false;
+        }
+        if (rc == Z_STREAM_END)
+            m_bFinFlux = 1;
+        else if (rc != Z_OK && !(rc == Z_BUF_ERROR && m_stream.avail_in == 0)) {
+            m_eFaute = VXZIP_FAUTE_INVALIDE;
+            return false;
+        }
+    }
+    return true;
 }
 
 int CWinZip::bReadCurrentFileInZip(void* pBuffer, unsigned nSize, unsigned long* pnCount)
@@ -550,21 +620,10 @@ int CWinZip::bReadCurrentFileInZip(void* pBuffer, unsigned nSize, unsigned long*
     const unsigned out = m_oUncompressedLeft < nSize ? static_cast<unsigned>(m_oUncompressedLeft) : nSize;
     unsigned char* dst = static_cast<unsigned char*>(pBuffer);
     unsigned produced = 0;
+    m_eFaute = VXZIP_FAUTE_AUCUNE;
     while (produced < out) {
-        if (m_stream.avail_in == 0 && m_oCompressedLeft > 0) {
-            const unsigned want =
-                m_oCompressedLeft < INPUT_BUFFER_SIZE ? static_cast<unsigned>(m_oCompressedLeft) : INPUT_BUFFER_SIZE;
-            unsigned got = 0;
-            if (!_bSeek(m_oBytesBefore + m_oNextCompressed) || !m_pStream->bRead(m_pbyInput, want, &got) || got == 0 ||
-                got > want)
-                return 0;
-            if (m_bEntryEncrypted)
-                m_keys.Decrypt(m_pbyInput, got);
-            m_oNextCompressed += got;
-            m_oCompressedLeft -= got;
-            m_stream.next_in = m_pbyInput;
-            m_stream.avail_in = got;
-        }
+        if (m_stream.avail_in == 0 && m_oCompressedLeft > 0 && !_bRemplitEntree())
+            return 0;
         if (m_nMethod == ZIP_METHOD_STORED) {
             if (m_stream.avail_in == 0)
                 break;
@@ -578,13 +637,16 @@ int CWinZip::bReadCurrentFileInZip(void* pBuffer, unsigned nSize, unsigned long*
             m_stream.avail_out = out - produced;
             const int rc = inflate(&m_stream, Z_SYNC_FLUSH);
             produced = out - m_stream.avail_out;
-            if (rc == Z_STREAM_END)
+            if (rc == Z_STREAM_END) {
+                m_bFinFlux = 1;
                 break;
+            }
             // Truncated data (Z_BUF_ERROR) is a failure like any other.
             if (rc != Z_OK) {
                 if (produced > 0)
                     m_dwCrc = static_cast<uint32_t>(crc32(m_dwCrc, dst, produced));
                 m_oUncompressedLeft -= produced;
+                m_eFaute = VXZIP_FAUTE_INVALIDE;
                 return 0;
             }
         }
@@ -592,6 +654,8 @@ int CWinZip::bReadCurrentFileInZip(void* pBuffer, unsigned nSize, unsigned long*
     if (produced > 0)
         m_dwCrc = static_cast<uint32_t>(crc32(m_dwCrc, dst, produced));
     m_oUncompressedLeft -= produced;
+    if (produced > 0 && m_oUncompressedLeft == 0 && !_bFinDesDonnees())
+        return 0;
     if (pnCount != nullptr)
         *pnCount = produced;
     return 1;

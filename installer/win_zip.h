@@ -90,13 +90,26 @@ public:
     // Produces up to nSize bytes of the open entry, never more than the
     // entry's uncompressed size in all; *pnCount the bytes produced (0 at the
     // end of the data). 0 on failure: read failure, truncated or invalid
-    // deflate data; the entry stays open.
+    // deflate data, or data that goes on past the entry's uncompressed size
+    // (stored bytes left over, a deflate stream that has not ended); the
+    // entry stays open, eGetFaute() says which.
     int bReadCurrentFileInZip(void* pBuffer, unsigned nSize, unsigned long* pnCount);
+    // Why the last read of the open entry failed (none after a success).
+    _eVXzipFaute eGetFaute() const { return m_eFaute; }
     // 13 when every uncompressed byte was produced and the CRC-32 differs,
     // else 0 (an entry closed early is not checked). The arguments are not
     // used.
     int CloseCurrentFileInZip(int nUnused1 = 0, int nUnused2 = 0);
     bool bIsFileOpen() const { return m_bFileOpen != 0; }
+
+    // Every entry's local header checked as OpenCurrentFileInZip checks it,
+    // its data found inside the archive and before the central directory,
+    // and no two entries sharing a byte of header or data (the same data
+    // given many times over): 0, or the first fault's result (3, 5 or 9),
+    // *pnEntree the entry at fault (from 1) and, for an overlap, *pnAutre
+    // the entry it overlaps (else 0). Reads each local header once and no
+    // data; an open entry is closed and the current entry kept.
+    _eVXzipResult eVerifieEntrees(uint64_t* pnEntree, uint64_t* pnAutre);
 
     // Null: the empty password. A character whose code is not positive
     // refuses the password (0) and sets the empty one.
@@ -209,6 +222,16 @@ private:
     // *pnUsed its whole length. False when it is not a valid entry.
     bool _bGetInfoFile(const unsigned char* pDir, uint64_t nDir, uint64_t at, _stFICZIP& entry, uint64_t* pnUsed);
     _eVXzipResult _CheckCurrentFileCoherencyHeader(uint64_t* pnDataOffset);
+    // The current entry's header checked, then where its data starts
+    // (archive-relative) and its compressed size without the encryption
+    // header, both inside the archive: 0, 3, 5 or 9.
+    _eVXzipResult _ePlaceDonnees(uint64_t* poDebut, uint64_t* poCompresse);
+    // After the entry's last byte: true when its data ends there too; else
+    // false with m_eFaute set.
+    bool _bFinDesDonnees();
+    // Reads the next piece of compressed data into the input buffer: false
+    // when none is left or a read fails (m_eFaute set for the latter).
+    bool _bRemplitEntree();
     void _CloseInflate();
     // Writer: exactly n bytes at the position; the archive-relative
     // position; a name or entry comment in the raw form written.
@@ -253,6 +276,8 @@ private:
     uint64_t m_oUncompressedLeft = 0;
     uint64_t m_nMethod = 0;
     int m_bFileOpen = 0;
+    int m_bFinFlux = 0;  // the deflate stream's end was met
+    _eVXzipFaute m_eFaute = VXZIP_FAUTE_AUCUNE;
 
     int m_bAnsiOem = 1;
     uint64_t m_nCurrentFile = 0;

@@ -41,6 +41,14 @@ bool bIs(const wchar_t* pszKeyword, const wchar_t* pszName)
     return std::wcscmp(pszKeyword, pszName) == 0;
 }
 
+// The character sets of two or four bytes a character the framework's rule
+// (which knows ucs2 and utf8) would give an 8-bit item.
+bool bWideCharacterSet(const wchar_t* pszCollation)
+{
+    return pszCollation != nullptr &&
+           (wcsncasecmp(pszCollation, L"utf16", 5) == 0 || wcsncasecmp(pszCollation, L"utf32", 5) == 0);
+}
+
 bool bGeometry(const wchar_t* pszKeyword)
 {
     for (const wchar_t* pszName : {L"geometry", L"point", L"linestring", L"polygon", L"multipoint",
@@ -68,10 +76,20 @@ void MySQLColumnItemType(const wchar_t* pszType, const wchar_t* pszCollation, eN
     } else if (bGeometry(szKeyword)) {
         *peType = NA_IT_MEMOBINAIRE;
         *pnSize = kMemoSize;
+    } else if (bWideCharacterSet(pszCollation) && *peType == NA_IT_MEMOTEXTE) {
+        *peType = NA_IT_MEMOUNICODE;
+    } else if (bWideCharacterSet(pszCollation) && *peType == NA_IT_TEXTE && *pnSize >= 1) {
+        // The rule gave n + 1 bytes of code page 1252, where every character
+        // past it was read as '?': room for two UTF-16 units a character,
+        // as for utf8mb4 (utf16 and utf32 hold those past U+FFFF).
+        *peType = NA_IT_UNICODE;
+        *pnSize = 4 * *pnSize - 2;
     } else if (*peType == NA_IT_UNICODE && *pnSize >= 2 && pszCollation != nullptr &&
                wcsncasecmp(pszCollation, L"utf8mb4", 7) == 0) {
-        // The rule gave 2 (n + 1) bytes for n characters.
-        *pnSize = 2 * *pnSize - 2;
+        // The rule gave 2 (n + 1) bytes for n characters. Counted in 64 bits:
+        // a size past 32 bits stays past them, for the record to refuse.
+        const uint64_t nWide = 2 * uint64_t{*pnSize} - 2;
+        *pnSize = nWide > UINT32_MAX ? UINT32_MAX : static_cast<unsigned>(nWide);
     }
 }
 
@@ -94,6 +112,22 @@ bool bMySQLTextBeyondLatin1(const wchar_t* pszCollation)
     return wcsncasecmp(pszCollation, L"latin1_", 7) != 0 && wcsncasecmp(pszCollation, L"ascii_", 6) != 0;
 }
 
+std::wstring MySQLCollationCharset(const wchar_t* pszCollation)
+{
+    std::wstring s;
+    bool bInName = true;
+    size_t n = 0;
+    for (const wchar_t* p = pszCollation; p != nullptr && *p != 0; ++p, ++n) {
+        const wchar_t c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(*p)));
+        if (n >= 64 || !((c >= L'a' && c <= L'z') || (c >= L'0' && c <= L'9') || c == L'_'))
+            return std::wstring();
+        bInName = bInName && c != L'_';
+        if (bInName)
+            s += c;
+    }
+    return s;
+}
+
 bool bMySQLYearType(const wchar_t* pszType)
 {
     if (pszType == nullptr)
@@ -101,4 +135,27 @@ bool bMySQLYearType(const wchar_t* pszType)
     wchar_t szKeyword[8];
     nKeyword(pszType, szKeyword, sizeof szKeyword / sizeof szKeyword[0]);
     return bIs(szKeyword, L"year");
+}
+
+uint32_t nMySQLSortWeightBytes(const wchar_t* pszType)
+{
+    if (pszType == nullptr)
+        return 0;
+    wchar_t szKeyword[16];
+    const size_t nLength = nKeyword(pszType, szKeyword, sizeof szKeyword / sizeof szKeyword[0]);
+    // A character weighs two bytes a level in the Unicode collations of
+    // three levels (the accent- and case-sensitive ones), three in the
+    // binary ones of the multi-byte sets, one in the single-byte sets.
+    constexpr uint64_t kBytesPerCharacter = 6;
+    uint64_t nBytes = 0;
+    if (bIs(szKeyword, L"char") || bIs(szKeyword, L"varchar"))
+        nBytes = nDeclaredSize(pszType + nLength) * kBytesPerCharacter;
+    else if (bIs(szKeyword, L"binary") || bIs(szKeyword, L"varbinary"))
+        nBytes = nDeclaredSize(pszType + nLength);
+    else
+        for (const wchar_t* pszName : {L"tinytext", L"text", L"mediumtext", L"longtext", L"json", L"tinyblob",
+                                       L"blob", L"mediumblob", L"longblob"})
+            if (bIs(szKeyword, pszName))
+                return UINT32_MAX;
+    return nBytes < UINT32_MAX ? static_cast<uint32_t>(nBytes) : UINT32_MAX;
 }

@@ -161,6 +161,18 @@ public:
     // yet, -1 not to be had); a session opened again asks again.
     int nGetPacketLimit() const { return m_nPacketLimit; }
     void SetPacketLimit(int nLimit) { m_nPacketLimit = nLimit; }
+    // The server sorts a text or binary value by the first max_sort_length
+    // bytes of its weight (1024 by default), while a next block compares
+    // whole values: the session's max_sort_length is raised to the most
+    // bytes of weight the columns' values may have (up to kLongestSortWeight),
+    // never lowered, before the statement that follows, and again on each
+    // session the connection opens (mysql_connection_session.cpp).
+    void SortWholeValues(CNAColumn* const* ppColumns, int nColumns);
+    // Each key of an ORDER BY takes that many bytes of the server's sort
+    // buffer for each row it sorts: 16 KB keeps a sort of eight long keys
+    // within the default buffer (2 MB), where 64 KB already fails three
+    // (MariaDB: "Out of sort memory").
+    static constexpr uint32_t kLongestSortWeight = 16384;
 
     // --- Type mapping (mysql_type_mapping.cpp).
     // The item type and byte size of a result column of a client field
@@ -359,4 +371,8 @@ protected:
     // The server refused utf8mb4: the Unicode connection talks utf8.
     int32_t m_bNamesUtf8mb3 = 0;
     int32_t m_nPacketLimit = 0;
+    // The session's sort weight the connection's browses want, and what the
+    // session was given (0 on a new session).
+    uint32_t m_nSortWeightWanted = 0;
+    uint32_t m_nSortWeightSet = 0;
 };

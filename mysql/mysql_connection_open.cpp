@@ -518,8 +518,10 @@ int CMySQLConnection::_bGetServerVersion(CNAError* pclError)
     const CNACodePageCnvOUTPtr version(m_nClientTextCodePage, pszVersion);
     m_csServerVersion.Set(version.pszGet());
     // Numbers of a server met before go: a piece missing now stays unknown.
-    // So does the packet limit of the session before.
+    // So do the packet limit and the sort length given to the session
+    // before.
     m_nPacketLimit = 0;
+    m_nSortWeightSet = 0;
     m_nServerMajor = -1;
     m_nServerMinor = 0;
     m_nServerPatch = 0;

@@ -12,16 +12,22 @@
 // commit what the server holds in its place is refused too. A session the
 // driver opens on its own is bounded by the host's command time-out where
 // no connection time-out is given, so that no hidden connect waits longer
-// than the host's call may.
+// than the host's call may. The sort length a browse of the connection
+// needs (SortWholeValues) is given to each session before its next
+// statement, the first of a session opened again too.
 #include <cstring>
+#include <string>
 
 #include "mysql/client_api.h"
 #include "mysql/client_call_guard.h"
 #include "mysql/mysql_connection.h"
+#include "mysql/mysql_column_types.h"
 #include "mysql/mysql_error_sites.h"
 #include "mysql/transaction_texts.h"
 #include "native/driver/error_object.h"
 #include "native/driver/transaction.h"
+#include "native/model/column.h"
+#include "native/model/na_item_description.h"
 
 bool CMySQLConnection::s_bSessionLostByCode(unsigned nCode)
 {
@@ -94,6 +100,15 @@ int CMySQLConnection::_bBeforeStatement(CNAError* pclError, const char* pszSQL)
         if (!bOpened)
             return 0;
     }
+    if (m_nSortWeightWanted > m_nSortWeightSet) {
+        // Once per session; a server that refuses sorts as it did.
+        m_nSortWeightSet = m_nSortWeightWanted;
+        CNAError refused;
+        (void)bExecuteQueryNoResult(
+            &refused, (L"SET SESSION max_sort_length = GREATEST(@@SESSION.max_sort_length, " +
+                       std::to_wstring(m_nSortWeightSet) + L")")
+                          .c_str());
+    }
     m_bRunningRollBackText = bRollBack ? 1 : 0;
     // Inside a level no mark refuses, the text is read only for what the
     // status after it cannot show: a transaction ended and another begun at
@@ -144,6 +159,19 @@ bool CMySQLConnection::_bReadServerStatus(const stClientCallSite& site, unsigned
     return bClientCall(site, nullptr, this,
                        [&] { nFailed = __mariadb_get_infov(m_pMySQL, kMariadbServerStatus, pnStatus); }) &&
            nFailed == 0;
+}
+
+void CMySQLConnection::SortWholeValues(CNAColumn* const* ppColumns, int nColumns)
+{
+    // What the server sorts by in full already needs nothing.
+    constexpr uint32_t kServerDefault = 1024;
+    for (int i = 0; i < nColumns; ++i) {
+        const INAItemDescription* piItem = ppColumns[i] != nullptr ? ppColumns[i]->piGetItemNoRef() : nullptr;
+        const uint32_t nBytes = piItem != nullptr ? nMySQLSortWeightBytes(piItem->pszGetDBType()) : 0;
+        const uint32_t nWanted = nBytes < kLongestSortWeight ? nBytes : kLongestSortWeight;
+        if (nWanted > kServerDefault && nWanted > m_nSortWeightWanted)
+            m_nSortWeightWanted = nWanted;
+    }
 }
 
 int CMySQLConnection::_bReopenSession(CNAError* pclError)

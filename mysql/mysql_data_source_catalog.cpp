@@ -1,10 +1,16 @@
-// The MySQL table description's question to MariaDB's catalog: which of
-// the text defaults SHOW COLUMNS gave are expressions. From 10.2.7 on,
-// information_schema.COLUMNS writes a literal default quoted and an
-// expression as it is (see mysql_column_defaults.h). The names go to the
-// server as UTF-8 bytes in hexadecimal, whatever the connection's character
-// set; the catalog compares them in its own collation, so the rows are
-// checked again as the server compares table names.
+// The MySQL table description's questions to the server's catalog, asked
+// once with the description:
+// - which of the text defaults SHOW COLUMNS gave are expressions: from
+//   MariaDB 10.2.7 on, information_schema.COLUMNS writes a literal default
+//   quoted and an expression as it is (see mysql_column_defaults.h);
+// - whether a trigger runs before the table's inserts: it may store other
+//   values than an add writes, in any column.
+// The names go to the server as UTF-8 bytes in hexadecimal, whatever the
+// connection's character set; the catalog compares them in its own
+// collation, so the rows are checked again as the server compares table
+// names. A catalog that cannot be read is no failure of the description:
+// its errors go to an object of their own, and the description stays as
+// SHOW COLUMNS made it.
 #include <new>
 #include <vector>
 
@@ -21,13 +27,24 @@
 
 namespace {
 
+bool bVersionAtLeast(const CMySQLConnection* pclConnection, int nMajor, int nMinor, int nPatch)
+{
+    const int nHasMajor = pclConnection->nGetServerMajor(), nHasMinor = pclConnection->nGetServerMinor();
+    return nHasMajor > nMajor ||
+           (nHasMajor == nMajor &&
+            (nHasMinor > nMinor || (nHasMinor == nMinor && pclConnection->nGetServerPatch() >= nPatch)));
+}
+
 // MariaDB 10.2.7 and later write the catalog's defaults in that form.
 bool bQuotesLiteralDefaults(const CMySQLConnection* pclConnection)
 {
-    if (!pclConnection->bServerIsMariaDB())
-        return false;
-    const int nMajor = pclConnection->nGetServerMajor(), nMinor = pclConnection->nGetServerMinor();
-    return nMajor > 10 || (nMajor == 10 && (nMinor > 2 || (nMinor == 2 && pclConnection->nGetServerPatch() >= 7)));
+    return pclConnection->bServerIsMariaDB() && bVersionAtLeast(pclConnection, 10, 2, 7);
+}
+
+// The catalog lists triggers from MySQL 5.0.10 on (every MariaDB).
+bool bListsTriggers(const CMySQLConnection* pclConnection)
+{
+    return pclConnection->bServerIsMariaDB() || bVersionAtLeast(pclConnection, 5, 0, 10);
 }
 
 // The text as an SQL string of utf8mb4: CONVERT(X'...' USING utf8mb4).
@@ -49,11 +66,12 @@ void AddUtf8Literal(CXYStringConcat<wchar_t>* pclQuery, const wchar_t* pszText)
 
 }  // namespace
 
-void CMySQLDataSourceDescription::_ApplyCatalogDefaults(const std::vector<CNAItemDescription*>& items)
+template <typename OnRow>
+void CMySQLDataSourceDescription::_ForEachCatalogRow(const wchar_t* pszSelect, const wchar_t* pszSchemaColumn,
+                                                     const wchar_t* pszTableColumn, const wchar_t* pszMore,
+                                                     OnRow onRow)
 {
     CMySQLConnection* pclConnection = _pclMySQLConnection();
-    if (items.empty() || !bQuotesLiteralDefaults(pclConnection))
-        return;
     std::vector<CTString> parts;
     pclConnection->clGetQuoting().SplitTableName(pszGetDBTableName(), &parts);
     if (parts.empty() || parts.size() > 2)
@@ -61,22 +79,30 @@ void CMySQLDataSourceDescription::_ApplyCatalogDefaults(const std::vector<CNAIte
     const bool bQualified = parts.size() == 2;
     const CTString& csTable = parts.back();
 
+    // The schema and the table's name come first in each row.
     CXYStringConcat<wchar_t> clQuery(256);
-    clQuery.Add(L"SELECT TABLE_SCHEMA, TABLE_NAME, COLUMN_NAME, COLUMN_DEFAULT FROM information_schema.COLUMNS "
-                L"WHERE TABLE_SCHEMA = ");
+    clQuery.Add(L"SELECT ");
+    clQuery.Add(pszSchemaColumn);
+    clQuery.Add(L", ");
+    clQuery.Add(pszTableColumn);
+    clQuery.Add(pszSelect);
+    clQuery.Add(L" WHERE ");
+    clQuery.Add(pszSchemaColumn);
+    clQuery.Add(L" = ");
     if (bQualified)
         AddUtf8Literal(&clQuery, parts.front().pszGet());
     else
         clQuery.Add(L"DATABASE()");
-    clQuery.Add(L" AND TABLE_NAME = ");
+    clQuery.Add(L" AND ");
+    clQuery.Add(pszTableColumn);
+    clQuery.Add(L" = ");
     AddUtf8Literal(&clQuery, csTable.pszGet());
+    clQuery.Add(pszMore);
     CNADriver* pclDriver = CNADriver::s_pclDriver;
     CNADriverSQL* pclDriverSQL = pclDriver != nullptr ? pclDriver->pclGetDriverSQL() : nullptr;
     if (clQuery.bEchec() || pclDriverSQL == nullptr)
         return;
 
-    // A catalog that cannot be read is no failure of the description: the
-    // defaults stay literals.
     auto* pclScratch = new (std::nothrow) CNAError;
     if (pclScratch == nullptr)
         return;
@@ -85,22 +111,56 @@ void CMySQLDataSourceDescription::_ApplyCatalogDefaults(const std::vector<CNAIte
     if (pclDriverSQL->bExecute(pclScratch, &pclResult, m_pclConnection, clQuery.pszGet(), nullptr, 0) &&
         pclResult != nullptr) {
         CShowResultReader reader(pclResult, pclScratch, m_pclConnection);
-        CTString csSchema, csRowTable, csColumn, csDefault;
-        bool bNoDefault = false;
+        CTString csSchema, csRowTable;
         while (reader.bReady() && reader.nNextRow() == 1) {
-            if (!reader.bRead(0, &csSchema) || !reader.bRead(1, &csRowTable) || !reader.bRead(2, &csColumn) ||
-                !reader.bRead(3, &csDefault, &bNoDefault))
+            if (!reader.bRead(0, &csSchema) || !reader.bRead(1, &csRowTable))
                 break;
-            if (bNoDefault || !pclConnection->bSameTableName(csRowTable.pszGet(), csTable.pszGet()) ||
-                (bQualified && !pclConnection->bSameTableName(csSchema.pszGet(), parts.front().pszGet())) ||
-                bMariaDBCatalogLiteral(csDefault.pszGet()))
+            if (!pclConnection->bSameTableName(csRowTable.pszGet(), csTable.pszGet()) ||
+                (bQualified && !pclConnection->bSameTableName(csSchema.pszGet(), parts.front().pszGet())))
                 continue;
-            for (CNAItemDescription* pclItem : items)
-                if (csColumn.bEstEgal(pclItem->pszGetName()))
-                    pclItem->SetServerDefault();
+            if (!onRow(reader))
+                break;
         }
     }
     if (pclResult != nullptr)
         pclResult->nRelease();
     pclScratch->nRelease();
+}
+
+void CMySQLDataSourceDescription::_ApplyCatalogDefaults(const std::vector<CNAItemDescription*>& items)
+{
+    if (items.empty() || !bQuotesLiteralDefaults(_pclMySQLConnection()))
+        return;
+    CTString csColumn, csDefault;
+    bool bNoDefault = false;
+    _ForEachCatalogRow(L", COLUMN_NAME, COLUMN_DEFAULT FROM information_schema.COLUMNS", L"TABLE_SCHEMA",
+                       L"TABLE_NAME", L"", [&](CShowResultReader& reader) {
+                           if (!reader.bRead(2, &csColumn) || !reader.bRead(3, &csDefault, &bNoDefault))
+                               return false;
+                           if (bNoDefault || bMariaDBCatalogLiteral(csDefault.pszGet()))
+                               return true;
+                           for (CNAItemDescription* pclItem : items)
+                               if (csColumn.bEstEgal(pclItem->pszGetName()))
+                                   pclItem->SetServerDefault();
+                           return true;
+                       });
+}
+
+void CMySQLDataSourceDescription::_ApplyCatalogTriggers()
+{
+    if (nGetNumItems() == 0 || !bListsTriggers(_pclMySQLConnection()))
+        return;
+    bool bTrigger = false;
+    _ForEachCatalogRow(L" FROM information_schema.TRIGGERS", L"EVENT_OBJECT_SCHEMA", L"EVENT_OBJECT_TABLE",
+                       L" AND EVENT_MANIPULATION = 'INSERT' AND ACTION_TIMING = 'BEFORE'",
+                       [&](CShowResultReader&) {
+                           bTrigger = true;
+                           return false;
+                       });
+    if (!bTrigger)
+        return;
+    // The trigger may set any column of the row it inserts.
+    for (unsigned i = 0; i < nGetNumItems(); ++i)
+        if (CNAItemDescription* pclItem = pclGetItemNoRef(i))
+            pclItem->SetFilledAtAdd();
 }

@@ -92,6 +92,7 @@ int CMySQLDataSourceDescription::_bInitItemFromQueryShowColumns(CNAStatementSQL*
             return 0;
         if (nRow == 0) {
             _ApplyCatalogDefaults(askCatalog);
+            _ApplyCatalogTriggers();
             return 1;
         }
         unsigned nColumn = 0;
@@ -130,6 +131,13 @@ int CMySQLDataSourceDescription::_bInitItemFromQueryShowColumns(CNAStatementSQL*
         pclItem->SetDBType(csType.pszGet(), 0);
         if (bMySQLTextBeyondLatin1(csCollation.pszGet()))
             pclItem->SetTextBeyondLatin1();
+        // A name that goes into SQL text: a plain one only.
+        if (!MySQLCollationCharset(csCollation.pszGet()).empty())
+            pclItem->SetCollation(csCollation.pszGet());
+        // The server numbers such a column itself when an add gives it NULL
+        // or 0; only the primary key's is an automatic identifier.
+        if (wKeyType != 0x8800 && csExtra.nPos(L"auto_increment", 0) >= 0)
+            pclItem->SetFilledAtAdd();
         if (!csNull.bEstEgal(L"YES"))
             pclItem->SetNullable(0);
         // The server computes a generated column: never written.

@@ -14,7 +14,10 @@
 //
 // Defaults and computed columns: a default of the server's own (an
 // expression or a function) is described as such (SetServerDefault, see
-// mysql_column_defaults.h), a generated column as not updatable, and a
+// mysql_column_defaults.h), a generated column as not updatable, an
+// AUTO_INCREMENT column that is no automatic identifier, and every column of
+// a table with a trigger before its inserts, as filled at an add
+// (SetFilledAtAdd), a text column with its collation, and a
 // TIME(n), DATETIME(n) or TIMESTAMP(n) keeps its n digits of a second as the
 // item's decimal part.
 //
@@ -75,4 +78,15 @@ protected:
     // expressions among them, which become the server's defaults. Another
     // server, or a catalog that cannot be read, leaves them literals.
     void _ApplyCatalogDefaults(const std::vector<CNAItemDescription*>& items);
+    // Whether a trigger runs before the table's inserts, asked of the
+    // catalog (MySQL 5.0.10 and later, MariaDB): every item is then one the
+    // server may fill at an add. A catalog that cannot be read says none.
+    void _ApplyCatalogTriggers();
+    // The catalog's rows of this table: "SELECT <schema column>, <table
+    // column><select> WHERE <schema column> = ... AND <table column> =
+    // ...<more>", each row whose names are the table's (as the server
+    // compares them) handed to onRow, which answers whether to go on.
+    template <typename OnRow>
+    void _ForEachCatalogRow(const wchar_t* pszSelect, const wchar_t* pszSchemaColumn, const wchar_t* pszTableColumn,
+                            const wchar_t* pszMore, OnRow onRow);
 };

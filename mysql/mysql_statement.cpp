@@ -32,6 +32,7 @@ CMySQLStatementSQL* CMySQLStatement::_pclMySQLStatementSQL() const
 
 int CMySQLStatement::bUpdateRecordAfterInsert(eNAQUERYTYPE, NA_WRITEPARSEFLAGS)
 {
+    m_bAutoIdFromServer = 0;
     CNAColumn* pclAuto = m_pclCurrentRecord != nullptr ? m_pclCurrentRecord->pclGetColumnIDAutoNoRef() : nullptr;
     CMySQLConnection* pclConnection = _pclMySQLConnection();
     if (pclAuto == nullptr || pclConnection == nullptr || pclConnection->pGetMySQL() == nullptr)
@@ -48,7 +49,7 @@ int CMySQLStatement::bUpdateRecordAfterInsert(eNAQUERYTYPE, NA_WRITEPARSEFLAGS)
     CAny clValue;
     // The client's unsigned value is kept bit for bit.
     clValue.SetI8(static_cast<long>(nId));
-    (void)pclAuto->bSetValue(&clValue, 0);
+    m_bAutoIdFromServer = pclAuto->bSetValue(&clValue, 0) ? 1 : 0;
     return 1;
 }
 
@@ -56,6 +57,11 @@ int CMySQLStatement::bBuildQueryINSERT(CNACommand* pclCommand, NA_WRITEPARSEFLAG
 {
     if (!CNAStatement::bBuildQueryINSERT(pclCommand, nFlags))
         return 0;
-    CMySQLConnection* pclConnection = _pclMySQLConnection();
-    return pclConnection == nullptr || !pclConnection->bServerReturnsInsertedRows() || _bAddServerReturning(pclCommand);
+    return _bAddServerReturning(pclCommand);
+}
+
+int CMySQLStatement::_bServerReturnsInsertedRows()
+{
+    const CMySQLConnection* pclConnection = _pclMySQLConnection();
+    return pclConnection != nullptr && pclConnection->bServerReturnsInsertedRows();
 }

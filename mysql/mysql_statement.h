@@ -54,6 +54,11 @@ public:
     int _bGetServerForm(CNAColumn* pclColumn, CNAServerForm* pstForm) override;
     // The current row's value as the client holds it.
     int _bGetServerText(unsigned nColumn, const unsigned char** ppbyText, unsigned long* pnLength) override;
+    // MariaDB 10.5 and later return an INSERT's row.
+    int _bServerReturnsInsertedRows() override;
+    // The connection's session sorts by as much of each column's weight as
+    // it may have (CMySQLConnection::SortWholeValues).
+    void _SortWholeValues(CNAColumn* const* ppColumns, int nColumns) override;
 
 private:
     CMySQLConnection* _pclMySQLConnection() const;

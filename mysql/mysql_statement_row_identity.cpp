@@ -17,7 +17,9 @@
 // written back as hexadecimal literals with the connection's character set,
 // so that no byte passes through a code page; a BIT's bytes as the number
 // they make (0x...), since the server reads a quoted or X'' literal as a
-// text, which it compares with a BIT as the number 0; a TIME as its text,
+// text, which it compares with a BIT as the number 0 (where the server sent
+// the BIT as that number's text, the ORDER BY item of a DISTINCT, the
+// number's bytes are kept); a TIME as its text,
 // which the server compares with the column as a TIME. An ENUM or a SET
 // arrives as its members' text, but the server orders it (and a next block
 // must go on) by the member's number: the number (column+0) is selected
@@ -25,16 +27,22 @@
 // value written with them names its row without them; a text the host wrote
 // names its row byte for byte by the column's bytes and the literal's in
 // the column's character set, where the collation would take a case or a
-// blank twin for it. Integer columns need nothing: their items hold them.
+// blank twin for it, and as the column stored it: converted to the column's
+// character set and collation, cut to its length (outside strict mode the
+// server stores a text so, with '?' for a character the set lacks). Integer
+// columns need nothing: their items hold them.
+#include <cwchar>
 #include <cwctype>
 #include <initializer_list>
 #include <string>
 
+#include "mysql/mysql_column_types.h"
 #include "mysql/mysql_connection.h"
 #include "mysql/mysql_statement.h"
 #include "mysql/mysql_statement_sql.h"
 #include "native/model/column.h"
 #include "native/model/na_item_description.h"
+#include "native/model/record.h"
 #include "native/model/server_values.h"
 
 namespace {
@@ -62,6 +70,22 @@ std::wstring Keyword(const wchar_t* pszType)
     for (; pszType != nullptr && std::iswalpha(*pszType) && s.size() < 24; ++pszType)
         s += static_cast<wchar_t>(std::towlower(*pszType));
     return s;
+}
+
+// The length a type declares ("varchar(3)": 3); 0 without one, or past
+// any column's.
+unsigned long nDeclaredLength(const wchar_t* pszType)
+{
+    const wchar_t* p = pszType != nullptr ? std::wcschr(pszType, L'(') : nullptr;
+    if (p == nullptr)
+        return 0;
+    unsigned long n = 0;
+    for (++p; *p >= L'0' && *p <= L'9'; ++p) {
+        n = n * 10 + static_cast<unsigned long>(*p - L'0');
+        if (n > 0xFFFFFFFFul)
+            return 0;
+    }
+    return *p == L')' ? n : 0;
 }
 
 bool bOneOf(const std::wstring& s, std::initializer_list<const wchar_t*> list)
@@ -176,11 +200,35 @@ int CMySQLStatement::_bGetServerForm(CNAColumn* pclColumn, CNAServerForm* pstFor
     case Kind::Text: {
         const std::wstring sCharset = pclConnection->pszGetTextCharset();
         pstForm->bBlanksCut = sType == L"char";
-        // The literal joins an empty part of the column, which converts it
-        // to the column's character set as the write did.
         pstForm->csWrittenSide.Set((L"CAST(" + sName + L" AS BINARY)").c_str());
-        pstForm->csWrittenOpen.Set((L"CAST(CONCAT(LEFT(" + sName + L", 0), ").c_str());
-        pstForm->csWrittenClose.Set(L") AS BINARY)");
+        const std::wstring sCollation = pclColumn->pszGetCollation();
+        const std::wstring sColumnCharset = MySQLCollationCharset(sCollation.c_str());
+        if (!sColumnCharset.empty()) {
+            // The literal as the write stored it: converted to the column's
+            // character set, cut to its length, a CHAR without the blanks
+            // that end it; in the column's collation, which a conversion
+            // alone would not give it (MySQL 1267 against a collation other
+            // than its set's default).
+            const unsigned long nLength = nDeclaredLength(piItem->pszGetDBType());
+            const bool bCut = nLength > 0 && (sType == L"char" || sType == L"varchar");
+            std::wstring sOpen = bCut ? L"LEFT(CONVERT(" : L"CONVERT(";
+            std::wstring sClose = L" USING " + sColumnCharset + L") COLLATE " + sCollation;
+            if (bCut)
+                sClose += L", " + std::to_wstring(nLength) + L")";
+            if (pstForm->bBlanksCut) {
+                sOpen = L"RTRIM(" + sOpen;
+                sClose += L")";
+            }
+            pstForm->csStoredOpen.Set(sOpen.c_str());
+            pstForm->csStoredClose.Set(sClose.c_str());
+            pstForm->csWrittenOpen.Set((L"CAST(" + sOpen).c_str());
+            pstForm->csWrittenClose.Set((sClose + L" AS BINARY)").c_str());
+        } else {
+            // The literal joins an empty part of the column, which converts
+            // it to the column's character set as the write did.
+            pstForm->csWrittenOpen.Set((L"CAST(CONCAT(LEFT(" + sName + L", 0), ").c_str());
+            pstForm->csWrittenClose.Set(L") AS BINARY)");
+        }
         if (sCharset == L"latin1" && (bUnicodeItem(eItem) || pclColumn->bTextBeyondLatin1())) {
             pstForm->eForm = NA_SF_COMPANION_BYTES;
             pstForm->csCompanion.Set((L"CAST(" + sName + L" AS BINARY)").c_str());
@@ -202,11 +250,32 @@ int CMySQLStatement::_bGetServerText(unsigned nColumn, const unsigned char** ppb
     *ppbyText = nullptr;
     *pnLength = 0;
     CMySQLStatementSQL* pclStatementSQL = _pclMySQLStatementSQL();
-    unsigned char* pbyValue = nullptr;
-    unsigned nLength = 0;
-    if (pclStatementSQL == nullptr || !pclStatementSQL->bGetValue(&pbyValue, &nLength, nColumn))
+    if (pclStatementSQL == nullptr)
         return 0;
+    // A BIT's bytes, also where the server sent the number they make: its
+    // text as bytes would be another number, which the next block would
+    // go on after.
+    const CNAServerForm* pstForm = m_pclCurrentRecord != nullptr
+                                       ? m_pclCurrentRecord->pclGetServerForm(static_cast<int>(nColumn))
+                                       : nullptr;
+    const unsigned char* pbyValue = nullptr;
+    unsigned nLength = 0;
+    if (pstForm != nullptr && pstForm->eForm == NA_SF_BITS) {
+        if (!pclStatementSQL->bGetBitValue(nColumn, &pbyValue, &nLength))
+            return 0;
+    } else {
+        unsigned char* pbyRow = nullptr;
+        if (!pclStatementSQL->bGetValue(&pbyRow, &nLength, nColumn))
+            return 0;
+        pbyValue = pbyRow;
+    }
     *ppbyText = pbyValue;
     *pnLength = pbyValue != nullptr ? nLength : 0;
     return 1;
+}
+
+void CMySQLStatement::_SortWholeValues(CNAColumn* const* ppColumns, int nColumns)
+{
+    if (CMySQLConnection* pclConnection = _pclMySQLConnection())
+        pclConnection->SortWholeValues(ppColumns, nColumns);
 }

@@ -65,13 +65,27 @@ public:
     int bGetValue(unsigned char** ppbyValue, unsigned* pnLength, unsigned nColumn) const;
 
     // A temporal value's text (TIMESTAMP, DATE, TIME, DATETIME) as the date
-    // converter reads it by length, into acOut (room for 32 characters): its
-    // length, or -1 to pass the text as it came. A fraction becomes exactly
+    // converter reads it by length, into acOut (room for nRoom characters):
+    // its length, or -1 to pass the text as it came (also a text whose form
+    // would not fit the room, whatever its length). A fraction becomes exactly
     // three digits, cut or padded with zeros (23 characters for a date and
     // time, 12 for a time), separators kept; the dashes go only from a plain
     // date (10 characters) or date and time (19) of DATE and DATETIME; a
     // text of dashes alone is empty.
-    static long s_nPrepareTemporalText(uint32_t nNativeType, const char* pszText, long nLength, char* acOut);
+    static long s_nPrepareTemporalText(uint32_t nNativeType, const char* pszText, long nLength, char* acOut,
+                                       long nRoom);
+    // A BIT's value that the server sent as the number it makes (MariaDB
+    // does so for the ORDER BY item of a DISTINCT, which it sorts in a
+    // temporary table, and types the column as an integer): that number's
+    // bytes, most significant first, (llBits + 7) / 8 of them (1 to 8), into
+    // abyOut (room for 8). Their count, or -1 when the text is no such number
+    // or a native type is no integer.
+    static long s_nBitBytesOfNumber(uint32_t nNativeType, const char* pszText, long nLength, int64_t llBits,
+                                    unsigned char* abyOut);
+    // A BIT column's value of the current row as its bytes: as the client
+    // holds it, or the bytes of the number the server sent in its place
+    // (above), held until the next call. 0 without a current row.
+    int bGetBitValue(unsigned nColumn, const unsigned char** ppbyValue, unsigned* pnLength);
 
     // Rows and results.
     // The next row of the result (null at its end, without a result, and
@@ -136,4 +150,6 @@ protected:
     // The bytes of the text whose failure is being recorded: a text with
     // binary values converts to fewer characters than it sent.
     int64_t m_nSentBytes = 0;
+    // The bytes of the last BIT read as a number (bGetBitValue).
+    unsigned char m_abyBits[8] = {};
 };

@@ -3,7 +3,8 @@
 // page; dates and times brought to the forms the date converter reads by
 // length (a text without an item, the SQL handle's, keeps the server's
 // text), a TIME that is no time of day refused by a date or time item;
-// binary data as its bytes; text kept in binary columns by the item that
+// binary data as its bytes (a BIT the server sent as the number it makes
+// as that number's bytes); text kept in binary columns by the item that
 // reads it.
 //
 // This is the path of every value the driver reads: nothing here allocates
@@ -49,6 +50,11 @@ bool bDateItem(eNA_ITEMTYPE eType)
     return eType == NA_IT_DATE6 || eType == NA_IT_DATE8 || eType == NA_IT_HEURE || eType == NA_IT_DATETIME;
 }
 
+bool bIntegerType(uint32_t nType)
+{
+    return nType == kTiny || nType == kShort || nType == kLong || nType == kInt24 || nType == kLongLong;
+}
+
 bool bTextCode(unsigned short nCode)
 {
     return (nCode >= 16 && nCode <= 23) || nCode == 81 || nCode == 110 || nCode == 134;
@@ -65,9 +71,9 @@ bool bTimeOfDay(const char* p, long n)
 
 }  // namespace
 
-long CMySQLStatementSQL::s_nPrepareTemporalText(uint32_t nType, const char* p, long n, char* acOut)
+long CMySQLStatementSQL::s_nPrepareTemporalText(uint32_t nType, const char* p, long n, char* acOut, long nRoom)
 {
-    if (n > kLongestTemporal)
+    if (n > nRoom)
         return -1;
     const bool bDateColumn = nType == kDate || nType == kDateTime;
     long nDashes = 0;
@@ -81,6 +87,10 @@ long CMySQLStatementSQL::s_nPrepareTemporalText(uint32_t nType, const char* p, l
     if (bDateColumn && nDashes == n)
         return 0;
     if (nPoint >= 0) {
+        // The fraction's digits are written behind the point, wherever a
+        // broken server or a proxy puts it: the whole form must fit.
+        if (nPoint + 1 + kFractionDigits > nRoom)
+            return -1;
         std::memcpy(acOut, p, static_cast<size_t>(nPoint) + 1);
         long nOut = nPoint + 1;
         for (long i = 0; i < kFractionDigits; ++i) {
@@ -96,6 +106,51 @@ long CMySQLStatementSQL::s_nPrepareTemporalText(uint32_t nType, const char* p, l
         if (p[i] != '-')
             acOut[nOut++] = p[i];
     return nOut;
+}
+
+long CMySQLStatementSQL::s_nBitBytesOfNumber(uint32_t nType, const char* p, long n, int64_t llBits,
+                                             unsigned char* abyOut)
+{
+    if (!bIntegerType(nType) || p == nullptr || n <= 0 || n > 20)
+        return -1;
+    uint64_t llValue = 0;
+    for (long i = 0; i < n; ++i) {
+        if (p[i] < '0' || p[i] > '9')
+            return -1;
+        const uint64_t nDigit = static_cast<uint64_t>(p[i] - '0');
+        if (llValue > (UINT64_MAX - nDigit) / 10)
+            return -1;
+        llValue = llValue * 10 + nDigit;
+    }
+    const long nBytes = llBits >= 1 && llBits <= 64 ? static_cast<long>((llBits + 7) / 8) : 8;
+    if (nBytes < 8 && (llValue >> (8 * nBytes)) != 0)
+        return -1;
+    for (long i = nBytes - 1; i >= 0; --i) {
+        abyOut[i] = static_cast<unsigned char>(llValue & 0xFF);
+        llValue >>= 8;
+    }
+    return nBytes;
+}
+
+int CMySQLStatementSQL::bGetBitValue(unsigned nColumn, const unsigned char** ppbyValue, unsigned* pnLength)
+{
+    unsigned char* pbyValue = nullptr;
+    unsigned nLength = 0;
+    if (!bGetValue(&pbyValue, &nLength, nColumn))
+        return 0;
+    *ppbyValue = pbyValue;
+    *pnLength = nLength;
+    const CNAColumnSQL* pclColumn =
+        pbyValue != nullptr && m_tabColumns != nullptr && nColumn < m_nColumnCount ? &m_tabColumns[nColumn] : nullptr;
+    const long nBytes = pclColumn != nullptr
+                            ? s_nBitBytesOfNumber(pclColumn->m_nNativeType, reinterpret_cast<const char*>(pbyValue),
+                                                  static_cast<long>(nLength), pclColumn->m_llLength, m_abyBits)
+                            : -1;
+    if (nBytes > 0) {
+        *ppbyValue = m_abyBits;
+        *pnLength = static_cast<unsigned>(nBytes);
+    }
+    return 1;
 }
 
 int CMySQLStatementSQL::bGetValue(CNAConvertVariant* pclValue, unsigned nColumn, unsigned)
@@ -137,7 +192,7 @@ int CMySQLStatementSQL::bGetValue(CNAConvertVariant* pclValue, unsigned nColumn,
             return 0;
         }
         char acText[kLongestTemporal];
-        const long nPrepared = s_nPrepareTemporalText(nType, p, n, acText);
+        const long nPrepared = s_nPrepareTemporalText(nType, p, n, acText, static_cast<long>(sizeof acText));
         if (nPrepared >= 0)
             return pclValue->bSetValueDB(acText, nPrepared, nCodePage);
         return pclValue->bSetValueDB(p, n, nCodePage);
@@ -154,6 +209,14 @@ int CMySQLStatementSQL::bGetValue(CNAConvertVariant* pclValue, unsigned nColumn,
             return pclValue->bSetValueDB(acDate, 8, nCodePage);
         }
         return pclValue->bSetValueDB(p, n, nCodePage);
+    }
+    if (pclValue->eNAGetItemTypeAnalyse() == NA_IT_BINAIRE && bIntegerType(nType)) {
+        // A BIT's item (binary) fed by an integer column: the server sent
+        // the BIT as the number it makes, whose text is none of its bytes.
+        unsigned char abyBits[8];
+        const long nBytes = s_nBitBytesOfNumber(nType, p, n, column.m_llLength, abyBits);
+        if (nBytes > 0)
+            return pclValue->bSetValueDB(reinterpret_cast<const char*>(abyBits), nBytes, nCodePage);
     }
     if (bBlob(nType)) {
         const eNA_ITEMTYPE eAnalyse = pclValue->eNAGetItemTypeAnalyse();

@@ -13,6 +13,8 @@ namespace {
 using namespace MySQLField;
 
 constexpr unsigned kMemoSize = 8;
+// HHMMSSmmm and a terminator, as a TIME column's item in a table.
+constexpr unsigned kTimeSize = 10;
 
 // Text of a length given in bytes of the column's character set. A length
 // that the caller's int read as negative (LONGTEXT reports 4294967295) is a
@@ -72,9 +74,12 @@ void CMySQLConnection::ConvertItemType(eNA_ITEMTYPE* peType, unsigned* pnSize, i
     case kTimestamp: set(NA_IT_DATETIME, 8); return;
     case kLongLong: set(bUnsigned ? NA_IT_UI8 : NA_IT_I8, 8); return;
     case kDate: set(NA_IT_DATE8, 9); return;
-    case kTime:
+    // A TIME and a YEAR take the items their table columns take: as a
+    // date-time a TIME was a time of the zero date (00000000100000000), a
+    // YEAR its first second.
+    case kTime: set(NA_IT_HEURE, kTimeSize); return;
+    case kYear: set(NA_IT_DATE8, 9); return;
     case kDateTime:
-    case kYear:
     case kNewDate: set(NA_IT_DATETIME, 8); return;
     case kBit: set(NA_IT_BINAIRE, nLength >= 1 ? static_cast<unsigned>(nLength) + 2 : 3); return;
     case kDecimal:

@@ -134,8 +134,13 @@ int CNADataAccess::_bInitQueryParse(int* pbHasResult, CNAStatement* pclStatement
         if (pclDescription != nullptr && pclStatement->bGetQueryStructure(pclDescription) &&
             pclDescription->nGetNumItems() > 0) {
             *pbHasResult = 1;
-            (void)_SetImportedDataSourceDesc(pclDescription);
             const bool bAsWritten = bRequeteSansCorrection() != 0;
+            // One column, one item on every road: the result's own types
+            // would make a cp1251 column a Unicode item here, an 8-bit one
+            // through the same query run otherwise.
+            if (bAsWritten && !pclDescription->bTypeAsTableColumns(m_pclSourceQuery))
+                return 0;
+            (void)_SetImportedDataSourceDesc(pclDescription);
             if (!(bAsWritten && !m_pclConnection->bOpenedBySQLFunctions())) {
                 CNADataSourceDescription* pclClone =
                     pclDescription->pclGetCloneDataSourceDescription(static_cast<CNAItemDescription::eCLONEDESC>(0));
@@ -159,6 +164,11 @@ int CNADataAccess::_bInitQueryParse(int* pbHasResult, CNAStatement* pclStatement
                     if (pclColumn != nullptr && !pclColumn->bIsComposedKey())
                         pclCommand->AddDefine(pclColumn);
                 }
+                // A cp1251 text its 8-bit item holds as '?' is sorted and
+                // searched in memory by the server's text of it, as a query
+                // run otherwise is: the rows read into the cache keep it.
+                if (!pclStatement->bKeepServerValues(pclCommand, 0))
+                    return 0;
             }
         }
         if ((nMode & kPrepareOnly) != 0)

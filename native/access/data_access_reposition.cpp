@@ -203,7 +203,13 @@ int CNADataAccess::_bGoToCurrentRecord(CNAStatement* pclStatement, INAItemDescri
     }
     if (pclUser == nullptr)
         pclStatement->PrepareInternalSearch();
-    int bResult = pclSearch->bRechercheEnreg(m_pclCurrentRecord, piItem, NADirection::kFirst, 0, nullptr);
+    // The next block goes on past the record by the columns its ORDER BY
+    // names, in that order: another column between them (a memo of a
+    // query the ORDER BY leaves out) would read rows again, or skip them.
+    CNAStatement::CColumnArray tabOrder{8};
+    const bool bOrder = pclStatement->bGetBlockOrderColumns(piItem, &tabOrder) != 0;
+    int bResult =
+        pclSearch->bRechercheEnreg(m_pclCurrentRecord, piItem, NADirection::kFirst, 0, bOrder ? &tabOrder : nullptr);
     pclSearch->KeepSearch(pclUser);
     if (pclUser != nullptr)
         REF_Release(pclUser);

@@ -49,6 +49,7 @@
 class CNARecord;
 class CNARecordValue;
 struct CNAServerForm;
+struct CNAWritePlan;
 class CNAConvertVariant;
 class CNAFilter;
 class CNARecherche;
@@ -198,6 +199,13 @@ public:
     // Column n of the execution statement's current row as the server sent
     // it: its bytes (null for NULL) and their count; 0 when none can be had.
     virtual int _bGetServerText(unsigned nColumn, const unsigned char** ppbyText, unsigned long* pnLength);  // 57
+    // A SELECT's ORDER BY names these columns and the next block compares
+    // their whole values: the server is to sort them by as much of each as
+    // it can. Nothing here.
+    virtual void _SortWholeValues(CNAColumn* const* ppColumns, int nColumns);                        // 58
+    // Whether the server returns the row an INSERT stored (INSERT ...
+    // RETURNING); 0 here. Asked only of an add that needs the row back.
+    virtual int _bServerReturnsInsertedRows();                                                         // 59
 
     // Whether the next execution's result is streamed (read row by row as
     // the server sends it, where the database's statement can) rather than
@@ -212,6 +220,10 @@ public:
     // Lets the execution statement's result go and takes the results of the
     // text's later statements; 0, with the error, when one of them failed.
     int bCloseClientResult();
+    // The server's values its rows keep, for the command already executed
+    // with the current record's columns defined (a query sent as written:
+    // its narrowed texts). 0 without memory.
+    int bKeepServerValues(CNACommand* pclCommand, NA_WRITEPARSEFLAGS nFlags);
 
     // --- Accessors.
     // 1 with a table-cache index; else the command's kind, 1 without one.
@@ -490,10 +502,14 @@ public:
     // with nothing added when the record needs nothing back (a query source,
     // an INSERT without text).
     int _bAddServerReturning(CNACommand* pclCommand);
+    // What the server does to the record's row at a write, made at the
+    // first write from the record's columns and forms and kept with them;
+    // null when it cannot be made.
+    const CNAWritePlan* _pclWritePlan();
     // Whether an added record needs what the server stored to name its row:
     // a column the server filled, or a naming column whose value the server
     // may store otherwise than the host wrote it (any but an integer's).
-    int _bAddedRowNeedsStored();
+    static int _bAddedRowNeedsStored(const CNAWritePlan& stPlan);
     // The INSERT's returned row into the record: the values the server
     // filled, and the server's values of the naming columns (none had: the
     // record names no row).
@@ -511,7 +527,9 @@ public:
     // the columns that identify a row (unique and key items, and every
     // column of a table without a unique key no row leaves NULL), and every
     // item of a query (browsed by any; never its computed items). 1 also
-    // when there are none (a query of no one table).
+    // when there are none (a query of no one table). A query sent as
+    // written keeps only its narrowed texts' (a cp1251 text its 8-bit item
+    // holds as '?'), which need nothing selected beside the host's text.
     int _bEnsureServerForms();
     // Whether the rows read are rows of a table: always for a table; for a
     // query rewritten on one table, each of whose rows is one of its rows.
@@ -561,6 +579,8 @@ public:
     // The current row's server values from the execution statement's
     // current row, as the SELECT selected them (none when it kept none).
     void _KeepServerValues();
+    // The same, where the SELECT keeps values or the row holds some.
+    void _KeepRowServerValues();
     // The condition on the row as read holds for one row only: a unique
     // value of the row names it (else a write changes one row at most).
     int _bRowNamedByUniqueValue();
@@ -579,6 +599,16 @@ public:
                         const wchar_t* pszOrderItem, int bKeepOrder, int bPlainNames);
     int _FormatORDERBYList(CNAColumn* pclColumn, int bKeepOrder, CSQLParserInfo* pclQuery, int bPlainNames,
                            NA_WRITEPARSEFLAGS nFlags);
+    // The columns of a browse's ORDER BY, in order, with their directions:
+    // the item's (or its components), then the columns that complete it to
+    // a unique order.
+    void _ListORDERBYColumns(CNAColumn* pclColumn, int bKeepOrder, CSQLParserInfo* pclQuery,
+                             NA_WRITEPARSEFLAGS nFlags, CColumnArray& tabColumns, CTTableau<int>& tabDirections);
+    // The columns of the ORDER BY of a block of the browse by the item, as
+    // its next block's condition must compare them (referenced in
+    // *pclColumns); 0 when the browse is in the query's own order or the
+    // item is not sorted by the server.
+    int bGetBlockOrderColumns(INAItemDescription* piItem, CColumnArray* pclColumns);
     void _AddItemInORDERBYList(int* pbUniqueReached, CColumnArray* pclColumns, CTTableau<int>* ptabDirections,
                                CNAColumn* pclColumn, int nDirection);
     int _bComposedKeyUniqueNotNullAdded(const CColumnArray* pclColumns);
@@ -694,6 +724,11 @@ protected:
     int32_t m_bWriteOnRowAsRead = 0;
     // The command is an INSERT whose result is the row it stored.
     int32_t m_bServerReturning = 0;
+    // The last fetch read a row whose value an item could not hold.
+    int32_t m_bRowRefused = 0;
+    // The last INSERT's automatic identifier came from the server (the
+    // client library's insert id): it names the row, whatever a trigger did.
+    int32_t m_bAutoIdFromServer = 0;
     // The answer of _nQueryRowNaming, kept for the record and the query it
     // was given for; made at the first question (a table's statement asks
     // none).

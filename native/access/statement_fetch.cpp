@@ -82,6 +82,7 @@ int CNAStatement::bFetch(eNA_PARSEDIRECTION eDirection, int bUpdate, long nCount
     m_bRowAvailable = 0;
     m_bHEndehors = 1;
     m_bHTrouve = 0;
+    m_bRowRefused = 0;
 
     int bOut = 1;
     int bDone = bCacheEnabled() ? _bFetchCacheEnabled(eDirection, bUpdate, nCount, pnRemaining, &bOut)
@@ -98,6 +99,11 @@ int CNAStatement::bFetch(eNA_PARSEDIRECTION eDirection, int bUpdate, long nCount
         if (bUpdate && m_pclDataAccess != nullptr)
             bDone = m_pclDataAccess->bSetCurrentRecordRead(0);
     } else {
+        // A row whose value its item cannot hold is refused, but the browse
+        // goes on past it: the next block starts after the server's values
+        // it kept. Without them it would start from no row at all.
+        if (!bDone && m_bRowRefused)
+            (void)bSetStmtOriginalRecord(eDirection);
         bOut = 1;
         m_bFound = 0;
     }
@@ -235,14 +241,23 @@ int CNAStatement::_bUpdateNARecordFromDB()
         CNAColumn* pclColumn = m_pclCurrentRecord->pclGetColumnNoRef(i);
         if (pclColumn->bIsComposedKey())
             break;
-        if (!_bSetColumnValueFromDB(pclColumn))
+        if (!_bSetColumnValueFromDB(pclColumn)) {
+            // A row refused keeps the server's values too, to go on after it.
+            m_bRowRefused = 1;
+            _KeepRowServerValues();
             return 0;
+        }
     }
+    _KeepRowServerValues();
+    return 1;
+}
+
+void CNAStatement::_KeepRowServerValues()
+{
     // Only a SELECT that keeps values, or a row that holds some, has work.
     const CNARecordValue* pclRow = m_pclCurrentRecord->pclGetCurrentRecordValueNoRef();
     if (m_tabServerCapture.nGetNbElement() > 0 || (pclRow != nullptr && pclRow->pclGetServerValuesNoRef() != nullptr))
         _KeepServerValues();
-    return 1;
 }
 
 int CNAStatement::_bSetColumnValueFromDB(CNAColumn* pclColumn)

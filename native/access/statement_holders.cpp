@@ -14,6 +14,7 @@
 #include "native/model/column.h"
 #include "native/model/na_data_source_description.h"
 #include "native/model/record.h"
+#include "native/model/write_plan.h"
 #include "native/model/zl_type_groups.h"
 #include "native/sql/filter.h"
 
@@ -291,12 +292,10 @@ int CNAStatement::_bAddWHERECurrentRecord(CNACommand* pclCommand, int bAddWhere,
     } else if (pclColumns == nullptr && m_pclCurrentRecord != nullptr) {
         // A generated column follows from the others, and the record may
         // hold its value from before the last write (a table without a key
-        // to read it back by): the row is named without it.
-        bool bGenerated = false;
-        for (int i = 0; !bGenerated && i < m_pclCurrentRecord->nGetNbColumn(); ++i) {
-            CNAColumn* pclColumn = m_pclCurrentRecord->pclGetColumnNoRef(i);
-            bGenerated = pclColumn != nullptr && !pclColumn->bIsComposedKey() && !pclColumn->bUpdatable();
-        }
+        // to read it back by): the row is named without it. The write plan
+        // knows them (those a modify leaves to the server).
+        const CNAWritePlan* pPlan = _pclWritePlan();
+        bool bGenerated = pPlan == nullptr || !pPlan->filledAtModify.empty();
         for (int i = 0; bGenerated && i < m_pclCurrentRecord->nGetNbColumn(); ++i) {
             CNAColumn* pclColumn = m_pclCurrentRecord->pclGetColumnNoRef(i);
             if (pclColumn != nullptr && !pclColumn->bIsComposedKey() && pclColumn->bUpdatable() &&

@@ -3,6 +3,7 @@
 // to a unique order), DISTINCT, and the COUNT of a parse.
 #include <cwchar>
 #include <string>
+#include <vector>
 
 #include "common/text/str_compare.h"
 #include "native/access/data_access.h"
@@ -310,15 +311,14 @@ void CNAStatement::_AddItemInORDERBYList(int* pbUniqueReached, CColumnArray* pcl
         *pbUniqueReached = 1;
 }
 
-int CNAStatement::_FormatORDERBYList(CNAColumn* pclColumn, int bKeepOrder, CSQLParserInfo* pclQuery, int bPlainNames,
-                                     NA_WRITEPARSEFLAGS nFlags)
+void CNAStatement::_ListORDERBYColumns(CNAColumn* pclColumn, int bKeepOrder, CSQLParserInfo* pclQuery,
+                                       NA_WRITEPARSEFLAGS nFlags, CColumnArray& tabColumns,
+                                       CTTableau<int>& tabDirections)
 {
     CNAConnectionDescription* pclConnection = pclGetConnectionNoRef();
     const int bMemoSort = pclConnection != nullptr && pclConnection->bSupportOrderByMemo();
     const int nQueryItems = pclQuery != nullptr ? pclQuery->nGetRubriqueClauseOrderNbr() : 0;
     const int bKeyword = !(pclQuery != nullptr && pclColumn == nullptr) || nQueryItems == 0;
-    CColumnArray tabColumns{8};
-    CTTableau<int> tabDirections{8};
     int bUnique = 0;
     if (pclColumn != nullptr) {
         const CColumnArray* pclComponents = pclColumn->bIsComposedKey() ? pclColumn->pclGetTabComponent() : nullptr;
@@ -364,6 +364,44 @@ int CNAStatement::_FormatORDERBYList(CNAColumn* pclColumn, int bKeepOrder, CSQLP
                 continue;
             _AddItemInORDERBYList(&bUnique, &tabColumns, &tabDirections, pclOrder, bKeepOrder);
         }
+    }
+}
+
+int CNAStatement::bGetBlockOrderColumns(INAItemDescription* piItem, CColumnArray* pclColumns)
+{
+    if (piItem == nullptr || pclColumns == nullptr || m_pclCurrentRecord == nullptr ||
+        (m_nParseFlags & NAParseFlag::kQueryOrder) != 0)
+        return 0;
+    CNAColumn* pclColumn = m_pclCurrentRecord->pclGetColumnNoRef(piItem);
+    CNAConnectionDescription* pclConnection = pclGetConnectionNoRef();
+    if (pclColumn == nullptr || (piItem->bMemo() && (pclConnection == nullptr || !pclConnection->bSupportOrderByMemo())))
+        return 0;
+    CSQLParserInfo* pclQuery = _bQuerySource() ? m_pclDataAccess->pclGetSourceQueryNoRef() : nullptr;
+    CTTableau<int> tabDirections{8};
+    _ListORDERBYColumns(pclColumn, 1, pclQuery, m_nParseFlags, *pclColumns, tabDirections);
+    return pclColumns->nGetNbElement() > 0;
+}
+
+int CNAStatement::_FormatORDERBYList(CNAColumn* pclColumn, int bKeepOrder, CSQLParserInfo* pclQuery, int bPlainNames,
+                                     NA_WRITEPARSEFLAGS nFlags)
+{
+    CNAConnectionDescription* pclConnection = pclGetConnectionNoRef();
+    const int nQueryItems = pclQuery != nullptr ? pclQuery->nGetRubriqueClauseOrderNbr() : 0;
+    const int bKeyword = !(pclQuery != nullptr && pclColumn == nullptr) || nQueryItems == 0;
+    CColumnArray tabColumns{8};
+    CTTableau<int> tabDirections{8};
+    _ListORDERBYColumns(pclColumn, bKeepOrder, pclQuery, nFlags, tabColumns, tabDirections);
+    {
+        // The query's own ORDER BY goes before these columns.
+        std::vector<CNAColumn*> sorted;
+        for (int i = 0; pclQuery != nullptr && i < m_pclCurrentRecord->nGetNbColumn(); ++i) {
+            CNAColumn* pclOwn = m_pclCurrentRecord->pclGetColumnNoRef(i);
+            if (pclOwn != nullptr && !pclOwn->bIsComposedKey() && pclQuery->piGetRubriqueClauseOrder(pclOwn) != nullptr)
+                sorted.push_back(pclOwn);
+        }
+        for (int i = 0; i < tabColumns.nGetNbElement(); ++i)
+            sorted.push_back(tabColumns[i]);
+        _SortWholeValues(sorted.data(), static_cast<int>(sorted.size()));
     }
     int nMax = pclConnection != nullptr ? pclConnection->nGetOrderByMaxExpressionNbr() : -1;
     if (nMax >= 0)

@@ -64,10 +64,22 @@ int CNAStatement::_bGetServerText(unsigned, const unsigned char** ppbyText, unsi
     return 0;
 }
 
+void CNAStatement::_SortWholeValues(CNAColumn* const*, int) {}
+
+int CNAStatement::_bServerReturnsInsertedRows()
+{
+    return 0;
+}
+
 int CNAStatement::_bEnsureServerForms()
 {
     CNARecord* pclRecord = m_pclCurrentRecord;
-    if (pclRecord == nullptr || pclRecord->bServerFormsSet() || !(_bRowsHaveSourceRows() || _bBrowsedByServerValues()))
+    // A query sent as written is held in memory and never written through:
+    // its narrowed texts alone keep the server's text, which it is sorted
+    // and searched by. Nothing else goes into the host's text.
+    const bool bAsWritten = _bQuerySource() && m_pclDataAccess->bRequeteSansCorrection();
+    if (pclRecord == nullptr || pclRecord->bServerFormsSet() ||
+        !(_bRowsHaveSourceRows() || _bBrowsedByServerValues() || bAsWritten))
         return 1;
     // A query's row that its items do not name keeps none of their values
     // but a narrowed text's, which it is browsed and sorted by.
@@ -98,7 +110,7 @@ int CNAStatement::_bEnsureServerForms()
         if (pclColumn == nullptr || pclColumn->bIsComposedKey() || pclColumn->nGetPhysicalIndice() < 0 ||
             pclColumn->eGetTypeColonne() != 0)
             continue;
-        if (!bNamed && !bNarrowedText(pclColumn))
+        if ((!bNamed || bAsWritten) && !bNarrowedText(pclColumn))
             continue;
         const INAItemDescription* piItem = pclColumn->piGetItemNoRef();
         const bool bIdentifies = bEveryColumn || pclColumn->bIsUnique() || pclColumn->bPrimary() ||
@@ -111,7 +123,8 @@ int CNAStatement::_bEnsureServerForms()
         // a Unicode connection sends it; its bytes would compare in binary),
         // whether or not it names the row.
         const bool bServerText = pstForm->eForm == NA_SF_TEXT && bNarrowedText(pclColumn);
-        if ((!bIdentifies && pstForm->eForm != NA_SF_COMPANION_ORDINAL && !bServerText) || (!bNamed && !bServerText))
+        if ((!bIdentifies && pstForm->eForm != NA_SF_COMPANION_ORDINAL && !bServerText) ||
+            ((!bNamed || bAsWritten) && !bServerText))
             pstForm->eForm = NA_SF_NONE;
         bAny = bAny || pstForm->eForm != NA_SF_NONE;
     }
@@ -119,6 +132,12 @@ int CNAStatement::_bEnsureServerForms()
     // set of forms: it is asked once, and its rows keep nothing.
     pclRecord->SetServerForms(pForms, bAny ? nCount : 0);
     return 1;
+}
+
+int CNAStatement::bKeepServerValues(CNACommand* pclCommand, NA_WRITEPARSEFLAGS nFlags)
+{
+    _ResetServerCapture();
+    return _bAddServerCompanions(pclCommand, nFlags);
 }
 
 void CNAStatement::_ResetServerCapture()

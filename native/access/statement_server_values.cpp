@@ -1,15 +1,22 @@
 // The columns a write leaves to the server: a default of the server's own
 // (an expression or a function) that an add leaves NULL is not written, so
 // that the server applies it, and a generated column is never written (the
-// description makes it not updatable). Either way the record would show
-// what the server did not store. An add on a server that returns the row it
-// stored (INSERT ... RETURNING) reads those values in the same statement,
-// with the server's own text of the columns that name the row, so that the
-// added record names exactly what the server stored, in one statement.
-// Elsewhere, and after a modify, the values are read back by the row's
-// unique key right after the write; an added record that no unique key of
-// known value names then names no row until it is read again.
+// description makes it not updatable); an AUTO_INCREMENT column that is no
+// automatic identifier, and every column of a table with a trigger before
+// its inserts, may hold at an add what the server made of it. Either way
+// the record would show what the server did not store. An add on a server
+// that returns the row it stored (INSERT ... RETURNING) reads those values
+// in the same statement, with the server's own text of the columns that
+// name the row, so that the added record names exactly what the server
+// stored, in one statement. Elsewhere, and after a modify, the values are
+// read back by the row's unique key right after the write; an added record
+// that no unique key of known value names then names no row until it is
+// read again. Which columns those are, and the RETURNING clause, are
+// decided once per record (its write plan), not at each write.
+#include <memory>
 #include <new>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "common/text/xy_string_concat.h"
@@ -24,19 +31,11 @@
 #include "native/model/record.h"
 #include "native/model/record_value.h"
 #include "native/model/server_values.h"
+#include "native/model/write_plan.h"
 #include "native/sql/command.h"
 #include "native/sql/search.h"
 
 namespace {
-
-// The columns the server filled in a write of that kind.
-bool bFilledByServer(CNAColumn* pclColumn, eNAQUERYTYPE eKind)
-{
-    if (pclColumn == nullptr || pclColumn->bIsComposedKey() || pclColumn->bIsIdAuto() ||
-        pclColumn->eGetTypeColonne() != 0)
-        return false;
-    return !pclColumn->bUpdatable() || CNAStatement::s_bServerDefaultApplies(pclColumn, eKind);
-}
 
 bool bAmong(const std::vector<CNAColumn*>& columns, const CNAColumn* pclColumn)
 {
@@ -61,13 +60,6 @@ bool bKnownValue(CNAColumn* pclColumn, const std::vector<CNAColumn*>& filled)
             return false;
     }
     return true;
-}
-
-// The columns an add's RETURNING gives back into the record: those the
-// server filled, and an automatic identifier.
-bool bReturned(CNAColumn* pclColumn)
-{
-    return pclColumn->bIsIdAuto() || bFilledByServer(pclColumn, NA_QUERY_INSERT);
 }
 
 // A unique key of the record whose value is known; null when there is none.
@@ -101,6 +93,77 @@ void ReadInto(CNAStatementSQL* pclResult, unsigned nIndex, CNAColumn* pclColumn)
     pclColumn->_SetItemValueDefinedInQFRecord(pclValue->pclGetValue()->bIsNull() ? 0 : 1, 0);
 }
 
+// The plan of the record's columns (write_plan.h); false when memory runs
+// out.
+bool bMakeWritePlan(CNARecord* pclRecord, CNAWritePlan* pPlan)
+{
+    try {
+        int nCount = 0;
+        for (int i = 0; i < pclRecord->nGetNbColumn(); ++i) {
+            const CNAColumn* pclColumn = pclRecord->pclGetColumnNoRef(i);
+            if (pclColumn != nullptr && !pclColumn->bIsComposedKey() && pclColumn->nGetPhysicalIndice() >= nCount)
+                nCount = pclColumn->nGetPhysicalIndice() + 1;
+        }
+        std::vector<const wchar_t*> names(static_cast<size_t>(nCount), nullptr);
+        for (int i = 0; i < pclRecord->nGetNbColumn(); ++i) {
+            CNAColumn* pclColumn = pclRecord->pclGetColumnNoRef(i);
+            const int nPhysical =
+                pclColumn != nullptr && !pclColumn->bIsComposedKey() ? pclColumn->nGetPhysicalIndice() : -1;
+            // A query's computed item is no column of its table.
+            if (nPhysical < 0 || pclColumn->eGetTypeColonne() != 0)
+                continue;
+            // An automatic identifier comes from the client library, unless
+            // a trigger may store another.
+            bool bReturned = pclColumn->bIsIdAuto() != 0;
+            if (!pclColumn->bUpdatable()) {
+                pPlan->filledAtAdd.push_back(pclColumn);
+                pPlan->filledAtModify.push_back(pclColumn);
+                bReturned = true;
+            } else if (pclColumn->bFilledAtAdd()) {
+                pPlan->filledAtAdd.push_back(pclColumn);
+                bReturned = true;
+            } else if (!pclColumn->bIsIdAuto() && pclColumn->bServerDefault()) {
+                pPlan->defaults.push_back(pclColumn);
+                bReturned = true;
+            }
+            if (bReturned)
+                pPlan->returned.push_back(pclColumn);
+            const CNAServerForm* pstForm = pclRecord->pclGetServerForm(nPhysical);
+            const bool bNames = pstForm != nullptr && pstForm->eForm != NA_SF_NONE && pclColumn->bMustDefine(2);
+            if (bNames) {
+                pPlan->bNamedByServerText = true;
+                pPlan->captures.push_back({pclColumn, nPhysical, -1, static_cast<uint8_t>(pstForm->eForm)});
+            }
+            if (bNames || bReturned) {
+                const wchar_t* pszName = pclColumn->pszGetFormatedName();
+                names[static_cast<size_t>(nPhysical)] = pszName != nullptr ? pszName : L"NULL";
+            }
+        }
+        if (pPlan->returned.empty() && pPlan->captures.empty())
+            return true;
+        // The columns by their place in the table, then the exact forms.
+        std::wstring& s = pPlan->sReturning;
+        s = L" RETURNING ";
+        for (int n = 0; n < nCount; ++n) {
+            if (n > 0)
+                s += L',';
+            s += names[static_cast<size_t>(n)] != nullptr ? names[static_cast<size_t>(n)] : L"NULL";
+        }
+        int nNext = nCount;
+        for (CNAWritePlan::stCAPTURE& stCapture : pPlan->captures) {
+            const CNAServerForm* pstForm = pclRecord->pclGetServerForm(stCapture.nPhysical);
+            if (!pstForm->bCompanion())
+                continue;
+            stCapture.nCompanion = nNext++;
+            s += L',';
+            s += pstForm->csCompanion.pszGet();
+        }
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
 }  // namespace
 
 int CNAStatement::s_bServerDefaultApplies(CNAColumn* pclColumn, eNAQUERYTYPE eKind)
@@ -108,21 +171,29 @@ int CNAStatement::s_bServerDefaultApplies(CNAColumn* pclColumn, eNAQUERYTYPE eKi
     return eKind == NA_QUERY_INSERT && pclColumn->bServerDefault() && !pclColumn->bValueDefined(0);
 }
 
-int CNAStatement::_bAddedRowNeedsStored()
+const CNAWritePlan* CNAStatement::_pclWritePlan()
 {
     CNARecord* pclRecord = m_pclCurrentRecord;
-    if (pclRecord == nullptr || !_bEnsureServerForms())
+    if (pclRecord == nullptr)
+        return nullptr;
+    if (const CNAWritePlan* pPlan = pclRecord->pclGetWritePlan())
+        return pPlan;
+    if (!_bEnsureServerForms())
+        return nullptr;
+    std::unique_ptr<CNAWritePlan> pPlan(new (std::nothrow) CNAWritePlan);
+    if (pPlan == nullptr || !bMakeWritePlan(pclRecord, pPlan.get()))
+        return nullptr;
+    pclRecord->SetWritePlan(std::move(pPlan));
+    return pclRecord->pclGetWritePlan();
+}
+
+int CNAStatement::_bAddedRowNeedsStored(const CNAWritePlan& stPlan)
+{
+    if (!stPlan.filledAtAdd.empty() || stPlan.bNamedByServerText)
         return 1;
-    for (int i = 0; i < pclRecord->nGetNbColumn(); ++i) {
-        CNAColumn* pclColumn = pclRecord->pclGetColumnNoRef(i);
-        if (pclColumn == nullptr || pclColumn->bIsComposedKey() || pclColumn->nGetPhysicalIndice() < 0)
-            continue;
-        if (bFilledByServer(pclColumn, NA_QUERY_INSERT))
+    for (CNAColumn* pclColumn : stPlan.defaults)
+        if (!pclColumn->bValueDefined(0))
             return 1;
-        const CNAServerForm* pstForm = pclRecord->pclGetServerForm(pclColumn->nGetPhysicalIndice());
-        if (pstForm != nullptr && pstForm->eForm != NA_SF_NONE && pclColumn->bMustDefine(2))
-            return 1;
-    }
     return 0;
 }
 
@@ -130,64 +201,24 @@ int CNAStatement::_bAddServerReturning(CNACommand* pclCommand)
 {
     m_bServerReturning = 0;
     _ResetServerCapture();
-    CNARecord* pclRecord = m_pclCurrentRecord;
-    if (pclCommand == nullptr || pclCommand->bIsEmpty() || pclRecord == nullptr || _bQuerySource())
+    if (pclCommand == nullptr || pclCommand->bIsEmpty() || m_pclCurrentRecord == nullptr || _bQuerySource())
         return 1;
-    if (!_bEnsureServerForms())
+    const CNAWritePlan* pPlan = _pclWritePlan();
+    if (pPlan == nullptr)
         return 0;
-    // The columns by their place in the table; nothing at all when the
-    // record needs nothing back (an automatic identifier alone comes from
-    // the client library).
-    if (!_bAddedRowNeedsStored())
+    // Nothing at all when the record needs nothing back (an automatic
+    // identifier alone comes from the client library); the server is asked
+    // last.
+    if (!_bAddedRowNeedsStored(*pPlan) || pPlan->sReturning.empty() || !_bServerReturnsInsertedRows())
         return 1;
-    int nCount = 0;
-    for (int i = 0; i < pclRecord->nGetNbColumn(); ++i) {
-        const CNAColumn* pclColumn = pclRecord->pclGetColumnNoRef(i);
-        if (pclColumn != nullptr && !pclColumn->bIsComposedKey() && pclColumn->nGetPhysicalIndice() >= nCount)
-            nCount = pclColumn->nGetPhysicalIndice() + 1;
-    }
-    std::vector<const wchar_t*> names(static_cast<size_t>(nCount), nullptr);
-    bool bAny = false;
-    for (int i = 0; i < pclRecord->nGetNbColumn(); ++i) {
-        CNAColumn* pclColumn = pclRecord->pclGetColumnNoRef(i);
-        const int nPhysical = pclColumn != nullptr && !pclColumn->bIsComposedKey() ? pclColumn->nGetPhysicalIndice() : -1;
-        if (nPhysical < 0)
-            continue;
-        const CNAServerForm* pstForm = pclRecord->pclGetServerForm(nPhysical);
-        const bool bNames = pstForm != nullptr && pstForm->eForm != NA_SF_NONE && pclColumn->bMustDefine(2);
-        if (!bNames && !bReturned(pclColumn))
-            continue;
-        const wchar_t* pszName = pclColumn->pszGetFormatedName();
-        names[static_cast<size_t>(nPhysical)] = pszName != nullptr ? pszName : L"NULL";
-        bAny = true;
-        if (!bNames)
-            continue;
-        stSERVERCAPTURE stCapture{pclColumn, nPhysical, -1, static_cast<uint8_t>(pstForm->eForm)};
+    for (const CNAWritePlan::stCAPTURE& stPlanned : pPlan->captures) {
+        const stSERVERCAPTURE stCapture{stPlanned.pclColumn, stPlanned.nPhysical, stPlanned.nCompanion,
+                                        stPlanned.eForm};
         if (!m_tabServerCapture.Ajoute(stCapture))
             return 0;
-        REF_AddRef(pclColumn);
+        REF_AddRef(stPlanned.pclColumn);
     }
-    if (!bAny)
-        return 1;
-    CXYStringConcat<wchar_t> clList;
-    clList.Add(L" RETURNING ");
-    for (int n = 0; n < nCount; ++n) {
-        if (n > 0)
-            clList.Add(L",");
-        clList.Add(names[static_cast<size_t>(n)] != nullptr ? names[static_cast<size_t>(n)] : L"NULL");
-    }
-    // The exact forms after the columns.
-    int nNext = nCount;
-    for (int n = 0; n < m_tabServerCapture.nGetNbElement(); ++n) {
-        stSERVERCAPTURE& stCapture = m_tabServerCapture[n];
-        const CNAServerForm* pstForm = pclRecord->pclGetServerForm(stCapture.nPhysical);
-        if (!pstForm->bCompanion())
-            continue;
-        stCapture.nCompanion = nNext++;
-        clList.Add(L",");
-        clList.Add(pstForm->csCompanion.pszGet());
-    }
-    if (clList.bEchec() || !pclCommand->bComplete(clList.pszGet(), static_cast<unsigned long>(-1)))
+    if (!pclCommand->bComplete(pPlan->sReturning.c_str(), static_cast<unsigned long>(-1)))
         return 0;
     m_bServerReturning = 1;
     return 1;
@@ -197,19 +228,17 @@ int CNAStatement::_bReadReturnedRow()
 {
     m_bServerReturning = 0;
     CNARecordValue* pclRow = m_pclCurrentRecord->pclGetCurrentRecordValueNoRef();
-    if (m_pclStatementSQL == nullptr || !m_pclStatementSQL->bFetch(0) || !m_pclStatementSQL->bHasCurrentRow()) {
+    const CNAWritePlan* pPlan = m_pclCurrentRecord->pclGetWritePlan();
+    if (pPlan == nullptr || m_pclStatementSQL == nullptr || !m_pclStatementSQL->bFetch(0) ||
+        !m_pclStatementSQL->bHasCurrentRow()) {
         // The row stored cannot be had: the record names none.
         CNAServerValues* pclValues = pclRow != nullptr ? pclRow->pclMakeServerValues() : nullptr;
         if (pclValues != nullptr)
             (void)pclValues->bMarkNamesNoRow();
         return 1;
     }
-    for (int i = 0; i < m_pclCurrentRecord->nGetNbColumn(); ++i) {
-        CNAColumn* pclColumn = m_pclCurrentRecord->pclGetColumnNoRef(i);
-        if (pclColumn != nullptr && !pclColumn->bIsComposedKey() && bReturned(pclColumn) &&
-            pclColumn->nGetPhysicalIndice() >= 0)
-            ReadInto(m_pclStatementSQL, static_cast<unsigned>(pclColumn->nGetPhysicalIndice()), pclColumn);
-    }
+    for (CNAColumn* pclColumn : pPlan->returned)
+        ReadInto(m_pclStatementSQL, static_cast<unsigned>(pclColumn->nGetPhysicalIndice()), pclColumn);
     // The guards are taken from the buffer as it holds the values read.
     _KeepServerValues();
     return 1;
@@ -221,18 +250,32 @@ int CNAStatement::bReadServerFilledValues(eNAQUERYTYPE eKind)
         return 1;
     if (eKind == NA_QUERY_INSERT && m_bServerReturning)
         return _bReadReturnedRow();
+    const CNAWritePlan* pPlan = _pclWritePlan();
+    if (pPlan == nullptr)
+        return 1;
+    const bool bAdd = eKind == NA_QUERY_INSERT;
+    const std::vector<CNAColumn*>& always = bAdd ? pPlan->filledAtAdd : pPlan->filledAtModify;
+    const bool bNeedsStored = bAdd && _bAddedRowNeedsStored(*pPlan);
+    if (always.empty() && !bNeedsStored)
+        return 1;
+    // The columns the server filled in this write; an automatic identifier
+    // the client library gave is what the server stored, a trigger or not.
     std::vector<CNAColumn*> filled;
-    for (int i = 0; i < m_pclCurrentRecord->nGetNbColumn(); ++i) {
-        CNAColumn* pclColumn = m_pclCurrentRecord->pclGetColumnNoRef(i);
-        if (bFilledByServer(pclColumn, eKind))
+    CNAColumn* pclGivenId = bAdd && m_bAutoIdFromServer ? m_pclCurrentRecord->pclGetColumnIDAutoNoRef() : nullptr;
+    for (CNAColumn* pclColumn : always)
+        if (pclColumn != pclGivenId)
             filled.push_back(pclColumn);
-    }
+    if (bAdd)
+        for (CNAColumn* pclColumn : pPlan->defaults)
+            if (!pclColumn->bValueDefined(0))
+                filled.push_back(pclColumn);
     CNAColumn* pclKey = pclNamingKey(m_pclCurrentRecord, filled);
-    if (pclKey == nullptr && eKind == NA_QUERY_INSERT && _bAddedRowNeedsStored()) {
+    if (pclKey == nullptr && bNeedsStored) {
         // Its items are what the host wrote, not what the server stored, and
         // no key of known value names it: the record names no row. Where
-        // every naming column keeps nothing of the server's (integers), the
-        // items as written are what the server stored, and name it.
+        // every naming column keeps nothing of the server's (integers) and
+        // the server fills nothing, the items as written are what the
+        // server stored, and name it.
         CNARecordValue* pclRow = m_pclCurrentRecord->pclGetCurrentRecordValueNoRef();
         CNAServerValues* pclValues = pclRow != nullptr ? pclRow->pclMakeServerValues() : nullptr;
         if (pclValues != nullptr)

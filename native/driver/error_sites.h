@@ -105,6 +105,10 @@ inline constexpr stNAErrorSite kDescriptionIncompatible{NA_SRC_DATASOURCE, 1, 20
 inline constexpr stNAErrorSite kNoCorrespondingItem{NA_SRC_DATASOURCE, 2, 26, NA_ERR_GENERAL};
 // The description's name.
 inline constexpr stNAErrorSite kNoItemFromDatabase{NA_SRC_DATASOURCE, 3, 30, NA_ERR_GENERAL};
+// An item the record cannot hold (its size, or the record's with it, past
+// what the host's 32-bit offsets reach): the item's name, the description's
+// name, the record's size with it, the largest record.
+inline constexpr stNAErrorSite kItemBeyondRecord{NA_SRC_DATASOURCE, 4, 102, NA_ERR_GENERAL};
 // A value that cannot be converted: its runtime type code, the holder's item
 // type and the value's text.
 inline constexpr stNAErrorSite kConversionFailed{NA_SRC_VALUE_CONVERSION, 3, 53, NA_ERR_GENERAL};

@@ -122,15 +122,18 @@ const uint32_t* pnUnicodeTable()
     return table.get();
 }
 
-// The byte a latin1 text's character came from.
+// The byte a latin1 text's character came from, or the one the server
+// converts a search character to.
 unsigned char nLatin1Byte(uint32_t nChar)
 {
     unsigned char nByte = 0;
     if (nChar <= 0xFFFF && STR_bIsCp1252(static_cast<wchar_t>(nChar), &nByte))
         return nByte;
-    // The five bytes code page 1252 leaves undefined come as themselves;
-    // nothing else fits a latin1 column.
-    return nChar < 0x100 ? static_cast<unsigned char>(nChar) : static_cast<unsigned char>('?');
+    // The five bytes code page 1252 leaves undefined come as themselves; the
+    // server's latin1 holds no other control character U+0080 to U+009F
+    // (their bytes are 1252's letters and signs), and nothing else fits.
+    const bool bUndefinedIn1252 = nChar == 0x81 || nChar == 0x8D || nChar == 0x8F || nChar == 0x90 || nChar == 0x9D;
+    return bUndefinedIn1252 ? static_cast<unsigned char>(nChar) : static_cast<unsigned char>('?');
 }
 
 }  // namespace

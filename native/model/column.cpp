@@ -285,25 +285,48 @@ namespace {
 // description of the host's own knows nothing of the server's defaults or
 // character sets, and a query's result describes its columns without them,
 // which its items gain from their table's description.
-bool bDatabaseOption(const CNAItemDescription* pclImported, const INAItemDescription* piItem,
+bool bDatabaseOption(const CNAItemDescription* pclImported, const CNAItemDescription* pclItem,
                      int (CNAItemDescription::*pfnOption)() const)
 {
     if (pclImported != nullptr && (pclImported->*pfnOption)())
         return true;
-    const auto* pclItem = dynamic_cast<const CNAItemDescription*>(piItem);
     return pclItem != nullptr && (pclItem->*pfnOption)();
 }
 
 }  // namespace
 
+const CNAItemDescription* CNAColumn::_pclDriverItem() const
+{
+    // Asked of every column at every write: the item never changes, so it
+    // is cast once.
+    if (!m_bDriverItemKnown) {
+        m_pclDriverItem = dynamic_cast<const CNAItemDescription*>(m_piItem);
+        m_bDriverItemKnown = true;
+    }
+    return m_pclDriverItem;
+}
+
 int CNAColumn::bServerDefault() const
 {
-    return bDatabaseOption(m_pclImported, m_piItem, &CNAItemDescription::bServerDefault);
+    return bDatabaseOption(m_pclImported, _pclDriverItem(), &CNAItemDescription::bServerDefault);
 }
 
 int CNAColumn::bTextBeyondLatin1() const
 {
-    return bDatabaseOption(m_pclImported, m_piItem, &CNAItemDescription::bTextBeyondLatin1);
+    return bDatabaseOption(m_pclImported, _pclDriverItem(), &CNAItemDescription::bTextBeyondLatin1);
+}
+
+int CNAColumn::bFilledAtAdd() const
+{
+    return bDatabaseOption(m_pclImported, _pclDriverItem(), &CNAItemDescription::bFilledAtAdd);
+}
+
+const wchar_t* CNAColumn::pszGetCollation() const
+{
+    if (m_pclImported != nullptr && m_pclImported->pszGetCollation()[0] != L'\0')
+        return m_pclImported->pszGetCollation();
+    const CNAItemDescription* pclItem = _pclDriverItem();
+    return pclItem != nullptr ? pclItem->pszGetCollation() : L"";
 }
 
 int CNAColumn::bIsAutoIncrementOnDataBase() const
@@ -356,7 +379,7 @@ int CNAColumn::eGetTypeColonne() const
         return 0;
     // The kind is what the completion of a query's description recorded in
     // the driver's own item; a host's item has none.
-    const CNAItemDescription* pclItem = dynamic_cast<const CNAItemDescription*>(m_piItem);
+    const CNAItemDescription* pclItem = _pclDriverItem();
     return pclItem != nullptr ? static_cast<int>(pclItem->dwGetCalculValue()) : 0;
 }
 

@@ -141,6 +141,11 @@ public:
     // (NA_OPT_TEXT_BEYOND_LATIN1), as the database's description says (for
     // a query's item, the description of its table's column).
     int bTextBeyondLatin1() const;
+    // The server may store a value of its own at an add (NA_OPT_FILLED_AT_ADD).
+    int bFilledAtAdd() const;
+    // The text column's collation as the database's description names it;
+    // empty when it does not.
+    const wchar_t* pszGetCollation() const;
     int bIsIdAuto() const;
     int bBinaryString() const;
     int bIsUnique() const;
@@ -247,6 +252,9 @@ protected:
     CNAColumn* _pclComponentColumn(int n) const;
     // A NULL runtime value of the item's runtime type.
     void _NullValue(CAny* pclValue) const;
+    // The item as the driver's own description (a query's item completed
+    // from its table's, a table's read from the server); null for a host's.
+    const CNAItemDescription* _pclDriverItem() const;
 
     INAItemDescription* m_piItem;
     CNAItemDescription* m_pclImported = nullptr;
@@ -261,6 +269,8 @@ protected:
     CNAConvertVariant* m_pclValue = nullptr;
     int32_t m_bModified = 0;
     CTString m_csMemoFile;
+    mutable const CNAItemDescription* m_pclDriverItem = nullptr;
+    mutable bool m_bDriverItemKnown = false;
 };
 
 // Reference hooks of the counted containers: CInterf's.

@@ -1,12 +1,14 @@
 // Building a data-source description: adding items, keys and components,
 // the best parse item, and the record sizes and offsets.
 #include <climits>
+#include <cstdint>
 #include <cwchar>
 #include <new>
 
 #include "common/system/x_error.h"
 #include "native/driver/driver.h"
 #include "native/driver/error_object.h"
+#include "native/driver/error_sites.h"
 #include "native/model/data_source_description.h"
 
 namespace {
@@ -18,6 +20,13 @@ bool bNameTaken(const CNADataSourceDescription::CItemList& list, const wchar_t* 
             return true;
     }
     return false;
+}
+
+// An item's size in the record, in 64 bits.
+uint64_t nTotalSize(const CNAItemDescription* pclItem)
+{
+    return static_cast<uint64_t>(static_cast<uint32_t>(pclItem->nGetDimension())) *
+           static_cast<uint32_t>(pclItem->nGetItemSize());
 }
 
 void SetNoMemory(CNAError* pclError)
@@ -110,6 +119,11 @@ int CNADataSourceDescription::_AddItem(CNAItemDescription* pclItem)
         }
     }
 
+    // Sizes come from the server's type texts and result columns: one the
+    // host's 32-bit offsets cannot reach is refused here, before any offset
+    // is summed.
+    if (!_bRecordHolds(pclItem, nTotalSize(pclItem)))
+        return 0;
     if (!_bAddInOrder(m_tabItems, pclItem, pclItem->nGetPhysicalIndice(), &RenumberPhysical))
         return 0;
     if (pclItem->bIsKey() && !_AddKey(pclItem))
@@ -155,14 +169,39 @@ int CNADataSourceDescription::_bSetKeyType(const wchar_t* pszItem, unsigned shor
 
 int CNADataSourceDescription::_bAddItemComponent(CNAItemDescription* pclKey, unsigned nItem)
 {
-    CNAItemDescription* pclItem = pclGetItemNoRef(nItem);
-    return pclKey != nullptr && pclItem != nullptr ? pclKey->bAddComponent(pclItem) : 0;
+    return _bAddComponentIfHeld(pclKey, pclGetItemNoRef(nItem));
 }
 
 int CNADataSourceDescription::_bAddItemComponent(CNAItemDescription* pclKey, const wchar_t* pszItem)
 {
-    CNAItemDescription* pclItem = pclNAGetItemNoRef(pszItem, 2);
-    return pclKey != nullptr && pclItem != nullptr ? pclKey->bAddComponent(pclItem) : 0;
+    return _bAddComponentIfHeld(pclKey, pclNAGetItemNoRef(pszItem, 2));
+}
+
+int CNADataSourceDescription::_bAddComponentIfHeld(CNAItemDescription* pclKey, CNAItemDescription* pclItem)
+{
+    if (pclKey == nullptr || pclItem == nullptr)
+        return 0;
+    // A composite key grows with each component: the record must still hold
+    // it, whatever sizes the server described.
+    const uint64_t nGrowth = pclKey->bIsComposedKey() ? CNAItemDescription::s_nComponentSize(pclItem) : 0;
+    if (!_bRecordHolds(pclKey, nTotalSize(pclKey) + nGrowth))
+        return 0;
+    return pclKey->bAddComponent(pclItem);
+}
+
+int CNADataSourceDescription::_bRecordHolds(const CNAItemDescription* pclItem, uint64_t nItemSize)
+{
+    uint64_t nRecord = nItemSize;
+    for (int i = 0; i < m_tabItems.nGetNbElement(); ++i) {
+        if (m_tabItems[i] != pclItem)
+            nRecord += nTotalSize(m_tabItems[i]);
+    }
+    if (nRecord <= static_cast<uint64_t>(INT_MAX))
+        return 1;
+    CNAError::g_RaiseSiteError(m_pclError, NASite::kItemBeyondRecord, m_pclConnection, m_csName.pszGet(),
+                               pclItem->pszGetName(), pclItem->pszGetName(), m_csName.pszGet(),
+                               static_cast<unsigned long long>(nRecord), INT_MAX);
+    return 0;
 }
 
 void CNADataSourceDescription::UpdateRecordSize()

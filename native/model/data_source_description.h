@@ -171,6 +171,14 @@ public:
     // single table; the ORDER BY gives the best parse item and the items'
     // directions. 0 when an item cannot be added.
     int bCompleteDescription(CSQLParserInfo* pclQuery);
+    // The description of a query sent as written, made from its result's
+    // columns, takes the type of each column the host's parse names as a
+    // table's column (of the same name, at the same position), as the same
+    // query run otherwise does: the result tells neither a column's
+    // character set (every text comes in the connection's) nor an ENUM, a
+    // SET or a YEAR from its text. Names, keys and order stay the result's.
+    // 0 when memory runs out.
+    int bTypeAsTableColumns(CSQLParserInfo* pclQuery);
 
     eKIND eGetKind() const { return m_eKind; }
     unsigned nGetSubItemCount() const { return m_nSubItemCount; }
@@ -189,6 +197,14 @@ protected:
                          int (CNADataSourceDescription::*pfnRead)(CNAStatementSQL*));
     // The best parse item, chosen without a reference.
     CNAItemDescription* _pclChooseBestParseItem() const;
+    // Whether the record holds every item with this one (new, or a key
+    // growing) taking nItemSize bytes: the sizes are summed in 64 bits
+    // against what the host's 32-bit offsets reach. When it does not, the
+    // error names the item and 0 comes back.
+    int _bRecordHolds(const CNAItemDescription* pclItem, uint64_t nItemSize);
+    // The item added to the composite key when the record holds the key
+    // grown by it.
+    int _bAddComponentIfHeld(CNAItemDescription* pclKey, CNAItemDescription* pclItem);
     // Adds an item to the items or the keys by its index there (physical
     // or key index, which pfnNumber sets): -1 appends it under the next
     // index, 0 among existing members puts it first and renumbers the
@@ -220,8 +236,19 @@ private:
         return n < static_cast<unsigned>(list.nGetNbElement()) ? list[static_cast<int>(n)] : nullptr;
     }
     static INAItemDescription* _piGetAt(const CItemList& list, unsigned n);
+    // One step for each output item of a parsed query, with its position
+    // and whether the query's keys stay unique (one table); stops at the
+    // first step that answers 0.
+    using QueryItemStep = int (CNADataSourceDescription::*)(CSQLParserInfo*, IInfoRubrique*, unsigned, int);
+    int _bEachQueryItem(CSQLParserInfo* pclQuery, QueryItemStep pfnStep);
     // One output item of a parsed query into the item at position n.
     int _bCompleteFromQueryItem(CSQLParserInfo* pclQuery, IInfoRubrique* piInfo, unsigned n, int bUnique);
+    // The item at position n takes the type of the table's column the
+    // output item names, where it names one.
+    int _bTypeFromQueryItem(CSQLParserInfo* pclQuery, IInfoRubrique* piInfo, unsigned n, int bUnique);
+    // Puts an item that became a memo into the memo list, or takes one that
+    // no longer is out of it. 0 when memory runs out.
+    int _bListAsMemo(CNAItemDescription* pclItem, bool bWasMemo);
     // Takes the item out of a list and releases the list's reference;
     // renumbering the keys behind it when the list is the keys.
     void _RemoveFromList(CItemList& list, CNAItemDescription* pclItem, bool bRenumberKeys);

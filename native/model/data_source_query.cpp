@@ -51,13 +51,7 @@ int CNADataSourceDescription::bCompleteDescription(CSQLParserInfo* pclQuery)
     m_eKind = KIND_FROM_QUERY;
     if (pclQuery == nullptr)
         return 1;
-    // Over a join a key of one table no longer tells the rows apart.
-    const int bUnique = pclQuery->piEnumFichierFrom(1) == nullptr || pclQuery->piEnumFichierFrom(0) == nullptr;
-    int bResult = 1;
-    unsigned n = 0;
-    for (IInfoRubrique* piInfo = pclQuery->piEnumRubriqueOUT(1); piInfo != nullptr && bResult;
-         piInfo = pclQuery->piEnumRubriqueOUT(0), ++n)
-        bResult = _bCompleteFromQueryItem(pclQuery, piInfo, n, bUnique);
+    const int bResult = _bEachQueryItem(pclQuery, &CNADataSourceDescription::_bCompleteFromQueryItem);
 
     bool bFirst = true;
     for (IInfoOrderBy* piOrder = pclQuery->piEnumRubriqueClauseOrder(1); piOrder != nullptr;
@@ -98,17 +92,8 @@ int CNADataSourceDescription::_bCompleteFromQueryItem(CSQLParserInfo* pclQuery, 
         } else if (bWasKey && !pclItem->bIsKey()) {
             _RemoveFromList(m_tabKeys, pclItem, true);
         }
-        if (bResult && !bWasMemo && pclItem->bMemo()) {
-            if (m_tabMemos.Ajoute(pclItem)) {
-                CItemList::_AddRef(pclItem);
-            } else {
-                if (m_pclError != nullptr)
-                    m_pclError->pclGetXError()->SetErrorNoMemory();
-                bResult = 0;
-            }
-        } else if (bWasMemo && !pclItem->bMemo()) {
-            _RemoveFromList(m_tabMemos, pclItem, false);
-        }
+        if (bResult)
+            bResult = _bListAsMemo(pclItem, bWasMemo);
     } else if (piTableItem == nullptr) {
         bResult = bAddItem(piInfo->pszGetNom(), L"", piInfo->pszGetNom(), 1, static_cast<unsigned>(piInfo->nGetSize()),
                            g_eGetNAItemType(static_cast<eQFTYPES>(piInfo->eGetQFType())), nGetNumItems(), -1, 0, 0, 0);
@@ -123,13 +108,8 @@ int CNADataSourceDescription::_bCompleteFromQueryItem(CSQLParserInfo* pclQuery, 
             pclItem->bCompleteDescription(piTableItem, bUnique, nGetNumKeys());
             if (pclItem->bIsKey())
                 bResult = _AddKey(pclItem);
-            if (bResult && pclItem->bMemo()) {
-                bResult = m_tabMemos.Ajoute(pclItem);
-                if (bResult)
-                    CItemList::_AddRef(pclItem);
-                else if (m_pclError != nullptr)
-                    m_pclError->pclGetXError()->SetErrorNoMemory();
-            }
+            if (bResult)
+                bResult = _bListAsMemo(pclItem, false);
         }
     }
 
@@ -143,17 +123,90 @@ int CNADataSourceDescription::_bCompleteFromQueryItem(CSQLParserInfo* pclQuery, 
             pclItem->SetUpdatable(0);
         // What only the table's description knows of the column: a default
         // of the server's own, which an add that leaves the item NULL must
-        // not write, and a character set beyond latin1, whose values name a
+        // not write, a value the server may store at an add whatever it
+        // writes, and a character set beyond latin1, whose values name a
         // row by their bytes on a connection that carries latin1.
         const auto* pclTableItem = dynamic_cast<const CNAItemDescription*>(piTableItem);
         if (pclTableItem != nullptr && pclTableItem->bServerDefault())
             pclItem->SetServerDefault();
+        if (pclTableItem != nullptr && pclTableItem->bFilledAtAdd())
+            pclItem->SetFilledAtAdd();
         if (pclTableItem != nullptr && pclTableItem->bTextBeyondLatin1())
             pclItem->SetTextBeyondLatin1();
+        if (pclTableItem != nullptr)
+            pclItem->SetCollation(pclTableItem->pszGetCollation());
     }
     if (piTableItem != nullptr)
         piTableItem->nExternalRelease();
     return bResult;
+}
+
+int CNADataSourceDescription::_bEachQueryItem(CSQLParserInfo* pclQuery, QueryItemStep pfnStep)
+{
+    // Over a join a key of one table no longer tells the rows apart.
+    const int bUnique = pclQuery->piEnumFichierFrom(1) == nullptr || pclQuery->piEnumFichierFrom(0) == nullptr;
+    int bResult = 1;
+    unsigned n = 0;
+    for (IInfoRubrique* piInfo = pclQuery->piEnumRubriqueOUT(1); piInfo != nullptr && bResult;
+         piInfo = pclQuery->piEnumRubriqueOUT(0), ++n)
+        bResult = (this->*pfnStep)(pclQuery, piInfo, n, bUnique);
+    return bResult;
+}
+
+int CNADataSourceDescription::bTypeAsTableColumns(CSQLParserInfo* pclQuery)
+{
+    if (pclQuery == nullptr)
+        return 1;
+    const int bResult = _bEachQueryItem(pclQuery, &CNADataSourceDescription::_bTypeFromQueryItem);
+    UpdateRecordSize();
+    return bResult;
+}
+
+int CNADataSourceDescription::_bTypeFromQueryItem(CSQLParserInfo* pclQuery, IInfoRubrique* piInfo, unsigned n,
+                                                  int bUnique)
+{
+    // The text went as the host wrote it: only an output item the parse
+    // names as the result does stands for the result's column there.
+    CNAItemDescription* pclItem = pclGetItemNoRef(n);
+    const wchar_t* pszName = piInfo->pszGetNom();
+    if (pclItem == nullptr || piInfo->dwGetCalculValue() == kCalculatedItem || bEmpty(pszName) ||
+        STR_nCompareW(pszName, pclItem->pszGetName(), 3) != 0)
+        return 1;
+    INAItemDescription* piTableItem = pclQuery->piGetItemDescription(piInfo);
+    if (piTableItem == nullptr)
+        return 1;
+    int bResult = 1;
+    if (!piTableItem->bIsComposedKey()) {
+        const bool bWasMemo = pclItem->bMemo() != 0;
+        pclItem->bChangeType(piTableItem, bUnique);
+        const auto* pclTableItem = dynamic_cast<const CNAItemDescription*>(piTableItem);
+        if (pclTableItem != nullptr && pclTableItem->bTextBeyondLatin1())
+            pclItem->SetTextBeyondLatin1();
+        bResult = _bListAsMemo(pclItem, bWasMemo);
+    }
+    piTableItem->nExternalRelease();
+    return bResult;
+}
+
+int CNADataSourceDescription::_bListAsMemo(CNAItemDescription* pclItem, bool bWasMemo)
+{
+    if (bWasMemo && !pclItem->bMemo()) {
+        _RemoveFromList(m_tabMemos, pclItem, false);
+    } else if (!bWasMemo && pclItem->bMemo()) {
+        // In item order, as a clone lists them: the host's memo index and
+        // the data access's name the same memo.
+        int nAt = 0;
+        while (nAt < m_tabMemos.nGetNbElement() &&
+               m_tabMemos[nAt]->nGetPhysicalIndice() < pclItem->nGetPhysicalIndice())
+            ++nAt;
+        if (!m_tabMemos.Insere(pclItem, nAt)) {
+            if (m_pclError != nullptr)
+                m_pclError->pclGetXError()->SetErrorNoMemory();
+            return 0;
+        }
+        CItemList::_AddRef(pclItem);
+    }
+    return 1;
 }
 
 void CNADataSourceDescription::_RemoveFromList(CItemList& list, CNAItemDescription* pclItem, bool bRenumberKeys)

@@ -188,11 +188,15 @@ int CNAItemDescription::bAddComponent(CNAItemDescription* pclComponent)
     if (pclComponent == nullptr || !m_tabComponents.Ajoute(pclComponent))
         return 0;
     pclComponent->AddRef();
-    if (bIsComposedKey()) {
-        const uint32_t nLogical = static_cast<uint32_t>(pclComponent->nGetLogicalSize(-1));
-        m_nItemSize += pclComponent->eNAGetItemType() == NA_IT_UNICODE ? 2 * nLogical : nLogical;
-    }
+    if (bIsComposedKey())
+        m_nItemSize += s_nComponentSize(pclComponent);
     return 1;
+}
+
+uint32_t CNAItemDescription::s_nComponentSize(const CNAItemDescription* pclComponent)
+{
+    const uint32_t nLogical = static_cast<uint32_t>(pclComponent->nGetLogicalSize(-1));
+    return pclComponent->eNAGetItemType() == NA_IT_UNICODE ? 2 * nLogical : nLogical;
 }
 
 int CNAItemDescription::bIsComponentOf(INAItemDescription* piKey, INAItemDescription* piItem)

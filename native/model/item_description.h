@@ -54,6 +54,11 @@ constexpr uint32_t NA_OPT_SERVER_DEFAULT = 0x20;
 // latin1 has not (cp1251, greek, ...): a connection that carries text as
 // latin1 receives them as '?', so its values do not name a row as sent.
 constexpr uint32_t NA_OPT_TEXT_BEYOND_LATIN1 = 0x40;
+// The server may store a value of its own in the column at an add, whatever
+// the add writes: an AUTO_INCREMENT column that is no automatic identifier
+// (given NULL or 0), and every column of a table with a trigger before its
+// inserts. The added row is named by what the server stored.
+constexpr uint32_t NA_OPT_FILLED_AT_ADD = 0x80;
 
 class CNAItemDescription : public INAItemDescription, public CNALiveObject<CNAItemDescription>
 {
@@ -178,6 +183,11 @@ public:
     // becomes NULL of the item's type.
     void SetServerDefault();
     void SetTextBeyondLatin1() { m_dwOptions |= NA_OPT_TEXT_BEYOND_LATIN1; }
+    void SetFilledAtAdd() { m_dwOptions |= NA_OPT_FILLED_AT_ADD; }
+    // A text column's collation as the server names it (ascii_general_ci,
+    // ...): a text the host wrote is compared as the column stored it.
+    // Empty where the description does not say.
+    void SetCollation(const wchar_t* pszCollation) { m_csCollation.Set(pszCollation); }
     // The auto-increment option; I8 and UI8 become IDAUTO, I4 and UI4
     // IDAUTO4.
     void SetAutoIncrement();
@@ -213,6 +223,8 @@ public:
     // Appends a component with an internal reference; a composite key grows
     // by the component's logical size (twice that for an UNICODE one).
     int bAddComponent(CNAItemDescription* pclComponent);
+    // What a composite key grows by with that component.
+    static uint32_t s_nComponentSize(const CNAItemDescription* pclComponent);
     CNAItemDescription* pclGetComponentNoRef(int nIndex) const
     {
         return nIndex >= 0 && nIndex < m_tabComponents.nGetNbElement() ? m_tabComponents[nIndex] : nullptr;
@@ -234,6 +246,8 @@ public:
     int bGetVariableScale() const { return (m_dwOptions & NA_OPT_VARIABLE_SCALE) != 0; }
     int bServerDefault() const { return (m_dwOptions & NA_OPT_SERVER_DEFAULT) != 0; }
     int bTextBeyondLatin1() const { return (m_dwOptions & NA_OPT_TEXT_BEYOND_LATIN1) != 0; }
+    int bFilledAtAdd() const { return (m_dwOptions & NA_OPT_FILLED_AT_ADD) != 0; }
+    const wchar_t* pszGetCollation() const { return m_csCollation.pszGet(); }
     const wchar_t* pszGetDBTableName() const { return m_csDBTableName.pszGet(); }
     unsigned dwGetCalculValue() const { return m_dwCalculValue; }
 
@@ -288,6 +302,7 @@ private:
     uint32_t m_dwCalculValue = 0;
     uint32_t m_dwOptions = 0;
     CTTableauPtr<CNAItemDescription> m_tabComponents{1};
+    CTString m_csCollation;
 };
 
 // The counted arrays of descriptions hold external references.

@@ -32,6 +32,7 @@ CNAItemDescription* CNAItemDescription::pclGetCloneItemDescription(CNADataSource
     pclClone->m_csDBTableName = m_csDBTableName;
     pclClone->m_dwCalculValue = m_dwCalculValue;
     pclClone->m_dwOptions = m_dwOptions;
+    pclClone->m_csCollation = m_csCollation;
     pclClone->m_nKeyIndice = pclTarget != nullptr ? static_cast<int32_t>(pclTarget->nGetNumKeys()) : 0;
 
     if ((eOptions & CLONE_ALL_KEYS) && !(m_wKeyFlags & NA_KEY_ANY) && m_eItemType != NA_IT_MEMOTEXTE &&

@@ -132,6 +132,7 @@ int CNAItemDescription::bCompleteDescription(INAItemDescription* piOther, int bU
     // cp1251 column must not narrow a searched text to code page 1252.
     const auto* pclOther = dynamic_cast<const CNAItemDescription*>(piOther);
     _SetOption(NA_OPT_TEXT_BEYOND_LATIN1, pclOther != nullptr && pclOther->bTextBeyondLatin1());
+    m_csCollation.Set(pclOther != nullptr ? pclOther->pszGetCollation() : L"");
     return 1;
 }
 

@@ -20,12 +20,15 @@
 // agree with the record) finds none, and the callers treat that as a
 // failure. Counted through CInterf, plainly, under the driver-wide lock.
 #include <cstdint>
+#include <memory>
+#include <utility>
 
 #include "common/text/ref_array.h"
 #include "native/driver/na_forward.h"
 #include "native/model/column.h"
 #include "native/model/interf.h"
 #include "native/model/record_value.h"
+#include "native/model/write_plan.h"
 
 class CColumnNullValueExcluded;
 class CNAPosition;
@@ -141,8 +144,13 @@ public:
     const CNAServerForm* pclGetServerForm(int nPhysical) const;
     int bServerFormsSet() const { return m_pServerForms != nullptr; }
     // The forms, one per physical index (made by new[]), taken over; null
-    // drops them (the rows are then named by their items, as before).
+    // drops them (the rows are then named by their items, as before). The
+    // write plan, made from them, goes with them.
     void SetServerForms(CNAServerForm* pForms, int nCount);
+    // What the server does to a row at a write (write_plan.h); null until
+    // the first write makes it.
+    const CNAWritePlan* pclGetWritePlan() const { return m_pWritePlan.get(); }
+    void SetWritePlan(std::unique_ptr<CNAWritePlan> pPlan) { m_pWritePlan = std::move(pPlan); }
     // Whether the table has a unique key no row leaves NULL (a column or a
     // composite key of NOT NULL components): without one a row is named by
     // every column.
@@ -191,6 +199,7 @@ protected:
     int32_t m_nEqualRank = 0;
     CNAServerForm* m_pServerForms = nullptr;
     int32_t m_nServerForms = 0;
+    std::unique_ptr<CNAWritePlan> m_pWritePlan;
 };
 
 inline void REF_AddRef(CNARecord* p)

@@ -11,6 +11,7 @@
 
 void CNARecord::SetServerForms(CNAServerForm* pForms, int nCount)
 {
+    m_pWritePlan.reset();
     delete[] m_pServerForms;
     m_pServerForms = pForms;
     m_nServerForms = pForms != nullptr && nCount > 0 ? nCount : 0;

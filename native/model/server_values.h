@@ -96,6 +96,15 @@ struct CNAServerForm
     CTString csWrittenSide;
     CTString csWrittenOpen;
     CTString csWrittenClose;
+    // A text the host wrote as the server stores it: what opens and closes
+    // around the literal to convert it to the column's character set (a
+    // character the set lacks becomes '?') and cut it to the column's
+    // length, as a write outside strict mode stores it ("LEFT(CONVERT(",
+    // " USING ascii), 3)"): the row the write left is named so, and the
+    // server never meets a literal its column cannot take (MySQL 1267).
+    // Empty where the column's character set is not known.
+    CTString csStoredOpen;
+    CTString csStoredClose;
     // A text the server holds without its trailing blanks (a fixed-length
     // text, padded when stored and cut when read): a value the host wrote
     // names its row so, since the server compares what it holds.

@@ -2,6 +2,7 @@
 // kinds, parameter classes and the dump.
 #include "native/sql/command.h"
 
+#include <climits>
 #include <new>
 
 #include "common/text/str_compare.h"
@@ -17,6 +18,7 @@
 #include "native/model/variant_any.h"
 #include "native/model/zl_type_groups.h"
 #include "native/driver/wide_text_value.h"
+#include "native/sql/sql_lexis.h"
 
 namespace {
 
@@ -111,6 +113,18 @@ int CNACommand::bComplete(const wchar_t* pszText, unsigned long nLength)
     m_clOriginal.Add(pszText, nLen);
     _AfterOriginalAppend(nBefore);
     return 1;
+}
+
+int CNACommand::bCompleteFromText(const wchar_t* pszText, unsigned long nText, unsigned long nFrom,
+                                  unsigned long nTo)
+{
+    if (pszText == nullptr || nTo > nText || nFrom >= nTo)
+        return 1;
+    const int bDone = bComplete(pszText + nFrom, nTo - nFrom);
+    if (nTo == nText && nText <= static_cast<unsigned long>(LONG_MAX) &&
+        NA_bEndsInLineComment(pszText, static_cast<long>(nText)))
+        return bDone && bComplete(L"\n", 1);
+    return bDone;
 }
 
 int CNACommand::bCompleteWithNumber(int n)

@@ -168,6 +168,10 @@ public:
     // the as-written flag and a built formatted text, to that text first.
     // 1.
     int bComplete(const wchar_t* pszText, unsigned long nLength);
+    // A piece of a host's text, from nFrom to nTo of its nText characters,
+    // appended: a piece that ends the text inside a line comment gets a line
+    // end, so that what the driver writes behind it is not commented out.
+    int bCompleteFromText(const wchar_t* pszText, unsigned long nText, unsigned long nFrom, unsigned long nTo);
     int bCompleteWithNumber(int n);
     // bComplete, then the column-selection mode 3.
     int bSetInternalQuery(const wchar_t* pszText, unsigned long nLength);
@@ -361,9 +365,11 @@ public:
     static int s_bSuiteRequeteCommencePar(const wchar_t* pszText, const wchar_t* pszWord);
     static int s_bSuiteRequeteCommenceParMot(const wchar_t* pszText, const wchar_t* pszWord);
     static int s_bRequeteTerminePar(const wchar_t* pszText, const wchar_t* pszWord);
-    // The last occurrence of the keyword at or before from (-1: the last
-    // character), outside literals and quoted identifiers, between
-    // separators; never at position 0. -1 when absent.
+    // The last occurrence of the keyword starting at or before from (-1:
+    // the last character) as code, read as the server reads the text:
+    // outside strings, names in the connection's quotes and comments, a
+    // whole word (not a qualified name's part); never at position 0 nor
+    // ending the text. -1 when absent.
     static long s_nGetClauseStart(CNAConnectionDescription* pclConnection, const wchar_t* pszText,
                                   const wchar_t* pszKeyword, long nFrom);
     static int s_bQueryResultsetLimited(CNAConnectionDescription* pclConnection, const wchar_t* pszText);

@@ -13,6 +13,7 @@
 #include "native/model/sql_text_tests.h"
 #include "native/sql/command.h"
 #include "native/sql/command_text.h"
+#include "native/sql/sql_lexis.h"
 #include "native/sql/sql_parser_info.h"
 
 namespace {
@@ -85,6 +86,7 @@ int CNACommand::_bGetClausePos(unsigned long* pnStart, unsigned long* pnStop, CS
     const unsigned long nText = static_cast<unsigned long>(n);
     unsigned long nStart = nText;
     unsigned long nStop = nText;
+    bool bMissing = true;
     for (const stClause& clause : aClauses) {
         if (!clause.bPresent || clause.eKind < eKind)
             continue;
@@ -94,8 +96,16 @@ int CNACommand::_bGetClausePos(unsigned long* pnStart, unsigned long* pnStop, CS
         } else {
             nStart = nBound(clause.nStart, nText);
             nStop = nBound(clause.nStop, nText);
+            bMissing = false;
         }
         break;
+    }
+    // A missing clause goes where the server reads code: the place before
+    // the next clause, or the text's end, may lie in a comment (the line
+    // end that closes a "--" comment is its last character).
+    if (bMissing && pszText != nullptr) {
+        nStart = static_cast<unsigned long>(NA_nBeforeComment(pszText, n, static_cast<long>(nStart)));
+        nStop = nStart;
     }
     if (pnStart != nullptr)
         *pnStart = nStart;
@@ -141,7 +151,7 @@ int CNACommand::_bFormatORDERBY(unsigned long* pnPosition, const wchar_t* pszTex
         if (nTo > n)
             nTo = n;
         if (nTo > nPos)
-            (void)bComplete(pszText + nPos, nTo - nPos);
+            (void)bCompleteFromText(pszText, n, nPos, nTo);
     };
     if (m_pclQuery == nullptr) {
         copyTo(n);
@@ -257,7 +267,7 @@ int CNACommand::_bAddItemInORDERBY(IInfoRubrique* piItem, int nIndex, const wcha
     if (nStart < n) {
         const unsigned long nEnd = nStop + 1 > n ? n : nStop + 1;
         if (nEnd > nStart)
-            (void)bComplete(pszText + nStart, nEnd - nStart);
+            (void)bCompleteFromText(pszText, n, nStart, nEnd);
     }
     return 1;
 }
@@ -284,15 +294,16 @@ int CNACommand::bFormatEndOfQuery()
     if (m_bQueryWritten && !(m_nDroppedOrderBy > 0 && e >= m_nDroppedOrderBy))
         e = nLimit;
     int bDone = 1;
+    const unsigned long nText = static_cast<unsigned long>(n);
     if (e >= 1 && e + 1 < nLimit)
-        bDone = bComplete(pszText + e + 1, static_cast<unsigned long>(nLimit - e - 1));
+        bDone = bCompleteFromText(pszText, nText, static_cast<unsigned long>(e + 1), static_cast<unsigned long>(nLimit));
     // The query's own LIMIT applies after whatever ORDER BY stands now.
     if (bDone && nLimit < n) {
         unsigned long nWritten = 0;
         const wchar_t* pszWritten = _pszOriginal(&nWritten);
         if (nWritten > 0 && !s_bEspaceSQL(pszWritten[nWritten - 1]))
             bDone = bComplete(L" ", 1);
-        bDone = bDone && bComplete(pszText + nLimit, static_cast<unsigned long>(n - nLimit));
+        bDone = bDone && bCompleteFromText(pszText, nText, static_cast<unsigned long>(nLimit), nText);
     }
     m_bQueryWritten = 0;
     m_nHeldLimit = -1;

@@ -108,7 +108,7 @@ void CNAQueryWriter::CopyTo(unsigned long nTo)
         nTo = m_n;
     if (nTo <= *m_pnPosition)
         return;
-    (void)m_clCommand.bComplete(m_pszText + *m_pnPosition, nTo - *m_pnPosition);
+    (void)m_clCommand.bCompleteFromText(m_pszText, m_n, *m_pnPosition, nTo);
     *m_pnPosition = nTo;
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cwchar>
 #include <cwctype>
+#include <string_view>
 #include <vector>
 
 #include "common/text/ct_string.h"
@@ -26,6 +27,7 @@
 #include "native/sql/host_info_insertion.h"
 #include "native/sql/host_info_jointure.h"
 #include "native/sql/host_sql_parser_information.h"
+#include "native/sql/sql_lexis.h"
 #include "native/sql/sql_parser_info.h"
 
 namespace {
@@ -73,13 +75,35 @@ bool bWordAt(const wchar_t* psz, unsigned long n, unsigned long nAt, const wchar
     return nAt + nWord == n || NA_nNameLengthAt(psz, n, nAt + nWord) == 0 || bBlank(psz[nAt + nWord]);
 }
 
-// The earliest of "ORDER BY" and "order by" (those spellings only); -1.
-long nFindOrderBy(const wchar_t* psz)
+// The earliest "ORDER BY" or "order by" (those spellings only) that the
+// server reads as code outside parentheses, not inside a string, a quoted
+// name or a comment; -1.
+long nFindOrderBy(const wchar_t* psz, long n)
 {
-    const wchar_t* p1 = std::wcsstr(psz, L"ORDER BY");
-    const wchar_t* p2 = std::wcsstr(psz, L"order by");
-    const wchar_t* p = p1 == nullptr ? p2 : (p2 == nullptr || p1 < p2 ? p1 : p2);
-    return p != nullptr ? static_cast<long>(p - psz) : -1;
+    CNASqlLexis lexis(psz, n, L"`", L"`");
+    // The spelling of the ORDER just read ("ORDER BY" or "order by") and how
+    // far it has matched: 1 behind the word, 2 behind its blank.
+    const wchar_t* pszSpelling = nullptr;
+    int nMatched = 0;
+    long nOrder = -1;
+    while (lexis.bNext()) {
+        const long nAt = lexis.nGetStart();
+        const long nLength = lexis.nGetEnd() - nAt;
+        const std::wstring_view sPiece(psz + nAt, static_cast<size_t>(nLength));
+        if (nMatched == 1 && lexis.eGetKind() == CNASqlLexis::kBlank && sPiece == L" ") {
+            nMatched = 2;
+            continue;
+        }
+        if (nMatched == 2 && lexis.eGetKind() == CNASqlLexis::kWord && sPiece == pszSpelling + 6)
+            return nOrder;
+        nMatched = 0;
+        if (lexis.eGetKind() == CNASqlLexis::kWord && lexis.nGetDepth() == 0 && (sPiece == L"ORDER" || sPiece == L"order")) {
+            pszSpelling = sPiece == L"ORDER" ? L"ORDER BY" : L"order by";
+            nMatched = 1;
+            nOrder = nAt;
+        }
+    }
+    return -1;
 }
 
 // Where an alias's name would start behind a position: blanks and an
@@ -515,7 +539,7 @@ int CNACommand::bFormatCondition(CSQLParserInfo* pclQuery, CNACommand* pclCondit
     if (nPosition < static_cast<unsigned long>(nEnd)) {
         long nCut = nEnd;
         if (!bKeepOrderBy && bAsWritten) {
-            const long nAt = nFindOrderBy(pszText);
+            const long nAt = nFindOrderBy(pszText, n);
             if (nAt >= 0)
                 nCut = nAt;
         }

@@ -16,6 +16,7 @@
 #include "native/model/sql_text_tests.h"
 #include "native/sql/command.h"
 #include "native/sql/command_text.h"
+#include "native/sql/sql_lexis.h"
 
 // --- Getters ---------------------------------------------------------------------
 
@@ -274,6 +275,10 @@ void CNACommand::_RemplaceTopParLimit()
         return;
     if (s_bRequeteTerminePar(m_clFormated.pszGetW(), L"LIMIT 0"))
         return;
+    // Behind a text that ends in a line comment the clause would be part of
+    // it: the comment's line is ended first.
+    if (NA_bEndsInLineComment(m_clFormated.pszGetW(), m_clFormated.nGetLongueurW()))
+        m_clFormated.Add(L"\n", 1);
     m_clFormated.Add(L" LIMIT ", -1);
     if (m_llOffset >= 1) {
         m_clFormated.AddNumber(static_cast<long>(m_llOffset));

@@ -1,6 +1,7 @@
 // The command's static tests on SQL text: separators, leading and trailing
 // words, SET statements, the keyword search that finds where a clause
-// begins, and the row-limit clauses a SELECT already carries.
+// begins (read as the server reads the text, sql_lexis.h), and the
+// row-limit clauses a SELECT already carries.
 //
 // Keywords are ASCII: letters are compared without regard to case by their
 // ASCII forms only, so no other character (a dotless i, a Kelvin sign) can
@@ -12,6 +13,7 @@
 #include "native/model/sql_text_tests.h"
 #include "native/sql/command.h"
 #include "native/sql/command_text.h"
+#include "native/sql/sql_lexis.h"
 
 namespace {
 
@@ -135,7 +137,8 @@ int CNACommand::s_bRequeteTerminePar(const wchar_t* pszText, const wchar_t* pszW
     const long s = n - w - t;
     if (s < 2 || !s_bSeparateur(pszText[s - 1]))
         return 0;
-    return NA_bMatchWord(pszText, n, s, pszWord, w);
+    // The words and what follows them must be code, not a comment's end.
+    return NA_bMatchWord(pszText, n, s, pszWord, w) && NA_bCodeToTheEnd(pszText, n, s);
 }
 
 int CNACommand::s_bIsQuerySet(const wchar_t* pszText)
@@ -160,53 +163,12 @@ int CNACommand::s_bIsQuerySet(const wchar_t* pszText)
 long CNACommand::s_nGetClauseStart(CNAConnectionDescription* pclConnection, const wchar_t* pszText,
                                    const wchar_t* pszKeyword, long nFrom)
 {
-    const long n = nLength(pszText);
-    const long k = nLength(pszKeyword);
-    if (n == 0 || k == 0)
-        return -1;
+    // Read as the server reads it, from the start: a keyword in a string, a
+    // quoted name or a comment is none, and one right behind a quote, or
+    // between any blanks the server takes, is one.
     const wchar_t* pszOpen = pclConnection != nullptr ? pclConnection->csGetOpeningQuote().pszGet() : nullptr;
     const wchar_t* pszClose = pclConnection != nullptr ? pclConnection->csGetClosingQuote().pszGet() : nullptr;
-    const long qo = nLength(pszOpen);
-    const long qc = nLength(pszClose);
-    if (nFrom == -1 || nFrom > n - 1)
-        nFrom = n - 1;
-    if (nFrom <= 0)
-        return -1;
-    enum
-    {
-        OUTSIDE,
-        LITERAL,
-        IDENTIFIER
-    } eState = OUTSIDE;
-    // Whether a separator stands at i; the ends of the text are none.
-    const auto bSeparatorAt = [&](long i) { return i >= 0 && i < n && s_bSeparateur(pszText[i]); };
-    for (long pos = nFrom; pos > 0; --pos) {
-        const wchar_t c = pszText[pos];
-        switch (eState) {
-        case OUTSIDE:
-            if (c == L'\'')
-                eState = LITERAL;
-            else if (qc > 0 && NA_bMatchWord(pszText, n, pos, pszClose, qc) && bSeparatorAt(pos + qc))
-                eState = IDENTIFIER;
-            else if (NA_bMatchWord(pszText, n, pos, pszKeyword, k) && bSeparatorAt(pos - 1) && bSeparatorAt(pos + k))
-                return pos;
-            break;
-        case LITERAL:
-            if (c == L'\'') {
-                const wchar_t cBefore = pszText[pos - 1];
-                if (cBefore == L'\\' || cBefore == L'\'')
-                    --pos;
-                else
-                    eState = OUTSIDE;
-            }
-            break;
-        case IDENTIFIER:
-            if (qo > 0 && NA_bMatchWord(pszText, n, pos, pszOpen, qo) && bSeparatorAt(pos - 1))
-                eState = OUTSIDE;
-            break;
-        }
-    }
-    return -1;
+    return NA_nFindKeyword(pszText, nLength(pszText), pszOpen, pszClose, pszKeyword, nFrom, false);
 }
 
 int CNACommand::s_bQueryResultsetLimited(CNAConnectionDescription* pclConnection, const wchar_t* pszText)

@@ -209,9 +209,16 @@ protected:
                                         int bNullAlternative);
     int _bGetSQLFromValueString(CNACommand* pclCommand, CNAConditionParameters* pclSearch, int bNullAlternative);
     int _bGetSQLFromValueText(CNACommand* pclCommand, CNAConditionParameters* pclSearch, int bNullAlternative);
+    // The column's form where the leaf is an equality of that kind (a flag
+    // of the leaf) with the item's value, no server value kept; null else.
+    const CNAServerForm* _pstWrittenValueForm(unsigned nFlag) const;
     // The form whose exact part an equality with the item's text takes (a
     // row named by every column, after a write); null when none.
     const CNAServerForm* _pstWrittenExactForm() const;
+    // The column's form whose stored-text wrap a value of the record writes
+    // in place of the literal alone: an equality naming the record's row by
+    // the host's value (no server value kept); null for any other.
+    const CNAServerForm* _pstStoredTextForm() const;
     int _bGetSQLFromValueDateTime(CNACommand* pclCommand, CNAConditionParameters* pclSearch,
                                   int bNullAlternative);
     // The value bound as a parameter of the search at the end of the

@@ -1,8 +1,9 @@
 // Writing a comparison: the column's name, the NULL forms and the NULL
 // alternative of a browse, and the value as a parameter of the search, as a
 // LIKE pattern, as an empty text literal or as the two bounds of a partial
-// date; a text the host wrote, where a row is named by every column, also
-// byte for byte.
+// date; a text the host wrote that names a row, as the server stored it
+// (converted to the column's character set, cut to its length), and where
+// a row is named by every column, also byte for byte.
 #include <algorithm>
 #include <cwchar>
 #include <cwctype>
@@ -346,9 +347,14 @@ int CNAExpression::_bGetSQLFromValueUsingParameter(CNACommand* pclCommand, CNACo
         if (!NA_bSetWideText(&clPattern, ZLTYPE_DSTRW, pattern.c_str(), static_cast<long>(pattern.size())) ||
             !_bAddValueParameter(pclCommand, pclSearch, &clPattern, 1))
             return 0;
-    } else if (!pclCommand->bComplete(s_pszDumpOp(m_eOperator), kUpToEnd) ||
-               !_bAddValueParameter(pclCommand, pclSearch, &clValue, 0)) {
-        return 0;
+    } else {
+        // A text the host wrote names its row as the server stored it.
+        const CNAServerForm* pstStored = _pstStoredTextForm();
+        if (!pclCommand->bComplete(s_pszDumpOp(m_eOperator), kUpToEnd) ||
+            (pstStored != nullptr && !pclCommand->bComplete(pstStored->csStoredOpen.pszGet(), kUpToEnd)) ||
+            !_bAddValueParameter(pclCommand, pclSearch, &clValue, 0) ||
+            (pstStored != nullptr && !pclCommand->bComplete(pstStored->csStoredClose.pszGet(), kUpToEnd)))
+            return 0;
     }
     if (bNullAlternative && !_bAddNullAlternative(pclCommand))
         return 0;
@@ -356,13 +362,23 @@ int CNAExpression::_bGetSQLFromValueUsingParameter(CNACommand* pclCommand, CNACo
     return 1;
 }
 
-const CNAServerForm* CNAExpression::_pstWrittenExactForm() const
+const CNAServerForm* CNAExpression::_pstWrittenValueForm(unsigned nFlag) const
 {
-    if ((m_nFlags & FLAG_EXACT) == 0 || m_eOperator != NA_OP_EQ || bIsGenerique() || m_pclServer != nullptr)
+    if ((m_nFlags & nFlag) == 0 || m_eOperator != NA_OP_EQ || bIsGenerique() || m_pclServer != nullptr)
         return nullptr;
     const CNARecord* pclRecord = m_pclColumn->pclGetRecordNoRef();
-    const CNAServerForm* pstForm =
-        pclRecord != nullptr ? pclRecord->pclGetServerForm(m_pclColumn->nGetPhysicalIndice()) : nullptr;
+    return pclRecord != nullptr ? pclRecord->pclGetServerForm(m_pclColumn->nGetPhysicalIndice()) : nullptr;
+}
+
+const CNAServerForm* CNAExpression::_pstStoredTextForm() const
+{
+    const CNAServerForm* pstForm = _pstWrittenValueForm(FLAG_FROM_RECORD);
+    return pstForm != nullptr && pstForm->csStoredOpen.pszGet()[0] != L'\0' ? pstForm : nullptr;
+}
+
+const CNAServerForm* CNAExpression::_pstWrittenExactForm() const
+{
+    const CNAServerForm* pstForm = _pstWrittenValueForm(FLAG_EXACT);
     return pstForm != nullptr && pstForm->csWrittenSide.pszGet()[0] != L'\0' ? pstForm : nullptr;
 }
 

@@ -29,8 +29,44 @@ bool bOnly(const unsigned char* p, uint32_t n, const char* pszAllowed)
     return true;
 }
 
-constexpr const char* kNumberCharacters = "0123456789+-.eE";
 constexpr const char* kDateCharacters = "0123456789-:. ";
+
+bool bDigit(unsigned char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// Whether the text is one number as the server reads it: a sign, digits
+// with a point among or behind them (or a point and digits), then an
+// exponent of digits with a sign of its own. A text of a number's
+// characters in another order ("1-2", "--1", "e", "1e") would be read as an
+// expression, a comment or a name, and name another value.
+bool bNumber(const unsigned char* p, uint32_t n)
+{
+    uint32_t i = 0;
+    if (i < n && (p[i] == '-' || p[i] == '+'))
+        ++i;
+    uint32_t nDigits = 0;
+    for (; i < n && bDigit(p[i]); ++i)
+        ++nDigits;
+    if (i < n && p[i] == '.') {
+        for (++i; i < n && bDigit(p[i]); ++i)
+            ++nDigits;
+    }
+    if (nDigits == 0)
+        return false;
+    if (i < n && (p[i] == 'e' || p[i] == 'E')) {
+        ++i;
+        if (i < n && (p[i] == '-' || p[i] == '+'))
+            ++i;
+        uint32_t nExponent = 0;
+        for (; i < n && bDigit(p[i]); ++i)
+            ++nExponent;
+        if (nExponent == 0)
+            return false;
+    }
+    return i == n;
+}
 
 std::wstring Ascii(const unsigned char* p, uint32_t n)
 {
@@ -135,11 +171,11 @@ CNAServerLiteral* CNAServerLiteral::pclMake(const CNAColumn* pclColumn, const CN
     const uint32_t nCompanion = value.nCompanion;
     switch (pstForm->eForm) {
     case NA_SF_NUMBER:
-        bExact = bOnly(pText, nText, kNumberCharacters);
+        bExact = bNumber(pText, nText);
         pclLiteral->m_sValue = Ascii(pText, nText);
         break;
     case NA_SF_REAL:
-        bExact = bOnly(pText, nText, kNumberCharacters);
+        bExact = bNumber(pText, nText);
         pclLiteral->m_sValue = Real(pText, nText);
         break;
     case NA_SF_QUOTED:
@@ -160,11 +196,11 @@ CNAServerLiteral* CNAServerLiteral::pclMake(const CNAColumn* pclColumn, const CN
         pclLiteral->m_sValue = HexNumber(pText, nText);
         break;
     case NA_SF_COMPANION_REAL:
-        bExact = bOnly(pCompanion, nCompanion, kNumberCharacters);
+        bExact = bNumber(pCompanion, nCompanion);
         pclLiteral->m_sValue = Real(pCompanion, nCompanion);
         break;
     case NA_SF_COMPANION_INSTANT: {
-        bExact = bOnly(pCompanion, nCompanion, kNumberCharacters) && bOnly(pText, nText, kDateCharacters);
+        bExact = bNumber(pCompanion, nCompanion) && bOnly(pText, nText, kDateCharacters);
         pclLiteral->m_sCompared = pstForm->csCompanion.pszGet();
         pclLiteral->m_sValue = Ascii(pCompanion, nCompanion);
         // The zero instant has no neighbours to bound it by: its text minus
@@ -177,7 +213,7 @@ CNAServerLiteral* CNAServerLiteral::pclMake(const CNAColumn* pclColumn, const CN
         break;
     }
     case NA_SF_COMPANION_ORDINAL:
-        bExact = bOnly(pCompanion, nCompanion, kNumberCharacters);
+        bExact = bNumber(pCompanion, nCompanion);
         pclLiteral->m_sCompared = pstForm->csCompanion.pszGet();
         pclLiteral->m_sValue = Ascii(pCompanion, nCompanion);
         break;

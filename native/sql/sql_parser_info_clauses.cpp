@@ -5,13 +5,15 @@
 // block of rows go on after the values of the row read last), and what
 // keeps a row of its result from being one row of its table.
 //
-// The text is read as the server reads it: quoted literals and names, and
-// what lies between parentheses (a sub-query), are passed over.
+// The text is read as the server reads it (sql_lexis.h): strings, quoted
+// names and comments, and what lies between parentheses (a sub-query), are
+// passed over.
 #include <algorithm>
 #include <cwchar>
 
 #include "native/sql/command.h"
 #include "native/sql/command_text.h"
+#include "native/sql/sql_lexis.h"
 #include "native/sql/sql_parser_info.h"
 
 namespace {
@@ -28,34 +30,6 @@ bool bWordAt(const wchar_t* pszText, long n, long nAt, const wchar_t* pszWord)
            bSeparatorAt(pszText, n, nAt + nWord);
 }
 
-// The last LIMIT keyword of the text outside quotes and parentheses; -1
-// when there is none.
-long nLastTopLevelLimit(const wchar_t* pszText, long n)
-{
-    long nFound = -1;
-    long nDepth = 0;
-    wchar_t cQuote = 0;
-    for (long i = 0; i < n; ++i) {
-        const wchar_t c = pszText[i];
-        if (cQuote != 0) {
-            if (c == L'\\' && cQuote != L'`')
-                ++i;
-            else if (c == cQuote)
-                cQuote = i + 1 < n && pszText[i + 1] == cQuote ? (++i, cQuote) : 0;
-            continue;
-        }
-        if (c == L'\'' || c == L'"' || c == L'`')
-            cQuote = c;
-        else if (c == L'(')
-            ++nDepth;
-        else if (c == L')' && nDepth > 0)
-            --nDepth;
-        else if (nDepth == 0 && (c == L'L' || c == L'l') && bWordAt(pszText, n, i, L"LIMIT"))
-            nFound = i;
-    }
-    return nFound;
-}
-
 }  // namespace
 
 long CSQLParserInfo::nGetOwnLimitStart()
@@ -68,7 +42,7 @@ long CSQLParserInfo::nGetOwnLimitStart()
         return m_nLimitStart;
     const wchar_t* pszText = pszGetRequete();
     const long n = pszText != nullptr ? static_cast<long>(std::wcslen(pszText)) : 0;
-    const long nLimit = nLastTopLevelLimit(pszText, n);
+    const long nLimit = NA_nFindKeyword(pszText, n, L"LIMIT", -1, true);
     if (nLimit <= 0)
         return m_nLimitStart;
     // Behind every clause the parse places: a LIMIT before one of them is

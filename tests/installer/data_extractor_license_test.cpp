@@ -196,7 +196,7 @@ TEST_F(LicenseText, SizesAreCheckedBeforeAnythingIsWritten)
         {"one byte over", over, "1 Mio"},
         {"declared", declared, "1 Mio"},
         {"declared, ZIP64", declared64, "1 Mio"},
-        {"implausible", implausible, "pas une archive ZIP valide"},
+        {"implausible", implausible, "moins que les 500000 octets"},
     };
     for (const auto& c : cases) {
         CXYString<wchar_t> text(L"before");

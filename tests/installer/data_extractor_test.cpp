@@ -69,6 +69,18 @@ protected:
         return x.bInstall(Wide(target).c_str(), 0755, geteuid(), getegid(), mode, uid, gid);
     }
 
+    // Installs an archive that must be refused: nothing below where
+    // changes. What the installer said.
+    std::string Refused(const Archive& a, const std::string& where)
+    {
+        const std::string before = Listing(where);
+        testing::internal::CaptureStderr();
+        EXPECT_NE(1, Install(a));
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(before, Listing(where));
+        return err;
+    }
+
     ziptest::ScratchDir dir;
     std::string target, outside;
     unsigned uid = 0, gid = 0;
@@ -249,7 +261,7 @@ TEST_F(DataExtractor, AStopSignalLeavesTheOldFileAndNoTemporaryFile)
         CDataExtractor x(0);
         ASSERT_EQ(1, x.bOuvre(Wide(dir / "a.zip").c_str()));
         // The signal comes while b.so is written: held until it is whole,
-        // then the work stops before the rename.
+        // then the work stops before anything is renamed.
         struct Seam
         {
             int signal;
@@ -270,7 +282,8 @@ TEST_F(DataExtractor, AStopSignalLeavesTheOldFileAndNoTemporaryFile)
         EXPECT_EQ("b.so", seam.seen);
         EXPECT_NE(std::string::npos, err.find(signal == SIGTERM ? "SIGTERM" : "SIGINT")) << err;
         EXPECT_NE(std::string::npos, err.find(target + "/b.so")) << err;
-        EXPECT_EQ("a", ziptest::ReadFile(target + "/a.so"));
+        // Nothing is put in place: a.so, written before, is gone too.
+        EXPECT_NE(0, access((target + "/a.so").c_str(), F_OK));
         EXPECT_EQ("old b", ziptest::ReadFile(target + "/b.so"));
         EXPECT_NE(0, access((target + "/c.so").c_str(), F_OK));
         EXPECT_EQ(std::string::npos, Listing(target).find(".vxsetup-"));
@@ -281,23 +294,160 @@ TEST_F(DataExtractor, AStopSignalLeavesTheOldFileAndNoTemporaryFile)
     }
 }
 
-TEST_F(DataExtractor, BadDataLeavesTheOldFileAndStopsAtTheFailingEntry)
+// The records of an archive's entries: its bytes before the central
+// directory, whose offset the end record gives.
+std::string Body(const Archive& a)
 {
-    ziptest::WriteFile(target + "/b.so", "old b");
-    Entry bad = Make("b.so", "new b data");
-    bad.centralCrc = 0x12345678;
-    bad.localCrc = 0x12345678;
-    Entry unsupported = Make("c.so", "c", 99);
-    unsupported.payload = "c";
-    for (const Entry& failing : {bad, unsupported}) {
-        Archive a;
-        a.entries = {Make("a.so", "a"), failing, Make("d.so", "d")};
-        EXPECT_EQ(0, Install(a));
-        EXPECT_EQ("a", ziptest::ReadFile(target + "/a.so"));
-        EXPECT_EQ("old b", ziptest::ReadFile(target + "/b.so"));
-        EXPECT_NE(0, access((target + "/d.so").c_str(), F_OK));
-        EXPECT_EQ(std::string::npos, Listing(target).find(".vxsetup-"));
+    const std::string zip = ziptest::Build(a);
+    const unsigned char* end = reinterpret_cast<const unsigned char*>(zip.data()) + zip.size() - 22;
+    const uint32_t cd = end[16] | end[17] << 8 | end[18] << 16 | static_cast<uint32_t>(end[19]) << 24;
+    return zip.substr(0, cd);
+}
+
+// One row of the damaged archives: the entries that follow the good ones,
+// the entry the message names and what it says.
+struct DamagedCase
+{
+    const char* what;
+    std::vector<Entry> tail;
+    const char* named;
+    const char* reason;
+};
+
+std::vector<DamagedCase> DamagedCases(const std::vector<Entry>& good)
+{
+    std::vector<DamagedCase> cases;
+    Entry e = Make("z.so", "z data z data z data");
+    {
+        Entry x = e;
+        x.localName = "y.so";
+        cases.push_back({"local name differs", {x}, "z.so", "contredit le r\xC3\xA9pertoire"});
+        x = e;
+        x.localMethod = 0;
+        cases.push_back({"local method differs", {x}, "z.so", "contredit le r\xC3\xA9pertoire"});
+        x = e;
+        x.localCrc = 0x12345678;
+        cases.push_back({"local CRC differs", {x}, "z.so", "contredit le r\xC3\xA9pertoire"});
+        x = e;
+        x.localCompressed = x.centralCompressed = 0x7FFFFFF0;
+        cases.push_back({"sizes past the data", {x}, "z.so", "contredit le r\xC3\xA9pertoire"});
+        x = Make("z.so", "c", 99);
+        x.payload = "c";
+        cases.push_back({"unknown method", {x}, "z.so", "contredit le r\xC3\xA9pertoire"});
     }
+    {
+        // The ZIP64 block says more than the data gives, or sends the entry
+        // to another's header.
+        Entry x = e;
+        x.zip64 = true;
+        x.zip64Uncompressed = e.data.size() + 5000;
+        cases.push_back({"ZIP64 size lies", {x}, "z.so", "moins que les 5020 octets"});
+        x = e;
+        x.zip64 = true;
+        x.zip64Offset = 0;
+        cases.push_back({"ZIP64 offset lies", {x}, "z.so", "contredit le r\xC3\xA9pertoire"});
+    }
+    {
+        // The second entry's whole record lies inside the first one's data:
+        // each extracts whole on its own.
+        Archive inner;
+        inner.entries = {Make("inner.so", "inner data")};
+        Entry outer = Make("outer.bin", "head" + Body(inner), 0);
+        Archive before;
+        before.entries = good;
+        Entry nested = inner.entries[0];
+        nested.centralOffset =
+            static_cast<uint32_t>(Body(before).size() + 30 + outer.name.size() + 4);
+        cases.push_back({"overlapping entries", {outer, nested}, "inner.so", "occupent les m\xC3\xAAmes octets"});
+    }
+    {
+        Entry x = e;
+        x.centralCrc = x.localCrc = 0x12345678;
+        cases.push_back({"bad CRC in the last entry", {x}, "z.so", "ne correspond pas \xC3\xA0 son CRC"});
+        x = e;
+        x.payload = ziptest::RawDeflate(e.data).substr(0, 5);
+        cases.push_back({"cut deflate data", {x}, "z.so", "invalides ou tronqu\xC3\xA9"});
+    }
+    return cases;
+}
+
+TEST_F(DataExtractor, ADamagedArchiveLeavesTheDirectoryAsItWas)
+{
+    // Each case starts from the directory holding only old.so.
+    const auto Fresh = [&] {
+        ASSERT_TRUE(ziptest::Run(target, "rm -rf ./* ./.[!.]*"));
+        ziptest::WriteFile(target + "/old.so", "old");
+    };
+    const std::vector<Entry> good = {Make("new.so", "new"), Make("old.so", "replaced"),
+                                     Make("lib/sub/n.so", ziptest::Text(100000))};
+    for (const DamagedCase& c : DamagedCases(good)) {
+        SCOPED_TRACE(c.what);
+        Fresh();
+        Archive a;
+        a.entries = good;
+        a.entries.insert(a.entries.end(), c.tail.begin(), c.tail.end());
+        const std::string err = Refused(a, dir.Path());
+        EXPECT_EQ("old", ziptest::ReadFile(target + "/old.so"));
+        EXPECT_NE(std::string::npos, err.find(c.named)) << err;
+        EXPECT_NE(std::string::npos, err.find(c.reason)) << err;
+    }
+    // A directory where the last file goes would refuse its rename once
+    // the others are in place: refused before.
+    Fresh();
+    ASSERT_EQ(0, mkdir((target + "/z.so").c_str(), 0755));
+    Archive a;
+    a.entries = good;
+    a.entries.push_back(Make("z.so", "z"));
+    const std::string err = Refused(a, dir.Path());
+    EXPECT_NE(std::string::npos, err.find(target + "/z.so")) << err;
+    // The same entries whole install.
+    a.entries = good;
+    EXPECT_EQ(1, Install(a));
+    EXPECT_EQ("replaced", ziptest::ReadFile(target + "/old.so"));
+}
+
+TEST_F(DataExtractor, ADeflateBombIsRefusedNamingTheEntryAndTheReason)
+{
+    // A gigabyte of zeros declared as 1,000 bytes, with the CRC of those
+    // bytes or of the whole; 5,000 stored bytes declared as 1,000.
+    uint32_t crcWhole = 0, crcFirst = 0;
+    const std::string bomb = ziptest::DeflatedZeros(1u << 30, &crcWhole);
+    ziptest::DeflatedZeros(1000, &crcFirst);
+    Entry zeros = Make("bomb.so", std::string(1000, '\0'));
+    zeros.payload = bomb;
+    Entry whole = zeros;
+    whole.centralCrc = whole.localCrc = crcWhole;
+    Entry stored = Make("bomb.so", std::string(1000, 'x'), 0);
+    stored.payload = std::string(5000, 'x');
+    for (const Entry& e : {zeros, whole, stored}) {
+        Archive a;
+        a.entries = {Make("a.so", "a"), e};
+        const std::string err = Refused(a, dir.Path());
+        EXPECT_NE(std::string::npos, err.find("<bomb.so>")) << err;
+        EXPECT_NE(std::string::npos, err.find("plus que les 1000 octets")) << err;
+    }
+}
+
+TEST_F(DataExtractor, EntriesLargerThanTheFreeSpaceAreRefusedBeforeAnythingIsWritten)
+{
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount("tmpfs", target.c_str(), "tmpfs", 0, "size=1m") != 0)
+        GTEST_SKIP() << "no mount namespace here";
+    ziptest::WriteFile(target + "/old.so", "old");
+    // Two gigabytes of zeros, declared as they are.
+    uint32_t crc = 0;
+    Entry big = Make("big.so", "");
+    big.payload = ziptest::DeflatedZeros(2ull << 30, &crc);
+    big.centralCrc = big.localCrc = crc;
+    big.centralUncompressed = big.localUncompressed = 2u << 30;
+    Archive a;
+    a.entries = {Make("a.so", "a"), Make("old.so", "new"), big};
+    const std::string err = Refused(a, target);
+    EXPECT_EQ("old", ziptest::ReadFile(target + "/old.so"));
+    EXPECT_NE(std::string::npos, err.find("<big.so>")) << err;
+    EXPECT_NE(std::string::npos, err.find("2147483648 octets")) << err;
+    EXPECT_NE(std::string::npos, err.find("libres")) << err;
+    umount(target.c_str());
 }
 
 TEST_F(DataExtractor, FullDiskLeavesNoPartialFile)

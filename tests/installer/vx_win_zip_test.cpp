@@ -187,16 +187,21 @@ TEST_F(VXWinZip, FirstFailureWins)
     EXPECT_EQ(Extract(L"good", "good"), 0);
     EXPECT_EQ(Contents("good"), text);
     EXPECT_EQ(Extract(L"badcrc", "badcrc"), 30);
+    EXPECT_EQ(zip.eGetFaute(), VXZIP_FAUTE_CRC);
     EXPECT_EQ(Extract(L"longer", "longer"), 30);
-    EXPECT_EQ(Contents("longer").size(), 1000u);
+    EXPECT_EQ(zip.eGetFaute(), VXZIP_FAUTE_EXCES);
+    EXPECT_LE(Contents("longer").size(), 1000u);
     EXPECT_EQ(Extract(L"shorter", "shorter"), 3);  // the size comparison comes last
+    EXPECT_EQ(zip.eGetFaute(), VXZIP_FAUTE_COURT);
     EXPECT_EQ(Extract(L"cut", "cut"), 30);
+    EXPECT_EQ(zip.eGetFaute(), VXZIP_FAUTE_INVALIDE);
     EXPECT_EQ(Extract(L"method", "method"), 3);
 
     // A failed write: the device is full.
     const int full = open("/dev/full", O_WRONLY);
     if (full >= 0) {
         EXPECT_EQ(zip.eExtraitEntreeFd(0, full), 30);
+        EXPECT_EQ(zip.eGetFaute(), VXZIP_FAUTE_ECRITURE);
         close(full);
     }
     // A short write: a lent memory block too small for the entry.

@@ -233,6 +233,9 @@ TEST_F(SetupProgram, DataThatFailsItsCrcLeavesTheOldFile)
     const Outcome r = Start();
     EXPECT_EQ(255, r.status);
     EXPECT_EQ("old driver", ziptest::ReadFile(bin + "/drv/vxmysql.so"));
+    EXPECT_NE(0, access((bin + "/readme.txt").c_str(), F_OK));
+    // The entry and the reason are named.
+    EXPECT_TRUE(Has(r.err, "vxmysql.so> de l'archive ne correspond pas \xC3\xA0 son CRC")) << r.err;
 }
 
 TEST_F(SetupProgram, NonRootIsRefusedWithOneMessage)

@@ -439,20 +439,42 @@ TEST_F(WinZipReader, DataFaults)
     rc.ReadCurrent(&open, &close, &ok);
     EXPECT_EQ(open, 0);
     EXPECT_FALSE(ok);
+    EXPECT_EQ(rc.zip.eGetFaute(), VXZIP_FAUTE_INVALIDE);
     EXPECT_EQ(close, 0);  // closed early: not checked
 
-    // Data that inflates to more than the entry says: cut at its size, and
-    // the CRC of the whole data then fails the close.
-    Archive m;
-    Entry more = Make("m", ziptest::Text(10000));
+    // Data that goes on past the size the entry declares: never more than
+    // that size given, and the read that reaches it fails, whether the CRC
+    // is the whole data's or that of the bytes given (a bomb declared
+    // small); stored bytes left over the same.
+    const std::string text = ziptest::Text(10000);
+    Entry more = Make("m", text);
     more.centralUncompressed = more.localUncompressed = 4000;
-    m.entries = {more};
-    Reader rm(ziptest::Build(m));
-    ASSERT_EQ(rm.Open(), 0);
-    ASSERT_EQ(rm.zip.FirstFile(), 0);
-    EXPECT_EQ(rm.ReadCurrent(&open, &close, &ok).size(), 4000u);
-    EXPECT_TRUE(ok);
-    EXPECT_EQ(close, 13);
+    Entry moreCrc = more;
+    moreCrc.centralCrc = moreCrc.localCrc = ziptest::Crc(text.substr(0, 4000));
+    Entry storedMore = Make("m", text.substr(0, 4000), 0);
+    storedMore.payload = text;
+    for (const Entry& e : {more, moreCrc, storedMore}) {
+        Archive m;
+        m.entries = {e};
+        Reader rm(ziptest::Build(m));
+        ASSERT_EQ(rm.Open(), 0);
+        ASSERT_EQ(rm.zip.FirstFile(), 0);
+        EXPECT_LE(rm.ReadCurrent(&open, &close, &ok).size(), 4000u);
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(rm.zip.eGetFaute(), VXZIP_FAUTE_EXCES);
+    }
+    // Exactly the bytes declared, then the stream's end: read whole, in
+    // pieces that end right at the size or past it.
+    for (unsigned piece : {1000u, 4000u, 4096u}) {
+        Archive m;
+        m.entries = {Make("m", text.substr(0, 4000))};
+        Reader rm(ziptest::Build(m));
+        ASSERT_EQ(rm.Open(), 0);
+        ASSERT_EQ(rm.zip.FirstFile(), 0);
+        EXPECT_EQ(rm.ReadCurrent(&open, &close, &ok, piece), text.substr(0, 4000)) << piece;
+        EXPECT_TRUE(ok) << piece;
+        EXPECT_EQ(close, 0) << piece;
+    }
 
     // Invalid deflate data.
     Archive g;
@@ -464,6 +486,64 @@ TEST_F(WinZipReader, DataFaults)
     ASSERT_EQ(rg.zip.FirstFile(), 0);
     rg.ReadCurrent(&open, &close, &ok);
     EXPECT_FALSE(ok);
+    EXPECT_EQ(rg.zip.eGetFaute(), VXZIP_FAUTE_INVALIDE);
+}
+
+// The records of an archive's entries: its bytes before the central
+// directory, whose offset the end record gives.
+std::string Body(const Archive& a)
+{
+    const std::string zip = ziptest::Build(a);
+    const unsigned char* end = reinterpret_cast<const unsigned char*>(zip.data()) + zip.size() - 22;
+    return zip.substr(0, ZipLE32(end + 16));
+}
+
+TEST_F(WinZipReader, EveryEntrysPlaceCheckedTogether)
+{
+    // The second entry's record inside the first one's data, or at the
+    // first one's own header; an entry whose data runs into the central
+    // directory; a local header that differs; entries side by side.
+    Archive inner;
+    inner.entries = {Make("b", "inner data")};
+    const Entry outer = Make("a", "head" + Body(inner), 0);
+    Entry nested = inner.entries[0];
+    nested.centralOffset = 30 + 1 + 4;
+    Entry sameHeader = Make("A", "x", 0);
+    sameHeader.centralOffset = 0;
+    sameHeader.localName = "a";
+    Entry intoDirectory = Make("c", "cc", 0);
+    intoDirectory.localCompressed = intoDirectory.centralCompressed = 10;
+    Entry otherName = Make("c", "cc");
+    otherName.localName = "d";
+    Entry descriptor = Make("c", ziptest::Text(3000));
+    descriptor.descriptor = true;
+    const struct
+    {
+        const char* what;
+        std::vector<Entry> entries;
+        int result;
+        uint64_t entry, other;
+    } cases[] = {
+        {"nested", {outer, nested}, 3, 2, 1},
+        {"same header", {Make("a", "x", 0), sameHeader}, 3, 2, 1},
+        {"into the directory", {outer, intoDirectory}, 3, 2, 0},
+        {"local name", {outer, otherName}, 3, 2, 0},
+        {"side by side", {outer, descriptor, Make("d", "")}, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        Archive a;
+        a.entries = c.entries;
+        Reader r(ziptest::Build(a));
+        ASSERT_EQ(r.Open(), 0) << c.what;
+        ASSERT_EQ(r.zip.GoToFile(1), 0);
+        uint64_t entry = 99, other = 99;
+        EXPECT_EQ(r.zip.eVerifieEntrees(&entry, &other), c.result) << c.what;
+        EXPECT_EQ(entry, c.entry) << c.what;
+        EXPECT_EQ(other, c.other) << c.what;
+        // The current entry stays, and reads as before.
+        EXPECT_EQ(r.zip.nGetCurrentFile(), 1u) << c.what;
+        EXPECT_EQ(r.Read(L"a"), c.entries[0].data) << c.what;
+    }
 }
 
 TEST_F(WinZipReader, TraditionalEncryption)

@@ -76,9 +76,10 @@ TEST(MySQLConnectionAnswers, ItemTypeOfEachFieldType)
         {"TIMESTAMP", 7, 19, 63, NA_IT_DATETIME, 8},
         {"LONGLONG", 8, 20, 63, NA_IT_I8, 8},
         {"DATE", 10, 10, 63, NA_IT_DATE8, 9},
-        {"TIME", 11, 10, 63, NA_IT_DATETIME, 8},
+        // A TIME and a YEAR take their table columns' items.
+        {"TIME", 11, 10, 63, NA_IT_HEURE, 10},
         {"DATETIME", 12, 19, 63, NA_IT_DATETIME, 8},
-        {"YEAR", 13, 4, 63, NA_IT_DATETIME, 8},
+        {"YEAR", 13, 4, 63, NA_IT_DATE8, 9},
         {"NEWDATE", 14, 10, 63, NA_IT_DATETIME, 8},
         {"BIT(1)", 16, 1, 63, NA_IT_BINAIRE, 3},
         {"BIT(64)", 16, 64, 63, NA_IT_BINAIRE, 66},

@@ -59,10 +59,18 @@ protected:
             fields.push_back(FakeColumn(pszName, 253, 64));
         return FakeResultSet(fields, std::move(rows));
     }
-    static FakeRow Column(const char* pszName, const char* pszType, const char* pszKey = "")
+    static FakeRow Column(const char* pszName, const char* pszType, const char* pszKey = "",
+                          const char* pszCollation = nullptr)
     {
-        return {std::string(pszName), std::string(pszType), std::nullopt, std::string("YES"), std::string(pszKey),
-                std::nullopt, std::string(""), std::string("select"), std::string("")};
+        return {std::string(pszName),
+                std::string(pszType),
+                pszCollation != nullptr ? FakeText(pszCollation) : std::nullopt,
+                std::string("YES"),
+                std::string(pszKey),
+                std::nullopt,
+                std::string(""),
+                std::string("select"),
+                std::string("")};
     }
     static FakeRow Key(const char* pszNonUnique, const char* pszKey, const char* pszSequence, const char* pszColumn)
     {
@@ -185,7 +193,9 @@ TEST_F(MySQLDescriptionOverFake, AColumnListOfFewerColumnsFailsWithItsReason)
 
 // MySQL 8 marks an expression default DEFAULT_GENERATED and a generated
 // column VIRTUAL or STORED GENERATED; without the mark a text default is a
-// literal there, and MariaDB's catalog is not asked of another server.
+// literal there, and MariaDB's catalog of columns is not asked of another
+// server (its triggers are, and a catalog that gives no answer fails
+// nothing).
 TEST_F(MySQLDescriptionOverFake, MySQL8MarksItsExpressionDefaultsAndGeneratedColumns)
 {
     Fake().serverInfo = "8.0.36";
@@ -214,8 +224,69 @@ TEST_F(MySQLDescriptionOverFake, MySQL8MarksItsExpressionDefaultsAndGeneratedCol
     EXPECT_EQ(0, ItemOf(L"g")->bUpdatable());
     EXPECT_EQ(0, ItemOf(L"s")->bUpdatable());
     EXPECT_EQ(1, ItemOf(L"text")->bUpdatable());
-    for (const std::string& sQuery : State().queries)
-        EXPECT_EQ(std::string::npos, sQuery.find("information_schema")) << sQuery;
+    // The catalog is asked of its triggers only, once.
+    int nTriggers = 0;
+    for (const std::string& sQuery : State().queries) {
+        EXPECT_EQ(std::string::npos, sQuery.find("information_schema.COLUMNS")) << sQuery;
+        nTriggers += sQuery.find("information_schema.TRIGGERS") != std::string::npos ? 1 : 0;
+    }
+    EXPECT_EQ(1, nTriggers);
+}
+
+// What the server may store at an add whatever it writes: an AUTO_INCREMENT
+// column that is no primary key, and every column where the catalog names a
+// trigger before the table's inserts (a row of the table's own name only);
+// a text column keeps its collation.
+TEST_F(MySQLDescriptionOverFake, ColumnsTheServerFillsAtAnAddAndTextCharacterSets)
+{
+    Fake().serverInfo = "10.11.19-MariaDB";
+    const auto column = [](const char* pszName, const char* pszType, const char* pszCollation, const char* pszKey,
+                           const char* pszExtra) {
+        return FakeRow{std::string(pszName),
+                       std::string(pszType),
+                       pszCollation != nullptr ? std::optional<std::string>(pszCollation) : std::nullopt,
+                       std::string("NO"),
+                       std::string(pszKey),
+                       std::nullopt,
+                       std::string(pszExtra),
+                       std::string("select"),
+                       std::string("")};
+    };
+    const std::string sTriggers =
+        "SELECT EVENT_OBJECT_SCHEMA, EVENT_OBJECT_TABLE FROM information_schema.TRIGGERS WHERE EVENT_OBJECT_SCHEMA "
+        "= DATABASE() AND EVENT_OBJECT_TABLE = CONVERT(X'74' USING utf8mb4) AND EVENT_MANIPULATION = 'INSERT' AND "
+        "ACTION_TIMING = 'BEFORE'";
+    std::vector<stFakeField> fields = {FakeColumn("EVENT_OBJECT_SCHEMA", 253, 64),
+                                       FakeColumn("EVENT_OBJECT_TABLE", 253, 64)};
+    for (const bool bTrigger : {false, true}) {
+        SCOPED_TRACE(bTrigger ? "a trigger" : "no trigger");
+        Fake().scripts = {
+            {"SHOW FULL COLUMNS FROM `t`",
+             {FullColumns({column("id", "int(11)", nullptr, "PRI", "auto_increment"),
+                           column("n", "int(11)", nullptr, "MUL", "auto_increment"),
+                           column("a", "varchar(3)", "ascii_general_ci", "", ""),
+                           column("u", "text", "utf8mb4_uca1400_ai_ci", "", ""),
+                           column("b", "varbinary(3)", nullptr, "", "")})}},
+            {"SHOW INDEX FROM `t`", {Index({})}},
+            // Another table's trigger, whose name the catalog's collation
+            // took for this one's, counts for nothing.
+            {sTriggers, {FakeResultSet(fields, {{std::string("db"), std::string("T")}})}}};
+        if (bTrigger)
+            Fake().scripts[sTriggers] = {
+                FakeResultSet(fields, {{std::string("db"), std::string("T")}, {std::string("db"), std::string("t")}})};
+        Describe(OpenConnection(), L"t");
+        ASSERT_EQ(1, m_bDescribed) << m_pclError->pszGetError();
+        EXPECT_EQ(NA_IT_IDAUTO4, ItemOf(L"id")->eNAGetItemType());
+        EXPECT_EQ(bTrigger ? 1 : 0, ItemOf(L"id")->bFilledAtAdd());
+        EXPECT_EQ(1, ItemOf(L"n")->bFilledAtAdd());
+        for (const wchar_t* pszItem : {L"a", L"u", L"b"})
+            EXPECT_EQ(bTrigger ? 1 : 0, ItemOf(pszItem)->bFilledAtAdd()) << pszItem;
+        EXPECT_STREQ(L"ascii_general_ci", ItemOf(L"a")->pszGetCollation());
+        EXPECT_STREQ(L"utf8mb4_uca1400_ai_ci", ItemOf(L"u")->pszGetCollation());
+        EXPECT_STREQ(L"", ItemOf(L"b")->pszGetCollation());
+        m_pclDescription->nRelease();
+        m_pclDescription = nullptr;
+    }
 }
 
 // How the server compares table names is asked once per connection, at its
@@ -251,6 +322,66 @@ TEST_F(MySQLDescriptionOverFake, TheServersRuleForTableNamesIsAskedOnce)
         }
         EXPECT_EQ(c.bIgnoreCase, pclConnection->bTableNamesIgnoreCase());
         EXPECT_EQ(c.nAsked, static_cast<size_t>(std::count(State().queries.begin(), State().queries.end(), kQuestion)));
+    }
+}
+
+// Sizes a server (or a proxy) describes past what a record holds: a type
+// past 32 bits, or columns each of which fits but whose record passes 31
+// bits, or a key over them. The description is refused, with the name of
+// the column (or key) that does not fit; what fits is read as before.
+TEST_F(MySQLDescriptionOverFake, AColumnTheRecordCannotHoldIsRefusedByItsName)
+{
+    constexpr unsigned kItemBeyondRecord = 102;
+    const char* const kLatin1 = "latin1_swedish_ci";
+    const char* const kUtf8 = "utf8mb4_general_ci";
+    const struct
+    {
+        const char* pszCase;
+        std::vector<FakeRow> columns;
+        std::vector<FakeRow> keys;
+        const wchar_t* pszRefused;  // null: described
+    } aCases[] = {
+        {"a utf8mb4 type past 32 bits",
+         {Column("c", "char(255)", "", kUtf8), Column("big", "varchar(99999999999)", "", kUtf8),
+          Column("d", "char(255)", "", kUtf8)},
+         {},
+         L"big"},
+        {"a latin1 type past 31 bits", {Column("big", "varchar(99999999999)", "", kLatin1)}, {}, L"big"},
+        {"a record past 31 bits",
+         {Column("a", "varchar(700000000)", "", kLatin1), Column("b", "varchar(700000000)", "", kLatin1),
+          Column("c", "varchar(700000000)", "", kLatin1), Column("d", "varchar(700000000)", "", kLatin1)},
+         {},
+         L"d"},
+        {"a composite key past 31 bits",
+         {Column("a", "varchar(700000000)", "", kLatin1), Column("b", "varchar(700000000)", "", kLatin1),
+          Column("c", "varchar(700000000)", "", kLatin1)},
+         {Key("1", "k", "1", "a"), Key("1", "k", "2", "b")},
+         L"k"},
+        {"the largest record that fits",
+         {Column("a", "varchar(700000000)", "", kLatin1), Column("b", "varchar(700000000)", "", kLatin1),
+          Column("c", "varchar(700000000)", "", kLatin1), Column("d", "varchar(47483643)", "", kLatin1)},
+         {},
+         nullptr},
+    };
+    for (const auto& c : aCases) {
+        SCOPED_TRACE(c.pszCase);
+        Fake().scripts = {
+            {"SHOW FULL COLUMNS FROM `t`", {FullColumns(c.columns)}},
+            {"SHOW INDEX FROM `t`", {Index(c.keys)}},
+        };
+        m_pclError->Reset();
+        if (m_pclDescription != nullptr)
+            m_pclDescription->nRelease();
+        Describe(OpenConnection(), L"t");
+        if (c.pszRefused == nullptr) {
+            ASSERT_EQ(1, m_bDescribed) << m_pclError->pszGetError();
+            EXPECT_EQ(2147483647u, m_pclDescription->nGetMemoryRecordSize());
+            continue;
+        }
+        EXPECT_EQ(0, m_bDescribed);
+        EXPECT_EQ(kItemBeyondRecord, m_pclError->dwGetErrorId()) << m_pclError->pszGetError();
+        EXPECT_TRUE(vxtest::bDumpHas(*m_pclError, std::wstring(L"La rubrique <") + c.pszRefused + L"> de <t>"))
+            << m_pclError->pszGetError();
     }
 }
 

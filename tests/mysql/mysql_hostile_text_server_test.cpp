@@ -229,11 +229,12 @@ TEST_P(HostileText, TableItemAndIndexNames)
         EXPECT_EQ("COM_SHOW_CREATE_TABLE=+1 COM_SHOW_FIELDS=+1 QUESTIONS=+2", Moved(before));
 
         // The connection's first description asks how the server compares
-        // table names, once.
+        // table names, once; each asks the catalog whether a trigger runs
+        // before the table's inserts.
         before = Snapshot();
         CNADataSourceDescription* pclDescription = Described(sName);
-        EXPECT_EQ(bNamesAsked ? "COM_SHOW_FIELDS=+1 COM_SHOW_KEYS=+1 QUESTIONS=+2"
-                              : "COM_SELECT=+1 COM_SHOW_FIELDS=+1 COM_SHOW_KEYS=+1 QUESTIONS=+3",
+        EXPECT_EQ(bNamesAsked ? "COM_SELECT=+1 COM_SHOW_FIELDS=+1 COM_SHOW_KEYS=+1 QUESTIONS=+3"
+                              : "COM_SELECT=+2 COM_SHOW_FIELDS=+1 COM_SHOW_KEYS=+1 QUESTIONS=+4",
                   Moved(before));
         bNamesAsked = true;
         INAItemDescription* piItem = pclDescription->piNAGetItem(wName.c_str());
@@ -251,8 +252,8 @@ TEST_P(HostileText, TableItemAndIndexNames)
         ASSERT_EQ(1, Column(pclAccess, wName.c_str())->bSetValue(&value, 0));
         ASSERT_EQ(1, pclAccess->bHAjoute(0, kLock)) << m_pclError->pszGetError();
         EXPECT_EQ(Cell(Hex(sName)), m_client.Value("SELECT HEX(" + sTable + ") FROM " + sTable));
-        EXPECT_EQ("COM_INSERT=+1 COM_SELECT=+1 COM_SHOW_FIELDS=+1 COM_SHOW_KEYS=+1 QUESTIONS=+4", Moved(before))
-            << "open (its description), lock, add";
+        EXPECT_EQ("COM_INSERT=+1 COM_SELECT=+2 COM_SHOW_FIELDS=+1 COM_SHOW_KEYS=+1 QUESTIONS=+5", Moved(before))
+            << "open (its description, its triggers), lock, add";
 
         before = Snapshot();
         ASSERT_EQ(1, pclAccess->bSupprimeFichier()) << m_pclError->pszGetError();

@@ -133,12 +133,18 @@ TEST_F(MySQLStatementValues, TheTextsTheDateConverterIsGiven)
         {kTime, "10:20:30.12", "10:20:30.120"},
         {kTime, "-838:59:59.000000", "-838:59:59.000"},
         {kTimestamp, "", nullptr},
+        // Texts no server sends, whose point lies too far for three digits
+        // behind it to fit the room: as they came, nothing written past it.
+        {kDateTime, "2009-03-14 10:20:301234567890.12", nullptr},
+        {kTime, "1111111111111111111111111111111.", nullptr},
+        {kDateTime, "2009-03-14 10:20:30123456789.12", "2009-03-14 10:20:30123456789.120"},
     };
     for (const auto& c : aCases) {
         SCOPED_TRACE(c.pszText);
         char acOut[32];
         const long n = CMySQLStatementSQL::s_nPrepareTemporalText(static_cast<uint32_t>(c.nType), c.pszText,
-                                                                   static_cast<long>(std::strlen(c.pszText)), acOut);
+                                                                   static_cast<long>(std::strlen(c.pszText)), acOut,
+                                                                   static_cast<long>(sizeof acOut));
         if (c.pszGiven == nullptr)
             EXPECT_EQ(-1, n);
         else

@@ -68,9 +68,10 @@ TEST_F(MySQLValuesServer, ValuesFitTheItemsTheirColumnsDescribe)
         {"du", NA_IT_EMPTY, "12345678.91"},
         {"dt", NA_IT_DATETIME, "20090314102030123"},
         {"ts", NA_IT_DATETIME, "20090314102030123"},
-        {"tm", NA_IT_DATETIME, "00000000102030123"},
-        {"y", NA_IT_DATETIME, "20090101000000000"},
-        {"y0", NA_IT_DATETIME, "00000000000000000"},
+        // A TIME a time of day and a YEAR a date, as their tables' items.
+        {"tm", NA_IT_HEURE, "102030123"},
+        {"y", NA_IT_DATE8, "20090101"},
+        {"y0", NA_IT_DATE8, "00000000"},
         {"d", NA_IT_DATE8, "20090314"},
     };
     for (int i = 0; i < static_cast<int>(std::size(aExpected)); ++i) {

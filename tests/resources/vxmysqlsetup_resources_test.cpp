@@ -21,9 +21,9 @@ TEST(VxmysqlsetupResources, MarkersAndMissingIds)
 
 TEST(VxmysqlsetupResources, ErrorTableAndMessages)
 {
-    vxtest::ExpectTableMessagesPresent(8, 32, L"mysql_install", L"20.0.1.0");
-    const uint32_t codes[] = {1, 2, 3, 4, 9, 105, 1000, 1001};
-    for (size_t i = 0; i < 8; ++i) {
+    vxtest::ExpectTableMessagesPresent(9, 32, L"mysql_install", L"20.0.1.0");
+    const uint32_t codes[] = {1, 2, 3, 4, 9, 30, 105, 1000, 1001};
+    for (size_t i = 0; i < 9; ++i) {
         EXPECT_EQ(codes[i], gstErrorDef32[i].dwCode);
         EXPECT_EQ(0u, gstErrorDef32[i].dwDetailId);
         EXPECT_EQ(codes[i] < 100 ? 2 : 3, gstErrorDef32[i].nLevel);

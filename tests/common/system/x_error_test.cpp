@@ -109,6 +109,7 @@ bool bRaise(CXError& error, unsigned code, const std::string& kinds)
         {"d,d,s,s", [&] { error.SetUserError(m, code, 4, 5, s, s); }},
         {"u,u,s", [&] { error.SetUserError(m, code, 4u, 5u, s); }},
         {"s,lld,lld", [&] { error.SetUserError(m, code, s, 1LL << 40, -1LL); }},
+        {"s,s,llu,d", [&] { error.SetUserError(m, code, s, s, 1ULL << 40, 4); }},
         {"s,s,d,d", [&] { error.SetUserError(m, code, s, s, 4, 5); }},
         {"s,u,d,d,s", [&] { error.SetUserError(m, code, s, 4u, 5, 6, s); }},
         {"s,d,s,s,s", [&] { error.SetUserError(m, code, s, 4, s, s, s); }},
@@ -153,7 +154,7 @@ TEST(XError, EveryTableCodeGivesItsMessageLevelAndDetail)
         EXPECT_EQ(std::wstring(L"IEZODIRA=101.7\r\nModule=<ZODIRA>\r\nVersion=<20.0.10.0>"),
                   error.pszGetDebugMessage());
     }
-    EXPECT_EQ(98u, seen.size());
+    EXPECT_EQ(99u, seen.size());
 }
 
 TEST(XError, TableEdges)

@@ -56,15 +56,52 @@ bool bSame(const std::wstring& a, const wchar_t* b)
     return i == a.size() && b[i] == 0;
 }
 
+// The end of a comment that starts at i (as the server reads them: /* */,
+// "--" before a blank or control character, '#', both to the line's end);
+// the markers of a versioned comment, whose content is read; i when none.
+long nCommentEnd(const std::wstring& text, long i, bool* pbVersioned)
+{
+    const long n = static_cast<long>(text.size());
+    const auto at = [&](long k) { return k < n ? text[static_cast<size_t>(k)] : L'\0'; };
+    if (*pbVersioned && at(i) == L'*' && at(i + 1) == L'/') {
+        *pbVersioned = false;
+        return i + 2;
+    }
+    if (at(i) == L'/' && at(i + 1) == L'*') {
+        if (at(i + 2) == L'!' || (at(i + 2) == L'M' && at(i + 3) == L'!')) {
+            long k = i + (at(i + 2) == L'!' ? 3 : 4);
+            long nDigits = 0;
+            while (nDigits < 6 && std::iswdigit(static_cast<wint_t>(at(k + nDigits))))
+                ++nDigits;
+            if (nDigits >= 5)
+                k += nDigits;
+            *pbVersioned = true;
+            return k;
+        }
+        const size_t nClose = text.find(L"*/", static_cast<size_t>(i + 2));
+        return nClose == std::wstring::npos ? n : static_cast<long>(nClose) + 2;
+    }
+    if ((at(i) == L'-' && at(i + 1) == L'-' && (i + 2 >= n || at(i + 2) <= L' ')) || at(i) == L'#') {
+        const size_t nLine = text.find(L'\n', static_cast<size_t>(i));
+        return nLine == std::wstring::npos ? n : static_cast<long>(nLine) + 1;
+    }
+    return i;
+}
+
 std::vector<Token> Tokens(const std::wstring& text)
 {
     std::vector<Token> tokens;
     const long n = static_cast<long>(text.size());
+    bool bVersioned = false;
     for (long i = 0; i < n;) {
         const wchar_t c = text[static_cast<size_t>(i)];
         const long start = i;
         if (std::iswspace(static_cast<wint_t>(c))) {
             ++i;
+            continue;
+        }
+        if (const long nEnd = nCommentEnd(text, i, &bVersioned); nEnd > i) {
+            i = nEnd;
             continue;
         }
         if (std::iswalpha(static_cast<wint_t>(c)) || c == L'_') {

@@ -15,7 +15,8 @@
 // or its place) with what follows it (COLLATE, a direction) left in the
 // text, or is an expression of its own (in parentheses for a column with a
 // COLLATE). The LIMIT clause and what follows stay text only: the host's
-// parse places none of it. Operator codes are the host's where the driver
+// parse places none of it. Comments are read as blanks, as the server
+// reads them (the content of a versioned one as text of the query). Operator codes are the host's where the driver
 // tests them (comparisons, LIKE, aggregates 27-31, LOWER 46, UPPER 45); the
 // others are numbered here. A computed item is typed as an integer, or as a
 // text for LOWER and UPPER.

@@ -31,7 +31,9 @@ inline void Put64(std::string& s, uint64_t v)
     Put32(s, static_cast<uint32_t>(v >> 32));
 }
 
-inline std::string RawDeflate(const std::string& data, int level = 6)
+// flush: Z_FULL_FLUSH gives a piece that refers to nothing before it and
+// ends no stream, to be followed by others.
+inline std::string RawDeflate(const std::string& data, int level = 6, int flush = Z_FINISH)
 {
     z_stream z{};
     deflateInit2(&z, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
@@ -40,9 +42,32 @@ inline std::string RawDeflate(const std::string& data, int level = 6)
     z.avail_in = static_cast<uInt>(data.size());
     z.next_out = reinterpret_cast<Bytef*>(out.data());
     z.avail_out = static_cast<uInt>(out.size());
-    deflate(&z, Z_FINISH);
+    deflate(&z, flush);
     out.resize(z.total_out);
     deflateEnd(&z);
+    return out;
+}
+
+// Raw deflate data of n zeros and their CRC-32, made from one compressed
+// megabyte repeated (each copy a full flush, so none refers before its
+// start): a bomb of gigabytes costs a few milliseconds to build.
+inline std::string DeflatedZeros(uint64_t n, uint32_t* pCrc)
+{
+    constexpr uint64_t kChunk = 1 << 20;
+    const std::string zeros(kChunk, '\0');
+    const std::string full = RawDeflate(zeros, 9, Z_FULL_FLUSH);
+    const uLong crcChunk = crc32(0, reinterpret_cast<const Bytef*>(zeros.data()), kChunk);
+    std::string out;
+    uLong crc = 0;
+    for (uint64_t i = 0; i < n / kChunk; ++i) {
+        out += full;
+        crc = crc32_combine(crc, crcChunk, kChunk);
+    }
+    const std::string rest = zeros.substr(0, n % kChunk);
+    out += RawDeflate(rest, 9);
+    crc = crc32_combine(crc, crc32(0, reinterpret_cast<const Bytef*>(rest.data()), static_cast<uInt>(rest.size())),
+                        static_cast<z_off_t>(rest.size()));
+    *pCrc = static_cast<uint32_t>(crc);
     return out;
 }
 
@@ -107,6 +132,8 @@ struct Entry
         localUncompressed, centralOffset;
     std::optional<std::string> localName;
     std::optional<uint16_t> localMethod, localFlags;
+    // With zip64: the values of its blocks (sizes in both, offset central).
+    std::optional<uint64_t> zip64Uncompressed, zip64Compressed, zip64Offset;
 };
 
 struct Archive
@@ -151,8 +178,8 @@ inline std::string Build(const Archive& a)
         if (e.zip64) {
             Put16(localExtra, 1);
             Put16(localExtra, 16);
-            Put64(localExtra, e.descriptor ? 0 : uncomp);
-            Put64(localExtra, e.descriptor ? 0 : comp);
+            Put64(localExtra, e.descriptor ? 0 : e.zip64Uncompressed.value_or(uncomp));
+            Put64(localExtra, e.descriptor ? 0 : e.zip64Compressed.value_or(comp));
         }
         const std::string localName = e.localName ? *e.localName : e.name;
         Put32(body, 0x04034b50);
@@ -185,9 +212,9 @@ inline std::string Build(const Archive& a)
         if (e.zip64) {
             Put16(centralExtra, 1);
             Put16(centralExtra, 24);
-            Put64(centralExtra, uncomp);
-            Put64(centralExtra, comp);
-            Put64(centralExtra, offset);
+            Put64(centralExtra, e.zip64Uncompressed.value_or(uncomp));
+            Put64(centralExtra, e.zip64Compressed.value_or(comp));
+            Put64(centralExtra, e.zip64Offset.value_or(offset));
         }
         Put32(central, 0x02014b50);
         Put16(central, e.madeBy);

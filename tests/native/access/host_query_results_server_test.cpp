@@ -374,6 +374,80 @@ TEST_F(HostQueryResults, EveryWayReadsBrowsesAndSearchesAsTheServer)
     }
 }
 
+// A TIME no time of day holds (negative) is refused where a query's row
+// holding it is read, in every way the host holds the result: user error 53
+// naming the item, whatever item the read goes by, from the first row (the
+// browse then goes on past it), from the last one backwards, going on by
+// another item, and by a search; never read as another value, never
+// answered 0 without an error. Sent as written, the execution reads every
+// row, and is refused.
+TEST_F(HostQueryResults, ANegativeTimeIsRefusedNamingItsItemInEveryWay)
+{
+    // The execution's own first row (by id) is the one a time of day holds.
+    ASSERT_TRUE(m_client.bExecute("CREATE TABLE qt (id INT NOT NULL PRIMARY KEY, x TIME(6), w INT)"))
+        << m_client.sError();
+    ASSERT_TRUE(m_client.bExecute("INSERT INTO qt VALUES (1, '00:00:00', 2), (2, '-00:00:00.000001', 1)"))
+        << m_client.sError();
+    CNADataSourceDescription* pclSource = dynamic_cast<CNADataSourceDescription*>(Describe("qt"));
+    ASSERT_NE(nullptr, pclSource);
+    const std::wstring sText = L"SELECT id, x, w FROM qt";
+    vxstandin::ParsedQuerySpec spec{.text = sText};
+    spec.from = {{.name = L"qt", .position = Span(sText, L"qt"), .description = pclSource}};
+    for (const wchar_t* pszItem : {L"id", L"x", L"w"})
+        spec.items.push_back({.item = pszItem,
+                              .table = L"qt",
+                              .position = Word(sText, pszItem, 0),
+                              .description = pclSource->pclNAGetItemNoRef(pszItem, 0)});
+    unsigned long dwContext = 200;
+    for (const Way& way : kWays) {
+        for (const wchar_t* pszBy : {L"x", L"w"}) {
+            SCOPED_TRACE(std::string(way.pszName) + ", by " + Utf8(pszBy));
+            StandinContext& context = Context(3, ++dwContext);
+            m_parsed.push_back(std::make_unique<StandinParsedQuery>(spec));
+            INATable* piTable = nullptr;
+            const auto refused = [&](int bDone, const char* pszRoad) {
+                SCOPED_TRACE(pszRoad);
+                EXPECT_EQ(0, bDone);
+                CNAError* pclError = static_cast<CNAError*>(
+                    piTable != nullptr ? piTable->piGetLastError(&context) : m_piDriver->piGetLastError());
+                ASSERT_NE(nullptr, pclError);
+                EXPECT_EQ(53u, pclError->nGetUserErrorCode()) << ErrorOf(piTable, context);
+                const wchar_t* pszItem = pclError->pszGetItemName();
+                EXPECT_EQ(std::wstring(L"x"), pszItem != nullptr ? pszItem : L"(none)") << ErrorOf(piTable, context);
+                EXPECT_NE(std::string::npos, Utf8(pclError->pszGetError()).find("<x>")) << ErrorOf(piTable, context);
+            };
+            if (way.nMode == kAsWritten) {
+                // Sent as written, every row is read at the execution: it is
+                // refused there.
+                StandinConnectionDescription& host = Host(way);
+                ASSERT_EQ(1, m_piDriver->bOpenConnection(&host)) << Utf8(DriverError()->pszGetError());
+                refused(m_piDriver->bHExecuteRequeteSQL(&piTable, &context, L"Q", &host, m_parsed.back().get(),
+                                                        way.nMode),
+                        "the execution");
+                if (piTable != nullptr)
+                    m_tables.push_back(piTable);
+                continue;
+            }
+            long nSelects = 0;
+            piTable = Run(way, context, *m_parsed.back(), &nSelects);
+            ASSERT_NE(nullptr, piTable);
+            eNA_LOCKTYPE eLock = kLock;
+            refused(piTable->bHLitxxx(&context, pszBy, kFirst, 1, kLock, &eLock, 0), "first");
+            ASSERT_EQ(1, piTable->bHLitxxx(&context, pszBy, kNext, 1, kLock, &eLock, 0)) << ErrorOf(piTable, context);
+            EXPECT_EQ("2", RecordItem(piTable, context, L"w"));
+            ASSERT_EQ(1, piTable->bHLitxxx(&context, pszBy, static_cast<eNA_PARSEDIRECTION>(1), 1, kLock, &eLock, 0))
+                << ErrorOf(piTable, context);
+            EXPECT_EQ("2", RecordItem(piTable, context, L"w"));
+            refused(piTable->bHLitxxx(&context, pszBy, static_cast<eNA_PARSEDIRECTION>(3), 1, kLock, &eLock, 0),
+                    "previous");
+            ASSERT_EQ(1, piTable->bHLitxxx(&context, L"id", kFirst, 1, kLock, &eLock, 0)) << ErrorOf(piTable, context);
+            refused(piTable->bHLitxxx(&context, L"id", kNext, 1, kLock, &eLock, 0), "next by id");
+            const CAny one = Int(1);
+            refused(piTable->bHRecherche(&context, L"w", &one, 1, 1, kLock, &eLock, 1, 0), "search");
+        }
+    }
+}
+
 // A table read without an item, in blocks of 2 rows: every row, in the
 // order of its unique key, from either end.
 TEST_F(HostQueryResults, ATableReadWithoutAnItemReadsEveryRow)

@@ -5,14 +5,19 @@
 // - each query's rows read without an item from either end, and browsed by
 //   an item, against the server's own result of the same SQL (the same
 //   rows; the same order where the query orders them): WHERE literals beside
-//   the query's own LIMIT, ORDER BY expressions and COLLATE, LIMIT with
-//   OFFSET, table aliases, a self-join, ENUM and SET items (ordered by
-//   the member's number) held in memory and browsed in blocks, GROUP BY
+//   the query's own LIMIT, ORDER BY expressions and COLLATE (an expression,
+//   then a memo, browsed by another item in blocks), texts alike past the
+//   server's default sort length, LIMIT with OFFSET, table aliases, a
+//   self-join, ENUM and SET items (ordered by the member's number) held in
+//   memory and browsed in blocks, GROUP BY
 //   a memo (TEXT, JSON, ENUM), and items the host holds inexactly (cp1251
 //   texts shown as '?', a TIMESTAMP(5)) browsed, plainly and under DISTINCT,
-//   a query without ORDER BY whose unique keys order its rows apart, and
+//   a query without ORDER BY whose unique keys order its rows apart,
 //   ties of a browsed item completed by a nullable ENUM unique key and a
-//   YEAR primary key holding 0;
+//   YEAR primary key holding 0, a DISTINCT of a BIT that the server
+//   sends as the number it makes, and texts read as the server reads them (a
+//   LIMIT in a comment, a text ending in a comment, its own LIMIT right
+//   behind a quoted name or between vertical tabs);
 // - searches of a query's cp1251 item for letters code page 1252 lacks,
 //   exact and generic, both ways, against the server's own condition, and
 //   of a Unicode item held in memory on a connection without Unicode;
@@ -121,6 +126,20 @@ constexpr const char* kTables[] = {
     "CREATE TABLE qp (id INT NOT NULL, d DOUBLE NULL, s VARCHAR(8) CHARACTER SET latin1 COLLATE latin1_bin NULL)",
     "INSERT INTO qp VALUES (1, 0.30000000000000004, 'a'), (9, 0.1, 'a '), (4, 0.2, 'a  '), (5, NULL, 'A'), "
     "(6, 0.5, NULL)",
+    // A BIT of no key: the server sorts a DISTINCT of it in a temporary
+    // table and sends it as the number it makes ('255', not 0xFF).
+    "CREATE TABLE qb (rid INT, c1 BIT(8) NOT NULL)",
+    "INSERT INTO qb VALUES (1, b'11111111'), (2, b'11111111'), (3, 1), (4, b'00110010'), (6, 1), (7, b'00110101')",
+    // Texts alike in their first 600 characters: their weight runs past the
+    // server's default sort length (1024 bytes).
+    "CREATE TABLE ql (rid INT NOT NULL, s VARCHAR(700) CHARACTER SET utf8mb3 COLLATE utf8mb3_bin NOT NULL, c3 INT, "
+    "PRIMARY KEY (s), KEY k2 (s, c3))",
+    "INSERT INTO ql VALUES (1, 'b', 1), (2, CONCAT(REPEAT('a', 600), 'c'), 2), (3, CONCAT(REPEAT('a', 600), 'b'), 3), "
+    "(4, CONCAT(REPEAT('a', 600), 'd'), 0), (5, REPEAT('a', 601), 9)",
+    // Ties of c2 whose JSON c4 orders them otherwise than the key c1.
+    "CREATE TABLE qj (rid INT, c1 INT NOT NULL PRIMARY KEY, c2 VARCHAR(8), c4 JSON, c5 INT)",
+    "INSERT INTO qj VALUES (1, 1, 'a', '[3]', 1), (2, 2, 'a', '[1]', 2), (3, 3, 'A', '[2]', 0), (4, 4, 'b', NULL, 1), "
+    "(5, 5, 'a', '[0]', 5), (6, 6, 'b', '[9]', 3), (7, 7, NULL, '[1]', 2)",
 };
 
 struct Way
@@ -168,7 +187,7 @@ const Search kSearches[] = {
      "SELECT id FROM qc WHERE CONVERT(u USING latin1) LIKE '?%'"},
     {"utf8mb4 '漢字' without Unicode, exact, in memory", L"VX Unicode Support=0",
      L"SELECT id, u FROM qc ORDER BY id LIMIT 20", true, L"u", L"漢字",
-     "SELECT id FROM qc WHERE CONVERT(u USING latin1) = '\?\?'"},
+     "SELECT id FROM qc WHERE CONVERT(u USING latin1) = '?\?'"},
 };
 
 // A query read: its rows without an item (the server's SQL of the order they
@@ -270,10 +289,45 @@ const std::vector<Read>& Reads()
          "SELECT id FROM qp ORDER BY s COLLATE latin1_bin, d", {}},
         {"a PAD SPACE text then a DOUBLE, blank twins", L"SELECT id, d, s FROM qp ORDER BY s, d DESC",
          "SELECT id FROM qp ORDER BY s, d DESC", {{L"d", "SELECT id FROM qp ORDER BY d DESC"}}},
+        // The host's item holds the BIT's bytes, and is browsed by them.
+        {"DISTINCT of a BIT the server sends as a number", L"SELECT DISTINCT x.c1 FROM qb x",
+         "SELECT DISTINCT CONVERT(CAST(c1 AS BINARY) USING latin1) FROM qb ORDER BY c1",
+         {{L"c1", "SELECT DISTINCT CONVERT(CAST(c1 AS BINARY) USING latin1) FROM qb ORDER BY c1"}}},
+        {"long texts alike in their first 600 characters", L"SELECT x.rid, x.s, x.c3 FROM ql x ORDER BY x.s DESC",
+         "SELECT rid FROM ql ORDER BY s DESC",
+         {{L"s", "SELECT rid FROM ql ORDER BY s DESC"}, {L"rid", "SELECT rid FROM ql ORDER BY rid"}}},
+        {"ORDER BY an expression, then a memo by its position",
+         L"SELECT x.rid, x.c1, x.c2 AS ac2, x.c4, x.c5 FROM qj x ORDER BY x.c5*2, 4",
+         "SELECT rid FROM qj ORDER BY c5*2, c4, c1", {{L"ac2", "SELECT rid FROM qj ORDER BY c2, c1"}}},
+        {"ORDER BY LOWER() of an item, then a memo",
+         L"SELECT x.rid, x.c1, x.c2 AS ac2, x.c4, x.c5 FROM qj x ORDER BY LOWER(x.c2), x.c4",
+         "SELECT rid FROM qj ORDER BY LOWER(c2), c4, c1", {{L"ac2", "SELECT rid FROM qj ORDER BY c2, c1"}}},
         {"sent as written, COLLATE then a position", L"SELECT id, d, s FROM qp ORDER BY s COLLATE latin1_bin, 2",
          "SELECT id FROM qp ORDER BY s COLLATE latin1_bin, d", {}, nullptr, true},
         {"sent as written, ORDER BY a PAD SPACE text then a DOUBLE", L"SELECT id, d, s FROM qp ORDER BY s, d DESC",
          "SELECT id FROM qp ORDER BY s, d DESC", {}, nullptr, true},
+        // Its cp1251 items 8-bit as by the other roads, held as '?', and
+        // browsed in memory in the server's order of the letters.
+        {"sent as written, cp1251 letters code page 1252 lacks", L"SELECT id, s, b FROM qc ORDER BY id",
+         "SELECT id FROM qc ORDER BY id",
+         {{L"s", "SELECT id FROM qc ORDER BY s, id"}, {L"b", "SELECT id FROM qc ORDER BY b, id"}}, nullptr, true},
+        // The text read as the server reads it: a LIMIT in a comment is
+        // none, the clauses the driver writes never land in a comment the
+        // text ends in, an apostrophe in a comment hides nothing, and a
+        // LIMIT stands right behind a quoted name and between any blanks.
+        {"a LIMIT in a comment", L"SELECT id, w FROM qo WHERE w >= 10 /* LIMIT 1 */",
+         "SELECT id FROM qo WHERE w >= 10 ORDER BY id", {{L"w", "SELECT id FROM qo WHERE w >= 10 ORDER BY w, id"}}},
+        {"ORDER BY, a LIMIT in the -- comment it ends in", L"SELECT id, w FROM qo ORDER BY w -- LIMIT 1",
+         "SELECT id FROM qo ORDER BY w, id", {{L"id", "SELECT id FROM qo ORDER BY id"}}},
+        {"ends in a # comment", L"SELECT id, w FROM qo WHERE w >= 20 # the large ones",
+         "SELECT id FROM qo WHERE w >= 20 ORDER BY id", {{L"w", "SELECT id FROM qo WHERE w >= 20 ORDER BY w, id"}}},
+        {"its own LIMIT before a comment with an apostrophe",
+         L"SELECT id, w FROM qo ORDER BY w, id LIMIT 5 -- it's the first five", "SELECT id FROM qo ORDER BY w, id LIMIT 5",
+         {{L"id", "SELECT id FROM (SELECT id FROM qo ORDER BY w, id LIMIT 5) t ORDER BY id"}}},
+        {"its own LIMIT right behind a quoted name", L"SELECT id, w FROM `qo`LIMIT 20", nullptr,
+         {{L"id", "SELECT id FROM qo ORDER BY id"}}},
+        {"its own LIMIT between vertical tabs", L"SELECT id, w FROM qo WHERE w = 10\vLIMIT\v20", nullptr,
+         {{L"id", "SELECT id FROM qo WHERE w = 10 ORDER BY id"}}},
     };
     return reads;
 }
@@ -474,6 +528,9 @@ protected:
     void SetUp() override
     {
         vxtest::TableOnServer::SetUp();
+        // The server's order of whole texts, never of their first 1024 bytes
+        // of weight.
+        ASSERT_TRUE(m_client.bExecute("SET SESSION max_sort_length = 65536")) << m_client.sError();
         for (const char* psz : kTables)
             ASSERT_TRUE(m_client.bExecute(psz)) << m_client.sError();
     }
@@ -660,7 +717,7 @@ protected:
     }
 
     void RunRead(const Read& read, const Way& way, unsigned long dwContext);
-    void RunSearch(const Search& search, const Way& way, unsigned long dwContext);
+    void RunSearch(const Search& search, const Way& way, unsigned long dwContext, unsigned nMode = 0);
     void RunWrite(const Write& write, bool bExecution, unsigned nMode, int nCase);
 
     std::vector<std::unique_ptr<StandinParsedQuery>> m_parsed;
@@ -719,11 +776,11 @@ TEST_F(ParsedQueries, ReadsGiveTheServersRowsInTheQuerysOrder)
     }
 }
 
-void ParsedQueries::RunSearch(const Search& search, const Way& way, unsigned long dwContext)
+void ParsedQueries::RunSearch(const Search& search, const Way& way, unsigned long dwContext, unsigned nMode)
 {
     StandinConnectionDescription& host = Host(Keys(search.pszKeys, way.pszBlocks));
     StandinContext& context = Context(4, dwContext);
-    INATable* piTable = Run(way.bExecution, host, context, Parse(host, search.pszText), 0);
+    INATable* piTable = Run(way.bExecution, host, context, Parse(host, search.pszText), nMode);
     ASSERT_NE(nullptr, piTable);
     const std::vector<std::string> expected = ServerKeys(search.pszServer, true);
     for (const bool bForward : {true, false}) {
@@ -755,6 +812,11 @@ TEST_F(ParsedQueries, SearchesOfATextFindTheServersRows)
         for (const Way& way : kWays) {
             SCOPED_TRACE(std::string(search.pszName) + ", " + way.pszName);
             RunSearch(search, way, ++dwContext);
+        }
+        // Sent as written, the result is held whole and searched in memory.
+        for (const bool bExecution : {false, true}) {
+            SCOPED_TRACE(std::string(search.pszName) + ", sent as written" + (bExecution ? ", slot 33" : ", slot 16"));
+            RunSearch(search, {"", bExecution, L""}, ++dwContext, kAsWritten);
         }
     }
 }

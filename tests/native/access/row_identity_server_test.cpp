@@ -15,6 +15,20 @@
 //   fraction twins and float twins: one row changes, the host's;
 // - a row another connection changed before the write: user error 13 of
 //   type 9, for a delete as for a modify, and nothing changes;
+// - adds whose row the server stores otherwise than the host wrote it (a
+//   trigger before inserts on a key, on a table without a key, filling a
+//   NOT NULL key, beside an automatic identifier; an AUTO_INCREMENT column
+//   that is no unique key; a text cut or converted): the write after the
+//   add changes the row stored, the host reads what the server filled, and
+//   the add's INSERT (from the server's general log) returns the row exactly
+//   where it must; an older server names the row by a key of known value
+//   or refuses the write (user error 101);
+// - a text cut or converted by a modify of a row without a key, in every
+//   character set: the next modify finds the row, and the server takes the
+//   comparison;
+// - a negative TIME: every read that reaches its row refused with user
+//   error 53 naming the item, in blocks of each size, and the browse goes
+//   on past it;
 // - zero date-times in strict and empty sql_mode: a modify of another item
 //   writes that item only, a modify of nothing sends nothing;
 // - browses, searches and filters by a key holding values the connection
@@ -24,13 +38,16 @@
 //   of a NOT NULL key (which the server's "IS NULL" finds), ties completed
 //   by a nullable ENUM unique key and a YEAR primary key holding 0, or by
 //   every column with a YEAR 0 among them, keys on an
-//   ENUM and a SET (ordered by the member's number), in blocks of 1, 2 and
-//   7 rows, both ways: each row once, in the server's
-//   order, and the browse ends.
+//   ENUM and a SET (ordered by the member's number), texts alike past the
+//   server's default sort length (also on a session opened again after the
+//   first was killed), in blocks of 1, 2 and 7 rows, both ways: each row
+//   once, in the server's order of whole values, and the browse ends.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
+#include <cwchar>
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -65,7 +82,8 @@ enum class Act
     kFilter,         // a filter on the key from the value to the second one
     kAddModify,      // the row added as the host holds it, then w set to kWritten without a read
     kAddDelete,      // the row added, then deleted without a read
-    kReadRefused,    // the first read by the key fails, naming the picked item
+    kReadRefused,    // every read that reaches the picked row fails, naming the picked item
+    kWriteThenModify,  // the add's item set and modified, then w set to kWritten without a read
 };
 
 // The connections a case runs on.
@@ -111,10 +129,11 @@ struct Case
     // What the host's connection sends once the host stands on its row (a
     // browse: after its first read).
     const wchar_t* pszAfterRead = nullptr;
-    // Adds: an item the host sets before the add (NULL, or the number), the
-    // statements the add sends (to a server that returns the stored row, and
-    // to one that cannot), and whether the older server refuses the write
-    // that follows (user error 101, nothing sent).
+    // Adds: an item the host sets before the add or the first write (NULL,
+    // a number, or a text in quotes), the statements the add sends (to a
+    // server that returns the stored row, and to one that cannot), and
+    // whether the older server refuses the write that follows (user error
+    // 101, nothing sent).
     const wchar_t* pszAddItem = nullptr;
     const wchar_t* pszAddValue = nullptr;
     int nAddStatements = 1;
@@ -124,7 +143,29 @@ struct Case
     bool bLast = false;
     // A search's value as bytes (a BIT key), in place of pszValue's text.
     const char* pszValueBytes = nullptr;
+    // The body of a BEFORE INSERT trigger the admin makes once the rows are
+    // in ("SET NEW.id = NEW.id + 100").
+    const char* pszTrigger = nullptr;
+    // A second item the host sets before the add or the first write.
+    const wchar_t* pszSecondItem = nullptr;
+    const wchar_t* pszSecondValue = nullptr;
+    // An item whose value the server makes at the add (checked as the
+    // host reads it after the add, beside the add's item left NULL).
+    const wchar_t* pszFilledItem = nullptr;
+    // What the add's INSERT holds, in the server's general log, on a server
+    // that returns the stored row (it returns one there exactly when this
+    // says RETURNING; an older server is never asked for one).
+    const char* pszAddSends = nullptr;
 };
+
+// Texts alike in their first 600 characters: their weight (three bytes a
+// character in utf8mb3_bin) runs past the server's default sort length.
+constexpr const char* kLongTexts =
+    "(id INT NOT NULL, s VARCHAR(700) CHARACTER SET utf8mb3 COLLATE utf8mb3_bin NOT NULL PRIMARY KEY, c3 INT, "
+    "KEY k2 (s, c3))";
+constexpr const char* kLongTextRows =
+    "(1, 'b', 1), (2, CONCAT(REPEAT('a', 600), 'c'), 2), (3, CONCAT(REPEAT('a', 600), 'b'), 3), "
+    "(4, CONCAT(REPEAT('a', 600), 'd'), 0), (5, REPEAT('a', 601), 9)";
 
 // A time zone whose change at 2023-10-29 01:00:00 UTC from +02:00 to +01:00
 // repeats the local hour from 02:00.
@@ -242,9 +283,9 @@ const std::vector<Case>& Cases()
          "('p', 1, NULL, 7, 0)", kUnicode, {Act::kAddModify, Act::kAddDelete}, L"tag", nullptr, nullptr, "1",
          "tag, y, CAST(t AS CHAR), x, w", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, L"y", L"2",
          1, 1, false},
-        {"added copy of integers without a key", "(x INT, w INT)", "(1, 0)", kUnicode | kOlder,
-         {Act::kAddModify, Act::kAddDelete}, L"x", nullptr, nullptr, "1", "x, w", nullptr, nullptr, nullptr,
-         nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 1, 1, false},
+        {.pszName = "added copy of integers without a key", .pszCreate = "(x INT, w INT)", .pszRows = "(1, 0)",
+         .nConnections = kUnicode | kOlder, .acts = {Act::kAddModify, Act::kAddDelete}, .pszKey = L"x",
+         .pszHostRow = "1", .pszCheck = "x, w", .pszAddSends = "VALUES ( 1 , 0 )"},
         {"added row with a default of the server's", "(x INT NULL DEFAULT (1+1), w INT)", "(NULL, 1)",
          kUnicode | kOlder, {Act::kAddModify, Act::kAddDelete}, L"w", nullptr, nullptr, "1", "x, w", nullptr,
          nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 1, 1, true},
@@ -259,6 +300,60 @@ const std::vector<Case>& Cases()
          "(id INT NOT NULL PRIMARY KEY, x INT NULL DEFAULT (1+1), w INT)", "(1, NULL, 1)", kUnicode | kOlder,
          {Act::kAddModify, Act::kAddDelete}, L"id", nullptr, nullptr, "1", "id, x, w", nullptr, nullptr, nullptr,
          nullptr, nullptr, nullptr, nullptr, L"id", L"2", 1, 2, false},
+        // The server stores other integers than the host wrote (a trigger
+        // on insert): the added copy is named by what it stored, never by
+        // the row it was copied from; an older server names it by nothing.
+        {.pszName = "added copy whose key a trigger changes",
+         .pszCreate = "(id INT NOT NULL PRIMARY KEY, w INT)", .pszRows = "(5, 0)",
+         .nConnections = kUnicode | kOlder, .acts = {Act::kAddModify, Act::kAddDelete}, .pszKey = L"id",
+         .pszHostRow = "1", .pszCheck = "id, w", .bOlderRefuses = true, .pszTrigger = "SET NEW.id = NEW.id + 100",
+         .pszAddSends = "RETURNING `id`,`w`"},
+        {.pszName = "added copy without a key whose column a trigger changes", .pszCreate = "(a INT, w INT)",
+         .pszRows = "(1, 0)", .nConnections = kUnicode | kOlder, .acts = {Act::kAddModify, Act::kAddDelete},
+         .pszKey = L"a", .pszHostRow = "1", .pszCheck = "a, w", .bOlderRefuses = true,
+         .pszTrigger = "SET NEW.a = NEW.a + 100", .pszAddSends = "RETURNING `a`,`w`"},
+        {.pszName = "added row whose NOT NULL key a trigger fills",
+         .pszCreate = "(id INT NOT NULL PRIMARY KEY, w INT)", .pszRows = "(5, 0)",
+         .nConnections = kUnicode | kOlder, .acts = {Act::kAddModify, Act::kAddDelete}, .pszKey = L"id",
+         .pszHostRow = "1", .pszCheck = "id, w", .pszAddItem = L"id", .bOlderRefuses = true,
+         .pszTrigger = "SET NEW.id = COALESCE(NEW.id, 7)", .pszAddSends = "RETURNING `id`,`w`"},
+        // An automatic identifier the server gave names the row whatever
+        // the trigger did; on an older server the row is read back by it.
+        {.pszName = "added row with an automatic identifier whose text a trigger changes",
+         .pszCreate = "(id INT NOT NULL AUTO_INCREMENT PRIMARY KEY, s VARCHAR(8), w INT)", .pszRows = "(1, 'a', 0)",
+         .nConnections = kUnicode | kOlder, .acts = {Act::kAddModify, Act::kAddDelete}, .pszKey = L"id",
+         .pszHostRow = "1", .pszCheck = "id, s, w", .nOlderAddStatements = 2,
+         .pszTrigger = "SET NEW.s = CONCAT(NEW.s, '!')", .pszFilledItem = L"s",
+         .pszAddSends = "RETURNING `id`,`s`,`w`"},
+        // Every column the server fills comes back: an AUTO_INCREMENT column
+        // that is no unique key, left NULL.
+        {.pszName = "added row whose AUTO_INCREMENT column is no unique key",
+         .pszCreate = "(id INT NOT NULL AUTO_INCREMENT, w INT, KEY (id))", .pszRows = "(5, 0)",
+         .nConnections = kUnicode | kOlder, .acts = {Act::kAddModify, Act::kAddDelete}, .pszKey = L"id",
+         .pszHostRow = "1", .pszCheck = "id, w", .pszAddItem = L"id", .bOlderRefuses = true,
+         .pszAddSends = "RETURNING `id`,NULL"},
+        {.pszName = "added row whose AUTO_INCREMENT column is no unique key, beside a primary key",
+         .pszCreate = "(k INT NOT NULL PRIMARY KEY, id INT NOT NULL AUTO_INCREMENT, w INT, KEY (id))",
+         .pszRows = "(5, 5, 0)", .nConnections = kUnicode | kOlder, .acts = {Act::kAddModify, Act::kAddDelete},
+         .pszKey = L"k", .pszHostRow = "1", .pszCheck = "k, id, w", .pszAddItem = L"id", .nOlderAddStatements = 2,
+         .pszSecondItem = L"k", .pszSecondValue = L"6", .pszAddSends = "RETURNING NULL,`id`,NULL"},
+        // A text the server cuts or converts (an empty sql_mode): the added
+        // row is named by what it stored.
+        {.pszName = "added copy whose text key the server cuts",
+         .pszCreate = "(k VARCHAR(3) CHARACTER SET utf8mb4 NOT NULL PRIMARY KEY, w INT)", .pszRows = "('xyz', 0)",
+         .nConnections = kBoth | kOlder, .acts = {Act::kAddModify, Act::kAddDelete}, .pszKey = L"k",
+         .pszHostRow = "1", .pszCheck = "HEX(k), w", .pszSession = L"SET SESSION sql_mode = ''",
+         .pszAddItem = L"k", .pszAddValue = L"'abcdef'"},
+        {.pszName = "added copy whose ascii text key the server converts",
+         .pszCreate = "(k VARCHAR(8) CHARACTER SET ascii NOT NULL PRIMARY KEY, w INT)", .pszRows = "('xyz', 0)",
+         .nConnections = kBoth | kOlder, .acts = {Act::kAddModify, Act::kAddDelete}, .pszKey = L"k",
+         .pszHostRow = "1", .pszCheck = "HEX(k), w", .pszSession = L"SET SESSION sql_mode = ''",
+         .pszAddItem = L"k", .pszAddValue = L"'\u00e9'"},
+        {.pszName = "added copy without a key whose texts the server cuts and converts",
+         .pszCreate = "(tag CHAR(1), s VARCHAR(3) CHARACTER SET ascii, w INT)", .pszRows = "('p', 'x', 0), ('q', 'a?', 0)",
+         .nConnections = kBoth | kOlder, .acts = {Act::kAddModify, Act::kAddDelete}, .pszKey = L"tag",
+         .pszHostRow = "1", .pszCheck = "tag, HEX(s), w", .pszSession = L"SET SESSION sql_mode = ''",
+         .pszAddItem = L"s", .pszAddValue = L"'a\u00e9cdef'", .bOlderRefuses = true},
         // --- TIME, BIT and TIMESTAMP as the server reads them.
         {"TIME without a key", "(x TIME(6), tag CHAR(1), w INT)",
          "('12:00:00.000001', 'p', 1), ('12:00:00', 'q', 1)", kBoth, {Act::kModify, Act::kDelete}, L"tag", L"tag",
@@ -331,6 +426,11 @@ const std::vector<Case>& Cases()
          kUnicode, {Act::kBrowse, Act::kSearch}, L"s", nullptr, nullptr, nullptr, "id", nullptr, nullptr,
          L"SET SESSION sql_mode = DEFAULT", nullptr, nullptr, "s = 0x81", nullptr, nullptr, nullptr, 1, 1, false,
          false, "\x81"},
+        // Texts alike in their first 600 characters, whose weight runs past
+        // the server's default sort length (1024 bytes), browsed by a
+        // composite key beginning with the primary key.
+        {"long texts alike in their first 600 characters", kLongTexts, kLongTextRows, kBoth, {Act::kBrowse}, L"k2",
+         nullptr, nullptr, nullptr, "id"},
         // An ENUM or a SET is ordered by the member's number, not its text;
         // the empty member and the error value (0) read alike.
         {"ENUM key browsed and searched", "(id INT NOT NULL PRIMARY KEY, s ENUM('x','y','zz','a',''), KEY (s))",
@@ -368,11 +468,69 @@ const std::vector<Case>& Cases()
          "('p', REPEAT(X'00FF', 4500000), 1), ('q', CONCAT(REPEAT(X'00FF', 4499999), X'00FE'), 1)", kUnicode,
          {Act::kModify, Act::kDelete}, L"tag", L"tag", L"p", "tag = 'p'", "tag, MD5(b), w"},
         // --- A TIME no time of day holds is refused, naming its item.
-        {"negative TIME read by it", "(x TIME(6), w INT)", "('-00:00:00.000001', 1)", kBoth,
+        {"negative TIME read by it", "(x TIME(6), w INT)", "('-00:00:00.000001', 1), ('00:00:00', 2)", kBoth,
          {Act::kReadRefused}, L"x", L"x"},
-        {"negative TIME read by another item", "(x TIME, w INT)", "('-838:59:59', 1)", kBoth,
+        {"negative TIME read by its key", "(x TIME(6), w INT, KEY (x))", "('-00:00:00.000001', 1), ('00:00:00', 2)",
+         kBoth, {Act::kReadRefused}, L"x", L"x"},
+        {"negative TIME read by its primary key", "(x TIME(6) NOT NULL PRIMARY KEY, w INT)",
+         "('-00:00:00.000001', 1), ('00:00:00', 2)", kBoth, {Act::kReadRefused}, L"x", L"x"},
+        {"negative TIME read by its unique key beside a primary key",
+         "(id INT NOT NULL PRIMARY KEY, x TIME(6) NULL, w INT, UNIQUE KEY (x))",
+         "(1, '00:00:00', 2), (2, '-00:00:00.000001', 1)", kBoth, {Act::kReadRefused}, L"x", L"x"},
+        {"negative TIME read by another item", "(x TIME, w INT)", "('-838:59:59', 1), ('00:00:00', 2)", kBoth,
          {Act::kReadRefused}, L"w", L"x"},
     };
+    return cases;
+}
+
+// A text written by a modify of a row without a key, in each character set,
+// cut or converted by the server (an empty sql_mode): the next modify names
+// the row by what the server stored, and the server takes its comparison
+// (no illegal mix of collations). Beside it rows holding what was stored.
+const std::vector<Case>& WrittenTextCases()
+{
+    struct Set
+    {
+        const char* pszCharset;
+        // A character the set cannot hold, stored as '?' (none where it
+        // holds every one).
+        const wchar_t* pszConverted;
+    };
+    // A collation other than its set's default, too (a conversion alone
+    // would give the default's).
+    static const Set sets[] = {{"latin1", L"'a\u6F22'"},
+                               {"latin1 COLLATE latin1_general_cs", L"'a\u6F22'"},
+                               {"ascii", L"'a\u00E9'"},
+                               {"cp1251", L"'a\u00E9'"},
+                               {"utf8mb3", L"'a\U0001F600'"},
+                               {"utf8mb4", nullptr},
+                               {"utf8mb4 COLLATE utf8mb4_bin", nullptr},
+                               {"ucs2", L"'a\U0001F600'"},
+                               {"utf16", nullptr},
+                               {"utf32", nullptr},
+                               {"binary", nullptr}};
+    // The cases' texts, which stay where they are as more come.
+    static std::deque<std::string> texts;
+    static std::vector<Case> cases;
+    if (!cases.empty())
+        return cases;
+    for (const Set& set : sets) {
+        for (const wchar_t* pszValue : {static_cast<const wchar_t*>(L"'abcdef'"), set.pszConverted}) {
+            if (pszValue == nullptr)
+                continue;
+            texts.push_back(std::string("text ") + (pszValue[2] == L'b' ? "cut" : "converted") + " in " +
+                            set.pszCharset);
+            const char* pszName = texts.back().c_str();
+            texts.push_back(std::string("(tag CHAR(1), s VARCHAR(3) CHARACTER SET ") + set.pszCharset +
+                            ", w INT, KEY (tag))");
+            cases.push_back({.pszName = pszName, .pszCreate = texts.back().c_str(),
+                             .pszRows = "('p', 'x', 1), ('q', 'abc', 1), ('q', 'a?', 1), ('p', 'ab', 1)",
+                             .nConnections = kBoth, .acts = {Act::kWriteThenModify}, .pszKey = L"tag",
+                             .pszPickItem = L"s", .pszPickText = L"x", .pszHostRow = "tag = 'p' AND s <> 'ab'",
+                             .pszCheck = "tag, HEX(s), w", .pszSession = L"SET SESSION sql_mode = ''",
+                             .pszAddItem = L"s", .pszAddValue = pszValue});
+        }
+    }
     return cases;
 }
 
@@ -467,6 +625,10 @@ protected:
     // One case on one connection with one act; bOlder takes the server for
     // MariaDB 10.4.
     void Run(const Case& c, const std::wstring& sKeys, Act eAct, bool bForward = true, bool bOlder = false);
+    // The host writes a text into the row it stands on, then modifies it
+    // again without reading it.
+    void RunWriteThenModify(const Case& c, const std::string& sTable, INATable* piTable, StandinContext& context,
+                            INADataSourceDescription* piSource);
     // The host adds the row it stands on, then writes it without reading it
     // again.
     void RunAdd(const Case& c, const std::string& sTable, StandinConnectionDescription& host, INATable* piTable,
@@ -479,6 +641,36 @@ protected:
         CNAError clError;
         EXPECT_EQ(1, pclConnection->bExecuteQueryNoResult(&clError, pszSQL)) << clError.pszGetError();
         Driver()->nReleaseConnection(pclConnection);
+    }
+    // The server's thread of the host's connection, as the general log
+    // names it.
+    std::string ThreadOf(StandinConnectionDescription& host)
+    {
+        CNAConnectionDescription* pclConnection = Driver()->_pclFindConnection(&host);
+        if (pclConnection == nullptr)
+            return "0";
+        const vxtest::HandleCell id =
+            vxtest::ValueOnHandle(*static_cast<CMySQLConnection*>(pclConnection), "SELECT CONNECTION_ID()");
+        Driver()->nReleaseConnection(pclConnection);
+        return id.value_or("0");
+    }
+    // The server's general log into its table while the cases run (the
+    // admin's settings given back after them), read by the admin.
+    void StartGeneralLog()
+    {
+        m_log = vxtest::ConnectAsAdmin();
+        auto former = m_log.Query("SELECT @@GLOBAL.general_log, @@GLOBAL.log_output");
+        ASSERT_TRUE(former.has_value() && former->size() == 1) << m_log.sError();
+        m_sFormerLog = (*former)[0][0].value_or("0");
+        m_sFormerOutput = (*former)[0][1].value_or("FILE");
+        ASSERT_TRUE(m_log.bExecute("SET GLOBAL log_output = 'TABLE', general_log = 1")) << m_log.sError();
+    }
+    void TearDown() override
+    {
+        if (!m_sFormerLog.empty())
+            (void)m_log.bExecute("SET GLOBAL general_log = " + m_sFormerLog + ", log_output = '" + m_sFormerOutput +
+                                 "'");
+        vxtest::TableOnServer::TearDown();
     }
     long Statements(StandinConnectionDescription& host)
     {
@@ -493,8 +685,11 @@ protected:
         INAItemDescription* piItem = piSource->piNAGetItem(pszItem);
         ASSERT_NE(nullptr, piItem);
         CAny value;
+        const size_t nLength = pszValue != nullptr ? std::wcslen(pszValue) : 0;
         if (pszValue == nullptr)
             value.SetNull();
+        else if (nLength >= 2 && pszValue[0] == L'\'' && pszValue[nLength - 1] == L'\'')
+            ASSERT_TRUE(NA_bSetWideText(&value, ZLTYPE_DSTRW, std::wstring(pszValue + 1, nLength - 2).c_str()));
         else
             (void)value.SetI4(std::stoi(pszValue));
         pclRecord->vSetItemValue(piItem, &value, 0);
@@ -504,14 +699,24 @@ protected:
 
     std::map<std::wstring, std::unique_ptr<vxtest::ServerHost>> m_connections;
     int m_nTable = 0;
+    vxtest::RawClient m_log;
+    std::string m_sFormerLog;
+    std::string m_sFormerOutput;
 };
 
 void RowIdentity::Run(const Case& c, const std::wstring& sKeys, Act eAct, bool bForward, bool bOlder)
 {
     const std::string sTable = "t" + std::to_string(++m_nTable);
-    ASSERT_TRUE(m_client.bExecute("SET SESSION sql_mode = '', time_zone = '+00:00'")) << m_client.sError();
+    // The server's order of whole texts, never of their first 1024 bytes of
+    // weight.
+    ASSERT_TRUE(m_client.bExecute("SET SESSION sql_mode = '', time_zone = '+00:00', max_sort_length = 65536"))
+        << m_client.sError();
     ASSERT_TRUE(m_client.bExecute("CREATE TABLE " + sTable + " " + c.pszCreate)) << m_client.sError();
     ASSERT_TRUE(m_client.bExecute("INSERT INTO " + sTable + " VALUES " + c.pszRows)) << m_client.sError();
+    if (c.pszTrigger != nullptr)
+        ASSERT_TRUE(m_client.bExecute("CREATE TRIGGER " + sTable + "_i BEFORE INSERT ON " + sTable +
+                                      " FOR EACH ROW " + c.pszTrigger))
+            << m_client.sError();
     StandinConnectionDescription& host = Connection(sKeys);
     INADataSourceDescription* piSource = m_piDriver->piGetTableDesc(FromUtf8(sTable).c_str(), &host);
     ASSERT_NE(nullptr, piSource) << DriverError()->pszGetError();
@@ -530,15 +735,38 @@ void RowIdentity::Run(const Case& c, const std::wstring& sKeys, Act eAct, bool b
     }
 
     if (eAct == Act::kReadRefused) {
-        // Refused, naming the item, never read as another value.
-        EXPECT_EQ(0, Move(piTable, context, c.pszKey, kFirst));
-        INAError* piError = piTable->piGetLastError(&context);
-        ASSERT_NE(nullptr, piError);
-        EXPECT_EQ(53u, piError->dwGetErrorId()) << ErrorText(piTable, context);
-        const wchar_t* pszItem = piError->pszGetItemName();
-        EXPECT_EQ(std::wstring(c.pszPickItem), pszItem != nullptr ? pszItem : L"(none)") << ErrorText(piTable, context);
-        EXPECT_NE(std::string::npos, ErrorText(piTable, context).find("<" + Narrow(c.pszPickItem) + ">"))
-            << ErrorText(piTable, context);
+        // Every read that reaches the row (w = 1) is refused, naming the
+        // item, never read as another value: from the first row (the browse
+        // then goes on past it, also in blocks of one row), from the last one
+        // backwards, and by searches.
+        const auto refused = [&](int bDone, const char* pszRoad) {
+            SCOPED_TRACE(pszRoad);
+            EXPECT_EQ(0, bDone);
+            INAError* piError = piTable->piGetLastError(&context);
+            ASSERT_NE(nullptr, piError);
+            EXPECT_EQ(53u, piError->dwGetErrorId()) << ErrorText(piTable, context);
+            const wchar_t* pszItem = piError->pszGetItemName();
+            EXPECT_EQ(std::wstring(c.pszPickItem), pszItem != nullptr ? pszItem : L"(none)")
+                << ErrorText(piTable, context);
+            EXPECT_NE(std::string::npos, ErrorText(piTable, context).find("<" + Narrow(c.pszPickItem) + ">"))
+                << ErrorText(piTable, context);
+        };
+        refused(Move(piTable, context, c.pszKey, kFirst), "first");
+        eNA_LOCKTYPE eLock = kLock;
+        // The browse goes on past the row.
+        ASSERT_EQ(1, Move(piTable, context, c.pszKey, kNext)) << ErrorText(piTable, context);
+        EXPECT_EQ(L"2", Read(piTable, context, piSource, L"w"));
+        ASSERT_EQ(1, Move(piTable, context, c.pszKey, kLast)) << ErrorText(piTable, context);
+        EXPECT_EQ(L"2", Read(piTable, context, piSource, L"w"));
+        refused(Move(piTable, context, c.pszKey, kPrevious), "previous");
+        // A search of the row's w, and one by the item browsed from its
+        // start (a generic search of nothing).
+        CAny value;
+        (void)value.SetI4(1);
+        refused(piTable->bHRecherche(&context, L"w", &value, 1, 1, kLock, &eLock, 1, 0), "search of w");
+        CAny nothing;
+        ASSERT_TRUE(NA_bSetWideText(&nothing, ZLTYPE_DSTRW, L""));
+        refused(piTable->bHRecherche(&context, c.pszKey, &nothing, 0, 1, kLock, &eLock, 1, 0), "generic search");
         return;
     }
 
@@ -600,6 +828,10 @@ void RowIdentity::Run(const Case& c, const std::wstring& sKeys, Act eAct, bool b
         SendOnHostConnection(host, c.pszAfterRead);
     if (eAct == Act::kAddModify || eAct == Act::kAddDelete) {
         RunAdd(c, sTable, host, piTable, context, piSource, eAct, bOlder);
+        return;
+    }
+    if (eAct == Act::kWriteThenModify) {
+        RunWriteThenModify(c, sTable, piTable, context, piSource);
         return;
     }
 
@@ -676,10 +908,24 @@ void RowIdentity::RunAdd(const Case& c, const std::string& sTable, StandinConnec
     ASSERT_TRUE(before.has_value()) << m_client.sError();
     if (c.pszAddItem != nullptr)
         SetItem(piTable, context, piSource, c.pszAddItem, c.pszAddValue);
+    if (c.pszSecondItem != nullptr)
+        SetItem(piTable, context, piSource, c.pszSecondItem, c.pszSecondValue);
+    const std::string sThread = ThreadOf(host);
     const long nBeforeAdd = Statements(host);
     ASSERT_EQ(1, piTable->bHAjoute(&context, 0, kLock)) << ErrorText(piTable, context);
     EXPECT_EQ(bOlder ? c.nOlderAddStatements : c.nAddStatements, Statements(host) - nBeforeAdd - 1)
         << "the add's statements";
+    if (c.pszAddSends != nullptr) {
+        // The INSERT as the server received it.
+        auto logged = m_log.Query("SELECT argument FROM mysql.general_log WHERE thread_id = " + sThread +
+                                  " AND command_type = 'Query' AND argument LIKE 'INSERT INTO%'");
+        ASSERT_TRUE(logged.has_value() && !logged->empty()) << m_log.sError();
+        const std::string sInsert = logged->back()[0].value_or("");
+        const bool bReturns = !bOlder && std::string(c.pszAddSends).find("RETURNING") != std::string::npos;
+        if (!bOlder)
+            EXPECT_NE(std::string::npos, sInsert.find(c.pszAddSends)) << sInsert;
+        EXPECT_EQ(bReturns, sInsert.find("RETURNING") != std::string::npos) << sInsert;
+    }
     auto added = m_client.Query(sCheck);
     ASSERT_TRUE(added.has_value()) << m_client.sError();
     ASSERT_EQ(before->size() + 1, added->size());
@@ -704,6 +950,18 @@ void RowIdentity::RunAdd(const Case& c, const std::string& sTable, StandinConnec
     const std::vector<std::string> items = vxtest::SplitOn<std::string>(c.pszCheck, ", ");
     const size_t nW = static_cast<size_t>(std::find(items.begin(), items.end(), "w") - items.begin());
     const bool bRefused = bOlder && c.bOlderRefuses;
+    // An item the host left NULL for the server to fill, and one the server
+    // makes, read what the server stored.
+    for (const wchar_t* pszFilled :
+         {c.pszAddItem != nullptr && c.pszAddValue == nullptr ? c.pszAddItem : nullptr, c.pszFilledItem}) {
+        const size_t nFilled =
+            pszFilled != nullptr
+                ? static_cast<size_t>(std::find(items.begin(), items.end(), Narrow(pszFilled)) - items.begin())
+                : items.size();
+        if (nFilled < items.size() && !bRefused)
+            EXPECT_EQ(FromUtf8((*added)[nNew][nFilled].value_or("NULL")), Read(piTable, context, piSource, pszFilled))
+                << "the value the server filled";
+    }
     RawRows expected;
     for (size_t n = 0; n < added->size(); ++n) {
         if (n == nNew && eAct == Act::kAddDelete && !bRefused)
@@ -736,10 +994,43 @@ void RowIdentity::RunAdd(const Case& c, const std::string& sTable, StandinConnec
     EXPECT_EQ(vxtest::SortedHexRows(expected, nColumns), vxtest::SortedHexRows(*after, nColumns));
 }
 
+void RowIdentity::RunWriteThenModify(const Case& c, const std::string& sTable, INATable* piTable,
+                                     StandinContext& context, INADataSourceDescription* piSource)
+{
+    SetItem(piTable, context, piSource, c.pszAddItem, c.pszAddValue);
+    ASSERT_EQ(1, piTable->bHModifie(&context, 0, 0, kLock)) << ErrorText(piTable, context);
+    // What the server stored, and which row is the host's.
+    const std::string sCheck = "SELECT " + std::string(c.pszCheck) + ", (" + c.pszHostRow + ") FROM " + sTable;
+    auto written = m_client.Query(sCheck);
+    ASSERT_TRUE(written.has_value()) << m_client.sError();
+    const size_t nColumns = (*written)[0].size() - 1;
+    const std::vector<std::string> items = vxtest::SplitOn<std::string>(c.pszCheck, ", ");
+    const size_t nW = static_cast<size_t>(std::find(items.begin(), items.end(), "w") - items.begin());
+    ASSERT_LT(nW, nColumns);
+    RawRows expected;
+    int nHostRows = 0;
+    for (const auto& row : *written) {
+        expected.push_back(row);
+        if (row[nColumns] == std::optional<std::string>("1")) {
+            expected.back()[nW] = std::to_string(kWritten);
+            ++nHostRows;
+        }
+    }
+    ASSERT_EQ(1, nHostRows) << "the check names the host's row";
+    SetItem(piTable, context, piSource, L"w", std::to_wstring(kWritten).c_str());
+    EXPECT_EQ(1, piTable->bHModifie(&context, 0, 0, kLock)) << ErrorText(piTable, context);
+    auto after = m_client.Query(sCheck);
+    ASSERT_TRUE(after.has_value()) << m_client.sError();
+    EXPECT_EQ(vxtest::SortedHexRows(expected, nColumns), vxtest::SortedHexRows(*after, nColumns));
+}
+
 TEST_F(RowIdentity, WritesChangeTheHostsRowAndBrowsesReadEachRowOnce)
 {
     MakeZone();
-    for (const Case& c : Cases()) {
+    StartGeneralLog();
+    std::vector<Case> all = Cases();
+    all.insert(all.end(), WrittenTextCases().begin(), WrittenTextCases().end());
+    for (const Case& c : all) {
         for (unsigned nConnection : {kUnicode, kNoUnicode, kOlder}) {
             if ((c.nConnections & nConnection) == 0)
                 continue;
@@ -750,27 +1041,73 @@ TEST_F(RowIdentity, WritesChangeTheHostsRowAndBrowsesReadEachRowOnce)
                                                                : L"VX Unicode Support=0";
             for (Act eAct : c.acts) {
                 const bool bBrowse = eAct == Act::kBrowse || eAct == Act::kSearch || eAct == Act::kFilter;
+                // Reads run in blocks of each size too, from their own end.
+                const bool bBlocks = bBrowse || eAct == Act::kReadRefused;
                 for (const wchar_t* pszBlocks : {L"1", L"2", L"7"}) {
                     for (bool bForward : {true, false}) {
                         std::wstring sKeys = sKind;
-                        if (bBrowse)
+                        if (bBlocks)
                             sKeys += std::wstring(sKeys.empty() ? L"" : L";") + L"VX Cache Size=" + pszBlocks;
                         SCOPED_TRACE(std::string(c.pszName) +
                                      (nConnection == kUnicode  ? ", Unicode"
                                       : bOlder                 ? ", a server that cannot return rows"
                                                                : ", without Unicode") +
                                      ", act " + std::to_string(static_cast<int>(eAct)) +
-                                     (bBrowse ? ", blocks of " + Narrow(pszBlocks) + (bForward ? ", forwards" : ", backwards") : ""));
+                                     (bBlocks ? ", blocks of " + Narrow(pszBlocks) : "") +
+                                     (bBrowse ? (bForward ? ", forwards" : ", backwards") : ""));
                         Run(c, sKeys, eAct, bForward, bOlder);
                         if (!bBrowse)
                             break;
                     }
-                    if (!bBrowse)
+                    if (!bBlocks)
                         break;
                 }
             }
         }
     }
+}
+
+// The session the connection opens again in place of a lost one sorts long
+// texts whole too: after the session is killed between two browses, the
+// second reads each row once, in the server's order.
+TEST_F(RowIdentity, ASessionOpenedAgainSortsLongTextsWhole)
+{
+    ASSERT_TRUE(m_client.bExecute("SET SESSION max_sort_length = 65536")) << m_client.sError();
+    ASSERT_TRUE(m_client.bExecute(std::string("CREATE TABLE lt ") + kLongTexts)) << m_client.sError();
+    ASSERT_TRUE(m_client.bExecute(std::string("INSERT INTO lt VALUES ") + kLongTextRows)) << m_client.sError();
+    StandinConnectionDescription& host = Connection(L"VX Cache Size=2");
+    INADataSourceDescription* piSource = m_piDriver->piGetTableDesc(L"lt", &host);
+    ASSERT_NE(nullptr, piSource) << DriverError()->pszGetError();
+    m_descriptions.push_back(piSource);
+    INATable* piTable = Table(piSource, &host);
+    ASSERT_NE(nullptr, piTable);
+    StandinContext& context = Context(2000);
+    ASSERT_EQ(1, piTable->bHOuvre(&context, kAccess, nullptr)) << ErrorText(piTable, context);
+    std::vector<std::wstring> wanted;
+    for (const auto& row : m_client.Query("SELECT id FROM lt ORDER BY s, c3").value_or(RawRows{}))
+        wanted.push_back(FromUtf8(row[0].value_or("NULL")));
+    ASSERT_EQ(5u, wanted.size()) << m_client.sError();
+    const auto browse = [&] {
+        std::vector<std::wstring> seen;
+        int bRead = Move(piTable, context, L"k2", kFirst);
+        // The first read after the kill may meet the lost session.
+        if (bRead != 1)
+            bRead = Move(piTable, context, L"k2", kFirst);
+        EXPECT_EQ(1, bRead) << ErrorText(piTable, context);
+        while (bRead == 1 && !bOut(piTable, context, L"k2") && seen.size() <= wanted.size()) {
+            seen.push_back(Read(piTable, context, piSource, L"id"));
+            bRead = Move(piTable, context, L"k2", kNext);
+            EXPECT_EQ(1, bRead) << ErrorText(piTable, context);
+        }
+        return seen;
+    };
+    EXPECT_EQ(wanted, browse());
+    auto sessions = m_client.Query("SELECT ID FROM information_schema.PROCESSLIST WHERE DB = DATABASE() AND "
+                                   "ID <> CONNECTION_ID()");
+    ASSERT_TRUE(sessions.has_value() && !sessions->empty()) << m_client.sError();
+    for (const auto& row : *sessions)
+        ASSERT_TRUE(m_client.bExecute("KILL " + row[0].value_or("0"))) << m_client.sError();
+    EXPECT_EQ(wanted, browse());
 }
 
 }  // namespace

@@ -103,6 +103,7 @@ protected:
 
     CNADataSourceDescription* m_pclSource = nullptr;
     std::vector<std::unique_ptr<StandinParsedQuery>> m_parsed;
+    std::unique_ptr<vxtest::ServerHost> m_oneRowBlocks;
     std::vector<CNATable*> m_queryTables;
 };
 
@@ -210,6 +211,40 @@ TEST_F(TableQuery, AQueryThatLeavesRowsGivesTheTableItsDescription)
     EXPECT_EQ(pclQuery, pclAgain);
     ASSERT_NE(nullptr, pclQuery->piGetDataSourceNoRef());
     EXPECT_EQ(1u, pclQuery->piGetDataSourceNoRef()->nGetNumItems());
+}
+
+// A query whose text ends inside a comment, filtered by the host: the
+// filter's WHERE, and the ORDER BY and LIMIT the driver writes behind the
+// text, stay code, never part of the comment. Only the filtered rows come
+// back, in the item's order both ways, in blocks of one row and at once.
+TEST_F(TableQuery, AFilterOnAQueryThatEndsInACommentKeepsOnlyItsRows)
+{
+    const wchar_t* const kTexts[] = {L"SELECT id, v, name FROM qa -- every row", L"SELECT id, v, name FROM qa #",
+                                     L"SELECT id, v, name FROM qa -- every row\n"};
+    // Held by the fixture: the driver lets its connection go at the end.
+    m_oneRowBlocks = std::make_unique<vxtest::ServerHost>(L"VX Cache Size=1", vxtest::MariadbRoute::Socket, nullptr,
+                                                          m_db.Name());
+    unsigned long dwDataID = 20;
+    for (StandinConnectionDescription* pHost : {&Host(), &m_oneRowBlocks->Host()}) {
+        for (const wchar_t* pszText : kTexts) {
+            SCOPED_TRACE(vxtest::ToUtf8(pszText) + (pHost == &Host() ? "" : ", blocks of one row"));
+            StandinContext& context = Context(3, ++dwDataID);
+            INATable* piQuery = nullptr;
+            ASSERT_EQ(1, m_piDriver->bHExecuteRequeteSQLEx(&piQuery, &context, L"QC", pHost,
+                                                           &Parsed(pszText, {L"id", L"v", L"name"}), 0, nullptr))
+                << DriverError()->pszGetError();
+            ASSERT_NE(nullptr, piQuery);
+            m_tables.push_back(piQuery);
+            CNATable* pclQuery = static_cast<CNATable*>(piQuery);
+            CAny low, high;
+            low.SetI4(3);
+            high.SetI4(5);
+            ASSERT_EQ(1, pclQuery->bHFiltre(&context, L"id", &low, 1, &high, 1, nullptr)) << ErrorOf(pclQuery, context);
+            EXPECT_EQ((std::vector<std::string>{"3", "4", "5"}), HostLoop(pclQuery, context, L"id", true));
+            EXPECT_EQ((std::vector<std::string>{"5", "4", "3"}), HostLoop(pclQuery, context, L"id", false));
+            EXPECT_EQ(1, pclQuery->bHFerme(&context)) << ErrorOf(pclQuery, context);
+        }
+    }
 }
 
 // A failed query: its error copied into the table's error object, and its

@@ -1,7 +1,8 @@
 // The collations the driver orders texts held in memory by, against the run's
 // private server: every character's weights as the server's WEIGHT_STRING()
 // gives them, in each collation known (every character of the Basic
-// Multilingual Plane and some beyond, every byte for latin1); then texts of
+// Multilingual Plane and some beyond, every byte for latin1, and the search
+// characters U+0080 to U+009F as the server converts them to latin1); then texts of
 // case, accents, blanks, tabs, expansions, ignored characters and characters
 // past the plane, sorted and compared (=, <, LIKE a prefix) by the driver and
 // by the server's ORDER BY and WHERE; and the collation a name that is not
@@ -113,6 +114,41 @@ TEST_F(Collations, EveryCharacterWeighsAsTheServerSays)
         }
         EXPECT_EQ(0, nWrong);
     }
+}
+
+// A search character U+0080 to U+009F (a host's value, which the server
+// converts to latin1 before it compares) weighs as the server's conversion
+// makes it: '?', but for the five characters code page 1252 leaves
+// undefined, which come as their bytes. The server's conversion and weight
+// of each, against the driver's weight, in every latin1 collation known.
+TEST_F(Collations, ASearchCharacterU0080ToU009FWeighsAsTheServerConvertsIt)
+{
+    int nCollations = 0;
+    for (const char* pszName : kKnown) {
+        const CNACollation& collation = Known(pszName);
+        if (Charset(collation) != "latin1")
+            continue;
+        SCOPED_TRACE(pszName);
+        ++nCollations;
+        const auto rows = m_client.Query(
+            "SELECT seq, HEX(CONVERT(CHAR(seq USING utf32) USING latin1)), "
+            "HEX(WEIGHT_STRING(CONVERT(CHAR(seq USING utf32) USING latin1) COLLATE " +
+            std::string(pszName) + ")) FROM seq_128_to_159");
+        ASSERT_TRUE(rows.has_value()) << m_client.sError();
+        ASSERT_EQ(32u, rows->size());
+        int nAsBytes = 0;
+        for (const vxtest::RawRow& row : *rows) {
+            const uint32_t nChar = static_cast<uint32_t>(std::stoul(row[0].value_or("0")));
+            if (row[1].value_or("") != "3F")
+                ++nAsBytes;
+            uint32_t anWeights[CNACollation::kMaxCharWeights];
+            const int n = collation.nCharWeights(nChar, anWeights);
+            EXPECT_EQ(row[2].value_or("(null)"), Hex(anWeights, n, collation.nWeightBytes()))
+                << "U+" << std::hex << nChar << " the server converts to " << row[1].value_or("(null)");
+        }
+        EXPECT_EQ(5, nAsBytes);
+    }
+    EXPECT_EQ(4, nCollations);
 }
 
 // Random texts of the characters that differ between collations, sorted

@@ -239,6 +239,28 @@ TEST_F(Clauses, ClausePositionsAndInsertionPoints)
     CNACommand* pclPlain = Over(Parse({.text = plain}));
     EXPECT_EQ(plain.size(), pclPlain->_nGetClauseStart(pclPlain->pclGetSQLParserInfoNoRef(), CNASqlElt::SQLELT_WHERE));
     EXPECT_EQ(0u, pclPlain->_nGetClauseStart(nullptr, CNASqlElt::SQLELT_WHERE));
+    // A place that lies in a comment moves before it: the line end that
+    // closes a "--" comment, the end of a text that ends inside one.
+    const struct
+    {
+        const wchar_t* pszText;
+        const wchar_t* pszComment;
+    } kInComments[] = {
+        {L"SELECT A FROM T -- x\nORDER BY A", L"-- x"},
+        {L"SELECT A FROM T # x\nORDER BY A", L"# x"},
+        {L"SELECT A FROM T/* x */ORDER BY A", L"/* x */"},
+        {L"SELECT A FROM T -- x", L"-- x"},
+        {L"SELECT A FROM T #", L"#"},
+    };
+    for (const auto& c : kInComments) {
+        const std::wstring text = c.pszText;
+        const size_t nOrder = text.find(L"ORDER");
+        CNACommand* pclCommented =
+            Over(Parse({.text = text, .orderByStart = nOrder != std::wstring::npos ? static_cast<long>(nOrder) : 0}));
+        EXPECT_EQ(text.find(c.pszComment),
+                  pclCommented->_nGetClauseStart(pclCommented->pclGetSQLParserInfoNoRef(), CNASqlElt::SQLELT_WHERE))
+            << text;
+    }
     // Host positions past the text are bounded.
     CNACommand* pclWild = Over(Parse({.text = plain, .whereStart = 500, .whereEnd = 900}));
     EXPECT_EQ(plain.size(), pclWild->_nGetClauseStop(pclWild->pclGetSQLParserInfoNoRef(), CNASqlElt::SQLELT_WHERE));
@@ -271,6 +293,13 @@ TEST_F(Clauses, EndOfTheStatement)
         EXPECT_EQ(1, pclCommand->bFormatEndOfQuery());
         EXPECT_EQ(c.pszExpected, Original(pclCommand)) << c.nEnd << " " << c.nWhereEnd;
     }
+    // A text ending inside a "--" comment ends with a line end: what is
+    // written behind it is not commented out.
+    const std::wstring commented = L"SELECT A FROM T WHERE B=1 LIMIT 5 -- the first five";
+    CNACommand* pclCommented = Over(Parse({.text = commented,
+                                           .whereEnd = static_cast<long>(commented.find(L"1 LIMIT"))}));
+    EXPECT_EQ(1, pclCommented->bFormatEndOfQuery());
+    EXPECT_EQ(L" LIMIT 5 -- the first five\n", Original(pclCommented));
     // As written, or without a parsed query: nothing.
     CNACommand* pclAsWritten = Over(Parse({.text = text, .end = at(L"1 LIMIT")}));
     pclAsWritten->SetAsWritten(1);

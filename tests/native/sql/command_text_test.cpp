@@ -1,7 +1,8 @@
 // The command's static text tests: separators, leading and trailing words,
 // SET statements, the keyword search that finds where a clause begins
-// (outside literals and quoted identifiers, never at position 0), and
-// whether a SELECT already limits its rows.
+// (read as the server reads the text: outside strings, quoted identifiers
+// and comments, never at position 0), and whether a SELECT already limits
+// its rows.
 #include <gtest/gtest.h>
 
 #include "native/sql/command.h"
@@ -65,6 +66,9 @@ TEST_F(CommandText, TrailingWords)
         {L"  LIMIT 0", 1},
         {L"", 0},
         {L"   ", 0},
+        // Comments are no code.
+        {L"SELECT * FROM T /* LIMIT 0 */", 0},
+        {L"SELECT * FROM T -- LIMIT 0\n", 0},
     };
     for (const auto& c : kCases)
         EXPECT_EQ(c.bEnds, CNACommand::s_bRequeteTerminePar(c.pszText, L"LIMIT 0")) << c.pszText;
@@ -122,6 +126,32 @@ TEST_F(CommandText, ClauseStartOutsideLiteralsAndIdentifiers)
         {L"SELECT A FROM T", L"FROM", 9000, 9},
         {L"SELECT A FROM T LIMIT 5", L"LIMIT", -1, 16},
         {L"SELECT A FROM T WHERE (X)LIMIT(5)", L"LIMIT", -1, 25},
+        // The text read as the server reads it: comments are no code, the
+        // content of a versioned comment is; a keyword stands right behind
+        // a quote and between any blanks; a part of a qualified name is
+        // no keyword.
+        {L"SELECT A FROM T /* LIMIT 1 */", L"LIMIT", -1, -1},
+        {L"SELECT A FROM T ORDER BY A -- LIMIT 1", L"LIMIT", -1, -1},
+        {L"SELECT A FROM T # LIMIT 1\nWHERE B=1", L"LIMIT", -1, -1},
+        {L"SELECT A FROM T /* it's */ LIMIT 1", L"LIMIT", -1, 27},
+        {L"SELECT A FROM T LIMIT 1 -- it's", L"LIMIT", -1, 16},
+        {L"SELECT A FROM `T`LIMIT 1", L"LIMIT", -1, 17},
+        {L"SELECT A FROM T\vLIMIT\v1", L"LIMIT", -1, 16},
+        {L"SELECT A FROM T\fLIMIT\f1", L"LIMIT", -1, 16},
+        {L"SELECT A FROM T /*!50000 LIMIT 1 */", L"LIMIT", -1, 25},
+        {L"SELECT A FROM T /*!12345LIMIT 1*/", L"LIMIT", -1, 24},
+        {L"SELECT A FROM T /*!1234LIMIT 1*/", L"LIMIT", -1, -1},
+        {L"SELECT A FROM T /*M!100100 LIMIT 1*/", L"LIMIT", -1, 27},
+        {L"SELECT A FROM T WHERE B=1--1 LIMIT 2", L"LIMIT", -1, 29},
+        {L"SELECT T.LIMIT FROM T", L"LIMIT", -1, -1},
+        {L"SELECT `T`.LIMIT FROM T", L"LIMIT", -1, -1},
+        {L"SELECT @LIMIT:=A FROM T", L"LIMIT", -1, -1},
+        {L"SELECT A FROM T WHERE B>1.LIMIT 1", L"LIMIT", -1, 26},
+        {L"SELECT A FROM T WHERE B=\"LIMIT 1\"", L"LIMIT", -1, -1},
+        {L"SELECT `a``LIMIT 1` FROM T", L"LIMIT", -1, -1},
+        {L"SELECT A FROM T WHERE B='it''s' LIMIT 1", L"LIMIT", -1, 32},
+        {L"SELECT A FROM T WHERE B='x\\' LIMIT 1'", L"LIMIT", -1, -1},
+        {L"SELECT A /* FROM X */ FROM T", L"FROM", -1, 22},
         {L"", L"FROM", -1, -1},
         {nullptr, L"FROM", -1, -1},
     };
@@ -162,6 +192,11 @@ TEST_F(CommandText, ResultsetLimited)
         // Parentheses are not followed: a limited sub-query counts.
         {L"SELECT * FROM (SELECT * FROM U LIMIT 3) X", 1},
         {L"SELECT * FROM T WHERE A='LIMIT 3'", 0},
+        {L"SELECT * FROM T /* LIMIT 1 */", 0},
+        {L"SELECT * FROM T ORDER BY A -- LIMIT 1", 0},
+        {L"SELECT * FROM T /* it's */ LIMIT 1", 1},
+        {L"SELECT * FROM `T`LIMIT 1", 1},
+        {L"SELECT * FROM T\fLIMIT\f1", 1},
         {L"SELECT * FROM T", 0},
         {L" SELECT TOP 10 * FROM T", 0},
         {L"UPDATE T SET A=1 LIMIT 1", 0},

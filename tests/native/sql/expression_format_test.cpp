@@ -108,6 +108,9 @@ TEST_F(ExpressionFormat, AConditionWithoutWhereGoesBeforeTheNextClauseOrAtTheEnd
         {L"SELECT A FROM T", nullptr, L"SELECT `T`.`A` FROM `T` WHERE B> "},
         {L"SELECT A FROM T ORDER BY A", L"ORDER", L"SELECT `T`.`A` FROM `T` WHERE B>  ORDER BY `T`.`A`"},
         {L"SELECT A FROM T HAVING A > 1", L"HAVING", L"SELECT `T`.`A` FROM `T` WHERE B>  HAVING A > 1"},
+        // Never inside a comment, which a text may end in.
+        {L"SELECT A FROM T -- every row", nullptr, L"SELECT `T`.`A` FROM `T`  WHERE B> -- every row\n"},
+        {L"SELECT A FROM T -- x\nORDER BY A", L"ORDER", L"SELECT `T`.`A` FROM `T`  WHERE B> -- x\nORDER BY `T`.`A`"},
     };
     for (const auto& c : kCases) {
         const std::wstring& text = Text(c.pszText);
@@ -151,6 +154,24 @@ TEST_F(ExpressionFormat, KeepOrderByZeroDropsTheOrderBy)
         StandinParsedQuery& parse = Parse({.text = text, .from = {{.name = L"T", .position = At(text, L"T")}}});
         const std::wstring written = Original(Written(parse, nullptr, 0, 1));
         EXPECT_EQ(psz[16] == L'o' ? L"SELECT A FROM T " : std::wstring(psz), written);
+    }
+    // Only where the server reads it as the statement's own: not in a
+    // string or a comment, not in a sub-query; a text ending inside a "--"
+    // comment ends with a line end.
+    const struct
+    {
+        const wchar_t* pszText;
+        const wchar_t* pszWritten;
+    } kAsWritten[] = {
+        {L"SELECT A FROM T WHERE B = 'order by' order by A", L"SELECT A FROM T WHERE B = 'order by' "},
+        {L"SELECT A FROM T /* order by */ WHERE B = 1", L"SELECT A FROM T /* order by */ WHERE B = 1"},
+        {L"SELECT A FROM T -- order by A", L"SELECT A FROM T -- order by A\n"},
+        {L"SELECT A FROM (SELECT A FROM U order by A LIMIT 2) T", L"SELECT A FROM (SELECT A FROM U order by A LIMIT 2) T"},
+    };
+    for (const auto& c : kAsWritten) {
+        const std::wstring& text = Text(c.pszText);
+        StandinParsedQuery& parse = Parse({.text = text, .from = {{.name = L"T", .position = At(text, L"T")}}});
+        EXPECT_EQ(c.pszWritten, Original(Written(parse, nullptr, 0, 1))) << text;
     }
 }
 

@@ -578,4 +578,41 @@ TEST_F(ParserInfo, ResultsetLimitedAskedOnceAndKept)
     REF_Release(other);
 }
 
+// The query's own LIMIT, which the command moves behind an ORDER BY of its
+// own, is found as the server reads the text: never in a comment, nor in a
+// sub-query; an apostrophe in a comment hides nothing; right behind a
+// quoted name and between vertical tabs or form feeds it is one.
+TEST_F(ParserInfo, TheQuerysOwnLimitIsFoundAsTheServerReadsTheText)
+{
+    const struct
+    {
+        const wchar_t* text;
+        const wchar_t* limit;  // the text from the LIMIT on; null: none
+    } cases[] = {
+        {L"SELECT A FROM T LIMIT 5", L"LIMIT 5"},
+        {L"SELECT A FROM T /* LIMIT 1 */", nullptr},
+        {L"SELECT A FROM T ORDER BY A -- LIMIT 1", nullptr},
+        {L"SELECT A FROM T # LIMIT 1\n", nullptr},
+        {L"SELECT A FROM T /* it's */ LIMIT 5", L"LIMIT 5"},
+        {L"SELECT A FROM T -- it's\nLIMIT 5", L"LIMIT 5"},
+        {L"SELECT A FROM `T`LIMIT 5", L"LIMIT 5"},
+        {L"SELECT A FROM T\vLIMIT\v5", L"LIMIT\v5"},
+        {L"SELECT A FROM T\fLIMIT\f5", L"LIMIT\f5"},
+        {L"SELECT A FROM T /*!LIMIT 5*/", L"LIMIT 5*/"},
+        {L"SELECT A FROM (SELECT A FROM T LIMIT 5) X", nullptr},
+        {L"SELECT A FROM T WHERE B = 'LIMIT 5'", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.text, c.text + std::wcslen(c.text)));
+        StandinParsedQuery query({.text = c.text});
+        CSQLParserInfo* adapter = Adapt(query);
+        const long nLimit = adapter->nGetOwnLimitStart();
+        if (c.limit == nullptr)
+            EXPECT_EQ(-1, nLimit);
+        else
+            EXPECT_EQ(std::wstring(c.limit), nLimit < 0 ? L"(none)" : std::wstring(c.text + nLimit));
+        REF_Release(adapter);
+    }
+}
+
 }  // namespace

@@ -1,0 +1,291 @@
+// A host's query text of SQL's pieces in any order (strings, quoted names,
+// comments of every kind and versioned ones, blanks the server takes,
+// parentheses, qualified names and variables, LIMIT in any case) read by
+// the driver against a small statement of the server's lexical rule written
+// here on its own, character by character: where the query's own LIMIT
+// stands (outside parentheses, through the parsed-query adapter too) and the
+// last LIMIT at any depth; whether the text ends inside a line comment;
+// where a clause cut into the text at any place lands; and that the LIMIT
+// the command writes behind the text is code (behind a line end when the
+// text ends in a line comment), or that the text already ends in LIMIT 0.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "fuzz/fuzz_connection.h"
+#include "fuzz/fuzz_standin.h"
+#include "native/sql/command.h"
+#include "native/sql/sql_lexis.h"
+#include "native/sql/sql_parser_info.h"
+#include "tests/host/db/standin_parsed_query.h"
+
+namespace {
+
+void Check(bool ok)
+{
+    if (!ok)
+        std::abort();
+}
+
+const wchar_t* const kPieces[] = {
+    L" ",     L"\t",     L"\n",    L"\v",       L"\f",     L"\r",   L"LIMIT", L"limit", L"Limit", L" 1",
+    L"'",     L"\"",     L"`",     L"\\",       L"/*",     L"*/",   L"/*!",   L"/*M!",  L"50000", L"--",
+    L"-- ",   L"#",      L"(",     L")",        L".",      L"@",    L"x",     L"1",     L",",     L"''",
+    L"``",    L"ORDER",  L"BY",    L"WHERE",    L"\u00e9", L"\x7f", L"=",     L"*",     L"-",     L"/",
+    L" FROM", L" t",     L"$",     L"\x01",     L"M!",     L"!",
+};
+
+// The statement of the server's lexical rule: each character's class.
+enum eClass : uint8_t
+{
+    kCode,
+    kString,
+    kName,
+    kComment,
+};
+
+struct Reading
+{
+    std::vector<eClass> classes;
+    // For a comment character: where its comment starts and whether the
+    // comment is closed by (or at) that character's successors.
+    std::vector<long> commentStart;
+    std::vector<long> commentLast;  // its last character; -1: open to the end
+    bool bEndsInLineComment = false;
+};
+
+bool bIdentifier(wchar_t c)
+{
+    return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9') || c == L'_' ||
+           c == L'$' || static_cast<uint32_t>(c) >= 0x80;
+}
+
+Reading Read(const std::wstring& s)
+{
+    const long n = static_cast<long>(s.size());
+    Reading r;
+    r.classes.assign(s.size(), kCode);
+    r.commentStart.assign(s.size(), -1);
+    r.commentLast.assign(s.size(), -1);
+    enum
+    {
+        CODE,
+        STRING,
+        NAME,
+        BLOCK,
+        LINE
+    } mode = CODE;
+    wchar_t quote = 0;
+    bool versioned = false;
+    long start = 0;
+    const auto c = [&](long i) { return i < n ? s[static_cast<size_t>(i)] : L'\0'; };
+    const auto comment = [&](long from, long to, bool closed) {
+        for (long k = from; k <= to && k < n; ++k) {
+            r.classes[static_cast<size_t>(k)] = kComment;
+            r.commentStart[static_cast<size_t>(k)] = from;
+            r.commentLast[static_cast<size_t>(k)] = closed ? to : -1;
+        }
+    };
+    for (long i = 0; i < n; ++i) {
+        switch (mode) {
+        case CODE:
+            if (versioned && c(i) == L'*' && c(i + 1) == L'/') {
+                comment(i, i + 1, true);
+                versioned = false;
+                ++i;
+            } else if (c(i) == L'/' && c(i + 1) == L'*' && (c(i + 2) == L'!' || (c(i + 2) == L'M' && c(i + 3) == L'!'))) {
+                long k = i + (c(i + 2) == L'!' ? 3 : 4);
+                // A version of five or six digits; fewer are code.
+                long digits = 0;
+                while (digits < 6 && c(k + digits) >= L'0' && c(k + digits) <= L'9')
+                    ++digits;
+                if (digits >= 5)
+                    k += digits;
+                comment(i, k - 1, true);
+                versioned = true;
+                i = k - 1;
+            } else if (c(i) == L'/' && c(i + 1) == L'*') {
+                mode = BLOCK;
+                start = i;
+                ++i;
+            } else if ((c(i) == L'-' && c(i + 1) == L'-' && (i + 2 >= n || c(i + 2) <= L' ' || c(i + 2) == 0x7F)) ||
+                       c(i) == L'#') {
+                mode = LINE;
+                start = i;
+            } else if (c(i) == L'\'' || c(i) == L'"') {
+                mode = STRING;
+                quote = c(i);
+                r.classes[static_cast<size_t>(i)] = kString;
+            } else if (c(i) == L'`') {
+                mode = NAME;
+                r.classes[static_cast<size_t>(i)] = kName;
+            }
+            break;
+        case STRING:
+            r.classes[static_cast<size_t>(i)] = kString;
+            if (c(i) == L'\\' && i + 1 < n) {
+                r.classes[static_cast<size_t>(++i)] = kString;
+            } else if (c(i) == quote) {
+                if (c(i + 1) == quote)
+                    r.classes[static_cast<size_t>(++i)] = kString;
+                else
+                    mode = CODE;
+            }
+            break;
+        case NAME:
+            r.classes[static_cast<size_t>(i)] = kName;
+            if (c(i) == L'`') {
+                if (c(i + 1) == L'`')
+                    r.classes[static_cast<size_t>(++i)] = kName;
+                else
+                    mode = CODE;
+            }
+            break;
+        case BLOCK:
+            if (c(i) == L'*' && c(i + 1) == L'/') {
+                comment(start, i + 1, true);
+                mode = CODE;
+                ++i;
+            }
+            break;
+        case LINE:
+            if (c(i) == L'\n') {
+                comment(start, i, true);
+                mode = CODE;
+            }
+            break;
+        }
+    }
+    if (mode == BLOCK || mode == LINE)
+        comment(start, n - 1, false);
+    r.bEndsInLineComment = mode == LINE;
+    return r;
+}
+
+// The last LIMIT keyword of code (after the first character, before the
+// last), outside parentheses or at any depth; -1.
+long LastLimit(const std::wstring& s, const Reading& r, bool outside)
+{
+    const long n = static_cast<long>(s.size());
+    const auto code = [&](long i) { return i >= 0 && i < n && r.classes[static_cast<size_t>(i)] == kCode; };
+    long depth = 0;
+    long found = -1;
+    for (long i = 0; i < n; ++i) {
+        if (!code(i))
+            continue;
+        const wchar_t ch = s[static_cast<size_t>(i)];
+        if (ch == L'(')
+            ++depth;
+        else if (ch == L')' && depth > 0)
+            --depth;
+        if (!bIdentifier(ch) || (code(i - 1) && bIdentifier(s[static_cast<size_t>(i - 1)])))
+            continue;
+        long end = i;
+        while (code(end) && bIdentifier(s[static_cast<size_t>(end)]))
+            ++end;
+        std::wstring word = s.substr(static_cast<size_t>(i), static_cast<size_t>(end - i));
+        for (wchar_t& w : word)
+            w = w >= L'a' && w <= L'z' ? static_cast<wchar_t>(w - 32) : w;
+        bool keyword = word == L"LIMIT" && i > 0 && end < n && (!outside || depth == 0);
+        if (keyword && s[static_cast<size_t>(i - 1)] == L'@')
+            keyword = false;
+        if (keyword && s[static_cast<size_t>(i - 1)] == L'.') {
+            // Behind a name's point a name; behind a number's, a keyword.
+            long k = i - 1;
+            if (k > 0 && r.classes[static_cast<size_t>(k - 1)] == kName)
+                keyword = false;
+            bool digits = true;
+            long j = k;
+            while (j > 0 && code(j - 1) && bIdentifier(s[static_cast<size_t>(j - 1)])) {
+                digits = digits && s[static_cast<size_t>(j - 1)] >= L'0' && s[static_cast<size_t>(j - 1)] <= L'9';
+                --j;
+            }
+            if (j < k && !digits)
+                keyword = false;
+        }
+        if (keyword)
+            found = i;
+        i = end - 1;
+    }
+    return found;
+}
+
+// Where a piece cut into the text at p lands as code.
+long BeforeComment(const Reading& r, long n, long p)
+{
+    if (p <= 0 || p > n || r.classes[static_cast<size_t>(p - 1)] != kComment)
+        return p;
+    const long last = r.commentLast[static_cast<size_t>(p - 1)];
+    const bool inside = last < 0 || last >= p;
+    return inside ? r.commentStart[static_cast<size_t>(p - 1)] : p;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    vxfuzz::StartHost();
+    CTestConnection* connection = vxfuzz::FuzzConnection();
+    connection->SetRuntimeCodePage(1252);
+    connection->SetClientTextCodePage(65001);
+    connection->SetDBKind(5);
+    connection->SetQuotes(L"`", L"`");
+    if (size < 2)
+        return 0;
+    std::wstring text = (data[0] & 1) ? L"SELECT a FROM t" : L"";
+    for (size_t i = 2; i < size; ++i) {
+        const uint8_t b = data[i];
+        if (b < 0xC0)
+            text += kPieces[b % std::size(kPieces)];
+        else
+            text += static_cast<wchar_t>(b - 0xC0 + 0x20);
+    }
+    const long n = static_cast<long>(text.size());
+    const Reading reading = Read(text);
+
+    Check(NA_nFindKeyword(text.c_str(), n, L"LIMIT", -1, true) == LastLimit(text, reading, true));
+    Check(CNACommand::s_nGetClauseStart(connection, text.c_str(), L"LIMIT", -1) == LastLimit(text, reading, false));
+    Check(NA_bEndsInLineComment(text.c_str(), n) == reading.bEndsInLineComment);
+    for (long p : {static_cast<long>(data[1]) % (n + 1), n, n / 2})
+        Check(NA_nBeforeComment(text.c_str(), n, p) == BeforeComment(reading, n, p));
+
+    // The query's own LIMIT, as the parsed-query adapter finds it.
+    {
+        StandinParsedQuery query({.text = text});
+        auto* adapter = new CSQLParserInfo(vxfuzz::FuzzError(), &query, nullptr, 0);
+        REF_AddRef(adapter);
+        const long own = LastLimit(text, reading, true);
+        Check(adapter->nGetOwnLimitStart() == (own > 0 ? own : -1));
+        REF_Release(adapter);
+    }
+
+    // The LIMIT the command writes behind the text.
+    if ((data[0] & 1) == 0)
+        return 0;
+    CNACommand* command = new CNACommand(nullptr, connection);
+    REF_AddRef(command);
+    command->bComplete(text.c_str(), static_cast<unsigned long>(-1));
+    command->SetLimit(7, -1);
+    const std::wstring original = command->pszGetOriginalSQL();
+    const wchar_t* formatted = command->pszGetFormatedSQLW(CNACommand::PARAMTYPE_NONE);
+    Check(formatted != nullptr);
+    const std::wstring result(formatted);
+    Check(result.compare(0, original.size(), original) == 0);
+    const std::wstring rest = result.substr(original.size());
+    if (rest.empty()) {
+        Check(CNACommand::s_bRequeteTerminePar(original.c_str(), L"LIMIT 0") != 0);
+    } else {
+        const Reading before = Read(original);
+        Check(rest == (before.bEndsInLineComment ? L"\n LIMIT 7" : L" LIMIT 7"));
+        // Behind a text that ends in code or in a line comment, the LIMIT is
+        // code: the last one of the result.
+        const Reading after = Read(result);
+        const long at = static_cast<long>(result.size()) - 7;
+        if (original.empty() || before.classes.back() == kCode || before.bEndsInLineComment ||
+            (before.classes.back() == kComment && before.commentLast.back() >= 0))
+            Check(LastLimit(result, after, false) == at);
+    }
+    command->nRelease();
+    return 0;
+}

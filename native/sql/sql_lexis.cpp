@@ -1,0 +1,269 @@
+// The server's reading of a query's text, piece by piece (sql_lexis.h), and
+// the questions the command asks of a host's text through it.
+#include "native/sql/sql_lexis.h"
+
+#include <cwchar>
+
+namespace {
+
+constexpr wchar_t kServerQuote[] = L"`";
+
+bool bBlank(wchar_t c)
+{
+    return c == L' ' || c == L'\t' || c == L'\n' || c == L'\v' || c == L'\f' || c == L'\r';
+}
+
+bool bWordCharacter(wchar_t c)
+{
+    return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9') || c == L'_' ||
+           c == L'$' || static_cast<uint32_t>(c) >= 0x80;
+}
+
+bool bDigit(wchar_t c)
+{
+    return c >= L'0' && c <= L'9';
+}
+
+wchar_t cAsciiUpper(wchar_t c)
+{
+    return c >= L'a' && c <= L'z' ? static_cast<wchar_t>(c - L'a' + L'A') : c;
+}
+
+long nLength(const wchar_t* psz)
+{
+    return psz != nullptr ? static_cast<long>(std::wcslen(psz)) : 0;
+}
+
+}  // namespace
+
+CNASqlLexis::CNASqlLexis(const wchar_t* pszText, long nText, const wchar_t* pszOpen, const wchar_t* pszClose)
+    : m_pszText(pszText),
+      m_nText(pszText != nullptr && nText > 0 ? nText : 0),
+      m_pszOpen(pszOpen),
+      m_nOpen(nLength(pszOpen)),
+      m_pszClose(pszClose),
+      m_nClose(nLength(pszClose))
+{
+    if (m_nOpen == 0 || m_nClose == 0)
+        m_nOpen = m_nClose = 0;
+}
+
+bool CNASqlLexis::_bAt(long nAt, const wchar_t* psz, long n) const
+{
+    if (n <= 0 || nAt < 0 || n > m_nText - nAt)
+        return false;
+    for (long i = 0; i < n; ++i) {
+        if (m_pszText[nAt + i] != psz[i])
+            return false;
+    }
+    return true;
+}
+
+long CNASqlLexis::_nQuoted(long nAt, wchar_t cQuote) const
+{
+    for (long i = nAt + 1; i < m_nText; ++i) {
+        const wchar_t c = m_pszText[i];
+        if (c == L'\\') {
+            ++i;
+        } else if (c == cQuote) {
+            if (i + 1 < m_nText && m_pszText[i + 1] == cQuote)
+                ++i;
+            else
+                return i + 1;
+        }
+    }
+    return -1;
+}
+
+long CNASqlLexis::_nName(long nAt) const
+{
+    for (long i = nAt + m_nOpen; i < m_nText;) {
+        if (!_bAt(i, m_pszClose, m_nClose)) {
+            ++i;
+        } else if (_bAt(i + m_nClose, m_pszClose, m_nClose)) {
+            i += 2 * m_nClose;
+        } else {
+            return i + m_nClose;
+        }
+    }
+    return -1;
+}
+
+long CNASqlLexis::_nLineEnd(long nAt) const
+{
+    for (long i = nAt; i < m_nText; ++i) {
+        if (m_pszText[i] == L'\n')
+            return i + 1;
+    }
+    return -1;
+}
+
+bool CNASqlLexis::bNext()
+{
+    if (m_nAt >= m_nText)
+        return false;
+    const long n = m_nText;
+    const wchar_t* p = m_pszText;
+    const long i = m_nAt;
+    const wchar_t c = p[i];
+    const wchar_t cNext = i + 1 < n ? p[i + 1] : L'\0';
+    m_nDepth = m_nNextDepth;
+    m_nStart = i;
+    m_bOpen = false;
+    m_bLine = false;
+    long nEnd = i + 1;
+    if (bBlank(c)) {
+        m_eKind = kBlank;
+        while (nEnd < n && bBlank(p[nEnd]))
+            ++nEnd;
+    } else if (m_bInVersioned && c == L'*' && cNext == L'/') {
+        // The end of a versioned comment, whose content was code.
+        m_eKind = kComment;
+        m_bInVersioned = false;
+        nEnd = i + 2;
+    } else if (c == L'/' && cNext == L'*') {
+        m_eKind = kComment;
+        const wchar_t cThird = i + 2 < n ? p[i + 2] : L'\0';
+        if (cThird == L'!' || (cThird == L'M' && i + 3 < n && p[i + 3] == L'!')) {
+            // The opening mark of a versioned comment and its version, five
+            // or six digits (fewer are code): what follows is code up to the
+            // next */.
+            nEnd = i + (cThird == L'!' ? 3 : 4);
+            long nDigits = 0;
+            while (nDigits < 6 && nEnd + nDigits < n && bDigit(p[nEnd + nDigits]))
+                ++nDigits;
+            if (nDigits >= 5)
+                nEnd += nDigits;
+            m_bInVersioned = true;
+        } else {
+            nEnd = -1;
+            for (long k = i + 2; k + 1 < n; ++k) {
+                if (p[k] == L'*' && p[k + 1] == L'/') {
+                    nEnd = k + 2;
+                    break;
+                }
+            }
+        }
+    } else if ((c == L'-' && cNext == L'-' &&
+                (i + 2 >= n || static_cast<uint32_t>(p[i + 2]) <= 0x20 || p[i + 2] == 0x7F)) ||
+               c == L'#') {
+        // A dash dash opens a comment only before a blank, a control
+        // character or the end; "--1" is minus minus one.
+        m_eKind = kComment;
+        m_bLine = true;
+        nEnd = _nLineEnd(i);
+    } else if (c == L'\'' || c == L'"') {
+        m_eKind = kString;
+        nEnd = _nQuoted(i, c);
+    } else if (m_nOpen > 0 && _bAt(i, m_pszOpen, m_nOpen)) {
+        m_eKind = kName;
+        nEnd = _nName(i);
+    } else if (bWordCharacter(c)) {
+        m_eKind = kWord;
+        while (nEnd < n && bWordCharacter(p[nEnd]))
+            ++nEnd;
+    } else {
+        m_eKind = kMark;
+        if (c == L'(')
+            ++m_nNextDepth;
+        else if (c == L')' && m_nNextDepth > 0)
+            --m_nNextDepth;
+    }
+    if (nEnd < 0) {
+        m_bOpen = true;
+        nEnd = n;
+    }
+    m_nEnd = nEnd;
+    m_nAt = nEnd;
+    return true;
+}
+
+bool CNASqlLexis::bKeyword(const wchar_t* pszWord) const
+{
+    if (m_eKind != kWord || pszWord == nullptr)
+        return false;
+    const long nWord = nLength(pszWord);
+    if (m_nEnd - m_nStart != nWord)
+        return false;
+    for (long k = 0; k < nWord; ++k) {
+        if (cAsciiUpper(m_pszText[m_nStart + k]) != cAsciiUpper(pszWord[k]))
+            return false;
+    }
+    if (m_nStart == 0)
+        return true;
+    // A variable, whatever its letters.
+    const wchar_t cBefore = m_pszText[m_nStart - 1];
+    if (cBefore == L'@')
+        return false;
+    if (cBefore != L'.')
+        return true;
+    // Behind a name and a point, a qualified name's part (t.limit); behind
+    // a number's point, a keyword (1.LIMIT).
+    const long nPoint = m_nStart - 1;
+    if (_bAt(nPoint - m_nClose, m_pszClose, m_nClose))
+        return false;
+    long nBefore = nPoint;
+    bool bNumber = true;
+    while (nBefore > 0 && bWordCharacter(m_pszText[nBefore - 1])) {
+        bNumber = bNumber && bDigit(m_pszText[nBefore - 1]);
+        --nBefore;
+    }
+    return nBefore == nPoint || bNumber;
+}
+
+long NA_nFindKeyword(const wchar_t* pszText, long nText, const wchar_t* pszKeyword, long nLast,
+                     bool bOutsideParentheses)
+{
+    return NA_nFindKeyword(pszText, nText, kServerQuote, kServerQuote, pszKeyword, nLast, bOutsideParentheses);
+}
+
+long NA_nFindKeyword(const wchar_t* pszText, long nText, const wchar_t* pszOpen, const wchar_t* pszClose,
+                     const wchar_t* pszKeyword, long nLast, bool bOutsideParentheses)
+{
+    if (pszText == nullptr || nText <= 0 || nLength(pszKeyword) == 0)
+        return -1;
+    if (nLast == -1 || nLast > nText - 1)
+        nLast = nText - 1;
+    if (nLast <= 0)
+        return -1;
+    long nFound = -1;
+    CNASqlLexis lexis(pszText, nText, pszOpen, pszClose);
+    while (lexis.bNext() && lexis.nGetStart() <= nLast) {
+        if (lexis.nGetStart() > 0 && lexis.nGetEnd() < nText && (!bOutsideParentheses || lexis.nGetDepth() == 0) &&
+            lexis.bKeyword(pszKeyword))
+            nFound = lexis.nGetStart();
+    }
+    return nFound;
+}
+
+long NA_nBeforeComment(const wchar_t* pszText, long nText, long nAt)
+{
+    CNASqlLexis lexis(pszText, nText, kServerQuote, kServerQuote);
+    while (lexis.bNext() && lexis.nGetStart() < nAt) {
+        const bool bInside = nAt < lexis.nGetEnd() || (lexis.bOpen() && nAt == lexis.nGetEnd());
+        if (lexis.eGetKind() == CNASqlLexis::kComment && bInside)
+            return lexis.nGetStart();
+    }
+    return nAt;
+}
+
+bool NA_bEndsInLineComment(const wchar_t* pszText, long nText)
+{
+    CNASqlLexis lexis(pszText, nText, kServerQuote, kServerQuote);
+    bool bLineOpen = false;
+    while (lexis.bNext())
+        bLineOpen = lexis.bLineComment() && lexis.bOpen();
+    return bLineOpen;
+}
+
+bool NA_bCodeToTheEnd(const wchar_t* pszText, long nText, long nAt)
+{
+    CNASqlLexis lexis(pszText, nText, kServerQuote, kServerQuote);
+    while (lexis.bNext()) {
+        const CNASqlLexis::eKind eKind = lexis.eGetKind();
+        if (lexis.nGetEnd() > nAt &&
+            (eKind == CNASqlLexis::kString || eKind == CNASqlLexis::kName || eKind == CNASqlLexis::kComment))
+            return false;
+    }
+    return true;
+}

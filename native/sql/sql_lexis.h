@@ -1,0 +1,107 @@
+#pragma once
+
+// A query's text read piece by piece as the server reads it, so that what
+// the driver looks for in a host's text (its own LIMIT, a clause keyword)
+// and where it writes into it (a WHERE, an ORDER BY, a LIMIT behind it) are
+// never taken from, nor put into, a string, a quoted name or a comment.
+//
+// The pieces: a word (letters, digits, '_', '$' and every character past
+// ASCII, as the server's identifiers take them); a string in single or
+// double quotes (a backslash takes the next character in, a doubled quote
+// stands for one); a name between the connection's quotes (a doubled
+// closing quote stands for one); a comment: /* to */, "--" before a blank,
+// a control character or the text's end, and '#', both to the line's end,
+// its line end included; a run of blanks (space, tab, line feed, vertical
+// tab, form feed, carriage return); or any other character alone. The
+// content of a versioned comment (/*! and /*M!, with or without a version
+// of five or six digits) is code: its opening mark with the version and its
+// closing */ are pieces of their own, read as comments. (A server older
+// than the version takes the content for a comment; the server's version
+// is not asked here.) A string, name or comment the text ends inside is
+// open.
+//
+// Every read stays inside the length given; nothing here allocates.
+#include <cstdint>
+
+class CNASqlLexis
+{
+public:
+    enum eKind
+    {
+        kWord,
+        kMark,
+        kBlank,
+        kString,
+        kName,
+        kComment,
+    };
+
+    // Over nText characters; names quoted between pszOpen and pszClose (the
+    // connection's quotes; no quoted names when either is null or empty).
+    CNASqlLexis(const wchar_t* pszText, long nText, const wchar_t* pszOpen, const wchar_t* pszClose);
+
+    // The next piece; false at the text's end.
+    bool bNext();
+
+    eKind eGetKind() const { return m_eKind; }
+    long nGetStart() const { return m_nStart; }
+    long nGetEnd() const { return m_nEnd; }
+    // Whether the piece runs to the text's end unclosed.
+    bool bOpen() const { return m_bOpen; }
+    // Whether the piece is a line comment ("--" or '#').
+    bool bLineComment() const { return m_bLine; }
+    // Parentheses of code open before the piece.
+    long nGetDepth() const { return m_nDepth; }
+    // Whether the piece is that keyword: a word of the same letters (ASCII
+    // case ignored) that is no name: not right behind a name and '.' (a
+    // qualified name's part; behind a number's point it is a keyword), nor
+    // behind '@' (a variable).
+    bool bKeyword(const wchar_t* pszWord) const;
+
+private:
+    long _nQuoted(long nAt, wchar_t cQuote) const;
+    long _nName(long nAt) const;
+    long _nLineEnd(long nAt) const;
+    bool _bAt(long nAt, const wchar_t* psz, long n) const;
+
+    const wchar_t* m_pszText;
+    long m_nText;
+    const wchar_t* m_pszOpen;
+    long m_nOpen;
+    const wchar_t* m_pszClose;
+    long m_nClose;
+    long m_nAt = 0;
+    eKind m_eKind = kMark;
+    long m_nStart = 0;
+    long m_nEnd = 0;
+    bool m_bOpen = false;
+    bool m_bLine = false;
+    long m_nDepth = 0;
+    long m_nNextDepth = 0;
+    bool m_bInVersioned = false;
+};
+
+// The functions below read names in the server's own quotes, backquotes.
+
+// The last place where the keyword stands as a piece of code, after the
+// text's first character and before its last, starting at or before nLast
+// (-1: anywhere); at any depth of parentheses, or outside them only. -1
+// when there is none.
+long NA_nFindKeyword(const wchar_t* pszText, long nText, const wchar_t* pszKeyword, long nLast,
+                     bool bOutsideParentheses);
+// The same with the names in the quotes given (the connection's).
+long NA_nFindKeyword(const wchar_t* pszText, long nText, const wchar_t* pszOpen, const wchar_t* pszClose,
+                     const wchar_t* pszKeyword, long nLast, bool bOutsideParentheses);
+
+// Where the driver's text cut into the host's at nAt lands as code: nAt
+// itself, or, when the text before nAt ends inside a comment, the start of
+// that comment.
+long NA_nBeforeComment(const wchar_t* pszText, long nText, long nAt);
+
+// Whether the text ends inside a line comment, which only a line end closes:
+// what is written behind it must begin with one.
+bool NA_bEndsInLineComment(const wchar_t* pszText, long nText);
+
+// Whether from nAt to the text's end there is code only: no string, quoted
+// name or comment begins or runs there.
+bool NA_bCodeToTheEnd(const wchar_t* pszText, long nText, long nAt);
