@@ -1,0 +1,126 @@
+#pragma once
+
+// The run of one case, shared by the files that judge its steps: the
+// class that holds the case's tables and the host's place in them, and
+// the small helpers its judges share. Internal to the differential test.
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/differential/diff_runner.h"
+
+namespace diff {
+
+// What the driver documents as refused before anything is sent: a write
+// through a join (8), through a query sent as written (35), a row read
+// without the exact form it needs (96), a row that stands for no single row
+// of its table (100), an added row that names none yet (101).
+extern const std::set<unsigned> kDocumentedRefusals;
+constexpr size_t kMostReads = 64;
+
+std::string Hex(const std::string& s);
+// A text as an 8-bit item (or a connection without Unicode) holds it.
+std::string Narrowed(const std::string& sUtf8);
+std::string Join(const std::vector<int>& rids);
+// Whether a query orders by a text expression (a COLLATE, LOWER()).
+bool bTextExpressionOrder(const QuerySpec& q);
+
+struct Ranked
+{
+    std::vector<int> rids;    // in the server's order
+    std::vector<long> ranks;  // each row's rank (rows whose rid repeats may differ once written)
+};
+
+class CaseRun
+{
+public:
+    CaseRun(Host& host, vxtest::RawClient& client, const Case& c, long nTable, Coverage* pCoverage)
+        : m_host(host), m_client(client), m_c(c), m_pCoverage(pCoverage)
+    {
+        m_sTable = "d" + std::to_string(nTable);
+        m_sShadow = m_sTable + "s";
+    }
+    Outcome Run();
+
+private:
+    bool bSetUp(std::string* psWhy);
+    void TearDown();
+    bool bStep(size_t nStep, const Step& s);
+    bool bFail(const std::string& sWhy)
+    {
+        if (m_sFailure.empty())
+            m_sFailure = sWhy;
+        return false;
+    }
+    // A call's answer: 1, or 0 with an error the host can read.
+    bool bAnswer(int bDone, const std::string& sCall);
+
+    // The server's rows of a query (rid, rank).
+    bool bRanked(const std::string& sSql, Ranked* pRanked, bool bWithRanks = true);
+    bool bCheckRows(const std::vector<int>& host, const Ranked& server, bool bOrdered, bool bBackward,
+                    const std::string& sWhat);
+    // Why the host's rids are not the server's rows in their ranks' order
+    // (empty when they are).
+    static std::string RowsDisagree(const std::vector<int>& host, const Ranked& server, bool bOrdered,
+                                    bool bBackward);
+    bool bTablesAgree(const std::string& sAfter);
+    // Whether the table and its shadow hold the same rows, byte for byte.
+    bool bTablesSame();
+    // The conditions naming each distinct row of the shadow that shares
+    // the rid, when twins a write has since told apart share it; none
+    // while its rows are alike.
+    bool bTwinConditions(int nRid, std::vector<std::string>* pConditions);
+    bool bServerInt(const std::string& sSql, long* pn);
+
+    // Reading loops through the host: rids until out (or not found).
+    bool bLoop(int nStart, const std::string& sItem, bool bBackward, bool bWhileFound, std::vector<int>* pRids,
+               const std::string& sWhat);
+    bool bCurrentRid(int* pnRid);
+
+    // The host's item of a step's item, and the server's SQL of its order.
+    std::string HostItem(int nItem) const;
+    std::string OrderSql(int nItem) const;
+    // The server's order of a browse by a query's item, over the query's
+    // rows as q: the item's ascending order, or, unless the query is held
+    // whole, its ORDER BY element where one names the item (with its
+    // COLLATE and direction).
+    std::string QueryItemOrder(int nItem) const;
+    // The value of a query's item as the host's item holds it, over the
+    // query's rows as q.
+    std::string QueryItemValue(int nItem) const;
+    // Literals of a column's value: as the host's search sends it, and as
+    // the host's item writes it.
+    std::string SearchLiteral(int nColumn, int nValue) const;
+    std::string WriteLiteral(int nColumn, int nValue) const;
+    // Whether the driver documents this refusal of a write for the case.
+    bool bDocumentedRefusal(unsigned nId) const;
+    // Whether the column's item holds what code page 1252 lacks as '?'.
+    bool bNarrowed(int nColumn) const;
+    std::string RowsSql(const std::string& sTable) const;
+    std::string QueryBase() const { return QueryText(m_c, m_sTable); }
+
+    bool bRead(const Step& s);
+    bool bWalk(const Step& s);
+    bool bSearch(const Step& s);
+    bool bFilter(const Step& s);
+    bool bCount();
+    bool bWrite(const Step& s);
+    bool bForeign(const Step& s);
+    bool bRecordNumber();
+
+    Host& m_host;
+    vxtest::RawClient& m_client;
+    const Case& m_c;
+    Coverage* m_pCoverage;
+    std::string m_sTable, m_sShadow;
+    std::string m_sFailure;
+    std::string m_sStep;
+    int m_nCurrent = -1;   // the rid the host stands on, -1 unknown
+    bool m_bStale = false; // a query written: its result no longer the server's
+    bool m_bGrouped = false;
+    // A second connection wrote since the last read from an end: a table
+    // held whole counts the rows it holds.
+    bool m_bForeignUnread = false;
+};
+
+}  // namespace diff

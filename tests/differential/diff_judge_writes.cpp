@@ -1,0 +1,251 @@
+// The judges of the host's writes (modify, write, delete, add) and of a
+// second connection's: the same change made on the shadow by SQL, then the
+// two tables compared.
+#include "tests/differential/diff_case_run.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <set>
+#include <sstream>
+
+namespace diff {
+
+namespace {
+
+// A memo of a column that takes NULL holds an empty value as NULL
+// (docs/behaviour.md): set empty on a record read NULL, it stays NULL, in a
+// modify and in an add alike.
+bool bNullableMemo(const Column& col)
+{
+    const bool bMemo = col.family == Family::Text || col.family == Family::Blob || col.family == Family::Json ||
+                       col.family == Family::Enum || col.family == Family::Set;
+    return bMemo && col.nullable;
+}
+
+}  // namespace
+
+bool CaseRun::bWrite(const Step& s)
+{
+    if (m_nCurrent < 0)
+        return true;
+    const int nRid = m_nCurrent;
+    std::string sItem, sHostValue;
+    if (s.column >= 0) {
+        sItem = HostItem(s.column);
+        if (!m_host.bHasItem(sItem))
+            return true;
+        sHostValue = m_c.columns[static_cast<size_t>(s.column)].hostValues[static_cast<size_t>(s.value)];
+    }
+    std::vector<std::pair<std::string, std::string>> set;
+    if (s.op == Op::Add)
+        set.emplace_back("rid", std::to_string(s.rid));
+    if (s.column >= 0 && s.op != Op::Delete)
+        set.emplace_back(sItem, sHostValue);
+    if (std::getenv("VX_DIFFERENTIAL_TRACE") != nullptr) {
+        std::string sBefore;
+        (void)m_host.bText(sItem.empty() ? "rid" : sItem, &sBefore);
+        std::printf("    trace: %s of rid %d: the record holds '%s'\n", OpName(s.op).c_str(), nRid, sBefore.c_str());
+    }
+    if (!set.empty() && !m_host.bSet(set))
+        return bFail("the record buffer takes no values");
+    if (std::getenv("VX_DIFFERENTIAL_TRACE") != nullptr) {
+        std::string sAfter;
+        (void)m_host.bText(sItem.empty() ? "rid" : sItem, &sAfter);
+        std::printf("    trace: then '%s'\n", sAfter.c_str());
+    }
+
+    // An add: what the record holds of the row read, written back; each
+    // of twins told apart holds its own.
+    auto AddSql = [&](const std::string& sFrom, std::string* pSql) -> bool {
+        std::vector<int> itemColumns;
+        if (m_c.query)
+            itemColumns = QueryItemColumns(m_c);
+        std::string sColumns = "rid", sValues = std::to_string(s.rid);
+        for (size_t i = 0; i < m_c.columns.size(); ++i) {
+            const Column& col = m_c.columns[i];
+            const int n = static_cast<int>(i);
+            if (!col.generated.empty() ||
+                (m_c.query && std::find(itemColumns.begin(), itemColumns.end(), n) == itemColumns.end()))
+                continue;
+            std::string e = col.name;
+            if (n == s.column)
+                e = WriteLiteral(n, s.value);
+            else if (col.fraction > 3 && (col.family == Family::DateTime || col.family == Family::Timestamp ||
+                                          col.family == Family::Time))
+                e = col.name + " - INTERVAL (MICROSECOND(" + col.name + ") % 1000) MICROSECOND";
+            else if ((col.family == Family::Char || col.family == Family::Text) &&
+                     (col.eightBit || !m_c.connection.unicode)) {
+                // As the host's item holds it: what code page 1252 lacks as '?'. The server's SELECT
+                // converts what its strict INSERT would refuse.
+                const std::string cs = col.type.substr(col.type.find("CHARACTER SET ") + 14);
+                const std::string sSet = cs.substr(0, cs.find(' '));
+                const auto narrowed = m_client.Query("SELECT HEX(CONVERT(CONVERT(" + col.name +
+                                                     " USING latin1) USING " + sSet + ")) FROM " + m_sShadow +
+                                                     sFrom);
+                if (!narrowed)
+                    return bFail("the oracle's SQL fails: " + m_client.sError());
+                e = narrowed->empty() || !(*narrowed)[0][0] ? "NULL" : "_" + sSet + " X'" + *(*narrowed)[0][0] + "'";
+            }
+            if (n == s.column && bNullableMemo(col) && sHostValue.empty())
+                e = "IF(" + col.name + " IS NULL, NULL, '')";
+            if (!col.serverDefault.empty() && n != s.column)
+                e = "IF(" + col.name + " IS NULL, DEFAULT(" + col.name + "), " + e + ")";
+            sColumns += ", " + col.name;
+            sValues += ", " + e;
+        }
+        *pSql = "INSERT INTO " + m_sShadow + " (" + sColumns + ") SELECT " + sValues + " FROM " + m_sShadow + sFrom;
+        return true;
+    };
+    // The same change on the shadow, in a transaction.
+    // sUpdateSql: the change itself, where sShadowSql judges it no change
+    // by the first row of the rid, which among twins need not be the
+    // host's.
+    std::string sShadowSql, sUpdateSql;
+    const std::string sWhere = " WHERE rid = " + std::to_string(nRid) + " LIMIT 1";
+    if (s.op == Op::Delete) {
+        sShadowSql = "DELETE FROM " + m_sShadow + sWhere;
+    } else if (s.op != Op::Add) {
+        sShadowSql = "UPDATE " + m_sShadow + " SET " + m_c.columns[static_cast<size_t>(s.column)].name + " = " +
+                     WriteLiteral(s.column, s.value) + sWhere;
+        sUpdateSql = sShadowSql;
+        const Column& colWritten = m_c.columns[static_cast<size_t>(s.column)];
+        if (bNullableMemo(colWritten) && sHostValue.empty()) {
+            // A memo of a column that takes NULL holds an empty value as
+            // NULL: a row read NULL is unchanged (docs/behaviour.md).
+            const auto held = m_client.Query("SELECT " + colWritten.name + " IS NULL FROM " + m_sShadow + sWhere);
+            if (!held)
+                return bFail("the oracle's SQL fails: " + m_client.sError());
+            if (!held->empty() && (*held)[0][0] && *(*held)[0][0] == "1")
+                sShadowSql = "DO 0";
+        } else if (bNarrowed(s.column)) {
+            // The item held the row's text with '?' for what it lacks. An
+            // 8-bit CHAR or VARCHAR item narrows the value it is given too: a
+            // value that reads the same there is no change, and nothing is
+            // sent. A memo, or a Unicode item on a connection without
+            // Unicode, keeps the value given: only that same text is no
+            // change, and any other reaches the server with '?' for what
+            // code page 1252 lacks (docs/behaviour.md).
+            const Column& col = m_c.columns[static_cast<size_t>(s.column)];
+            const std::string sGiven =
+                col.family == Family::Char && col.eightBit ? Narrowed(sHostValue) : sHostValue;
+            const std::string& sName = col.name;
+            const auto held = m_client.Query("SELECT HEX(CONVERT(CONVERT(" + sName + " USING latin1) USING utf8mb4)) FROM " +
+                                             m_sShadow + sWhere);
+            if (!held)
+                return bFail("the oracle's SQL fails: " + m_client.sError());
+            if (!held->empty() && (*held)[0][0] && *(*held)[0][0] == Hex(sGiven))
+                sShadowSql = "DO 0";
+        }
+    } else {
+        if (!AddSql(sWhere, &sShadowSql))
+            return false;
+    }
+    // Twins that a write has told apart share their rid: the host stands
+    // on one of them, which the rid cannot tell. Listed before the change,
+    // which may delete one.
+    std::vector<std::string> twins;
+    if (!bTwinConditions(nRid, &twins))
+        return false;
+    if (!m_client.bExecute("START TRANSACTION"))
+        return bFail("the oracle's transaction: " + m_client.sError());
+    const bool bShadowDone = m_client.bExecute(sShadowSql);
+    const std::string sShadowError = m_client.sError();
+
+    const int bDone = s.op == Op::Modify ? m_host.Modify()
+                      : s.op == Op::Write ? m_host.Write()
+                      : s.op == Op::Delete ? m_host.Delete()
+                                           : m_host.Add();
+    std::string sWhat = OpName(s.op) + " of rid " + std::to_string(nRid);
+    if (s.op == Op::Add)
+        sWhat += " as rid " + std::to_string(s.rid);
+    if (s.column >= 0 && s.op != Op::Delete)
+        sWhat += ", " + sItem + " = '" + sHostValue + "'";
+    unsigned nId = 0;
+    bool bOk = true;
+    if (bDone == 1) {
+        // The write must leave the table as the same change of one of the
+        // twins does.
+        if (bShadowDone && !bTablesSame() && !twins.empty()) {
+            (void)m_client.bExecute("ROLLBACK");
+            bool bFound = false;
+            for (const std::string& sTwin : twins) {
+                std::string sSql = sUpdateSql.empty() ? sShadowSql : sUpdateSql;
+                const size_t nAt = sSql.rfind(sWhere);
+                if (nAt == std::string::npos || !m_client.bExecute("START TRANSACTION"))
+                    break;
+                sSql.replace(nAt, sWhere.size(), sTwin);
+                if (s.op == Op::Add && !AddSql(sTwin, &sSql))
+                    return false;
+                bFound = m_client.bExecute(sSql) && bTablesSame();
+                if (bFound)
+                    break;
+                (void)m_client.bExecute("ROLLBACK");
+            }
+            // None does: judged by the first, as before.
+            if (!bFound && (!m_client.bExecute("START TRANSACTION") || !m_client.bExecute(sShadowSql)))
+                return bFail("the oracle's SQL fails: " + m_client.sError());
+        }
+        (void)m_client.bExecute("COMMIT");
+        if (!bShadowDone)
+            bOk = bFail(sWhat + ": the host's write is done, the server refuses the same change (" + sShadowError +
+                        " in " + sShadowSql + ")");
+    } else {
+        (void)m_client.bExecute("ROLLBACK");
+        std::string sError;
+        const bool bReadable = m_host.bError(&nId, &sError) && nId != 0;
+        if (bDone != 0)
+            bOk = bFail(sWhat + " answers " + std::to_string(bDone));
+        else if (!bReadable)
+            bOk = bFail(sWhat + " answers 0 without an error the host can read (" + std::to_string(nId) + ": " +
+                        sError + ")");
+        else if (bDocumentedRefusal(nId) && m_pCoverage != nullptr)
+            ++m_pCoverage->refusals[OpName(s.op) + ", user error " + std::to_string(nId)];
+        else if (bShadowDone && !bDocumentedRefusal(nId))
+            bOk = bFail(sWhat + " fails (error " + std::to_string(nId) + ": " + sError +
+                        "), the server takes the same change: " + sShadowSql);
+    }
+    bOk = bTablesAgree(sWhat) && bOk;
+    if (m_c.query)
+        m_bStale = true;
+    // A failed write leaves the host's values in its record: the next
+    // write would send them too; the steps read a record again first.
+    if (s.op == Op::Delete || bDone != 1)
+        m_nCurrent = -1;
+    else if (s.op == Op::Add)
+        m_nCurrent = s.rid;
+    return bOk;
+}
+
+bool CaseRun::bForeign(const Step& s)
+{
+    std::string sSql;
+    const Column& col = m_c.columns[static_cast<size_t>(s.column)];
+    std::string sColumns = "rid";
+    // The row copied is the first by every column's bytes: the same in the
+    // table and its shadow, where a write may have changed either of twins.
+    std::string sBytes = "rid";
+    for (const Column& c : m_c.columns)
+        if (c.generated.empty()) {
+            sColumns += ", " + c.name;
+            sBytes += ", CAST(" + c.name + " AS BINARY)";
+        }
+    for (const std::string& sTable : {m_sTable, m_sShadow}) {
+        if (s.foreign == 0)
+            sSql = "UPDATE IGNORE " + sTable + " SET " + col.name + " = " + col.values[static_cast<size_t>(s.value)] +
+                   " WHERE rid = " + std::to_string(s.rid);
+        else if (s.foreign == 1)
+            sSql = "DELETE FROM " + sTable + " WHERE rid = " + std::to_string(s.rid);
+        else
+            sSql = "INSERT IGNORE INTO " + sTable + " (" + sColumns + ") SELECT " + std::to_string(s.rid) +
+                   sColumns.substr(3) + " FROM " + sTable + " ORDER BY " + sBytes + " LIMIT 1";
+        if (!m_client.bExecute(sSql))
+            return bFail("the second connection's write fails: " + m_client.sError() + " in " + sSql);
+    }
+    m_nCurrent = -1;
+    m_bForeignUnread = true;
+    return bTablesAgree("the second connection's write");
+}
+
+}  // namespace diff
