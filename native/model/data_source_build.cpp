@@ -153,6 +153,12 @@ int CNADataSourceDescription::_bSetKeyType(CNAItemDescription* pclItem, unsigned
         pclItem->bSetKey(static_cast<int>(nGetNumKeys()), wKeyFlags);
         return _AddKey(pclItem);
     }
+    // A column under a unique index stays unique when a plain index on it
+    // follows (the server lists unique indexes first): taken for a plain
+    // key, its rows were named by every column and nothing it filled was
+    // read back after a write.
+    if (pclItem->bUnique() && (wKeyFlags & (NA_KEY_UNIQUE | NA_KEY_PRIMARY)) == 0)
+        return 1;
     pclItem->SetKeyFlags(wKeyFlags);
     return 1;
 }

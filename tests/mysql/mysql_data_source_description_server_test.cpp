@@ -108,6 +108,13 @@ TEST_F(MySQLDescriptionServer, PrimaryUniquePlainAndCompositeIndexes)
     EXPECT_EQ(0xC800, pclDescription->pclNAGetItemNoRef(L"id", 2)->wGetKeyFlags());
     EXPECT_EQ(0x4800, pclDescription->pclNAGetItemNoRef(L"u", 2)->wGetKeyFlags());
 
+    // A unique index and a plain one on one column: the column stays unique,
+    // whichever the server lists last.
+    pclDescription = Describe("u2", "CREATE TABLE u2 (c BINARY(3), d INT, UNIQUE KEY k1 (c), KEY k2 (c), KEY k3 (d), "
+                                    "UNIQUE KEY k4 (d))");
+    EXPECT_EQ(0x4800, pclDescription->pclNAGetItemNoRef(L"c", 2)->wGetKeyFlags());
+    EXPECT_EQ(0x4800, pclDescription->pclNAGetItemNoRef(L"d", 2)->wGetKeyFlags());
+
     // A table without an index.
     pclDescription = Describe("n", "CREATE TABLE n (x INT)");
     EXPECT_EQ(0u, pclDescription->nGetNumKeys());
