@@ -70,11 +70,11 @@ bool bExpectedItem(int nType, uint64_t nLength, unsigned nCharset, unsigned nFla
     case 5: return set(NA_IT_R8, 8);
     case 6: return set(NA_IT_EMPTY, 0);
     case 8: return set(bUnsigned ? NA_IT_UI8 : NA_IT_I8, 8);
-    case 10: return set(NA_IT_DATE8, 9);
+    case 10:
+    case 13: return set(NA_IT_DATE8, 9);  // a YEAR is a date, as its table column
+    case 11: return set(NA_IT_HEURE, 10);  // a TIME is a time, as its table column
     case 7:
-    case 11:
     case 12:
-    case 13:
     case 14: return set(NA_IT_DATETIME, 8);
     case 0:
     case 246: return false;
