@@ -3,6 +3,8 @@
 // The run of one case, shared by the files that judge its steps: the
 // class that holds the case's tables and the host's place in them, and
 // the small helpers its judges share. Internal to the differential test.
+#include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -34,6 +36,8 @@ struct Ranked
 class CaseRun
 {
 public:
+    // Values an item may hold beside the server's, by item.
+    using Alternatives = std::map<std::string, std::vector<std::string>>;
     CaseRun(Host& host, vxtest::RawClient& client, const Case& c, long nTable, Coverage* pCoverage)
         : m_host(host), m_client(client), m_c(c), m_pCoverage(pCoverage)
     {
@@ -93,17 +97,49 @@ private:
     std::string SearchLiteral(int nColumn, int nValue) const;
     std::string WriteLiteral(int nColumn, int nValue) const;
     // Whether the driver documents this refusal of a write for the case.
-    bool bDocumentedRefusal(unsigned nId) const;
+    bool bDocumentedRefusal(unsigned nId, Op op) const;
     // Whether the column's item holds what code page 1252 lacks as '?'.
     bool bNarrowed(int nColumn) const;
     std::string RowsSql(const std::string& sTable) const;
     std::string QueryBase() const { return QueryText(m_c, m_sTable); }
+
+    // Values: every item of the host's record against the server's row,
+    // in the form the type table documents for the item.
+    std::vector<std::string> SourceItems() const;
+    // The column of each of SourceItems() (-1 rid or a computed item, -2
+    // the count).
+    std::vector<int> SourceItemColumns() const;
+    // The server's SQL of a value as the host's item of the column reads
+    // it (a text in hexadecimal, decoded by HostForm).
+    std::string ServerForm(int nColumn, const std::string& sExpr) const;
+    std::string HostForm(int nColumn, const std::optional<std::string>& cell) const;
+    // The two forms compared as the item's kind compares them.
+    bool bSameValue(int nColumn, const std::string& sHost, const std::string& sServer) const;
+    bool bLoadServerRows();
+    bool bLoadEightBit();
+    // The host's current record against the server's row of its rid (or,
+    // read through a grouped query, kept for the read's end).
+    // After a write an item may also hold another value the driver
+    // documents (pAlso, by item: what the host wrote, what it held).
+    bool bJudgeRecord(const std::string& sWhat, const Alternatives* pAlso = nullptr);
+    // Whether a unique key names the row (none of its columns NULL in the
+    // record's values, of SourceItems()).
+    bool bNamedByKey(const std::vector<std::string>& values) const;
+    bool bJudgeGroups(const std::string& sWhat, bool bBackward);
+    void CountSkip(const std::string& sWhy)
+    {
+        if (m_pCoverage != nullptr)
+            ++m_pCoverage->skipped[sWhy];
+    }
 
     bool bRead(const Step& s);
     bool bWalk(const Step& s);
     bool bSearch(const Step& s);
     bool bFilter(const Step& s);
     bool bCount();
+    // Reads a record when the host stands on none; m_nCurrent stays -1
+    // when the source holds none.
+    bool bStandOnRecord(const std::string& sKind);
     bool bWrite(const Step& s);
     bool bForeign(const Step& s);
     bool bRecordNumber();
@@ -121,6 +157,14 @@ private:
     // A second connection wrote since the last read from an end: a table
     // held whole counts the rows it holds.
     bool m_bForeignUnread = false;
+    bool m_bJustAdded = false;  // the record is the one the last write added
+    // The server's rows for the value judge, by rid (twins: several), read
+    // once per step; the grouped query's rows the host read in a browse.
+    std::multimap<int, std::vector<std::string>> m_serverRows;
+    bool m_bServerRowsValid = false;
+    std::vector<std::vector<std::string>> m_groupRows;
+    std::set<int> m_eightBitColumns;  // of a single-byte character set
+    bool m_bEightBitKnown = false;
 };
 
 }  // namespace diff

@@ -15,8 +15,10 @@ namespace diff {
 bool CaseRun::bRead(const Step& s)
 {
     const std::string sItem = HostItem(s.item);
-    if (!sItem.empty() && !m_host.bHasItem(sItem))
+    if (!sItem.empty() && !m_host.bHasItem(sItem)) {
+        CountSkip("browse: the source has no such item");
         return true;
+    }
     std::vector<int> rids;
     const std::string sWhat = "read by " + (sItem.empty() ? std::string("no item") : sItem) +
                               (s.backward ? " from the last" : " from the first");
@@ -28,14 +30,8 @@ bool CaseRun::bRead(const Step& s)
     Ranked server;
     if (m_c.query) {
         const std::string sBase = QueryBase();
-        if (m_bGrouped) {
-            long n = 0;
-            if (!bServerInt("SELECT COUNT(*) FROM (" + sBase + ") q", &n))
-                return false;
-            return static_cast<long>(rids.size()) == n ||
-                   bFail(sWhat + ": the host reads " + std::to_string(rids.size()) + " rows, the server " +
-                         std::to_string(n));
-        }
+        if (m_bGrouped)
+            return bJudgeGroups(sWhat, s.backward);
         const QuerySpec& q = m_c.spec;
         if (sItem.empty() && q.limit >= 0) {
             if (!bRanked(sBase, &server, false))
@@ -93,8 +89,10 @@ bool CaseRun::bRead(const Step& s)
 bool CaseRun::bWalk(const Step& s)
 {
     const std::string sItem = HostItem(s.item);
-    if (!sItem.empty() && !m_host.bHasItem(sItem))
+    if (!sItem.empty() && !m_host.bHasItem(sItem)) {
+        CountSkip("walk: the source has no such item");
         return true;
+    }
     const std::string sWhat = "walk by " + (sItem.empty() ? std::string("no item") : sItem);
     if (!bAnswer(m_host.Read(sItem, 0), sWhat + ", first"))
         return false;
@@ -110,6 +108,8 @@ bool CaseRun::bWalk(const Step& s)
             return false;
         forward.push_back(nRid);
         m_nCurrent = nRid;
+        if (!bJudgeRecord(sWhat + ", next"))
+            return false;
         if (n < s.k && !bAnswer(m_host.Read(sItem, 2), sWhat + ", next"))
             return false;
     }
@@ -131,6 +131,8 @@ bool CaseRun::bWalk(const Step& s)
             return false;
         back.push_back(nRid);
         m_nCurrent = nRid;
+        if (!bJudgeRecord(sWhat + ", previous"))
+            return false;
     }
     std::vector<int> expected(forward.begin(), forward.end() - 1);
     std::reverse(expected.begin(), expected.end());
@@ -140,12 +142,16 @@ bool CaseRun::bWalk(const Step& s)
 
 bool CaseRun::bSearch(const Step& s)
 {
-    if (s.item < 0 && s.item != -3)
+    if (s.item < 0 && s.item != -3) {
+        CountSkip("search: by no item");
         return true;
+    }
     const std::string sItem = HostItem(s.item);
     const bool bRidItem = s.item == -3;
-    if (!m_host.bHasItem(sItem))
+    if (!m_host.bHasItem(sItem)) {
+        CountSkip("search: the source has no such item");
         return true;
+    }
     Family family = Family::Integer;
     std::string sHostValue, sLiteral;
     if (bRidItem) {
@@ -155,8 +161,10 @@ bool CaseRun::bSearch(const Step& s)
     } else {
         const Column& col = m_c.columns[static_cast<size_t>(s.item)];
         family = col.family;
-        if ((family != Family::Integer && family != Family::Char) || col.hostValues.empty())
+        if ((family != Family::Integer && family != Family::Char) || col.hostValues.empty()) {
+            CountSkip("search: a kind of column the oracle does not search");
             return true;
+        }
         sHostValue = col.hostValues[static_cast<size_t>(s.value)];
         sLiteral = SearchLiteral(s.item, s.value);
     }
@@ -180,14 +188,20 @@ bool CaseRun::bSearch(const Step& s)
 
 bool CaseRun::bFilter(const Step& s)
 {
-    if (s.item < 0)
+    if (s.item < 0) {
+        CountSkip("filter: by no item");
         return true;
+    }
     const Column& col = m_c.columns[static_cast<size_t>(s.item)];
-    if ((col.family != Family::Integer && col.family != Family::Char) || col.hostValues.empty())
+    if ((col.family != Family::Integer && col.family != Family::Char) || col.hostValues.empty()) {
+        CountSkip("filter: a kind of column the oracle does not filter");
         return true;
+    }
     const std::string sItem = HostItem(s.item);
-    if (!m_host.bHasItem(sItem))
+    if (!m_host.bHasItem(sItem)) {
+        CountSkip("filter: the source has no such item");
         return true;
+    }
     const std::string sLow = col.hostValues[static_cast<size_t>(s.value)];
     const std::string sHigh = col.hostValues[static_cast<size_t>(s.value2)];
     const std::string sWhat = "filter on " + sItem + " from '" + sLow + "' to '" + sHigh + "'";
@@ -222,12 +236,18 @@ bool CaseRun::bCount()
 
 bool CaseRun::bRecordNumber()
 {
-    if (m_nCurrent < 0)
+    if (!bStandOnRecord("record number"))
+        return false;
+    if (m_nCurrent < 0) {
+        CountSkip("record number: the source holds no record");
         return true;
+    }
     const int nRid = m_nCurrent;
     const long nRecord = m_host.RecordNumber();
-    if (nRecord <= 0)
+    if (nRecord <= 0) {
+        CountSkip("record number: the record's number is 0");
         return true;
+    }
     if (!bAnswer(m_host.Read("", 0), "read first before the record number"))
         return false;
     if (!bAnswer(m_host.ReadRecord(nRecord), "bHLit(" + std::to_string(nRecord) + ")"))
@@ -236,6 +256,8 @@ bool CaseRun::bRecordNumber()
     if (!bCurrentRid(&nAgain))
         return false;
     m_nCurrent = nAgain;
+    if (nAgain == nRid && !bJudgeRecord("bHLit(" + std::to_string(nRecord) + ")"))
+        return false;
     return nAgain == nRid || bFail("record number " + std::to_string(nRecord) + " of rid " + std::to_string(nRid) +
                                    " reads rid " + std::to_string(nAgain));
 }

@@ -157,7 +157,7 @@ std::string CaseRun::WriteLiteral(int nColumn, int nValue) const
     return "_utf8mb4 X'" + Hex(bNarrowed(nColumn) ? Narrowed(s) : s) + "'";
 }
 
-bool CaseRun::bDocumentedRefusal(unsigned nId) const
+bool CaseRun::bDocumentedRefusal(unsigned nId, Op op) const
 {
     if (kDocumentedRefusals.count(nId) == 0)
         return false;
@@ -169,7 +169,15 @@ bool CaseRun::bDocumentedRefusal(unsigned nId) const
         return m_c.query && (q.grouping != QuerySpec::None || !q.allColumns);
     if (nId == 35)
         return m_c.query && q.way == QuerySpec::AsWritten;
-    return nId != 8;
+    // A row read without the exact form of an item that names it: a
+    // browse with DISTINCT.
+    if (nId == 96)
+        return m_c.query && q.grouping == QuerySpec::Distinct;
+    // A record just added through a query (whose add never has the stored
+    // row returned) names no row until it is read again.
+    if (nId == 101)
+        return m_c.query && m_bJustAdded && op != Op::Add;
+    return false;
 }
 
 bool CaseRun::bNarrowed(int nColumn) const
@@ -189,7 +197,12 @@ std::string CaseRun::RowsSql(const std::string& sTable) const
 bool CaseRun::bSetUp(std::string* psWhy)
 {
     const std::string sCreate = CreateSql(m_c, m_sTable);
-    if (!m_client.bExecute("SET SESSION sql_mode = ''") ||
+    // The oracle ranks texts by their whole value: beyond the server's
+    // default sort length (1024 bytes of weight) texts alike that far
+    // would tie.
+    if (!m_client.bExecute("SET SESSION max_sort_length = 65536") ||
+        !m_client.bExecute("SET SESSION sort_buffer_size = 33554432") ||
+        !m_client.bExecute("SET SESSION sql_mode = ''") ||
         !m_client.bExecute("DROP TABLE IF EXISTS " + m_sTable + ", " + m_sShadow) ||
         !m_client.bExecute(sCreate) || !m_client.bExecute(CreateSql(m_c, m_sShadow))) {
         *psWhy = "the server refuses the table: " + m_client.sError() + " in " + sCreate;
@@ -401,6 +414,8 @@ bool CaseRun::bLoop(int nStart, const std::string& sItem, bool bBackward, bool b
             return false;
         pRids->push_back(nRid);
         m_nCurrent = nRid;
+        if (!bJudgeRecord(sWhat))
+            return false;
         if (pRids->size() > kMostReads)
             return bFail(sWhat + ": the browse does not end: " + Join(*pRids));
         if (!bAnswer(m_host.Read(sItem, bBackward ? 3 : 2), sWhat + ", then next"))
@@ -411,6 +426,12 @@ bool CaseRun::bLoop(int nStart, const std::string& sItem, bool bBackward, bool b
 bool CaseRun::bStep(size_t nStep, const Step& s)
 {
     (void)nStep;
+    m_bServerRowsValid = false;
+    m_groupRows.clear();
+    // A read (or another connection's write, after which the host reads
+    // again) leaves the record just added.
+    if (s.op != Op::Count && s.op != Op::Modify && s.op != Op::Write && s.op != Op::Delete && s.op != Op::Add)
+        m_bJustAdded = false;
     switch (s.op) {
     case Op::Browse: return bRead(s);
     case Op::Walk: return bWalk(s);

@@ -25,6 +25,12 @@ struct Coverage
     std::map<std::string, long> sources;
     std::map<std::string, long> connections;
     std::map<std::string, long> refusals;
+    // Steps that did not reach the driver, by why.
+    std::map<std::string, long> skipped;
+    // Writes drawn, and those that reached the driver, by kind.
+    std::map<std::string, long> drawn;
+    std::map<std::string, long> sent;
+    long nValues = 0;  // items of the host's records compared with the server's
     long nCases = 0;
     long nSkipped = 0;  // cases the server or the stand-in parser refused to set up
 };
