@@ -24,8 +24,6 @@ std::string Hex(const std::string& s);
 // A text as an 8-bit item (or a connection without Unicode) holds it.
 std::string Narrowed(const std::string& sUtf8);
 std::string Join(const std::vector<int>& rids);
-// Whether a query orders by a text expression (a COLLATE, LOWER()).
-bool bTextExpressionOrder(const QuerySpec& q);
 
 struct Ranked
 {
@@ -67,6 +65,9 @@ private:
     // (empty when they are).
     static std::string RowsDisagree(const std::vector<int>& host, const Ranked& server, bool bOrdered,
                                     bool bBackward);
+    // Ranks of rows in the order given: the same for neighbours alike in
+    // every byte of the table's row.
+    bool bRankByBytes(Ranked* pRanked);
     bool bTablesAgree(const std::string& sAfter);
     // Whether the table and its shadow hold the same rows, byte for byte.
     bool bTablesSame();
@@ -158,6 +159,15 @@ private:
     // held whole counts the rows it holds.
     bool m_bForeignUnread = false;
     bool m_bJustAdded = false;  // the record is the one the last write added
+    // What the host wrote into the record's items since it was read: the
+    // record keeps it (a CHAR's trailing blanks) until read again.
+    Alternatives m_written;
+    // The host reads a record again: what it stood on before is gone.
+    void Reread()
+    {
+        m_bJustAdded = false;
+        m_written.clear();
+    }
     // The server's rows for the value judge, by rid (twins: several), read
     // once per step; the grouped query's rows the host read in a browse.
     std::multimap<int, std::vector<std::string>> m_serverRows;

@@ -59,17 +59,15 @@ bool CaseRun::bRead(const Step& s)
             const std::string sWhy = RowsDisagree(rids, server, bOrdered, s.backward);
             if (sWhy.empty())
                 return true;
-            // The server's ORDER BY of a text expression (a COLLATE,
-            // LOWER()) can sort blank twins apart ('a' before 'a ') that
-            // the window's rank, like `=`, holds equal (PAD SPACE): the rows
-            // of the query's own text, in the server's order, answer too.
+            // The server's ORDER BY can sort rows apart that the window's
+            // rank, like `=`, holds equal (blank twins 'a' and 'a ' under
+            // PAD SPACE, by a COLLATE or LOWER()): the rows of the query's
+            // own text in the order the server sends them answer too, rows
+            // alike in every byte in any order among themselves.
             Ranked sorted;
-            if (bOrdered && bTextExpressionOrder(q) && bRanked(sBase, &sorted, false)) {
-                if (s.backward)
-                    std::reverse(sorted.rids.begin(), sorted.rids.end());
-                if (rids == sorted.rids)
-                    return true;
-            }
+            if (bOrdered && bRanked(sBase, &sorted, false) && bRankByBytes(&sorted) &&
+                RowsDisagree(rids, sorted, true, s.backward).empty())
+                return true;
             return bFail(sWhat + ": " + sWhy);
         }
         if (!bRanked("SELECT q.rid, DENSE_RANK() OVER (ORDER BY " + QueryItemOrder(s.item) + ") FROM (" + sBase +
@@ -86,6 +84,31 @@ bool CaseRun::bRead(const Step& s)
     return bCheckRows(rids, server, !sOrder.empty(), s.backward, sWhat);
 }
 
+bool CaseRun::bRankByBytes(Ranked* pRanked)
+{
+    std::string sBytes = "CONCAT_WS(',', 'r'";
+    for (const Column& col : m_c.columns)
+        sBytes += ", IFNULL(HEX(" + col.name + "), 'N')";
+    const auto rows = m_client.Query("SELECT rid, " + sBytes + ") FROM " + m_sTable);
+    if (!rows)
+        return bFail("the oracle's SQL fails: " + m_client.sError());
+    std::map<int, std::string> bytes;
+    for (const auto& row : *rows)
+        if (row[0] && row[1])
+            bytes.emplace(std::atoi(row[0]->c_str()), *row[1]);
+    pRanked->ranks.clear();
+    long nRank = 0;
+    std::string sBefore;
+    for (size_t i = 0; i < pRanked->rids.size(); ++i) {
+        const std::string& sRow = bytes[pRanked->rids[i]];
+        if (i > 0 && sRow != sBefore)
+            ++nRank;
+        sBefore = sRow;
+        pRanked->ranks.push_back(nRank);
+    }
+    return true;
+}
+
 bool CaseRun::bWalk(const Step& s)
 {
     const std::string sItem = HostItem(s.item);
@@ -94,6 +117,7 @@ bool CaseRun::bWalk(const Step& s)
         return true;
     }
     const std::string sWhat = "walk by " + (sItem.empty() ? std::string("no item") : sItem);
+    Reread();
     if (!bAnswer(m_host.Read(sItem, 0), sWhat + ", first"))
         return false;
     std::vector<int> forward;
@@ -248,6 +272,7 @@ bool CaseRun::bRecordNumber()
         CountSkip("record number: the record's number is 0");
         return true;
     }
+    Reread();
     if (!bAnswer(m_host.Read("", 0), "read first before the record number"))
         return false;
     if (!bAnswer(m_host.ReadRecord(nRecord), "bHLit(" + std::to_string(nRecord) + ")"))

@@ -32,6 +32,7 @@ bool CaseRun::bStandOnRecord(const std::string& sKind)
         return true;
     // A write stands on a record: the first, read by no item, when the
     // last read left the host on none.
+    Reread();
     if (!bAnswer(m_host.Read("", 0), sKind + ": read first by no item to stand on a record"))
         return false;
     bool bOut = true;
@@ -289,11 +290,12 @@ bool CaseRun::bWrite(const Step& s)
         // read back by a unique key that names the row, after a modify,
         // and after an add through a query; without one the record keeps
         // what it held (NULL for a default the add left to the server).
-        Alternatives also;
         if (s.column >= 0)
-            also[sItem] = {m_c.columns[static_cast<size_t>(s.column)].eightBit ? Narrowed(sHostValue)
-                                                                                               : sHostValue};
-        if ((s.op != Op::Add || m_c.query) && !bNamedByKey(before)) {
+            m_written[sItem].push_back(m_c.columns[static_cast<size_t>(s.column)].eightBit ? Narrowed(sHostValue)
+                                                                                          : sHostValue);
+        Alternatives also = m_written;
+        // Through a query the filled values are never read back.
+        if ((s.op != Op::Add || m_c.query) && (m_c.query || !bNamedByKey(before))) {
             const std::vector<std::string> items = SourceItems();
             const std::vector<int> columns = SourceItemColumns();
             for (size_t i = 0; i < items.size() && i < before.size(); ++i) {

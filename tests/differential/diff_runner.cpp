@@ -57,15 +57,6 @@ std::string Join(const std::vector<int>& rids)
     return "[" + s + "]";
 }
 
-// Whether a query orders by a text expression (a COLLATE, LOWER()).
-bool bTextExpressionOrder(const QuerySpec& q)
-{
-    return std::any_of(q.order.begin(), q.order.end(), [](const QuerySpec::Order& o) {
-        return o.form == QuerySpec::Order::Collate || o.form == QuerySpec::Order::CollateExpr ||
-               o.form == QuerySpec::Order::Lower;
-    });
-}
-
 std::string CaseRun::HostItem(int nItem) const
 {
     if (nItem == -1)
@@ -397,6 +388,7 @@ bool CaseRun::bCurrentRid(int* pnRid)
 bool CaseRun::bLoop(int nStart, const std::string& sItem, bool bBackward, bool bWhileFound, std::vector<int>* pRids,
                     const std::string& sWhat)
 {
+    Reread();
     if (!bAnswer(nStart, sWhat))
         return false;
     for (;;) {
@@ -428,10 +420,6 @@ bool CaseRun::bStep(size_t nStep, const Step& s)
     (void)nStep;
     m_bServerRowsValid = false;
     m_groupRows.clear();
-    // A read (or another connection's write, after which the host reads
-    // again) leaves the record just added.
-    if (s.op != Op::Count && s.op != Op::Modify && s.op != Op::Write && s.op != Op::Delete && s.op != Op::Add)
-        m_bJustAdded = false;
     switch (s.op) {
     case Op::Browse: return bRead(s);
     case Op::Walk: return bWalk(s);
