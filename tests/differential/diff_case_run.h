@@ -127,6 +127,9 @@ private:
     // record's values, of SourceItems()).
     bool bNamedByKey(const std::vector<std::string>& values) const;
     bool bJudgeGroups(const std::string& sWhat, bool bBackward);
+    // Whether the column's collation holds two of its values (as the host's
+    // item shows them) equal.
+    bool bEqualInColumn(int nColumn, const std::string& sHost, const std::string& sServer);
     void CountSkip(const std::string& sWhy)
     {
         if (m_pCoverage != nullptr)
@@ -135,6 +138,13 @@ private:
 
     bool bRead(const Step& s);
     bool bWalk(const Step& s);
+    // The server's orders of a read by the item (a step's item) that the
+    // host's may follow: the rank of the item's order, and for a query
+    // read by no item also the order the server sends its text in.
+    bool bServerOrders(int nItem, std::vector<Ranked>* pOrders, bool* pbOrdered);
+    // A walk's rows read forward must be the first of the server's order.
+    bool bWalkInOrder(int nItem, const std::vector<int>& forward, const std::string& sWhat);
+    static std::string PrefixDisagree(const std::vector<int>& host, const Ranked& server, bool bOrdered);
     bool bSearch(const Step& s);
     bool bFilter(const Step& s);
     bool bCount();

@@ -27,61 +27,84 @@ bool CaseRun::bRead(const Step& s)
     m_bForeignUnread = false;
     if (m_bStale)
         return true;
+    if (m_bGrouped)
+        return bJudgeGroups(sWhat, s.backward);
+    std::vector<Ranked> orders;
+    bool bOrdered = true;
+    if (!bServerOrders(s.item, &orders, &bOrdered))
+        return false;
+    std::string sWhy;
+    for (const Ranked& server : orders) {
+        const std::string sThis = RowsDisagree(rids, server, bOrdered, s.backward);
+        if (sThis.empty())
+            return true;
+        if (sWhy.empty())
+            sWhy = sThis;
+    }
+    return bFail(sWhat + ": " + sWhy);
+}
+
+bool CaseRun::bServerOrders(int nItem, std::vector<Ranked>* pOrders, bool* pbOrdered)
+{
+    const std::string sItem = HostItem(nItem);
     Ranked server;
+    *pbOrdered = true;
     if (m_c.query) {
         const std::string sBase = QueryBase();
-        if (m_bGrouped)
-            return bJudgeGroups(sWhat, s.backward);
         const QuerySpec& q = m_c.spec;
         if (sItem.empty() && q.limit >= 0) {
+            // The query's own LIMIT: its rows in the order the server sent
+            // them, each its own rank.
             if (!bRanked(sBase, &server, false))
                 return false;
-            std::vector<int> expected = server.rids;
-            if (s.backward)
-                std::reverse(expected.begin(), expected.end());
-            return rids == expected ||
-                   bFail(sWhat + ": the host reads rids " + Join(rids) + ", the server's are " + Join(expected));
+            for (size_t n = 0; n < server.ranks.size(); ++n)
+                server.ranks[n] = static_cast<long>(n);
+            pOrders->push_back(server);
+            return true;
         }
         if (sItem.empty()) {
             // A query sent as written comes in the server's order of its text too.
-            const bool bOrdered = !q.order.empty();
+            *pbOrdered = !q.order.empty();
             const std::string sFrom = " FROM " + m_sTable + (q.alias ? " x" : "") +
                                       (q.whereColumn >= 0 ? " WHERE " + std::string(q.alias ? "x." : "") +
                                                                 m_c.columns[static_cast<size_t>(q.whereColumn)].name +
                                                                 " " + q.whereOp + " " + q.whereValue
                                                           : "");
-            const std::string sSql = bOrdered ? "SELECT " + std::string(q.alias ? "x." : "") +
-                                                    "rid, DENSE_RANK() OVER (ORDER BY " + QueryOrderExpressions(m_c) +
-                                                    ")" + sFrom
-                                              : "SELECT q.rid FROM (" + sBase + ") q";
+            const std::string sSql = *pbOrdered ? "SELECT " + std::string(q.alias ? "x." : "") +
+                                                      "rid, DENSE_RANK() OVER (ORDER BY " + QueryOrderExpressions(m_c) +
+                                                      ")" + sFrom
+                                                : "SELECT q.rid FROM (" + sBase + ") q";
             if (!bRanked(sSql, &server))
                 return false;
-            const std::string sWhy = RowsDisagree(rids, server, bOrdered, s.backward);
-            if (sWhy.empty())
-                return true;
+            pOrders->push_back(server);
             // The server's ORDER BY can sort rows apart that the window's
             // rank, like `=`, holds equal (blank twins 'a' and 'a ' under
             // PAD SPACE, by a COLLATE or LOWER()): the rows of the query's
             // own text in the order the server sends them answer too, rows
             // alike in every byte in any order among themselves.
             Ranked sorted;
-            if (bOrdered && bRanked(sBase, &sorted, false) && bRankByBytes(&sorted) &&
-                RowsDisagree(rids, sorted, true, s.backward).empty())
-                return true;
-            return bFail(sWhat + ": " + sWhy);
+            if (*pbOrdered) {
+                if (!bRanked(sBase, &sorted, false) || !bRankByBytes(&sorted))
+                    return false;
+                pOrders->push_back(sorted);
+            }
+            return true;
         }
-        if (!bRanked("SELECT q.rid, DENSE_RANK() OVER (ORDER BY " + QueryItemOrder(s.item) + ") FROM (" + sBase +
+        if (!bRanked("SELECT q.rid, DENSE_RANK() OVER (ORDER BY " + QueryItemOrder(nItem) + ") FROM (" + sBase +
                          ") q",
                      &server))
             return false;
-        return bCheckRows(rids, server, true, s.backward, sWhat);
+        pOrders->push_back(server);
+        return true;
     }
-    const std::string sOrder = OrderSql(s.item);
+    const std::string sOrder = OrderSql(nItem);
+    *pbOrdered = !sOrder.empty();
     if (!bRanked("SELECT rid" + (sOrder.empty() ? "" : ", DENSE_RANK() OVER (ORDER BY " + sOrder + ")") + " FROM " +
                      m_sTable,
                  &server))
         return false;
-    return bCheckRows(rids, server, !sOrder.empty(), s.backward, sWhat);
+    pOrders->push_back(server);
+    return true;
 }
 
 bool CaseRun::bRankByBytes(Ranked* pRanked)
@@ -142,7 +165,7 @@ bool CaseRun::bWalk(const Step& s)
         return bAnswer(0, "bHEnDehors in " + sWhat);
     if (forward.empty() || bOut) {
         m_nCurrent = -1;
-        return true;
+        return forward.empty() || bWalkInOrder(s.item, forward, sWhat);
     }
     std::vector<int> back;
     for (size_t n = 1; n < forward.size(); ++n) {
@@ -160,8 +183,51 @@ bool CaseRun::bWalk(const Step& s)
     }
     std::vector<int> expected(forward.begin(), forward.end() - 1);
     std::reverse(expected.begin(), expected.end());
-    return back == expected ||
-           bFail(sWhat + ": next reads " + Join(forward) + ", then previous reads " + Join(back));
+    if (back != expected)
+        return bFail(sWhat + ": next reads " + Join(forward) + ", then previous reads " + Join(back));
+    return bWalkInOrder(s.item, forward, sWhat);
+}
+
+bool CaseRun::bWalkInOrder(int nItem, const std::vector<int>& forward, const std::string& sWhat)
+{
+    if (m_bStale || m_bGrouped)
+        return true;
+    std::vector<Ranked> orders;
+    bool bOrdered = true;
+    if (!bServerOrders(nItem, &orders, &bOrdered))
+        return false;
+    std::string sWhy;
+    for (const Ranked& server : orders) {
+        const std::string sThis = PrefixDisagree(forward, server, bOrdered);
+        if (sThis.empty())
+            return true;
+        if (sWhy.empty())
+            sWhy = sThis;
+    }
+    return bFail(sWhat + ": " + sWhy);
+}
+
+std::string CaseRun::PrefixDisagree(const std::vector<int>& host, const Ranked& server, bool bOrdered)
+{
+    std::map<int, std::multiset<long>> remaining;
+    for (size_t i = 0; i < server.rids.size(); ++i)
+        remaining[server.rids[i]].insert(bOrdered ? server.ranks[i] : 0);
+    long nBefore = std::numeric_limits<long>::min();
+    for (int nRid : host) {
+        std::multiset<long>& ranks = remaining[nRid];
+        const auto it = ranks.lower_bound(nBefore);
+        if (it == ranks.end())
+            return "the walk reads rids " + Join(host) + ", not the first rows of the server's order " +
+                   Join(server.rids);
+        nBefore = *it;
+        ranks.erase(it);
+    }
+    // Every row before the last one read was read.
+    for (const auto& [nRid, ranks] : remaining)
+        if (!ranks.empty() && *ranks.begin() < nBefore)
+            return "the walk reads rids " + Join(host) + " and skips rid " + std::to_string(nRid) +
+                   " of the server's order " + Join(server.rids);
+    return {};
 }
 
 bool CaseRun::bSearch(const Step& s)

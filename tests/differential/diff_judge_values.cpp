@@ -268,6 +268,27 @@ bool CaseRun::bJudgeRecord(const std::string& sWhat, const Alternatives* pAlso)
     return bFail(sWhat + ": the values of rid " + std::to_string(nRid) + " differ:" + sFirst);
 }
 
+bool CaseRun::bEqualInColumn(int nColumn, const std::string& sHost, const std::string& sServer)
+{
+    // A group stands for rows its column's collation holds equal: the
+    // server shows any of their values ('a' or 'ä' under a _ci collation).
+    const Column& col = m_c.columns[static_cast<size_t>(nColumn)];
+    if (!bTextFamily(col.family) || sHost == "NULL" || sServer == "NULL")
+        return false;
+    const auto collation = m_client.Value(
+        "SELECT CONCAT(CHARACTER_SET_NAME, ' ', COLLATION_NAME) FROM information_schema.COLUMNS WHERE "
+        "TABLE_SCHEMA = DATABASE() AND TABLE_NAME = '" + m_sTable + "' AND COLUMN_NAME = '" + col.name + "'");
+    if (!collation || collation->find(' ') == std::string::npos)
+        return false;
+    const std::string sSet = collation->substr(0, collation->find(' '));
+    const std::string sCollation = collation->substr(collation->find(' ') + 1);
+    auto Literal = [&](const std::string& s) {
+        return "CONVERT(_utf8mb4 X'" + Hex(s) + "' USING " + sSet + ") COLLATE " + sCollation;
+    };
+    const auto same = m_client.Value("SELECT " + Literal(sHost) + " = " + Literal(sServer));
+    return same && *same == "1";
+}
+
 bool CaseRun::bJudgeGroups(const std::string& sWhat, bool bBackward)
 {
     std::vector<std::vector<std::string>> host;
@@ -291,7 +312,8 @@ bool CaseRun::bJudgeGroups(const std::string& sWhat, bool bBackward)
                 continue;
             bool bSame = true;
             for (size_t i = 0; i < row.size() && i < server[n].size() && bSame; ++i)
-                bSame = bSameValue(columns[i], row[i], server[n][i]);
+                bSame = bSameValue(columns[i], row[i], server[n][i]) ||
+                        (columns[i] >= 0 && bEqualInColumn(columns[i], row[i], server[n][i]));
             if (bSame)
                 used[n] = bFound = true;
         }

@@ -314,7 +314,10 @@ bool CaseRun::bWrite(const Step& s)
         m_nCurrent = -1;
     else if (s.op == Op::Add)
         m_nCurrent = s.rid;
-    m_bJustAdded = s.op == Op::Add && bDone == 1;
+    // An added record names no row until read again, also after a write that
+    // sent nothing.
+    if (s.op == Op::Add && bDone == 1)
+        m_bJustAdded = true;
     return bOk;
 }
 
