@@ -186,6 +186,18 @@ bool CaseRun::bWrite(const Step& s)
     std::vector<std::string> twins;
     if (!bTwinConditions(nRid, &twins))
         return false;
+    // The same change of one twin (its conditions); empty when the change
+    // names no row by its rid.
+    auto TwinSql = [&](const std::string& sTwin, std::string* pSql) -> bool {
+        *pSql = sUpdateSql.empty() ? sShadowSql : sUpdateSql;
+        const size_t nAt = pSql->rfind(sWhere);
+        if (nAt == std::string::npos) {
+            pSql->clear();
+            return true;
+        }
+        pSql->replace(nAt, sWhere.size(), sTwin);
+        return s.op != Op::Add || AddSql(sTwin, pSql);
+    };
     if (!m_client.bExecute("START TRANSACTION"))
         return bFail("the oracle's transaction: " + m_client.sError());
     bool bShadowDone = m_client.bExecute(sShadowSql);
@@ -210,13 +222,11 @@ bool CaseRun::bWrite(const Step& s)
             (void)m_client.bExecute("ROLLBACK");
             bool bFound = false;
             for (const std::string& sTwin : twins) {
-                std::string sSql = sUpdateSql.empty() ? sShadowSql : sUpdateSql;
-                const size_t nAt = sSql.rfind(sWhere);
-                if (nAt == std::string::npos || !m_client.bExecute("START TRANSACTION"))
-                    break;
-                sSql.replace(nAt, sWhere.size(), sTwin);
-                if (s.op == Op::Add && !AddSql(sTwin, &sSql))
+                std::string sSql;
+                if (!TwinSql(sTwin, &sSql))
                     return false;
+                if (sSql.empty() || !m_client.bExecute("START TRANSACTION"))
+                    break;
                 bFound = m_client.bExecute(sSql) && bTablesSame();
                 if (bFound)
                     break;
@@ -240,13 +250,11 @@ bool CaseRun::bWrite(const Step& s)
         // same change of whichever the server refuses.
         if (bDone == 0 && bReadable && bShadowDone && !twins.empty() && !bDocumentedRefusal(nId, s.op)) {
             for (const std::string& sTwin : twins) {
-                std::string sSql = sUpdateSql.empty() ? sShadowSql : sUpdateSql;
-                const size_t nAt = sSql.rfind(sWhere);
-                if (nAt == std::string::npos || !m_client.bExecute("START TRANSACTION"))
-                    break;
-                sSql.replace(nAt, sWhere.size(), sTwin);
-                if (s.op == Op::Add && !AddSql(sTwin, &sSql))
+                std::string sSql;
+                if (!TwinSql(sTwin, &sSql))
                     return false;
+                if (sSql.empty() || !m_client.bExecute("START TRANSACTION"))
+                    break;
                 const bool bTaken = m_client.bExecute(sSql);
                 const unsigned nTwinError = m_client.nError();
                 (void)m_client.bExecute("ROLLBACK");
