@@ -25,7 +25,7 @@ bool CaseRun::bRead(const Step& s)
     if (!bLoop(m_host.Read(sItem, s.backward ? 1 : 0), sItem, s.backward, false, &rids, sWhat))
         return false;
     m_bForeignUnread = false;
-    if (m_bStale)
+    if (bRowsUnjudged())
         return true;
     if (m_bGrouped)
         return bJudgeGroups(sWhat, s.backward);
@@ -190,7 +190,7 @@ bool CaseRun::bWalk(const Step& s)
 
 bool CaseRun::bWalkInOrder(int nItem, const std::vector<int>& forward, const std::string& sWhat)
 {
-    if (m_bStale || m_bGrouped)
+    if (m_bGrouped || bRowsUnjudged())
         return true;
     std::vector<Ranked> orders;
     bool bOrdered = true;
@@ -264,7 +264,7 @@ bool CaseRun::bSearch(const Step& s)
     std::vector<int> rids;
     if (!bLoop(m_host.Search(sItem, sHostValue, s.exact, !s.backward), sItem, s.backward, true, &rids, sWhat))
         return false;
-    if (m_bStale || m_bGrouped)
+    if (m_bGrouped || bRowsUnjudged())
         return true;
     const std::string sCondition = bLike ? " LIKE CONCAT(" + sLiteral + ", '%')" : " = " + sLiteral;
     Ranked server;
@@ -314,6 +314,9 @@ bool CaseRun::bCount()
     long nHost = -1;
     if (!bAnswer(m_host.Count(&nHost), "bHNbEnr"))
         return false;
+    // After a write through a query its count is left unjudged: what it
+    // counts then (the rows held, an added one, a deleted one) is not
+    // documented.
     if (m_bStale || m_bForeignUnread)
         return true;
     long nServer = 0;
