@@ -126,7 +126,7 @@ private:
     // Whether a unique key names the row (none of its columns NULL in the
     // record's values, of SourceItems()).
     bool bNamedByKey(const std::vector<std::string>& values) const;
-    bool bJudgeGroups(const std::string& sWhat, bool bBackward);
+    bool bJudgeGroups(const std::string& sWhat);
     // Whether the column's collation holds two of its values (as the host's
     // item shows them) equal.
     bool bEqualInColumn(int nColumn, const std::string& sHost, const std::string& sServer);

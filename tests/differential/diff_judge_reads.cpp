@@ -28,7 +28,7 @@ bool CaseRun::bRead(const Step& s)
     if (bRowsUnjudged())
         return true;
     if (m_bGrouped)
-        return bJudgeGroups(sWhat, s.backward);
+        return bJudgeGroups(sWhat);
     std::vector<Ranked> orders;
     bool bOrdered = true;
     if (!bServerOrders(s.item, &orders, &bOrdered))

@@ -289,7 +289,7 @@ bool CaseRun::bEqualInColumn(int nColumn, const std::string& sHost, const std::s
     return same && *same == "1";
 }
 
-bool CaseRun::bJudgeGroups(const std::string& sWhat, bool bBackward)
+bool CaseRun::bJudgeGroups(const std::string& sWhat)
 {
     std::vector<std::vector<std::string>> host;
     host.swap(m_groupRows);
@@ -325,7 +325,6 @@ bool CaseRun::bJudgeGroups(const std::string& sWhat, bool bBackward)
         if (m_pCoverage != nullptr)
             m_pCoverage->nValues += static_cast<long>(row.size());
     }
-    (void)bBackward;
     if (host.size() != server.size())
         return bFail(sWhat + ": the host reads " + std::to_string(host.size()) + " rows, the server's are " +
                      std::to_string(server.size()));
