@@ -3,6 +3,8 @@
 // The run of one case, shared by the files that judge its steps: the
 // class that holds the case's tables and the host's place in them, and
 // the small helpers its judges share. Internal to the differential test.
+#include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -22,8 +24,6 @@ std::string Hex(const std::string& s);
 // A text as an 8-bit item (or a connection without Unicode) holds it.
 std::string Narrowed(const std::string& sUtf8);
 std::string Join(const std::vector<int>& rids);
-// Whether a query orders by a text expression (a COLLATE, LOWER()).
-bool bTextExpressionOrder(const QuerySpec& q);
 
 struct Ranked
 {
@@ -34,6 +34,8 @@ struct Ranked
 class CaseRun
 {
 public:
+    // Values an item may hold beside the server's, by item.
+    using Alternatives = std::map<std::string, std::vector<std::string>>;
     CaseRun(Host& host, vxtest::RawClient& client, const Case& c, long nTable, Coverage* pCoverage)
         : m_host(host), m_client(client), m_c(c), m_pCoverage(pCoverage)
     {
@@ -63,6 +65,9 @@ private:
     // (empty when they are).
     static std::string RowsDisagree(const std::vector<int>& host, const Ranked& server, bool bOrdered,
                                     bool bBackward);
+    // Ranks of rows in the order given: the same for neighbours alike in
+    // every byte of the table's row.
+    bool bRankByBytes(Ranked* pRanked);
     bool bTablesAgree(const std::string& sAfter);
     // Whether the table and its shadow hold the same rows, byte for byte.
     bool bTablesSame();
@@ -93,17 +98,59 @@ private:
     std::string SearchLiteral(int nColumn, int nValue) const;
     std::string WriteLiteral(int nColumn, int nValue) const;
     // Whether the driver documents this refusal of a write for the case.
-    bool bDocumentedRefusal(unsigned nId) const;
+    bool bDocumentedRefusal(unsigned nId, Op op) const;
     // Whether the column's item holds what code page 1252 lacks as '?'.
     bool bNarrowed(int nColumn) const;
     std::string RowsSql(const std::string& sTable) const;
     std::string QueryBase() const { return QueryText(m_c, m_sTable); }
 
+    // Values: every item of the host's record against the server's row,
+    // in the form the type table documents for the item.
+    std::vector<std::string> SourceItems() const;
+    // The column of each of SourceItems() (-1 rid or a computed item, -2
+    // the count).
+    std::vector<int> SourceItemColumns() const;
+    // The server's SQL of a value as the host's item of the column reads
+    // it (a text in hexadecimal, decoded by HostForm).
+    std::string ServerForm(int nColumn, const std::string& sExpr) const;
+    std::string HostForm(int nColumn, const std::optional<std::string>& cell) const;
+    // The two forms compared as the item's kind compares them.
+    bool bSameValue(int nColumn, const std::string& sHost, const std::string& sServer) const;
+    bool bLoadServerRows();
+    bool bLoadEightBit();
+    // The host's current record against the server's row of its rid (or,
+    // read through a grouped query, kept for the read's end).
+    // After a write an item may also hold another value the driver
+    // documents (pAlso, by item: what the host wrote, what it held).
+    bool bJudgeRecord(const std::string& sWhat, const Alternatives* pAlso = nullptr);
+    // Whether a unique key names the row (none of its columns NULL in the
+    // record's values, of SourceItems()).
+    bool bNamedByKey(const std::vector<std::string>& values) const;
+    bool bJudgeGroups(const std::string& sWhat);
+    // Whether the column's collation holds two of its values (as the host's
+    // item shows them) equal.
+    bool bEqualInColumn(int nColumn, const std::string& sHost, const std::string& sServer);
+    void CountSkip(const std::string& sWhy)
+    {
+        if (m_pCoverage != nullptr)
+            ++m_pCoverage->skipped[sWhy];
+    }
+
     bool bRead(const Step& s);
     bool bWalk(const Step& s);
+    // The server's orders of a read by the item (a step's item) that the
+    // host's may follow: the rank of the item's order, and for a query
+    // read by no item also the order the server sends its text in.
+    bool bServerOrders(int nItem, std::vector<Ranked>* pOrders, bool* pbOrdered);
+    // A walk's rows read forward must be the first of the server's order.
+    bool bWalkInOrder(int nItem, const std::vector<int>& forward, const std::string& sWhat);
+    static std::string PrefixDisagree(const std::vector<int>& host, const Ranked& server, bool bOrdered);
     bool bSearch(const Step& s);
     bool bFilter(const Step& s);
     bool bCount();
+    // Reads a record when the host stands on none; m_nCurrent stays -1
+    // when the source holds none.
+    bool bStandOnRecord(const std::string& sKind);
     bool bWrite(const Step& s);
     bool bForeign(const Step& s);
     bool bRecordNumber();
@@ -116,11 +163,40 @@ private:
     std::string m_sFailure;
     std::string m_sStep;
     int m_nCurrent = -1;   // the rid the host stands on, -1 unknown
-    bool m_bStale = false; // a query written: its result no longer the server's
+    bool m_bStale = false; // a query written: its rows now the server's answer to its text again
+    // A delete through a query with its own LIMIT: the driver's next read
+    // from an end finds no row (a known fault, docs/differential.md).
+    bool m_bLimitDeleted = false;
+    // Whether the rows of a read are left unjudged: only the known fault's
+    // shape, unless the open faults are drawn.
+    bool bRowsUnjudged()
+    {
+        if (!m_bLimitDeleted || m_c.openFaults)
+            return false;
+        CountSkip("rows unjudged: a read after a delete through a query with its own LIMIT (a known fault)");
+        return true;
+    }
     bool m_bGrouped = false;
     // A second connection wrote since the last read from an end: a table
     // held whole counts the rows it holds.
     bool m_bForeignUnread = false;
+    bool m_bJustAdded = false;  // the record is the one the last write added
+    // What the host wrote into the record's items since it was read: the
+    // record keeps it (a CHAR's trailing blanks) until read again.
+    Alternatives m_written;
+    // The host reads a record again: what it stood on before is gone.
+    void Reread()
+    {
+        m_bJustAdded = false;
+        m_written.clear();
+    }
+    // The server's rows for the value judge, by rid (twins: several), read
+    // once per step; the grouped query's rows the host read in a browse.
+    std::multimap<int, std::vector<std::string>> m_serverRows;
+    bool m_bServerRowsValid = false;
+    std::vector<std::vector<std::string>> m_groupRows;
+    std::set<int> m_eightBitColumns;  // of a single-byte character set
+    bool m_bEightBitKnown = false;
 };
 
 }  // namespace diff

@@ -43,6 +43,7 @@ constexpr long kTableSetMemo = 49;          // bSetBLOB(ctx, memo, value)
 constexpr long kDescriptionMemoCount = 14;  // nGetNumMemos()
 constexpr long kDescriptionMemo = 19;       // piNAGetMemo(unsigned), one reference
 constexpr long kItemIsMemo = 15;            // bMemo()
+constexpr long kTableGetMemo = 48;          // bGetBLOB(ctx, memo, value)
 const wchar_t* const kQueryName = L"Q";
 
 CAny Text(const std::wstring& s)
@@ -64,6 +65,34 @@ std::wstring TextOf(const CAny& value)
     const wchar_t* psz = nullptr;
     (void)copy.Objet().nGetPCWSTR(&psz);
     return psz != nullptr ? psz : L"";
+}
+
+// A value as the host reads it: binary values in hexadecimal.
+std::string ValueText(const CAny& value)
+{
+    if (value.bIsNull())
+        return "NULL";
+    const unsigned short nCode = value.nGetTypeCode();
+    if (nCode == ZLTYPE_BIN || nCode == ZLTYPE_BUFFER) {
+        CAny copy(value);
+        unsigned long nSize = 0;
+        void* pv = nullptr;
+        if (copy.Objet().nGetDataSize(&nSize) > 99 || copy.Objet().nGetDataAdr(&pv) > 99)
+            return "(no bytes)";
+        if (nSize == 0)
+            return "";
+        if (pv == nullptr)
+            return "(no bytes)";
+        static constexpr char kDigits[] = "0123456789ABCDEF";
+        std::string s;
+        for (unsigned long i = 0; i < nSize; ++i) {
+            const unsigned char c = static_cast<const unsigned char*>(pv)[i];
+            s += kDigits[c >> 4];
+            s += kDigits[c & 15];
+        }
+        return s;
+    }
+    return Utf8(TextOf(value));
 }
 
 }  // namespace
@@ -301,6 +330,7 @@ void Host::Close()
     for (INAItemDescription* piItem : m_catalogItems)
         (void)CallSlot<unsigned>(piItem, road::kItemExternalRelease);
     m_catalogItems.clear();
+    m_memoIndexes.clear();
     for (auto& [sName, piSource] : m_descriptions)
         (void)CallSlot<unsigned>(piSource, road::kDescriptionExternalRelease);
     m_descriptions.clear();
@@ -400,6 +430,70 @@ bool Host::bText(const std::string& sItem, std::string* psText)
         value.SetNull();
     *psText = Utf8(TextOf(value));
     return CallSlot<int>(m_piTable, road::kTableSetRecord, piContext, pclRecord) == 1;
+}
+
+int Host::nMemoIndex(const std::string& sItem)
+{
+    for (const auto& [sName, nMemo] : m_memoIndexes)
+        if (sName == sItem)
+            return nMemo;
+    int nFound = -1;
+    INAItemDescription* piDescription = piItem(sItem);
+    if (piDescription != nullptr && CallSlot<int>(piDescription, kItemIsMemo) != 0) {
+        const unsigned nMemos = CallSlot<unsigned>(m_piSource, kDescriptionMemoCount);
+        for (unsigned n = 0; n < nMemos && nFound < 0; ++n) {
+            INAItemDescription* piMemo = CallSlot<INAItemDescription*>(m_piSource, kDescriptionMemo, n);
+            if (piMemo == nullptr)
+                continue;
+            if (Utf8(CallSlot<const wchar_t*>(piMemo, road::kItemName)) == sItem)
+                nFound = static_cast<int>(n);
+            (void)CallSlot<unsigned>(piMemo, road::kItemExternalRelease);
+        }
+    }
+    m_memoIndexes.emplace_back(sItem, nFound);
+    return nFound;
+}
+
+bool Host::bValues(const std::vector<std::string>& items, std::vector<std::string>* pValues)
+{
+    pValues->clear();
+    auto* piContext = static_cast<INAContext*>(m_context.get());
+    CNAQFRecord* pclRecord = nullptr;
+    if (CallSlot<int>(m_piTable, road::kTableGetRecord, piContext, &pclRecord) != 1 || pclRecord == nullptr)
+        return false;
+    bool bAll = true;
+    std::vector<std::pair<size_t, int>> memos;
+    for (const std::string& sItem : items) {
+        INAItemDescription* piDescription = piItem(sItem);
+        if (piDescription == nullptr) {
+            pValues->push_back("(no item)");
+            continue;
+        }
+        const int nMemo = nMemoIndex(sItem);
+        if (nMemo >= 0) {
+            // Read after the record is given back.
+            memos.emplace_back(pValues->size(), nMemo);
+            pValues->emplace_back();
+            continue;
+        }
+        CAny value;
+        const auto* piConst = static_cast<const INAItemDescription*>(piDescription);
+        if (CallSlot<int>(pclRecord, road::kRecordDefined, piConst, 0u))
+            CallSlot<void>(pclRecord, road::kRecordGetValue, &value, piConst, 0);
+        else
+            value.SetNull();
+        pValues->push_back(ValueText(value));
+    }
+    bAll = CallSlot<int>(m_piTable, road::kTableSetRecord, piContext, pclRecord) == 1;
+    for (const auto& [nAt, nMemo] : memos) {
+        CAny value;
+        if (CallSlot<int>(m_piTable, kTableGetMemo, piContext, static_cast<unsigned>(nMemo), &value) != 1) {
+            (*pValues)[nAt] = "(the memo cannot be read)";
+            continue;
+        }
+        (*pValues)[nAt] = ValueText(value);
+    }
+    return bAll;
 }
 
 bool Host::bRid(int* pnRid)

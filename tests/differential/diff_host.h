@@ -68,6 +68,9 @@ public:
     bool bRid(int* pnRid);
     // The record's value of the item, as the host's text ("(null)").
     bool bText(const std::string& sItem, std::string* psText);
+    // The record's value of each item as the host reads it: "NULL", a
+    // binary value in hexadecimal, else its text; a memo by its memo index.
+    bool bValues(const std::vector<std::string>& items, std::vector<std::string>* pValues);
     // Sets items of the record buffer to texts.
     bool bSet(const std::vector<std::pair<std::string, std::string>>& values);
     int Add();
@@ -86,6 +89,8 @@ public:
 private:
     INAItemDescription* piItem(const std::string& sItem);
     INADataSourceDescription* piDescribe(const std::wstring& sTable);
+    // The item's memo index, -1 when it is no memo.
+    int nMemoIndex(const std::string& sItem);
 
     ServerSettings m_settings;
     std::unique_ptr<StandinHostModule> m_host;
@@ -107,6 +112,7 @@ private:
     std::vector<std::pair<std::wstring, INADataSourceDescription*>> m_descriptions;
     std::vector<std::pair<std::string, INAItemDescription*>> m_items;
     std::vector<INAItemDescription*> m_catalogItems;
+    std::vector<std::pair<std::string, int>> m_memoIndexes;
     std::unique_ptr<StandinParsedQuery> m_parsed;
 };
 

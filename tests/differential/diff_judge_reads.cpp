@@ -15,87 +15,132 @@ namespace diff {
 bool CaseRun::bRead(const Step& s)
 {
     const std::string sItem = HostItem(s.item);
-    if (!sItem.empty() && !m_host.bHasItem(sItem))
+    if (!sItem.empty() && !m_host.bHasItem(sItem)) {
+        CountSkip("browse: the source has no such item");
         return true;
+    }
     std::vector<int> rids;
     const std::string sWhat = "read by " + (sItem.empty() ? std::string("no item") : sItem) +
                               (s.backward ? " from the last" : " from the first");
     if (!bLoop(m_host.Read(sItem, s.backward ? 1 : 0), sItem, s.backward, false, &rids, sWhat))
         return false;
     m_bForeignUnread = false;
-    if (m_bStale)
+    if (bRowsUnjudged())
         return true;
+    if (m_bGrouped)
+        return bJudgeGroups(sWhat);
+    std::vector<Ranked> orders;
+    bool bOrdered = true;
+    if (!bServerOrders(s.item, &orders, &bOrdered))
+        return false;
+    std::string sWhy;
+    for (const Ranked& server : orders) {
+        const std::string sThis = RowsDisagree(rids, server, bOrdered, s.backward);
+        if (sThis.empty())
+            return true;
+        if (sWhy.empty())
+            sWhy = sThis;
+    }
+    return bFail(sWhat + ": " + sWhy);
+}
+
+bool CaseRun::bServerOrders(int nItem, std::vector<Ranked>* pOrders, bool* pbOrdered)
+{
+    const std::string sItem = HostItem(nItem);
     Ranked server;
+    *pbOrdered = true;
     if (m_c.query) {
         const std::string sBase = QueryBase();
-        if (m_bGrouped) {
-            long n = 0;
-            if (!bServerInt("SELECT COUNT(*) FROM (" + sBase + ") q", &n))
-                return false;
-            return static_cast<long>(rids.size()) == n ||
-                   bFail(sWhat + ": the host reads " + std::to_string(rids.size()) + " rows, the server " +
-                         std::to_string(n));
-        }
         const QuerySpec& q = m_c.spec;
         if (sItem.empty() && q.limit >= 0) {
+            // The query's own LIMIT: its rows in the order the server sent
+            // them, each its own rank.
             if (!bRanked(sBase, &server, false))
                 return false;
-            std::vector<int> expected = server.rids;
-            if (s.backward)
-                std::reverse(expected.begin(), expected.end());
-            return rids == expected ||
-                   bFail(sWhat + ": the host reads rids " + Join(rids) + ", the server's are " + Join(expected));
+            for (size_t n = 0; n < server.ranks.size(); ++n)
+                server.ranks[n] = static_cast<long>(n);
+            pOrders->push_back(server);
+            return true;
         }
         if (sItem.empty()) {
             // A query sent as written comes in the server's order of its text too.
-            const bool bOrdered = !q.order.empty();
+            *pbOrdered = !q.order.empty();
             const std::string sFrom = " FROM " + m_sTable + (q.alias ? " x" : "") +
                                       (q.whereColumn >= 0 ? " WHERE " + std::string(q.alias ? "x." : "") +
                                                                 m_c.columns[static_cast<size_t>(q.whereColumn)].name +
                                                                 " " + q.whereOp + " " + q.whereValue
                                                           : "");
-            const std::string sSql = bOrdered ? "SELECT " + std::string(q.alias ? "x." : "") +
-                                                    "rid, DENSE_RANK() OVER (ORDER BY " + QueryOrderExpressions(m_c) +
-                                                    ")" + sFrom
-                                              : "SELECT q.rid FROM (" + sBase + ") q";
+            const std::string sSql = *pbOrdered ? "SELECT " + std::string(q.alias ? "x." : "") +
+                                                      "rid, DENSE_RANK() OVER (ORDER BY " + QueryOrderExpressions(m_c) +
+                                                      ")" + sFrom
+                                                : "SELECT q.rid FROM (" + sBase + ") q";
             if (!bRanked(sSql, &server))
                 return false;
-            const std::string sWhy = RowsDisagree(rids, server, bOrdered, s.backward);
-            if (sWhy.empty())
-                return true;
-            // The server's ORDER BY of a text expression (a COLLATE,
-            // LOWER()) can sort blank twins apart ('a' before 'a ') that
-            // the window's rank, like `=`, holds equal (PAD SPACE): the rows
-            // of the query's own text, in the server's order, answer too.
+            pOrders->push_back(server);
+            // The server's ORDER BY can sort rows apart that the window's
+            // rank, like `=`, holds equal (blank twins 'a' and 'a ' under
+            // PAD SPACE, by a COLLATE or LOWER()): the rows of the query's
+            // own text in the order the server sends them answer too, rows
+            // alike in every byte in any order among themselves.
             Ranked sorted;
-            if (bOrdered && bTextExpressionOrder(q) && bRanked(sBase, &sorted, false)) {
-                if (s.backward)
-                    std::reverse(sorted.rids.begin(), sorted.rids.end());
-                if (rids == sorted.rids)
-                    return true;
+            if (*pbOrdered) {
+                if (!bRanked(sBase, &sorted, false) || !bRankByBytes(&sorted))
+                    return false;
+                pOrders->push_back(sorted);
             }
-            return bFail(sWhat + ": " + sWhy);
+            return true;
         }
-        if (!bRanked("SELECT q.rid, DENSE_RANK() OVER (ORDER BY " + QueryItemOrder(s.item) + ") FROM (" + sBase +
+        if (!bRanked("SELECT q.rid, DENSE_RANK() OVER (ORDER BY " + QueryItemOrder(nItem) + ") FROM (" + sBase +
                          ") q",
                      &server))
             return false;
-        return bCheckRows(rids, server, true, s.backward, sWhat);
+        pOrders->push_back(server);
+        return true;
     }
-    const std::string sOrder = OrderSql(s.item);
+    const std::string sOrder = OrderSql(nItem);
+    *pbOrdered = !sOrder.empty();
     if (!bRanked("SELECT rid" + (sOrder.empty() ? "" : ", DENSE_RANK() OVER (ORDER BY " + sOrder + ")") + " FROM " +
                      m_sTable,
                  &server))
         return false;
-    return bCheckRows(rids, server, !sOrder.empty(), s.backward, sWhat);
+    pOrders->push_back(server);
+    return true;
+}
+
+bool CaseRun::bRankByBytes(Ranked* pRanked)
+{
+    std::string sBytes = "CONCAT_WS(',', 'r'";
+    for (const Column& col : m_c.columns)
+        sBytes += ", IFNULL(HEX(" + col.name + "), 'N')";
+    const auto rows = m_client.Query("SELECT rid, " + sBytes + ") FROM " + m_sTable);
+    if (!rows)
+        return bFail("the oracle's SQL fails: " + m_client.sError());
+    std::map<int, std::string> bytes;
+    for (const auto& row : *rows)
+        if (row[0] && row[1])
+            bytes.emplace(std::atoi(row[0]->c_str()), *row[1]);
+    pRanked->ranks.clear();
+    long nRank = 0;
+    std::string sBefore;
+    for (size_t i = 0; i < pRanked->rids.size(); ++i) {
+        const std::string& sRow = bytes[pRanked->rids[i]];
+        if (i > 0 && sRow != sBefore)
+            ++nRank;
+        sBefore = sRow;
+        pRanked->ranks.push_back(nRank);
+    }
+    return true;
 }
 
 bool CaseRun::bWalk(const Step& s)
 {
     const std::string sItem = HostItem(s.item);
-    if (!sItem.empty() && !m_host.bHasItem(sItem))
+    if (!sItem.empty() && !m_host.bHasItem(sItem)) {
+        CountSkip("walk: the source has no such item");
         return true;
+    }
     const std::string sWhat = "walk by " + (sItem.empty() ? std::string("no item") : sItem);
+    Reread();
     if (!bAnswer(m_host.Read(sItem, 0), sWhat + ", first"))
         return false;
     std::vector<int> forward;
@@ -110,6 +155,8 @@ bool CaseRun::bWalk(const Step& s)
             return false;
         forward.push_back(nRid);
         m_nCurrent = nRid;
+        if (!bJudgeRecord(sWhat + ", next"))
+            return false;
         if (n < s.k && !bAnswer(m_host.Read(sItem, 2), sWhat + ", next"))
             return false;
     }
@@ -118,7 +165,7 @@ bool CaseRun::bWalk(const Step& s)
         return bAnswer(0, "bHEnDehors in " + sWhat);
     if (forward.empty() || bOut) {
         m_nCurrent = -1;
-        return true;
+        return forward.empty() || bWalkInOrder(s.item, forward, sWhat);
     }
     std::vector<int> back;
     for (size_t n = 1; n < forward.size(); ++n) {
@@ -131,21 +178,70 @@ bool CaseRun::bWalk(const Step& s)
             return false;
         back.push_back(nRid);
         m_nCurrent = nRid;
+        if (!bJudgeRecord(sWhat + ", previous"))
+            return false;
     }
     std::vector<int> expected(forward.begin(), forward.end() - 1);
     std::reverse(expected.begin(), expected.end());
-    return back == expected ||
-           bFail(sWhat + ": next reads " + Join(forward) + ", then previous reads " + Join(back));
+    if (back != expected)
+        return bFail(sWhat + ": next reads " + Join(forward) + ", then previous reads " + Join(back));
+    return bWalkInOrder(s.item, forward, sWhat);
+}
+
+bool CaseRun::bWalkInOrder(int nItem, const std::vector<int>& forward, const std::string& sWhat)
+{
+    if (m_bGrouped || bRowsUnjudged())
+        return true;
+    std::vector<Ranked> orders;
+    bool bOrdered = true;
+    if (!bServerOrders(nItem, &orders, &bOrdered))
+        return false;
+    std::string sWhy;
+    for (const Ranked& server : orders) {
+        const std::string sThis = PrefixDisagree(forward, server, bOrdered);
+        if (sThis.empty())
+            return true;
+        if (sWhy.empty())
+            sWhy = sThis;
+    }
+    return bFail(sWhat + ": " + sWhy);
+}
+
+std::string CaseRun::PrefixDisagree(const std::vector<int>& host, const Ranked& server, bool bOrdered)
+{
+    std::map<int, std::multiset<long>> remaining;
+    for (size_t i = 0; i < server.rids.size(); ++i)
+        remaining[server.rids[i]].insert(bOrdered ? server.ranks[i] : 0);
+    long nBefore = std::numeric_limits<long>::min();
+    for (int nRid : host) {
+        std::multiset<long>& ranks = remaining[nRid];
+        const auto it = ranks.lower_bound(nBefore);
+        if (it == ranks.end())
+            return "the walk reads rids " + Join(host) + ", not the first rows of the server's order " +
+                   Join(server.rids);
+        nBefore = *it;
+        ranks.erase(it);
+    }
+    // Every row before the last one read was read.
+    for (const auto& [nRid, ranks] : remaining)
+        if (!ranks.empty() && *ranks.begin() < nBefore)
+            return "the walk reads rids " + Join(host) + " and skips rid " + std::to_string(nRid) +
+                   " of the server's order " + Join(server.rids);
+    return {};
 }
 
 bool CaseRun::bSearch(const Step& s)
 {
-    if (s.item < 0 && s.item != -3)
+    if (s.item < 0 && s.item != -3) {
+        CountSkip("search: by no item");
         return true;
+    }
     const std::string sItem = HostItem(s.item);
     const bool bRidItem = s.item == -3;
-    if (!m_host.bHasItem(sItem))
+    if (!m_host.bHasItem(sItem)) {
+        CountSkip("search: the source has no such item");
         return true;
+    }
     Family family = Family::Integer;
     std::string sHostValue, sLiteral;
     if (bRidItem) {
@@ -155,8 +251,10 @@ bool CaseRun::bSearch(const Step& s)
     } else {
         const Column& col = m_c.columns[static_cast<size_t>(s.item)];
         family = col.family;
-        if ((family != Family::Integer && family != Family::Char) || col.hostValues.empty())
+        if ((family != Family::Integer && family != Family::Char) || col.hostValues.empty()) {
+            CountSkip("search: a kind of column the oracle does not search");
             return true;
+        }
         sHostValue = col.hostValues[static_cast<size_t>(s.value)];
         sLiteral = SearchLiteral(s.item, s.value);
     }
@@ -166,7 +264,7 @@ bool CaseRun::bSearch(const Step& s)
     std::vector<int> rids;
     if (!bLoop(m_host.Search(sItem, sHostValue, s.exact, !s.backward), sItem, s.backward, true, &rids, sWhat))
         return false;
-    if (m_bStale || m_bGrouped)
+    if (m_bGrouped || bRowsUnjudged())
         return true;
     const std::string sCondition = bLike ? " LIKE CONCAT(" + sLiteral + ", '%')" : " = " + sLiteral;
     Ranked server;
@@ -180,14 +278,20 @@ bool CaseRun::bSearch(const Step& s)
 
 bool CaseRun::bFilter(const Step& s)
 {
-    if (s.item < 0)
+    if (s.item < 0) {
+        CountSkip("filter: by no item");
         return true;
+    }
     const Column& col = m_c.columns[static_cast<size_t>(s.item)];
-    if ((col.family != Family::Integer && col.family != Family::Char) || col.hostValues.empty())
+    if ((col.family != Family::Integer && col.family != Family::Char) || col.hostValues.empty()) {
+        CountSkip("filter: a kind of column the oracle does not filter");
         return true;
+    }
     const std::string sItem = HostItem(s.item);
-    if (!m_host.bHasItem(sItem))
+    if (!m_host.bHasItem(sItem)) {
+        CountSkip("filter: the source has no such item");
         return true;
+    }
     const std::string sLow = col.hostValues[static_cast<size_t>(s.value)];
     const std::string sHigh = col.hostValues[static_cast<size_t>(s.value2)];
     const std::string sWhat = "filter on " + sItem + " from '" + sLow + "' to '" + sHigh + "'";
@@ -210,6 +314,9 @@ bool CaseRun::bCount()
     long nHost = -1;
     if (!bAnswer(m_host.Count(&nHost), "bHNbEnr"))
         return false;
+    // After a write through a query its count is left unjudged: what it
+    // counts then (the rows held, an added one, a deleted one) is not
+    // documented.
     if (m_bStale || m_bForeignUnread)
         return true;
     long nServer = 0;
@@ -222,12 +329,19 @@ bool CaseRun::bCount()
 
 bool CaseRun::bRecordNumber()
 {
-    if (m_nCurrent < 0)
+    if (!bStandOnRecord("record number"))
+        return false;
+    if (m_nCurrent < 0) {
+        CountSkip("record number: the source holds no record");
         return true;
+    }
     const int nRid = m_nCurrent;
     const long nRecord = m_host.RecordNumber();
-    if (nRecord <= 0)
+    if (nRecord <= 0) {
+        CountSkip("record number: the record's number is 0");
         return true;
+    }
+    Reread();
     if (!bAnswer(m_host.Read("", 0), "read first before the record number"))
         return false;
     if (!bAnswer(m_host.ReadRecord(nRecord), "bHLit(" + std::to_string(nRecord) + ")"))
@@ -236,6 +350,8 @@ bool CaseRun::bRecordNumber()
     if (!bCurrentRid(&nAgain))
         return false;
     m_nCurrent = nAgain;
+    if (nAgain == nRid && !bJudgeRecord("bHLit(" + std::to_string(nRecord) + ")"))
+        return false;
     return nAgain == nRid || bFail("record number " + std::to_string(nRecord) + " of rid " + std::to_string(nRid) +
                                    " reads rid " + std::to_string(nAgain));
 }

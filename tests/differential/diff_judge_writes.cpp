@@ -26,18 +26,52 @@ bool bNullableMemo(const Column& col)
 
 }  // namespace
 
+bool CaseRun::bStandOnRecord(const std::string& sKind)
+{
+    if (m_nCurrent >= 0)
+        return true;
+    // A write stands on a record: the first, read by no item, when the
+    // last read left the host on none.
+    Reread();
+    if (!bAnswer(m_host.Read("", 0), sKind + ": read first by no item to stand on a record"))
+        return false;
+    bool bOut = true;
+    if (!m_host.bOut("", &bOut))
+        return bAnswer(0, "bHEnDehors before " + sKind);
+    if (bOut)
+        return true;
+    int nRid = -1;
+    if (!bCurrentRid(&nRid))
+        return false;
+    m_nCurrent = nRid;
+    m_bForeignUnread = false;
+    return bJudgeRecord(sKind + ": the first record by no item");
+}
+
 bool CaseRun::bWrite(const Step& s)
 {
-    if (m_nCurrent < 0)
-        return true;
-    const int nRid = m_nCurrent;
+    const std::string sKind = OpName(s.op);
+    if (m_pCoverage != nullptr)
+        ++m_pCoverage->drawn[sKind];
     std::string sItem, sHostValue;
     if (s.column >= 0) {
         sItem = HostItem(s.column);
-        if (!m_host.bHasItem(sItem))
+        if (s.op != Op::Delete && !m_host.bHasItem(sItem)) {
+            CountSkip(sKind + ": the source has no item of the column set");
             return true;
+        }
         sHostValue = m_c.columns[static_cast<size_t>(s.column)].hostValues[static_cast<size_t>(s.value)];
     }
+    if (!bStandOnRecord(sKind))
+        return false;
+    if (m_nCurrent < 0) {
+        CountSkip(sKind + ": the source holds no record");
+        return true;
+    }
+    m_bServerRowsValid = false;
+    if (m_pCoverage != nullptr)
+        ++m_pCoverage->sent[sKind];
+    const int nRid = m_nCurrent;
     std::vector<std::pair<std::string, std::string>> set;
     if (s.op == Op::Add)
         set.emplace_back("rid", std::to_string(s.rid));
@@ -48,6 +82,10 @@ bool CaseRun::bWrite(const Step& s)
         (void)m_host.bText(sItem.empty() ? "rid" : sItem, &sBefore);
         std::printf("    trace: %s of rid %d: the record holds '%s'\n", OpName(s.op).c_str(), nRid, sBefore.c_str());
     }
+    // The record's values before the write: what it may keep after.
+    std::vector<std::string> before;
+    if (!m_host.bValues(SourceItems(), &before))
+        return bFail("the record buffer cannot be read");
     if (!set.empty() && !m_host.bSet(set))
         return bFail("the record buffer takes no values");
     if (std::getenv("VX_DIFFERENTIAL_TRACE") != nullptr) {
@@ -148,10 +186,23 @@ bool CaseRun::bWrite(const Step& s)
     std::vector<std::string> twins;
     if (!bTwinConditions(nRid, &twins))
         return false;
+    // The same change of one twin (its conditions); empty when the change
+    // names no row by its rid.
+    auto TwinSql = [&](const std::string& sTwin, std::string* pSql) -> bool {
+        *pSql = sUpdateSql.empty() ? sShadowSql : sUpdateSql;
+        const size_t nAt = pSql->rfind(sWhere);
+        if (nAt == std::string::npos) {
+            pSql->clear();
+            return true;
+        }
+        pSql->replace(nAt, sWhere.size(), sTwin);
+        return s.op != Op::Add || AddSql(sTwin, pSql);
+    };
     if (!m_client.bExecute("START TRANSACTION"))
         return bFail("the oracle's transaction: " + m_client.sError());
-    const bool bShadowDone = m_client.bExecute(sShadowSql);
+    bool bShadowDone = m_client.bExecute(sShadowSql);
     const std::string sShadowError = m_client.sError();
+    unsigned nShadowError = m_client.nError();
 
     const int bDone = s.op == Op::Modify ? m_host.Modify()
                       : s.op == Op::Write ? m_host.Write()
@@ -167,24 +218,24 @@ bool CaseRun::bWrite(const Step& s)
     if (bDone == 1) {
         // The write must leave the table as the same change of one of the
         // twins does.
-        if (bShadowDone && !bTablesSame() && !twins.empty()) {
+        if ((!bShadowDone || !bTablesSame()) && !twins.empty()) {
             (void)m_client.bExecute("ROLLBACK");
             bool bFound = false;
             for (const std::string& sTwin : twins) {
-                std::string sSql = sUpdateSql.empty() ? sShadowSql : sUpdateSql;
-                const size_t nAt = sSql.rfind(sWhere);
-                if (nAt == std::string::npos || !m_client.bExecute("START TRANSACTION"))
-                    break;
-                sSql.replace(nAt, sWhere.size(), sTwin);
-                if (s.op == Op::Add && !AddSql(sTwin, &sSql))
+                std::string sSql;
+                if (!TwinSql(sTwin, &sSql))
                     return false;
+                if (sSql.empty() || !m_client.bExecute("START TRANSACTION"))
+                    break;
                 bFound = m_client.bExecute(sSql) && bTablesSame();
                 if (bFound)
                     break;
                 (void)m_client.bExecute("ROLLBACK");
             }
             // None does: judged by the first, as before.
-            if (!bFound && (!m_client.bExecute("START TRANSACTION") || !m_client.bExecute(sShadowSql)))
+            if (bFound)
+                bShadowDone = true;
+            else if (bShadowDone && (!m_client.bExecute("START TRANSACTION") || !m_client.bExecute(sShadowSql)))
                 return bFail("the oracle's SQL fails: " + m_client.sError());
         }
         (void)m_client.bExecute("COMMIT");
@@ -195,26 +246,88 @@ bool CaseRun::bWrite(const Step& s)
         (void)m_client.bExecute("ROLLBACK");
         std::string sError;
         const bool bReadable = m_host.bError(&nId, &sError) && nId != 0;
+        // The host stands on one of twins: the refusal is judged by the
+        // same change of whichever the server refuses.
+        if (bDone == 0 && bReadable && bShadowDone && !twins.empty() && !bDocumentedRefusal(nId, s.op)) {
+            for (const std::string& sTwin : twins) {
+                std::string sSql;
+                if (!TwinSql(sTwin, &sSql))
+                    return false;
+                if (sSql.empty() || !m_client.bExecute("START TRANSACTION"))
+                    break;
+                const bool bTaken = m_client.bExecute(sSql);
+                const unsigned nTwinError = m_client.nError();
+                (void)m_client.bExecute("ROLLBACK");
+                if (!bTaken) {
+                    bShadowDone = false;
+                    nShadowError = nTwinError;
+                    break;
+                }
+            }
+        }
         if (bDone != 0)
             bOk = bFail(sWhat + " answers " + std::to_string(bDone));
         else if (!bReadable)
             bOk = bFail(sWhat + " answers 0 without an error the host can read (" + std::to_string(nId) + ": " +
                         sError + ")");
-        else if (bDocumentedRefusal(nId) && m_pCoverage != nullptr)
-            ++m_pCoverage->refusals[OpName(s.op) + ", user error " + std::to_string(nId)];
-        else if (bShadowDone && !bDocumentedRefusal(nId))
+        else if (bDocumentedRefusal(nId, s.op)) {
+            if (m_pCoverage != nullptr)
+                ++m_pCoverage->refusals[OpName(s.op) + ", user error " + std::to_string(nId)];
+        } else if (bShadowDone)
             bOk = bFail(sWhat + " fails (error " + std::to_string(nId) + ": " + sError +
                         "), the server takes the same change: " + sShadowSql);
+        else if (nId != 22 || sError.find(std::to_string(nShadowError)) == std::string::npos)
+            // The server's refusal reaches the host as user error 22 with
+            // the server's own number (docs/errors.md).
+            bOk = bFail(sWhat + " fails with error " + std::to_string(nId) + ": " + sError +
+                        "; the server refuses the same change with its error " + std::to_string(nShadowError) +
+                        ", which reaches the host as user error 22 naming it");
+        else if (m_pCoverage != nullptr)
+            ++m_pCoverage->refusals[OpName(s.op) + ", the server's refusal"];
     }
     bOk = bTablesAgree(sWhat) && bOk;
     if (m_c.query)
         m_bStale = true;
+    if (m_c.query && m_c.spec.limit >= 0 && s.op == Op::Delete && bDone == 1)
+        m_bLimitDeleted = true;
+    // The record after a modify, a write or an add holds the row as the
+    // server now holds it.
+    m_bServerRowsValid = false;
+    if (bOk && bDone == 1 && s.op != Op::Delete) {
+        // The item written keeps what the host wrote (docs/behaviour.md,
+        // what an add returns), as its item holds it. The values the
+        // server filled (a generated column, a default of its own) are
+        // read back by a unique key that names the row, after a modify,
+        // and after an add through a query; without one the record keeps
+        // what it held (NULL for a default the add left to the server).
+        if (s.column >= 0)
+            m_written[sItem].push_back(m_c.columns[static_cast<size_t>(s.column)].eightBit ? Narrowed(sHostValue)
+                                                                                          : sHostValue);
+        Alternatives also = m_written;
+        // Through a query the filled values are never read back.
+        if ((s.op != Op::Add || m_c.query) && (m_c.query || !bNamedByKey(before))) {
+            const std::vector<std::string> items = SourceItems();
+            const std::vector<int> columns = SourceItemColumns();
+            for (size_t i = 0; i < items.size() && i < before.size(); ++i) {
+                if (columns[i] < 0)
+                    continue;
+                const Column& col = m_c.columns[static_cast<size_t>(columns[i])];
+                if (!col.generated.empty() || !col.serverDefault.empty())
+                    also[items[i]].insert(also[items[i]].end(), {before[i], "NULL"});
+            }
+        }
+        bOk = bJudgeRecord("the record after " + sWhat, &also);
+    }
     // A failed write leaves the host's values in its record: the next
     // write would send them too; the steps read a record again first.
     if (s.op == Op::Delete || bDone != 1)
         m_nCurrent = -1;
     else if (s.op == Op::Add)
         m_nCurrent = s.rid;
+    // An added record names no row until read again, also after a write that
+    // sent nothing.
+    if (s.op == Op::Add && bDone == 1)
+        m_bJustAdded = true;
     return bOk;
 }
 

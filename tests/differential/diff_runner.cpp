@@ -57,15 +57,6 @@ std::string Join(const std::vector<int>& rids)
     return "[" + s + "]";
 }
 
-// Whether a query orders by a text expression (a COLLATE, LOWER()).
-bool bTextExpressionOrder(const QuerySpec& q)
-{
-    return std::any_of(q.order.begin(), q.order.end(), [](const QuerySpec::Order& o) {
-        return o.form == QuerySpec::Order::Collate || o.form == QuerySpec::Order::CollateExpr ||
-               o.form == QuerySpec::Order::Lower;
-    });
-}
-
 std::string CaseRun::HostItem(int nItem) const
 {
     if (nItem == -1)
@@ -157,7 +148,7 @@ std::string CaseRun::WriteLiteral(int nColumn, int nValue) const
     return "_utf8mb4 X'" + Hex(bNarrowed(nColumn) ? Narrowed(s) : s) + "'";
 }
 
-bool CaseRun::bDocumentedRefusal(unsigned nId) const
+bool CaseRun::bDocumentedRefusal(unsigned nId, Op op) const
 {
     if (kDocumentedRefusals.count(nId) == 0)
         return false;
@@ -169,7 +160,15 @@ bool CaseRun::bDocumentedRefusal(unsigned nId) const
         return m_c.query && (q.grouping != QuerySpec::None || !q.allColumns);
     if (nId == 35)
         return m_c.query && q.way == QuerySpec::AsWritten;
-    return nId != 8;
+    // A row read without the exact form of an item that names it: a
+    // browse with DISTINCT.
+    if (nId == 96)
+        return m_c.query && q.grouping == QuerySpec::Distinct;
+    // A record just added through a query (whose add never has the stored
+    // row returned) names no row until it is read again.
+    if (nId == 101)
+        return m_c.query && m_bJustAdded && op != Op::Add;
+    return false;
 }
 
 bool CaseRun::bNarrowed(int nColumn) const
@@ -189,7 +188,12 @@ std::string CaseRun::RowsSql(const std::string& sTable) const
 bool CaseRun::bSetUp(std::string* psWhy)
 {
     const std::string sCreate = CreateSql(m_c, m_sTable);
-    if (!m_client.bExecute("SET SESSION sql_mode = ''") ||
+    // The oracle ranks texts by their whole value: beyond the server's
+    // default sort length (1024 bytes of weight) texts alike that far
+    // would tie.
+    if (!m_client.bExecute("SET SESSION max_sort_length = 65536") ||
+        !m_client.bExecute("SET SESSION sort_buffer_size = 33554432") ||
+        !m_client.bExecute("SET SESSION sql_mode = ''") ||
         !m_client.bExecute("DROP TABLE IF EXISTS " + m_sTable + ", " + m_sShadow) ||
         !m_client.bExecute(sCreate) || !m_client.bExecute(CreateSql(m_c, m_sShadow))) {
         *psWhy = "the server refuses the table: " + m_client.sError() + " in " + sCreate;
@@ -384,6 +388,7 @@ bool CaseRun::bCurrentRid(int* pnRid)
 bool CaseRun::bLoop(int nStart, const std::string& sItem, bool bBackward, bool bWhileFound, std::vector<int>* pRids,
                     const std::string& sWhat)
 {
+    Reread();
     if (!bAnswer(nStart, sWhat))
         return false;
     for (;;) {
@@ -401,6 +406,8 @@ bool CaseRun::bLoop(int nStart, const std::string& sItem, bool bBackward, bool b
             return false;
         pRids->push_back(nRid);
         m_nCurrent = nRid;
+        if (!bJudgeRecord(sWhat))
+            return false;
         if (pRids->size() > kMostReads)
             return bFail(sWhat + ": the browse does not end: " + Join(*pRids));
         if (!bAnswer(m_host.Read(sItem, bBackward ? 3 : 2), sWhat + ", then next"))
@@ -411,6 +418,8 @@ bool CaseRun::bLoop(int nStart, const std::string& sItem, bool bBackward, bool b
 bool CaseRun::bStep(size_t nStep, const Step& s)
 {
     (void)nStep;
+    m_bServerRowsValid = false;
+    m_groupRows.clear();
     switch (s.op) {
     case Op::Browse: return bRead(s);
     case Op::Walk: return bWalk(s);

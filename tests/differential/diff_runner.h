@@ -4,7 +4,8 @@
 // its shadow (the same CREATE and rows) made by the admin client, the
 // host's steps through the driver, each read against the server's own
 // answer to the same question (the same SQL's rows, in its order and
-// collation, its = and LIKE), each write against the same change made on
+// collation, its = and LIKE), every item of each record read against the
+// server's row in the form its item holds, each write against the same change made on
 // the shadow by SQL in a transaction (kept when the host's write is done,
 // rolled back when the driver refused it in a way it documents), the two
 // tables then compared byte for byte. Every answer 0 must carry an error
@@ -25,6 +26,12 @@ struct Coverage
     std::map<std::string, long> sources;
     std::map<std::string, long> connections;
     std::map<std::string, long> refusals;
+    // Steps that did not reach the driver, by why.
+    std::map<std::string, long> skipped;
+    // Writes drawn, and those that reached the driver, by kind.
+    std::map<std::string, long> drawn;
+    std::map<std::string, long> sent;
+    long nValues = 0;  // items of the host's records compared with the server's
     long nCases = 0;
     long nSkipped = 0;  // cases the server or the stand-in parser refused to set up
 };

@@ -8,8 +8,8 @@
 //                [--driver SO --host SO]
 //
 // FILE holds the assignments scripts/mariadb start prints. Each seed runs
-// N cases (index 0 to N-1), or, without --cases, cases until M minutes
-// have passed; with both, M only caps the run. --open-faults also draws
+// N cases (index 0 to N-1), or, without --cases, cases for its share of M
+// minutes (M split evenly among the seeds); with both, M only caps the run. --open-faults also draws
 // exact twins in place of rows, and unique keys' NULLs at random (shapes
 // the fixed seeds leave as they were). The last line is the tally,
 // "differential: N passed, M failed"; the exit status is 0 when no case
@@ -318,10 +318,19 @@ int main(int argc, char** argv)
     if (options.bReplay) {
         RunOne(options.nReplaySeed, options.nReplayIndex, options.replayKeep);
     } else {
-        for (uint64_t nSeed : options.seeds) {
-            for (long n = 0; (options.nCases < 0 || n < options.nCases) && bTimeLeft(); ++n)
-                RunOne(nSeed, static_cast<int>(n), diff::Keep{});
-            if (options.nCases < 0 && !bTimeLeft())
+        // Without a count of cases each seed takes its share of the time:
+        // the i-th runs until i + 1 shares have passed.
+        const double dShare = options.dMinutes * 60.0 / static_cast<double>(options.seeds.size());
+        for (size_t nSeedAt = 0; nSeedAt < options.seeds.size(); ++nSeedAt) {
+            const double dUntil = dShare * static_cast<double>(nSeedAt + 1);
+            auto bSeedTimeLeft = [&] {
+                return options.nCases >= 0 ? bTimeLeft()
+                                           : options.dMinutes < 0 ||
+                                                 std::chrono::duration<double>(Clock::now() - start).count() < dUntil;
+            };
+            for (long n = 0; (options.nCases < 0 || n < options.nCases) && bSeedTimeLeft(); ++n)
+                RunOne(options.seeds[nSeedAt], static_cast<int>(n), diff::Keep{});
+            if (options.nCases >= 0 && !bTimeLeft())
                 break;
         }
     }
@@ -335,6 +344,14 @@ int main(int argc, char** argv)
     PrintCounts("sources", coverage.sources);
     PrintCounts("connections", coverage.connections);
     PrintCounts("writes refused as documented", coverage.refusals);
+    PrintCounts("steps that did not reach the driver", coverage.skipped);
+    std::printf("writes that reached the driver:\n");
+    for (const auto& [sKind, nDrawn] : coverage.drawn) {
+        const auto it = coverage.sent.find(sKind);
+        std::printf("  %-48s sent %ld of %ld drawn\n", sKind.c_str(), it == coverage.sent.end() ? 0L : it->second,
+                    nDrawn);
+    }
+    std::printf("values compared: %ld\n", coverage.nValues);
     std::printf("differential: %ld passed, %ld failed\n", nPassed, nFailed);
     return nFailed == 0 && nPassed > 0 ? 0 : 1;
 }
