@@ -45,6 +45,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <cwchar>
 #include <deque>
@@ -84,6 +85,8 @@ enum class Act
     kAddDelete,      // the row added, then deleted without a read
     kReadRefused,    // every read that reaches the picked row fails, naming the picked item
     kWriteThenModify,  // the add's item set and modified, then w set to kWritten without a read
+    kDeleteAddModify,  // the row deleted, added again as the record still holds it, then w set to kWritten
+    kCommitThenModify,  // w set to kWritten - 1 in a transaction, committed, then w set to kWritten
 };
 
 // The connections a case runs on.
@@ -354,6 +357,43 @@ const std::vector<Case>& Cases()
          .nConnections = kBoth | kOlder, .acts = {Act::kAddModify, Act::kAddDelete}, .pszKey = L"tag",
          .pszHostRow = "1", .pszCheck = "tag, HEX(s), w", .pszSession = L"SET SESSION sql_mode = ''",
          .pszAddItem = L"s", .pszAddValue = L"'a\u00e9cdef'", .bOlderRefuses = true},
+        // --- A row deleted and added again, then modified without a read;
+        // a row modified after a transaction that wrote it was committed:
+        // the modify changes the row the host holds, and only it.
+        {.pszName = "two writes of a keyed row", .pszCreate = "(k INT NOT NULL PRIMARY KEY, tag CHAR(1), w INT)",
+         .pszRows = "(1, 'p', 1), (2, 'q', 1)", .nConnections = kUnicode,
+         .acts = {Act::kDeleteAddModify, Act::kCommitThenModify}, .pszKey = L"k", .pszPickItem = L"tag",
+         .pszPickText = L"p", .pszHostRow = "tag = 'p'", .pszCheck = "k, tag, w"},
+        {.pszName = "two writes of a row without a key",
+         .pszCreate = "(a INT, s VARCHAR(8), d DATETIME(6), f FLOAT, w INT, KEY (a))",
+         .pszRows = "(1, 'a', '2020-01-01 10:00:00.5', 0.1, 1), (1, 'b', '2020-01-01 10:00:00.5', 0.1, 1)",
+         .nConnections = kBoth, .acts = {Act::kDeleteAddModify, Act::kCommitThenModify}, .pszKey = L"a",
+         .pszPickItem = L"s", .pszPickText = L"a", .pszHostRow = "s = 'a'",
+         .pszCheck = "a, s, CAST(d AS CHAR), f + 0e0, w"},
+        {.pszName = "two writes of a row with an automatic identifier",
+         .pszCreate = "(id INT NOT NULL AUTO_INCREMENT PRIMARY KEY, tag CHAR(1), w INT)",
+         .pszRows = "(1, 'p', 1), (2, 'q', 1)", .nConnections = kUnicode, .acts = {Act::kCommitThenModify},
+         .pszKey = L"id", .pszPickItem = L"tag", .pszPickText = L"p", .pszHostRow = "tag = 'p'",
+         .pszCheck = "id, tag, w"},
+        // --- Zero-in-date values where the sql_mode allows them: an added
+        // copy is named by what the server stored.
+        {.pszName = "added copy of zero-in-date values without a key",
+         .pszCreate = "(tag CHAR(1), d DATE, t DATETIME, w INT)",
+         .pszRows = "('p', '2020-00-00', '0000-00-00 00:00:00', 0)", .nConnections = kBoth | kOlder,
+         .acts = {Act::kAddModify, Act::kAddDelete}, .pszKey = L"tag", .pszHostRow = "1",
+         .pszCheck = "tag, CAST(d AS CHAR), CAST(t AS CHAR), w", .pszSession = L"SET SESSION sql_mode = ''",
+         .bOlderRefuses = true},
+        {.pszName = "added copy of zero-in-date values beside a key",
+         .pszCreate = "(id INT NOT NULL PRIMARY KEY, d DATE NOT NULL, t DATETIME(3) NULL, w INT, KEY (d))",
+         .pszRows = "(1, '2020-00-00', '2020-01-00 10:00:00.5', 0)", .nConnections = kBoth | kOlder,
+         .acts = {Act::kAddModify, Act::kAddDelete}, .pszKey = L"d", .pszHostRow = "1",
+         .pszCheck = "id, CAST(d AS CHAR), CAST(t AS CHAR), w", .pszSession = L"SET SESSION sql_mode = ''",
+         .pszAddItem = L"id", .pszAddValue = L"2"},
+        {.pszName = "added copy of a zero-in-date key",
+         .pszCreate = "(d DATE NOT NULL PRIMARY KEY, w INT)", .pszRows = "('2020-00-00', 0)",
+         .nConnections = kUnicode, .acts = {Act::kAddModify, Act::kAddDelete}, .pszKey = L"d", .pszHostRow = "1",
+         .pszCheck = "CAST(d AS CHAR), w", .pszSession = L"SET SESSION sql_mode = ''", .pszAddItem = L"d",
+         .pszAddValue = L"'20200100'"},
         // --- TIME, BIT and TIMESTAMP as the server reads them.
         {"TIME without a key", "(x TIME(6), tag CHAR(1), w INT)",
          "('12:00:00.000001', 'p', 1), ('12:00:00', 'q', 1)", kBoth, {Act::kModify, Act::kDelete}, L"tag", L"tag",
@@ -543,6 +583,59 @@ std::string Narrow(const wchar_t* psz)
     return s;
 }
 
+// A value written by a modify that the server stores otherwise than the
+// host wrote it (rounded, cut, a 2-digit year, a member by its number or
+// case): the next modify names the row by what the server stored, on a
+// table without a key (every column names the row) and where the value is
+// the key.
+const std::vector<Case>& WrittenValueCases()
+{
+    struct Value
+    {
+        const char* pszType;
+        const char* pszInitial;
+        const wchar_t* pszWritten;
+        const char* pszRead;  // what the check reads of x
+    };
+    static const Value values[] = {
+        {"FLOAT", "0", L"16777217", "CAST(x + 0e0 AS CHAR)"},
+        {"DOUBLE(8,2)", "0", L"'1.005'", "CAST(x AS CHAR)"},
+        {"DECIMAL(5,2)", "0", L"'1.005'", "CAST(x AS CHAR)"},
+        {"DATETIME", "'2000-01-01'", L"'20200101100000600'", "CAST(x AS CHAR)"},
+        {"DATETIME(2)", "'2000-01-01'", L"'20200101100000456'", "CAST(x AS CHAR)"},
+        {"TIME", "'00:00:00'", L"'100000600'", "CAST(x AS CHAR)"},
+        {"YEAR", "2000", L"20", "CAST(x AS CHAR)"},
+        {"BIT(4)", "0", L"255", "HEX(x)"},
+        {"ENUM('a','b','c')", "'a'", L"'2'", "x + 0"},
+        {"ENUM('a','b','c')", "'a'", L"'B'", "x + 0"},
+        {"SET('a','b','c')", "'a'", L"'3'", "x + 0"},
+    };
+    static std::deque<std::string> texts;
+    static std::vector<Case> cases;
+    if (!cases.empty())
+        return cases;
+    for (const Value& value : values) {
+        for (const bool bKey : {false, true}) {
+            texts.push_back(std::string(value.pszType) + " written as " + Narrow(value.pszWritten) +
+                            (bKey ? ", the key" : ", without a key"));
+            const char* pszName = texts.back().c_str();
+            texts.push_back(bKey ? std::string("(x ") + value.pszType + " NOT NULL PRIMARY KEY, tag CHAR(1), w INT, KEY (tag))"
+                                 : std::string("(tag CHAR(1), x ") + value.pszType + ", w INT, KEY (tag))");
+            const char* pszCreate = texts.back().c_str();
+            texts.push_back(bKey ? std::string("(") + value.pszInitial + ", 'p', 1)"
+                                 : std::string("('p', ") + value.pszInitial + ", 1), ('q', " + value.pszInitial + ", 1)");
+            const char* pszRows = texts.back().c_str();
+            texts.push_back(std::string("tag, ") + value.pszRead + ", w");
+            cases.push_back({.pszName = pszName, .pszCreate = pszCreate, .pszRows = pszRows, .nConnections = kBoth,
+                             .acts = {Act::kWriteThenModify}, .pszKey = L"tag", .pszPickItem = L"tag",
+                             .pszPickText = L"p", .pszHostRow = "tag = 'p'", .pszCheck = texts.back().c_str(),
+                             .pszSession = L"SET SESSION sql_mode = ''", .pszAddItem = L"x",
+                             .pszAddValue = value.pszWritten});
+        }
+    }
+    return cases;
+}
+
 std::string Replaced(std::string s, const std::string& sTable)
 {
     for (size_t n = s.find("<t>"); n != std::string::npos; n = s.find("<t>"))
@@ -629,6 +722,10 @@ protected:
     // again without reading it.
     void RunWriteThenModify(const Case& c, const std::string& sTable, INATable* piTable, StandinContext& context,
                             INADataSourceDescription* piSource);
+    // The host writes its row twice without reading it: after a delete and
+    // an add of the same values, or after a transaction it committed.
+    void RunTwoWrites(const Case& c, const std::string& sTable, StandinConnectionDescription& host,
+                      INATable* piTable, StandinContext& context, INADataSourceDescription* piSource, Act eAct);
     // The host adds the row it stands on, then writes it without reading it
     // again.
     void RunAdd(const Case& c, const std::string& sTable, StandinConnectionDescription& host, INATable* piTable,
@@ -834,6 +931,10 @@ void RowIdentity::Run(const Case& c, const std::wstring& sKeys, Act eAct, bool b
         RunWriteThenModify(c, sTable, piTable, context, piSource);
         return;
     }
+    if (eAct == Act::kDeleteAddModify || eAct == Act::kCommitThenModify) {
+        RunTwoWrites(c, sTable, host, piTable, context, piSource, eAct);
+        return;
+    }
 
     // What the server holds now, and which of its rows is the host's.
     const std::string sCheck = "SELECT " + std::string(c.pszCheck) + ", (" + c.pszHostRow + ") FROM " + sTable;
@@ -1024,12 +1125,56 @@ void RowIdentity::RunWriteThenModify(const Case& c, const std::string& sTable, I
     EXPECT_EQ(vxtest::SortedHexRows(expected, nColumns), vxtest::SortedHexRows(*after, nColumns));
 }
 
+void RowIdentity::RunTwoWrites(const Case& c, const std::string& sTable, StandinConnectionDescription& host,
+                               INATable* piTable, StandinContext& context, INADataSourceDescription* piSource,
+                               Act eAct)
+{
+    // What the server holds, and which row is the host's.
+    const std::string sCheck = "SELECT " + std::string(c.pszCheck) + ", (" + c.pszHostRow + ") FROM " + sTable;
+    auto before = m_client.Query(sCheck);
+    ASSERT_TRUE(before.has_value()) << m_client.sError();
+    const size_t nColumns = (*before)[0].size() - 1;
+    const std::vector<std::string> items = vxtest::SplitOn<std::string>(c.pszCheck, ", ");
+    const size_t nW = static_cast<size_t>(std::find(items.begin(), items.end(), "w") - items.begin());
+    ASSERT_LT(nW, nColumns);
+    RawRows expected;
+    int nHostRows = 0;
+    for (const auto& row : *before) {
+        expected.push_back(row);
+        if (row[nColumns] == std::optional<std::string>("1")) {
+            expected.back()[nW] = std::to_string(kWritten);
+            ++nHostRows;
+        }
+    }
+    ASSERT_EQ(1, nHostRows) << "the check names the host's row";
+    if (eAct == Act::kDeleteAddModify) {
+        ASSERT_EQ(1, piTable->bHSupprime(&context, 0, kLock)) << ErrorText(piTable, context);
+        ASSERT_EQ(1, piTable->bHAjoute(&context, 0, kLock)) << ErrorText(piTable, context);
+    } else {
+        ASSERT_EQ(1, m_piDriver->bTransactionBegin(&host, L"")) << DriverError()->pszGetError();
+        SetItem(piTable, context, piSource, L"w", std::to_wstring(kWritten - 1).c_str());
+        const int bWritten = piTable->bHModifie(&context, 0, 0, kLock);
+        ASSERT_EQ(1, m_piDriver->bTransactionCommit(&host, L"")) << DriverError()->pszGetError();
+        ASSERT_EQ(1, bWritten) << ErrorText(piTable, context);
+        // The record holds what was written and committed.
+        EXPECT_EQ(std::to_wstring(kWritten - 1), Read(piTable, context, piSource, L"w"));
+    }
+    SetItem(piTable, context, piSource, L"w", std::to_wstring(kWritten).c_str());
+    EXPECT_EQ(1, piTable->bHModifie(&context, 0, 0, kLock)) << ErrorText(piTable, context);
+    auto after = m_client.Query(sCheck);
+    ASSERT_TRUE(after.has_value()) << m_client.sError();
+    // The host's row is named by the check before the writes, which the
+    // rows after them may no longer meet: compared without that column.
+    EXPECT_EQ(vxtest::SortedHexRows(expected, nColumns), vxtest::SortedHexRows(*after, nColumns));
+}
+
 TEST_F(RowIdentity, WritesChangeTheHostsRowAndBrowsesReadEachRowOnce)
 {
     MakeZone();
     StartGeneralLog();
     std::vector<Case> all = Cases();
     all.insert(all.end(), WrittenTextCases().begin(), WrittenTextCases().end());
+    all.insert(all.end(), WrittenValueCases().begin(), WrittenValueCases().end());
     for (const Case& c : all) {
         for (unsigned nConnection : {kUnicode, kNoUnicode, kOlder}) {
             if ((c.nConnections & nConnection) == 0)
