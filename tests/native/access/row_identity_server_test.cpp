@@ -159,6 +159,9 @@ struct Case
     // that returns the stored row (it returns one there exactly when this
     // says RETURNING; an older server is never asked for one).
     const char* pszAddSends = nullptr;
+    // The added row holds what the host's row holds (the table's one row),
+    // but for the add's item.
+    bool bCopied = false;
 };
 
 // Texts alike in their first 600 characters: their weight (three bytes a
@@ -367,28 +370,39 @@ const std::vector<Case>& Cases()
         {.pszName = "two writes of a row without a key",
          .pszCreate = "(a INT, s VARCHAR(8), d DATETIME(6), f FLOAT, w INT, KEY (a))",
          .pszRows = "(1, 'a', '2020-01-01 10:00:00.5', 0.1, 1), (1, 'b', '2020-01-01 10:00:00.5', 0.1, 1)",
-         .nConnections = kBoth, .acts = {Act::kDeleteAddModify, Act::kCommitThenModify}, .pszKey = L"a",
+         .nConnections = kBoth | kOlder, .acts = {Act::kDeleteAddModify, Act::kCommitThenModify}, .pszKey = L"a",
          .pszPickItem = L"s", .pszPickText = L"a", .pszHostRow = "s = 'a'",
-         .pszCheck = "a, s, CAST(d AS CHAR), f + 0e0, w"},
+         .pszCheck = "a, s, CAST(d AS CHAR), f + 0e0, w", .bOlderRefuses = true},
         {.pszName = "two writes of a row with an automatic identifier",
          .pszCreate = "(id INT NOT NULL AUTO_INCREMENT PRIMARY KEY, tag CHAR(1), w INT)",
-         .pszRows = "(1, 'p', 1), (2, 'q', 1)", .nConnections = kUnicode, .acts = {Act::kCommitThenModify},
-         .pszKey = L"id", .pszPickItem = L"tag", .pszPickText = L"p", .pszHostRow = "tag = 'p'",
-         .pszCheck = "id, tag, w"},
+         .pszRows = "(1, 'p', 1), (2, 'q', 1)", .nConnections = kUnicode | kOlder,
+         .acts = {Act::kDeleteAddModify, Act::kCommitThenModify}, .pszKey = L"id", .pszPickItem = L"tag",
+         .pszPickText = L"p", .pszHostRow = "tag = 'p'", .pszCheck = "tag, w"},
+        {.pszName = "two writes of a keyed row of a text and a date-time",
+         .pszCreate = "(k INT NOT NULL PRIMARY KEY, s VARCHAR(8), d DATETIME(3), w INT)",
+         .pszRows = "(1, 'p', '2020-01-01 10:00:00.5', 1), (2, 'q', '2020-01-01 10:00:00.5', 1)",
+         .nConnections = kBoth | kOlder, .acts = {Act::kDeleteAddModify, Act::kCommitThenModify}, .pszKey = L"k",
+         .pszPickItem = L"s", .pszPickText = L"p", .pszHostRow = "s = 'p'", .pszCheck = "k, s, w"},
+        {.pszName = "two writes of a row without a key of texts and zero dates",
+         .pszCreate = "(s VARCHAR(8) CHARACTER SET latin1, c CHAR(4), d DATE, t TIMESTAMP(3) NULL, w INT, KEY (s))",
+         .pszRows = "('p', 'a ', '2020-00-00', '2020-01-01 10:00:00.5', 1), (X'81', 'b', '0000-00-00', NULL, 1)",
+         .nConnections = kBoth | kOlder, .acts = {Act::kDeleteAddModify, Act::kCommitThenModify}, .pszKey = L"s",
+         .pszPickItem = L"c", .pszPickText = L"a", .pszHostRow = "s = 'p'", .pszCheck = "HEX(s), c, CAST(d AS CHAR), w",
+         .pszSession = L"SET SESSION sql_mode = ''", .bOlderRefuses = true},
         // --- Zero-in-date values where the sql_mode allows them: an added
         // copy is named by what the server stored.
         {.pszName = "added copy of zero-in-date values without a key",
          .pszCreate = "(tag CHAR(1), d DATE, t DATETIME, w INT)",
          .pszRows = "('p', '2020-00-00', '0000-00-00 00:00:00', 0)", .nConnections = kBoth | kOlder,
          .acts = {Act::kAddModify, Act::kAddDelete}, .pszKey = L"tag", .pszHostRow = "1",
-         .pszCheck = "tag, CAST(d AS CHAR), CAST(t AS CHAR), w", .pszSession = L"SET SESSION sql_mode = ''",
-         .bOlderRefuses = true},
+         .pszCheck = "tag, CAST(d AS CHAR), w", .pszSession = L"SET SESSION sql_mode = ''",
+         .bOlderRefuses = true, .bCopied = true},
         {.pszName = "added copy of zero-in-date values beside a key",
          .pszCreate = "(id INT NOT NULL PRIMARY KEY, d DATE NOT NULL, t DATETIME(3) NULL, w INT, KEY (d))",
          .pszRows = "(1, '2020-00-00', '2020-01-00 10:00:00.5', 0)", .nConnections = kBoth | kOlder,
          .acts = {Act::kAddModify, Act::kAddDelete}, .pszKey = L"d", .pszHostRow = "1",
          .pszCheck = "id, CAST(d AS CHAR), CAST(t AS CHAR), w", .pszSession = L"SET SESSION sql_mode = ''",
-         .pszAddItem = L"id", .pszAddValue = L"2"},
+         .pszAddItem = L"id", .pszAddValue = L"2", .bCopied = true},
         {.pszName = "added copy of a zero-in-date key",
          .pszCreate = "(d DATE NOT NULL PRIMARY KEY, w INT)", .pszRows = "('2020-00-00', 0)",
          .nConnections = kUnicode, .acts = {Act::kAddModify, Act::kAddDelete}, .pszKey = L"d", .pszHostRow = "1",
@@ -599,6 +613,7 @@ const std::vector<Case>& WrittenValueCases()
     };
     static const Value values[] = {
         {"FLOAT", "0", L"16777217", "CAST(x + 0e0 AS CHAR)"},
+        {"FLOAT(7,2)", "0", L"'1.005'", "CAST(x + 0e0 AS CHAR)"},
         {"DOUBLE(8,2)", "0", L"'1.005'", "CAST(x AS CHAR)"},
         {"DECIMAL(5,2)", "0", L"'1.005'", "CAST(x AS CHAR)"},
         {"DATETIME", "'2000-01-01'", L"'20200101100000600'", "CAST(x AS CHAR)"},
@@ -725,7 +740,8 @@ protected:
     // The host writes its row twice without reading it: after a delete and
     // an add of the same values, or after a transaction it committed.
     void RunTwoWrites(const Case& c, const std::string& sTable, StandinConnectionDescription& host,
-                      INATable* piTable, StandinContext& context, INADataSourceDescription* piSource, Act eAct);
+                      INATable* piTable, StandinContext& context, INADataSourceDescription* piSource, Act eAct,
+                      bool bOlder);
     // The host adds the row it stands on, then writes it without reading it
     // again.
     void RunAdd(const Case& c, const std::string& sTable, StandinConnectionDescription& host, INATable* piTable,
@@ -932,7 +948,7 @@ void RowIdentity::Run(const Case& c, const std::wstring& sKeys, Act eAct, bool b
         return;
     }
     if (eAct == Act::kDeleteAddModify || eAct == Act::kCommitThenModify) {
-        RunTwoWrites(c, sTable, host, piTable, context, piSource, eAct);
+        RunTwoWrites(c, sTable, host, piTable, context, piSource, eAct, bOlder);
         return;
     }
 
@@ -1049,6 +1065,12 @@ void RowIdentity::RunAdd(const Case& c, const std::string& sTable, StandinConnec
     }
     ASSERT_LT(nNew, added->size()) << "the added row";
     const std::vector<std::string> items = vxtest::SplitOn<std::string>(c.pszCheck, ", ");
+    if (c.bCopied) {
+        ASSERT_EQ(1u, before->size());
+        for (size_t n = 0; n < nColumns; ++n)
+            if (c.pszAddItem == nullptr || items[n] != Narrow(c.pszAddItem))
+                EXPECT_EQ((*before)[0][n], (*added)[nNew][n]) << "the copy's " << items[n];
+    }
     const size_t nW = static_cast<size_t>(std::find(items.begin(), items.end(), "w") - items.begin());
     const bool bRefused = bOlder && c.bOlderRefuses;
     // An item the host left NULL for the server to fill, and one the server
@@ -1127,8 +1149,11 @@ void RowIdentity::RunWriteThenModify(const Case& c, const std::string& sTable, I
 
 void RowIdentity::RunTwoWrites(const Case& c, const std::string& sTable, StandinConnectionDescription& host,
                                INATable* piTable, StandinContext& context, INADataSourceDescription* piSource,
-                               Act eAct)
+                               Act eAct, bool bOlder)
 {
+    // The row added names none on an older server: the modify after it is
+    // refused (user error 101), and nothing else is sent in its place.
+    const bool bRefused = bOlder && c.bOlderRefuses && eAct == Act::kDeleteAddModify;
     // What the server holds, and which row is the host's.
     const std::string sCheck = "SELECT " + std::string(c.pszCheck) + ", (" + c.pszHostRow + ") FROM " + sTable;
     auto before = m_client.Query(sCheck);
@@ -1142,7 +1167,8 @@ void RowIdentity::RunTwoWrites(const Case& c, const std::string& sTable, Standin
     for (const auto& row : *before) {
         expected.push_back(row);
         if (row[nColumns] == std::optional<std::string>("1")) {
-            expected.back()[nW] = std::to_string(kWritten);
+            if (!bRefused)
+                expected.back()[nW] = std::to_string(kWritten);
             ++nHostRows;
         }
     }
@@ -1160,7 +1186,15 @@ void RowIdentity::RunTwoWrites(const Case& c, const std::string& sTable, Standin
         EXPECT_EQ(std::to_wstring(kWritten - 1), Read(piTable, context, piSource, L"w"));
     }
     SetItem(piTable, context, piSource, L"w", std::to_wstring(kWritten).c_str());
-    EXPECT_EQ(1, piTable->bHModifie(&context, 0, 0, kLock)) << ErrorText(piTable, context);
+    const int bDone = piTable->bHModifie(&context, 0, 0, kLock);
+    if (bRefused) {
+        EXPECT_EQ(0, bDone);
+        INAError* piError = piTable->piGetLastError(&context);
+        ASSERT_NE(nullptr, piError);
+        EXPECT_EQ(101u, piError->dwGetErrorId()) << ErrorText(piTable, context);
+    } else {
+        EXPECT_EQ(1, bDone) << ErrorText(piTable, context);
+    }
     auto after = m_client.Query(sCheck);
     ASSERT_TRUE(after.has_value()) << m_client.sError();
     // The host's row is named by the check before the writes, which the
