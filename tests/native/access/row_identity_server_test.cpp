@@ -25,7 +25,15 @@
 //   or refuses the write (user error 101);
 // - a text cut or converted by a modify of a row without a key, in every
 //   character set: the next modify finds the row, and the server takes the
-//   comparison;
+//   comparison; likewise a number, a date-time or a BIT the server rounds,
+//   cuts or clips (DECIMAL(5,2), DOUBLE(8,2), FLOAT(7,2), DATETIME,
+//   DATETIME(2), TIME, BIT(4)) and values it converts (a 2-digit YEAR, an
+//   ENUM or a SET by number or case), without a key and as the key;
+// - two writes without a read: a row deleted, added again from the record
+//   that still holds it, then modified (the added row changes, nothing is
+//   put back beside it, and a record that names no row is refused); a
+//   modify after a transaction that wrote the row was committed;
+// - added copies of zero-in-date values (2020-00-00) stored as they are;
 // - a negative TIME: every read that reaches its row refused with user
 //   error 53 naming the item, in blocks of each size, and the browse goes
 //   on past it;
@@ -45,7 +53,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <cwchar>
 #include <deque>
