@@ -174,6 +174,17 @@ void SetStored(CNAServerForm* pstForm, const wchar_t* pszOpen, const std::wstrin
     pstForm->csStoredClose.Set(sClose.c_str());
 }
 
+// A date-time or a time of fewer fraction digits than the item's
+// milliseconds, as the server stored it: cut, or rounded where its sql_mode
+// says so, as a CAST does (a TIMESTAMP compared as the date-time of the
+// session's time zone, as it was written).
+void SetStoredFraction(CNAServerForm* pstForm, const std::wstring& sDeclared, const wchar_t* pszAs)
+{
+    const std::wstring sDigits = sDeclared.size() == 3 ? sDeclared.substr(1, 1) : L"0";
+    if (sDeclared.empty() || (sDigits[0] >= L'0' && sDigits[0] < L'3'))
+        SetStored(pstForm, L"CAST(", pszAs + sDigits + L"))");
+}
+
 }  // namespace
 
 int CMySQLStatement::_bGetServerForm(CNAColumn* pclColumn, CNAServerForm* pstForm)
@@ -223,15 +234,8 @@ int CMySQLStatement::_bGetServerForm(CNAColumn* pclColumn, CNAServerForm* pstFor
         return 1;
     case Kind::Temporal:
         pstForm->eForm = NA_SF_QUOTED;
-        // A date-time or a time of fewer fraction digits than the item's
-        // milliseconds, as the server stored it (cut, or rounded where its
-        // sql_mode says so, as a CAST does).
-        if (sType == L"datetime" || sType == L"time") {
-            const std::wstring sDigits = sDeclared.size() == 3 ? sDeclared.substr(1, 1) : L"0";
-            if (sDeclared.empty() || (sDigits[0] >= L'0' && sDigits[0] < L'3'))
-                SetStored(pstForm, L"CAST(",
-                          (sType == L"datetime" ? L" AS DATETIME(" : L" AS TIME(") + sDigits + L"))");
-        }
+        if (sType == L"datetime" || sType == L"time")
+            SetStoredFraction(pstForm, sDeclared, sType == L"datetime" ? L" AS DATETIME(" : L" AS TIME(");
         return 1;
     case Kind::Instant:
         pstForm->eForm = NA_SF_COMPANION_INSTANT;
@@ -239,6 +243,7 @@ int CMySQLStatement::_bGetServerForm(CNAColumn* pclColumn, CNAServerForm* pstFor
         pstForm->csFromInstant.Set(L"FROM_UNIXTIME(");
         pstForm->csBelow.Set(L" - INTERVAL 3 HOUR");
         pstForm->csAbove.Set(L" + INTERVAL 3 HOUR");
+        SetStoredFraction(pstForm, sDeclared, L" AS DATETIME(");
         return 1;
     case Kind::Bits: {
         pstForm->eForm = NA_SF_BITS;

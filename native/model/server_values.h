@@ -102,11 +102,12 @@ struct CNAServerForm
     // as a write outside strict mode stores it ("LEFT(CONVERT(",
     // " USING ascii), 3)"), so that the server never meets a literal its
     // column cannot take (MySQL 1267); a decimal, a real of declared digits,
-    // a date-time or time of fewer fraction digits than the item's, rounded
-    // or cut as the column keeps them ("CAST(", " AS DATETIME(0))"); a BIT's
-    // number beyond its bits, clipped ("LEAST(", ", 15)"). The row the
-    // write left is named so. Empty where the server stores the literal as
-    // it is, or the column's character set is not known.
+    // a date-time, an instant or a time of fewer fraction digits than the
+    // item's, rounded or cut as the column keeps them ("CAST(",
+    // " AS DATETIME(0))"); a BIT's number beyond its bits, clipped
+    // ("LEAST(", ", 15)"). The row the write left is named so. Empty where
+    // the server stores the literal as it is, or the column's character set
+    // is not known.
     CTString csStoredOpen;
     CTString csStoredClose;
     // A text the server holds without its trailing blanks (a fixed-length

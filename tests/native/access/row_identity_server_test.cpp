@@ -626,6 +626,8 @@ const std::vector<Case>& WrittenValueCases()
         {"DATETIME", "'2000-01-01'", L"'20200101100000600'", "CAST(x AS CHAR)"},
         {"DATETIME(2)", "'2000-01-01'", L"'20200101100000456'", "CAST(x AS CHAR)"},
         {"TIME", "'00:00:00'", L"'100000600'", "CAST(x AS CHAR)"},
+        {"TIMESTAMP NULL", "'2000-01-01'", L"'20200101100000600'", "CAST(x AS CHAR)"},
+        {"TIMESTAMP(1) NULL", "'2000-01-01'", L"'20200101100000650'", "CAST(x AS CHAR)"},
         {"YEAR", "2000", L"20", "CAST(x AS CHAR)"},
         {"BIT(4)", "0", L"255", "HEX(x)"},
         {"ENUM('a','b','c')", "'a'", L"'2'", "x + 0"},
@@ -744,6 +746,11 @@ protected:
     // again without reading it.
     void RunWriteThenModify(const Case& c, const std::string& sTable, INATable* piTable, StandinContext& context,
                             INADataSourceDescription* piSource);
+    // The server's rows as the check reads them (its last column names the
+    // host's row, which must be one), the host's w set to kWritten where
+    // bWritten, and the count of the check's columns.
+    void ExpectHostRowWritten(const Case& c, const std::string& sCheck, bool bWritten, RawRows* pExpected,
+                              size_t* pnColumns);
     // The host writes its row twice without reading it: after a delete and
     // an add of the same values, or after a transaction it committed.
     void RunTwoWrites(const Case& c, const std::string& sTable, StandinConnectionDescription& host,
@@ -1124,6 +1131,28 @@ void RowIdentity::RunAdd(const Case& c, const std::string& sTable, StandinConnec
     EXPECT_EQ(vxtest::SortedHexRows(expected, nColumns), vxtest::SortedHexRows(*after, nColumns));
 }
 
+void RowIdentity::ExpectHostRowWritten(const Case& c, const std::string& sCheck, bool bWritten, RawRows* pExpected,
+                                       size_t* pnColumns)
+{
+    auto rows = m_client.Query(sCheck);
+    ASSERT_TRUE(rows.has_value()) << m_client.sError();
+    const size_t nColumns = (*rows)[0].size() - 1;
+    const std::vector<std::string> items = vxtest::SplitOn<std::string>(c.pszCheck, ", ");
+    const size_t nW = static_cast<size_t>(std::find(items.begin(), items.end(), "w") - items.begin());
+    ASSERT_LT(nW, nColumns);
+    int nHostRows = 0;
+    for (const auto& row : *rows) {
+        pExpected->push_back(row);
+        if (row[nColumns] == std::optional<std::string>("1")) {
+            if (bWritten)
+                pExpected->back()[nW] = std::to_string(kWritten);
+            ++nHostRows;
+        }
+    }
+    ASSERT_EQ(1, nHostRows) << "the check names the host's row";
+    *pnColumns = nColumns;
+}
+
 void RowIdentity::RunWriteThenModify(const Case& c, const std::string& sTable, INATable* piTable,
                                      StandinContext& context, INADataSourceDescription* piSource)
 {
@@ -1131,22 +1160,9 @@ void RowIdentity::RunWriteThenModify(const Case& c, const std::string& sTable, I
     ASSERT_EQ(1, piTable->bHModifie(&context, 0, 0, kLock)) << ErrorText(piTable, context);
     // What the server stored, and which row is the host's.
     const std::string sCheck = "SELECT " + std::string(c.pszCheck) + ", (" + c.pszHostRow + ") FROM " + sTable;
-    auto written = m_client.Query(sCheck);
-    ASSERT_TRUE(written.has_value()) << m_client.sError();
-    const size_t nColumns = (*written)[0].size() - 1;
-    const std::vector<std::string> items = vxtest::SplitOn<std::string>(c.pszCheck, ", ");
-    const size_t nW = static_cast<size_t>(std::find(items.begin(), items.end(), "w") - items.begin());
-    ASSERT_LT(nW, nColumns);
     RawRows expected;
-    int nHostRows = 0;
-    for (const auto& row : *written) {
-        expected.push_back(row);
-        if (row[nColumns] == std::optional<std::string>("1")) {
-            expected.back()[nW] = std::to_string(kWritten);
-            ++nHostRows;
-        }
-    }
-    ASSERT_EQ(1, nHostRows) << "the check names the host's row";
+    size_t nColumns = 0;
+    ASSERT_NO_FATAL_FAILURE(ExpectHostRowWritten(c, sCheck, true, &expected, &nColumns));
     SetItem(piTable, context, piSource, L"w", std::to_wstring(kWritten).c_str());
     EXPECT_EQ(1, piTable->bHModifie(&context, 0, 0, kLock)) << ErrorText(piTable, context);
     auto after = m_client.Query(sCheck);
@@ -1163,23 +1179,9 @@ void RowIdentity::RunTwoWrites(const Case& c, const std::string& sTable, Standin
     const bool bRefused = bOlder && c.bOlderRefuses && eAct == Act::kDeleteAddModify;
     // What the server holds, and which row is the host's.
     const std::string sCheck = "SELECT " + std::string(c.pszCheck) + ", (" + c.pszHostRow + ") FROM " + sTable;
-    auto before = m_client.Query(sCheck);
-    ASSERT_TRUE(before.has_value()) << m_client.sError();
-    const size_t nColumns = (*before)[0].size() - 1;
-    const std::vector<std::string> items = vxtest::SplitOn<std::string>(c.pszCheck, ", ");
-    const size_t nW = static_cast<size_t>(std::find(items.begin(), items.end(), "w") - items.begin());
-    ASSERT_LT(nW, nColumns);
     RawRows expected;
-    int nHostRows = 0;
-    for (const auto& row : *before) {
-        expected.push_back(row);
-        if (row[nColumns] == std::optional<std::string>("1")) {
-            if (!bRefused)
-                expected.back()[nW] = std::to_string(kWritten);
-            ++nHostRows;
-        }
-    }
-    ASSERT_EQ(1, nHostRows) << "the check names the host's row";
+    size_t nColumns = 0;
+    ASSERT_NO_FATAL_FAILURE(ExpectHostRowWritten(c, sCheck, !bRefused, &expected, &nColumns));
     if (eAct == Act::kDeleteAddModify) {
         ASSERT_EQ(1, piTable->bHSupprime(&context, 0, kLock)) << ErrorText(piTable, context);
         ASSERT_EQ(1, piTable->bHAjoute(&context, 0, kLock)) << ErrorText(piTable, context);
