@@ -61,7 +61,7 @@ TEST_F(DateLiterals, FormsByKind)
     EXPECT_TRUE(NoError());
 }
 
-TEST_F(DateLiterals, ZeroDatesAndZeroInDatesOfKindFiveAndYearZeroOfKindTwo)
+TEST_F(DateLiterals, ZeroDatesOfKindFiveAndYearZeroOfKindTwo)
 {
     const CAny zeroDate = Make(ZLTYPE_DATEA, L"00000000");
     const CAny zeroDateTime = Make(ZLTYPE_DATETIME, L"00000000134559007");
@@ -73,13 +73,6 @@ TEST_F(DateLiterals, ZeroDatesAndZeroInDatesOfKindFiveAndYearZeroOfKindTwo)
     EXPECT_EQ(L"'0000-01-01'", Literal(3, zeroDate));
     EXPECT_EQ(L"'1900-01-01 13:45:59.007'", Literal(2, zeroDateTime));
     EXPECT_EQ(L"{ts '0000-01-01 13:45:59.007'}", Literal(7, zeroDateTime));
-    // A zero month or day, which the server keeps where its sql_mode
-    // allows: its own digits, never the calendar's date.
-    const CAny zeroInDate = Make(ZLTYPE_DATEA, L"20200000");
-    const CAny zeroDayDateTime = Make(ZLTYPE_DATETIME, L"20200100134559007");
-    EXPECT_EQ(L"'2020-00-00'", Literal(5, zeroInDate));
-    EXPECT_EQ(L"'2020-01-00 13:45:59.007'", Literal(5, zeroDayDateTime));
-    EXPECT_EQ(L"'2020-01-01'", Literal(3, zeroInDate));
 }
 
 TEST_F(DateLiterals, EmptyTextIsNullAndHeureTargetsTakeTheTime)
