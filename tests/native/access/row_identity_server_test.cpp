@@ -34,6 +34,8 @@
 //   put back beside it, and a record that names no row is refused); a
 //   modify after a transaction that wrote the row was committed;
 // - added copies of zero-in-date values (2020-00-00) stored as they are;
+//   added keys the server rounds or cuts, and a BIT it clips, named as
+//   stored on every server;
 // - a negative TIME: every read that reaches its row refused with user
 //   error 53 naming the item, in blocks of each size, and the browse goes
 //   on past it;
@@ -415,6 +417,22 @@ const std::vector<Case>& Cases()
          .nConnections = kUnicode, .acts = {Act::kAddModify, Act::kAddDelete}, .pszKey = L"d", .pszHostRow = "1",
          .pszCheck = "CAST(d AS CHAR), w", .pszSession = L"SET SESSION sql_mode = ''", .pszAddItem = L"d",
          .pszAddValue = L"'20200100'"},
+        // A value the server rounds or cuts at the add names the added row
+        // as stored: returned, or on an older server by the key as stored.
+        {.pszName = "added row whose DECIMAL key the server rounds",
+         .pszCreate = "(k DECIMAL(5,2) NOT NULL PRIMARY KEY, w INT)", .pszRows = "(1, 0)",
+         .nConnections = kBoth | kOlder, .acts = {Act::kAddModify, Act::kAddDelete}, .pszKey = L"k",
+         .pszHostRow = "1", .pszCheck = "CAST(k AS CHAR), w", .pszAddItem = L"k", .pszAddValue = L"'2.005'"},
+        {.pszName = "added row whose DATETIME key the server cuts",
+         .pszCreate = "(k DATETIME NOT NULL PRIMARY KEY, w INT)", .pszRows = "('2000-01-01', 0)",
+         .nConnections = kBoth | kOlder, .acts = {Act::kAddModify, Act::kAddDelete}, .pszKey = L"k",
+         .pszHostRow = "1", .pszCheck = "CAST(k AS CHAR), w", .pszAddItem = L"k",
+         .pszAddValue = L"'20200101100000600'"},
+        {.pszName = "added row without a key whose BIT the server clips",
+         .pszCreate = "(b BIT(4), w INT)", .pszRows = "(0, 0)", .nConnections = kUnicode | kOlder,
+         .acts = {Act::kAddModify, Act::kAddDelete}, .pszKey = L"w", .pszHostRow = "1", .pszCheck = "HEX(b), w",
+         .pszSession = L"SET SESSION sql_mode = ''", .pszAddItem = L"b", .pszAddValue = L"255",
+         .bOlderRefuses = true},
         // --- TIME, BIT and TIMESTAMP as the server reads them.
         {"TIME without a key", "(x TIME(6), tag CHAR(1), w INT)",
          "('12:00:00.000001', 'p', 1), ('12:00:00', 'q', 1)", kBoth, {Act::kModify, Act::kDelete}, L"tag", L"tag",
