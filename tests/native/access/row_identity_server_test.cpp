@@ -764,6 +764,14 @@ protected:
     // again without reading it.
     void RunWriteThenModify(const Case& c, const std::string& sTable, INATable* piTable, StandinContext& context,
                             INADataSourceDescription* piSource);
+    // The write failed because the record names no row (user error 101).
+    void ExpectNamesNoRow(INATable* piTable, StandinContext& context, int bDone)
+    {
+        EXPECT_EQ(0, bDone);
+        INAError* piError = piTable->piGetLastError(&context);
+        ASSERT_NE(nullptr, piError);
+        EXPECT_EQ(101u, piError->dwGetErrorId()) << ErrorText(piTable, context);
+    }
     // The server's rows as the check reads them (its last column names the
     // host's row, which must be one), the host's w set to kWritten where
     // bWritten, and the count of the check's columns.
@@ -1136,10 +1144,7 @@ void RowIdentity::RunAdd(const Case& c, const std::string& sTable, StandinConnec
     }
     if (bRefused) {
         // The added record names no row: refused, saying why, nothing sent.
-        EXPECT_EQ(0, bDone);
-        INAError* piError = piTable->piGetLastError(&context);
-        ASSERT_NE(nullptr, piError);
-        EXPECT_EQ(101u, piError->dwGetErrorId()) << ErrorText(piTable, context);
+        ExpectNamesNoRow(piTable, context, bDone);
         EXPECT_EQ(0, Statements(host) - nBeforeWrite - 1) << "nothing sent";
     } else {
         EXPECT_EQ(1, bDone) << ErrorText(piTable, context);
@@ -1215,10 +1220,7 @@ void RowIdentity::RunTwoWrites(const Case& c, const std::string& sTable, Standin
     SetItem(piTable, context, piSource, L"w", std::to_wstring(kWritten).c_str());
     const int bDone = piTable->bHModifie(&context, 0, 0, kLock);
     if (bRefused) {
-        EXPECT_EQ(0, bDone);
-        INAError* piError = piTable->piGetLastError(&context);
-        ASSERT_NE(nullptr, piError);
-        EXPECT_EQ(101u, piError->dwGetErrorId()) << ErrorText(piTable, context);
+        ExpectNamesNoRow(piTable, context, bDone);
     } else {
         EXPECT_EQ(1, bDone) << ErrorText(piTable, context);
     }
