@@ -49,6 +49,15 @@ bool CMySQLConnection::bServerKeepsFractions() const
     return nMinor > 6 || (nMinor == 6 && nGetServerPatch() >= 4);
 }
 
+bool CMySQLConnection::bServerCastsToFloat() const
+{
+    const int nMajor = nGetServerMajor();
+    const int nMinor = nGetServerMinor();
+    if (bServerIsMariaDB())
+        return nMajor > 10 || (nMajor == 10 && (nMinor > 4 || (nMinor == 4 && nGetServerPatch() >= 5)));
+    return nMajor > 8 || (nMajor == 8 && (nMinor > 0 || nGetServerPatch() >= 17));
+}
+
 bool CMySQLConnection::bServerReturnsInsertedRows() const
 {
     const int nMajor = nGetServerMajor();

@@ -88,6 +88,30 @@ unsigned long nDeclaredLength(const wchar_t* pszType)
     return *p == L')' ? n : 0;
 }
 
+// What a type declares in parentheses, with them ("decimal(5,2)":
+// "(5,2)"); empty without, or where it holds anything but digits and one
+// comma.
+std::wstring Declared(const wchar_t* pszType)
+{
+    const wchar_t* p = pszType != nullptr ? std::wcschr(pszType, L'(') : nullptr;
+    if (p == nullptr)
+        return L"";
+    std::wstring s(1, L'(');
+    for (++p; *p != L')'; ++p) {
+        if (s.size() > 12 || !((*p >= L'0' && *p <= L'9') || (*p == L',' && s.find(L',') == std::wstring::npos)))
+            return L"";
+        s += *p;
+    }
+    return s.size() > 1 ? s + L')' : L"";
+}
+
+// The digits after the comma of a declaration ("(8,2)": "2"); empty without.
+std::wstring Scale(const std::wstring& sDeclared)
+{
+    const size_t n = sDeclared.find(L',');
+    return n == std::wstring::npos ? L"" : sDeclared.substr(n + 1, sDeclared.size() - n - 2);
+}
+
 bool bOneOf(const std::wstring& s, std::initializer_list<const wchar_t*> list)
 {
     for (const wchar_t* psz : list)
@@ -142,6 +166,25 @@ Kind KindOfItem(eNA_ITEMTYPE eType)
     }
 }
 
+// A value the host wrote as the server stores it: what opens and closes
+// around its literal.
+void SetStored(CNAServerForm* pstForm, const wchar_t* pszOpen, const std::wstring& sClose)
+{
+    pstForm->csStoredOpen.Set(pszOpen);
+    pstForm->csStoredClose.Set(sClose.c_str());
+}
+
+// A date-time or a time of fewer fraction digits than the item's
+// milliseconds, as the server stored it: cut, or rounded where its sql_mode
+// says so, as a CAST does (a TIMESTAMP compared as the date-time of the
+// session's time zone, as it was written).
+void SetStoredFraction(CNAServerForm* pstForm, const std::wstring& sDeclared, const wchar_t* pszAs)
+{
+    const std::wstring sDigits = sDeclared.size() == 3 ? sDeclared.substr(1, 1) : L"0";
+    if (sDeclared.empty() || (sDigits[0] >= L'0' && sDigits[0] < L'3'))
+        SetStored(pstForm, L"CAST(", pszAs + sDigits + L"))");
+}
+
 }  // namespace
 
 int CMySQLStatement::_bGetServerForm(CNAColumn* pclColumn, CNAServerForm* pstForm)
@@ -160,6 +203,8 @@ int CMySQLStatement::_bGetServerForm(CNAColumn* pclColumn, CNAServerForm* pstFor
     // select list cannot name.
     const std::wstring sName =
         pclColumn->pszGetFormatedOriginalName() != nullptr ? pclColumn->pszGetFormatedOriginalName() : L"";
+    const std::wstring sDeclared = Declared(piItem->pszGetDBType());
+    const std::wstring sScale = Scale(sDeclared);
     switch (eKind) {
     case Kind::Integer:
         // An integer item holds every value of its column.
@@ -169,16 +214,28 @@ int CMySQLStatement::_bGetServerForm(CNAColumn* pclColumn, CNAServerForm* pstFor
         return 1;
     case Kind::Number:
         pstForm->eForm = NA_SF_NUMBER;
+        // A decimal the host wrote, rounded to the column's scale as the
+        // server stored it.
+        if (sType != L"year" && !sDeclared.empty())
+            SetStored(pstForm, L"CAST(", L" AS DECIMAL" + sDeclared + L")");
         return 1;
     case Kind::Float:
         pstForm->eForm = NA_SF_COMPANION_REAL;
         pstForm->csCompanion.Set((sName + L"+0e0").c_str());
+        // A FLOAT of declared digits stores the value rounded to them; the
+        // server casts to a FLOAT from MariaDB 10.4.5 and MySQL 8.0.17 on.
+        if (!sScale.empty() && pclConnection->bServerCastsToFloat())
+            SetStored(pstForm, L"CAST(ROUND(CAST(", L" AS DOUBLE), " + sScale + L") AS FLOAT)");
         return 1;
     case Kind::Real:
         pstForm->eForm = NA_SF_REAL;
+        if (!sScale.empty())
+            SetStored(pstForm, L"ROUND(CAST(", L" AS DOUBLE), " + sScale + L")");
         return 1;
     case Kind::Temporal:
         pstForm->eForm = NA_SF_QUOTED;
+        if (sType == L"datetime" || sType == L"time")
+            SetStoredFraction(pstForm, sDeclared, sType == L"datetime" ? L" AS DATETIME(" : L" AS TIME(");
         return 1;
     case Kind::Instant:
         pstForm->eForm = NA_SF_COMPANION_INSTANT;
@@ -186,10 +243,17 @@ int CMySQLStatement::_bGetServerForm(CNAColumn* pclColumn, CNAServerForm* pstFor
         pstForm->csFromInstant.Set(L"FROM_UNIXTIME(");
         pstForm->csBelow.Set(L" - INTERVAL 3 HOUR");
         pstForm->csAbove.Set(L" + INTERVAL 3 HOUR");
+        SetStoredFraction(pstForm, sDeclared, L" AS DATETIME(");
         return 1;
-    case Kind::Bits:
+    case Kind::Bits: {
         pstForm->eForm = NA_SF_BITS;
+        // A number beyond the column's bits, as the server stored it outside
+        // strict mode: all its bits set.
+        const unsigned long nBits = nDeclaredLength(piItem->pszGetDBType());
+        if (nBits > 0 && nBits < 64)
+            SetStored(pstForm, L"LEAST(", L", " + std::to_wstring((1ull << nBits) - 1) + L")");
         return 1;
+    }
     case Kind::Binary:
         pstForm->eForm = NA_SF_BINARY;
         return 1;

@@ -40,6 +40,12 @@ int CNADataAccess::bHAjoute(NA_WRITEPARSEFLAGS nFlags, eNA_LOCKTYPE eLock)
 {
     if (!_bCheckAndCorrectQFRecordValues() || !_bHAjoute(nFlags, eLock))
         return 0;
+    // The record is now the row added, not the row deleted before: a modify
+    // that finds no row must not put that one back (an INSERT of another
+    // row beside the added one).
+    CNARecordValue* pclCurrent = m_pclCurrentRecord->pclGetCurrentRecordValueNoRef();
+    if (pclCurrent != nullptr && (pclCurrent->eGetRecordState() & NA_RS_DELETED) != 0)
+        pclCurrent->SetRecordState(static_cast<eNA_RECORDSTATE>(pclCurrent->eGetRecordState() & ~NA_RS_DELETED));
     if ((nFlags & kWriteKeepsRead) != 0)
         return bSetCurrentRecordRead(0);
     if (!m_pclCurrentRecord->bOriginalSet() && !bSetCurrentRecordRead(0))

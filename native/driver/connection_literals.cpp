@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <cwchar>
+#include <string>
 
 #include "common/system/formatted_output.h"
 #include "common/text/ct_string.h"
@@ -24,6 +25,27 @@
 #include "native/model/variant_text.h"
 
 namespace {
+
+// The number the first n characters make, all digits.
+int nDigits(const wchar_t* psz, int n)
+{
+    int nValue = 0;
+    for (int i = 0; i < n; ++i)
+        nValue = nValue * 10 + (psz[i] - L'0');
+    return nValue;
+}
+
+// A date's text (AAAAMMJJ...) with a month or a day of 0, the others in
+// their range.
+bool bZeroInDateText(const wchar_t* psz)
+{
+    for (int i = 0; i < 8; ++i)
+        if (psz[i] < L'0' || psz[i] > L'9')
+            return false;
+    const int nMonth = nDigits(psz + 4, 2);
+    const int nDay = nDigits(psz + 6, 2);
+    return (nMonth == 0 || nDay == 0) && nMonth <= 12 && nDay <= 31;
+}
 
 // Appends a text with every quote doubled: each piece up to and including a
 // quote, then one more quote.
@@ -171,15 +193,29 @@ int CNAConnectionDescription::_bDateToString(CNAError* pclError, CTStringConcatA
     const wchar_t* pszText = clText.pszGet();
     const bool bEscape = m_nDBKind == 7 || m_nDBKind == 8;
     const bool bZeroDate = m_nDBKind == 5 && std::wcsncmp(pszText, L"00000000", 8) == 0;
+    // A date with a zero month or day, which MySQL keeps where its sql_mode
+    // allows: written with its own digits, never as the calendar's date the
+    // time reads it as (2020-00-00 is not 2020-01-01). Its time of day is
+    // read beside a date of the calendar.
+    const bool bZeroInDate = m_nDBKind == 5 && !bTime && !bZeroDate && bZeroInDateText(pszText);
+    std::wstring sReadable;
+    if (bZeroInDate)
+        sReadable = std::wstring(L"20000101") + (pszText + 8);
     CXTime clTime;
-    const bool bRead = bTime ? clTime.bSetZLTimeMin(pszText, -1) != 0 : clTime.bSetZLDateTimeMin(pszText, -1) != 0;
+    const wchar_t* pszRead = bZeroInDate ? sReadable.c_str() : pszText;
+    const bool bRead = bTime ? clTime.bSetZLTimeMin(pszRead, -1) != 0 : clTime.bSetZLDateTimeMin(pszRead, -1) != 0;
     if (!bRead && !(bDate && bZeroDate)) {
         CNAError::g_RaiseSiteError(pclError, bTime ? NASite::kInvalidDateTimeLiteral : NASite::kInvalidDateLiteral,
                                    this, nullptr, nullptr);
         return 0;
     }
     const struct tm* pTm = clTime.nGetTimeTm();
-    const int nYear = pTm->tm_year + 1900, nMonth = pTm->tm_mon + 1, nDay = pTm->tm_mday;
+    int nYear = pTm->tm_year + 1900, nMonth = pTm->tm_mon + 1, nDay = pTm->tm_mday;
+    if (bZeroInDate) {
+        nYear = nDigits(pszText, 4);
+        nMonth = nDigits(pszText + 4, 2);
+        nDay = nDigits(pszText + 6, 2);
+    }
     const int nHour = pTm->tm_hour, nMinute = pTm->tm_min, nSecond = pTm->tm_sec;
     const int nMilli = clTime.nGetMilliseconds();
     // Every form fits here with fields of any int value.

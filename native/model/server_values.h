@@ -96,13 +96,18 @@ struct CNAServerForm
     CTString csWrittenSide;
     CTString csWrittenOpen;
     CTString csWrittenClose;
-    // A text the host wrote as the server stores it: what opens and closes
-    // around the literal to convert it to the column's character set (a
-    // character the set lacks becomes '?') and cut it to the column's
-    // length, as a write outside strict mode stores it ("LEFT(CONVERT(",
-    // " USING ascii), 3)"): the row the write left is named so, and the
-    // server never meets a literal its column cannot take (MySQL 1267).
-    // Empty where the column's character set is not known.
+    // A value the host wrote as the server stores it: what opens and closes
+    // around the literal. A text converted to the column's character set (a
+    // character the set lacks becomes '?') and cut to the column's length,
+    // as a write outside strict mode stores it ("LEFT(CONVERT(",
+    // " USING ascii), 3)"), so that the server never meets a literal its
+    // column cannot take (MySQL 1267); a decimal, a real of declared digits,
+    // a date-time, an instant or a time of fewer fraction digits than the
+    // item's, rounded or cut as the column keeps them ("CAST(",
+    // " AS DATETIME(0))"); a BIT's number beyond its bits, clipped
+    // ("LEAST(", ", 15)"). The row the write left is named so. Empty where
+    // the server stores the literal as it is, or the column's character set
+    // is not known.
     CTString csStoredOpen;
     CTString csStoredClose;
     // A text the server holds without its trailing blanks (a fixed-length

@@ -215,16 +215,17 @@ protected:
     // The form whose exact part an equality with the item's text takes (a
     // row named by every column, after a write); null when none.
     const CNAServerForm* _pstWrittenExactForm() const;
-    // The column's form whose stored-text wrap a value of the record writes
+    // The column's form whose stored-value wrap a value of the record writes
     // in place of the literal alone: an equality naming the record's row by
     // the host's value (no server value kept); null for any other.
-    const CNAServerForm* _pstStoredTextForm() const;
+    const CNAServerForm* _pstStoredForm() const;
     int _bGetSQLFromValueDateTime(CNACommand* pclCommand, CNAConditionParameters* pclSearch,
                                   int bNullAlternative);
     // The value bound as a parameter of the search at the end of the
-    // command's text (a LIKE pattern flagged as one).
+    // command's text (a LIKE pattern flagged as one); bPlain: in its
+    // column's own form, never the form the dialect compares the item in.
     int _bAddValueParameter(CNACommand* pclCommand, CNAConditionParameters* pclSearch, const CAny* pclValue,
-                            int bLike);
+                            int bLike, int bPlain = 0);
     // " OR " name " IS NULL)".
     int _bAddNullAlternative(CNACommand* pclCommand);
     // name, operator, bound.

@@ -1,9 +1,10 @@
 // Writing a comparison: the column's name, the NULL forms and the NULL
 // alternative of a browse, and the value as a parameter of the search, as a
 // LIKE pattern, as an empty text literal or as the two bounds of a partial
-// date; a text the host wrote that names a row, as the server stored it
-// (converted to the column's character set, cut to its length), and where
-// a row is named by every column, also byte for byte.
+// date; a value the host wrote that names a row, as the server stored it
+// (a text converted to the column's character set and cut to its length, a
+// number or a date-time rounded or cut as the column keeps it), and where a
+// row is named by every column, a text also byte for byte.
 #include <algorithm>
 #include <cwchar>
 #include <cwctype>
@@ -85,7 +86,7 @@ bool CNAExpression::s_bHostTextKept(const CNAColumn* pclColumn, unsigned short n
 }
 
 int CNAExpression::_bAddValueParameter(CNACommand* pclCommand, CNAConditionParameters* pclSearch,
-                                       const CAny* pclValue, int bLike)
+                                       const CAny* pclValue, int bLike, int bPlain)
 {
     CNADriver* pclDriver = CNADriver::s_pclDriver;
     if (pclDriver == nullptr)
@@ -101,7 +102,7 @@ int CNAExpression::_bAddValueParameter(CNACommand* pclCommand, CNAConditionParam
         (void)clYear.SetI4(nYear);
         pclValue = &clYear;
     }
-    const int nAsType = bLike || bYear ? 0
+    const int nAsType = bLike || bYear || bPlain ? 0
                               : pclCommand->eGetFormatExpressionColonne(CNASqlElt::SQLELT_WHERE,
                                                                         m_pclColumn->eNAGetItemType(), eOperator, 0);
     // A value the dialect wants in another item type is converted, and
@@ -260,6 +261,11 @@ int CNAExpression::_bGetSQLFromValueBits(CNACommand* pclCommand, int bNullAltern
         sNumber += kDigits[p[i] >> 4];
         sNumber += kDigits[p[i] & 15];
     }
+    // A number the host wrote beyond the column's bits names its row as the
+    // server stored it.
+    const CNAServerForm* pstStored = _pstStoredForm();
+    if (pstStored != nullptr)
+        sNumber = pstStored->csStoredOpen.pszGet() + sNumber + pstStored->csStoredClose.pszGet();
     if ((bNullAlternative && !pclCommand->bComplete(L"(", 1)) ||
         !_FormatItemNameExp(pclCommand, kPlainColumn) || !pclCommand->bComplete(s_pszDumpOp(m_eOperator), kUpToEnd) ||
         !pclCommand->bComplete(sNumber.c_str(), kUpToEnd) || (bNullAlternative && !_bAddNullAlternative(pclCommand)))
@@ -329,7 +335,12 @@ int CNAExpression::_bGetSQLFromValueUsingParameter(CNACommand* pclCommand, CNACo
         return 0;
     if (bNullAlternative && !pclCommand->bComplete(L"(", 1))
         return 0;
-    if (!_FormatItemNameExp(pclCommand, Convert_eNAOperator_To_eOPEXPRESSION(m_eOperator)))
+    // A value the host wrote names its row as the server stored it, compared
+    // with the column itself (a TIME the dialect compares as the host's
+    // digits would meet the server's form of its value).
+    const CNAServerForm* pstStored = bLike ? nullptr : _pstStoredForm();
+    if (!_FormatItemNameExp(pclCommand,
+                            pstStored != nullptr ? kPlainColumn : Convert_eNAOperator_To_eOPEXPRESSION(m_eOperator)))
         return 0;
     if (bLike) {
         if (!pclCommand->bComplete(m_eOperator == NA_OP_EQ ? L" LIKE " : L" NOT LIKE ", kUpToEnd))
@@ -348,11 +359,9 @@ int CNAExpression::_bGetSQLFromValueUsingParameter(CNACommand* pclCommand, CNACo
             !_bAddValueParameter(pclCommand, pclSearch, &clPattern, 1))
             return 0;
     } else {
-        // A text the host wrote names its row as the server stored it.
-        const CNAServerForm* pstStored = _pstStoredTextForm();
         if (!pclCommand->bComplete(s_pszDumpOp(m_eOperator), kUpToEnd) ||
             (pstStored != nullptr && !pclCommand->bComplete(pstStored->csStoredOpen.pszGet(), kUpToEnd)) ||
-            !_bAddValueParameter(pclCommand, pclSearch, &clValue, 0) ||
+            !_bAddValueParameter(pclCommand, pclSearch, &clValue, 0, pstStored != nullptr) ||
             (pstStored != nullptr && !pclCommand->bComplete(pstStored->csStoredClose.pszGet(), kUpToEnd)))
             return 0;
     }
@@ -370,7 +379,7 @@ const CNAServerForm* CNAExpression::_pstWrittenValueForm(unsigned nFlag) const
     return pclRecord != nullptr ? pclRecord->pclGetServerForm(m_pclColumn->nGetPhysicalIndice()) : nullptr;
 }
 
-const CNAServerForm* CNAExpression::_pstStoredTextForm() const
+const CNAServerForm* CNAExpression::_pstStoredForm() const
 {
     const CNAServerForm* pstForm = _pstWrittenValueForm(FLAG_FROM_RECORD);
     return pstForm != nullptr && pstForm->csStoredOpen.pszGet()[0] != L'\0' ? pstForm : nullptr;

@@ -25,7 +25,17 @@
 //   or refuses the write (user error 101);
 // - a text cut or converted by a modify of a row without a key, in every
 //   character set: the next modify finds the row, and the server takes the
-//   comparison;
+//   comparison; likewise a number, a date-time or a BIT the server rounds,
+//   cuts or clips (DECIMAL(5,2), DOUBLE(8,2), FLOAT(7,2), DATETIME,
+//   DATETIME(2), TIME, BIT(4)) and values it converts (a 2-digit YEAR, an
+//   ENUM or a SET by number or case), without a key and as the key;
+// - two writes without a read: a row deleted, added again from the record
+//   that still holds it, then modified (the added row changes, nothing is
+//   put back beside it, and a record that names no row is refused); a
+//   modify after a transaction that wrote the row was committed;
+// - added copies of zero-in-date values (2020-00-00) stored as they are;
+//   added keys the server rounds or cuts, and a BIT it clips, named as
+//   stored on every server;
 // - a negative TIME: every read that reaches its row refused with user
 //   error 53 naming the item, in blocks of each size, and the browse goes
 //   on past it;
@@ -84,6 +94,8 @@ enum class Act
     kAddDelete,      // the row added, then deleted without a read
     kReadRefused,    // every read that reaches the picked row fails, naming the picked item
     kWriteThenModify,  // the add's item set and modified, then w set to kWritten without a read
+    kDeleteAddModify,  // the row deleted, added again as the record still holds it, then w set to kWritten
+    kCommitThenModify,  // w set to kWritten - 1 in a transaction, committed, then w set to kWritten
 };
 
 // The connections a case runs on.
@@ -156,6 +168,9 @@ struct Case
     // that returns the stored row (it returns one there exactly when this
     // says RETURNING; an older server is never asked for one).
     const char* pszAddSends = nullptr;
+    // The added row holds what the host's row holds (the table's one row),
+    // but for the add's item.
+    bool bCopied = false;
 };
 
 // Texts alike in their first 600 characters: their weight (three bytes a
@@ -354,6 +369,70 @@ const std::vector<Case>& Cases()
          .nConnections = kBoth | kOlder, .acts = {Act::kAddModify, Act::kAddDelete}, .pszKey = L"tag",
          .pszHostRow = "1", .pszCheck = "tag, HEX(s), w", .pszSession = L"SET SESSION sql_mode = ''",
          .pszAddItem = L"s", .pszAddValue = L"'a\u00e9cdef'", .bOlderRefuses = true},
+        // --- A row deleted and added again, then modified without a read;
+        // a row modified after a transaction that wrote it was committed:
+        // the modify changes the row the host holds, and only it.
+        {.pszName = "two writes of a keyed row", .pszCreate = "(k INT NOT NULL PRIMARY KEY, tag CHAR(1), w INT)",
+         .pszRows = "(1, 'p', 1), (2, 'q', 1)", .nConnections = kUnicode,
+         .acts = {Act::kDeleteAddModify, Act::kCommitThenModify}, .pszKey = L"k", .pszPickItem = L"tag",
+         .pszPickText = L"p", .pszHostRow = "tag = 'p'", .pszCheck = "k, tag, w"},
+        {.pszName = "two writes of a row without a key",
+         .pszCreate = "(a INT, s VARCHAR(8), d DATETIME(6), f FLOAT, w INT, KEY (a))",
+         .pszRows = "(1, 'a', '2020-01-01 10:00:00.5', 0.1, 1), (1, 'b', '2020-01-01 10:00:00.5', 0.1, 1)",
+         .nConnections = kBoth | kOlder, .acts = {Act::kDeleteAddModify, Act::kCommitThenModify}, .pszKey = L"a",
+         .pszPickItem = L"s", .pszPickText = L"a", .pszHostRow = "s = 'a'",
+         .pszCheck = "a, s, CAST(d AS CHAR), f + 0e0, w", .bOlderRefuses = true},
+        {.pszName = "two writes of a row with an automatic identifier",
+         .pszCreate = "(id INT NOT NULL AUTO_INCREMENT PRIMARY KEY, tag CHAR(1), w INT)",
+         .pszRows = "(1, 'p', 1), (2, 'q', 1)", .nConnections = kUnicode | kOlder,
+         .acts = {Act::kDeleteAddModify, Act::kCommitThenModify}, .pszKey = L"id", .pszPickItem = L"tag",
+         .pszPickText = L"p", .pszHostRow = "tag = 'p'", .pszCheck = "tag, w"},
+        {.pszName = "two writes of a keyed row of a text and a date-time",
+         .pszCreate = "(k INT NOT NULL PRIMARY KEY, s VARCHAR(8), d DATETIME(3), w INT)",
+         .pszRows = "(1, 'p', '2020-01-01 10:00:00.5', 1), (2, 'q', '2020-01-01 10:00:00.5', 1)",
+         .nConnections = kBoth | kOlder, .acts = {Act::kDeleteAddModify, Act::kCommitThenModify}, .pszKey = L"k",
+         .pszPickItem = L"s", .pszPickText = L"p", .pszHostRow = "s = 'p'", .pszCheck = "k, s, w"},
+        {.pszName = "two writes of a row without a key of texts and zero dates",
+         .pszCreate = "(s VARCHAR(8) CHARACTER SET latin1, c CHAR(4), d DATE, t TIMESTAMP(3) NULL, w INT, KEY (s))",
+         .pszRows = "('p', 'a ', '2020-00-00', '2020-01-01 10:00:00.5', 1), (X'81', 'b', '0000-00-00', NULL, 1)",
+         .nConnections = kBoth | kOlder, .acts = {Act::kDeleteAddModify, Act::kCommitThenModify}, .pszKey = L"s",
+         .pszPickItem = L"c", .pszPickText = L"a", .pszHostRow = "s = 'p'", .pszCheck = "HEX(s), c, CAST(d AS CHAR), w",
+         .pszSession = L"SET SESSION sql_mode = ''", .bOlderRefuses = true},
+        // --- Zero-in-date values where the sql_mode allows them: an added
+        // copy is named by what the server stored.
+        {.pszName = "added copy of zero-in-date values without a key",
+         .pszCreate = "(tag CHAR(1), d DATE, t DATETIME, w INT)",
+         .pszRows = "('p', '2020-00-00', '0000-00-00 00:00:00', 0)", .nConnections = kBoth | kOlder,
+         .acts = {Act::kAddModify, Act::kAddDelete}, .pszKey = L"tag", .pszHostRow = "1",
+         .pszCheck = "tag, CAST(d AS CHAR), w", .pszSession = L"SET SESSION sql_mode = ''",
+         .bOlderRefuses = true, .bCopied = true},
+        {.pszName = "added copy of zero-in-date values beside a key",
+         .pszCreate = "(id INT NOT NULL PRIMARY KEY, d DATE NOT NULL, t DATETIME(3) NULL, w INT, KEY (d))",
+         .pszRows = "(1, '2020-00-00', '2020-01-00 10:00:00.5', 0)", .nConnections = kBoth | kOlder,
+         .acts = {Act::kAddModify, Act::kAddDelete}, .pszKey = L"d", .pszHostRow = "1",
+         .pszCheck = "id, CAST(d AS CHAR), CAST(t AS CHAR), w", .pszSession = L"SET SESSION sql_mode = ''",
+         .pszAddItem = L"id", .pszAddValue = L"2", .bCopied = true},
+        {.pszName = "added copy of a zero-in-date key",
+         .pszCreate = "(d DATE NOT NULL PRIMARY KEY, w INT)", .pszRows = "('2020-00-00', 0)",
+         .nConnections = kUnicode, .acts = {Act::kAddModify, Act::kAddDelete}, .pszKey = L"d", .pszHostRow = "1",
+         .pszCheck = "CAST(d AS CHAR), w", .pszSession = L"SET SESSION sql_mode = ''", .pszAddItem = L"d",
+         .pszAddValue = L"'20200100'"},
+        // A value the server rounds or cuts at the add names the added row
+        // as stored: returned, or on an older server by the key as stored.
+        {.pszName = "added row whose DECIMAL key the server rounds",
+         .pszCreate = "(k DECIMAL(5,2) NOT NULL PRIMARY KEY, w INT)", .pszRows = "(1, 0)",
+         .nConnections = kBoth | kOlder, .acts = {Act::kAddModify, Act::kAddDelete}, .pszKey = L"k",
+         .pszHostRow = "1", .pszCheck = "CAST(k AS CHAR), w", .pszAddItem = L"k", .pszAddValue = L"'2.005'"},
+        {.pszName = "added row whose DATETIME key the server cuts",
+         .pszCreate = "(k DATETIME NOT NULL PRIMARY KEY, w INT)", .pszRows = "('2000-01-01', 0)",
+         .nConnections = kBoth | kOlder, .acts = {Act::kAddModify, Act::kAddDelete}, .pszKey = L"k",
+         .pszHostRow = "1", .pszCheck = "CAST(k AS CHAR), w", .pszAddItem = L"k",
+         .pszAddValue = L"'20200101100000600'"},
+        {.pszName = "added row without a key whose BIT the server clips",
+         .pszCreate = "(b BIT(4), w INT)", .pszRows = "(0, 0)", .nConnections = kUnicode | kOlder,
+         .acts = {Act::kAddModify, Act::kAddDelete}, .pszKey = L"w", .pszHostRow = "1", .pszCheck = "HEX(b), w",
+         .pszSession = L"SET SESSION sql_mode = ''", .pszAddItem = L"b", .pszAddValue = L"255",
+         .bOlderRefuses = true},
         // --- TIME, BIT and TIMESTAMP as the server reads them.
         {"TIME without a key", "(x TIME(6), tag CHAR(1), w INT)",
          "('12:00:00.000001', 'p', 1), ('12:00:00', 'q', 1)", kBoth, {Act::kModify, Act::kDelete}, L"tag", L"tag",
@@ -543,6 +622,62 @@ std::string Narrow(const wchar_t* psz)
     return s;
 }
 
+// A value written by a modify that the server stores otherwise than the
+// host wrote it (rounded, cut, a 2-digit year, a member by its number or
+// case): the next modify names the row by what the server stored, on a
+// table without a key (every column names the row) and where the value is
+// the key.
+const std::vector<Case>& WrittenValueCases()
+{
+    struct Value
+    {
+        const char* pszType;
+        const char* pszInitial;
+        const wchar_t* pszWritten;
+        const char* pszRead;  // what the check reads of x
+    };
+    static const Value values[] = {
+        {"FLOAT", "0", L"16777217", "CAST(x + 0e0 AS CHAR)"},
+        {"FLOAT(7,2)", "0", L"'1.005'", "CAST(x + 0e0 AS CHAR)"},
+        {"DOUBLE(8,2)", "0", L"'1.005'", "CAST(x AS CHAR)"},
+        {"DECIMAL(5,2)", "0", L"'1.005'", "CAST(x AS CHAR)"},
+        {"DATETIME", "'2000-01-01'", L"'20200101100000600'", "CAST(x AS CHAR)"},
+        {"DATETIME(2)", "'2000-01-01'", L"'20200101100000456'", "CAST(x AS CHAR)"},
+        {"TIME", "'00:00:00'", L"'100000600'", "CAST(x AS CHAR)"},
+        {"TIMESTAMP NULL", "'2000-01-01'", L"'20200101100000600'", "CAST(x AS CHAR)"},
+        {"TIMESTAMP(1) NULL", "'2000-01-01'", L"'20200101100000650'", "CAST(x AS CHAR)"},
+        {"YEAR", "2000", L"20", "CAST(x AS CHAR)"},
+        {"BIT(4)", "0", L"255", "HEX(x)"},
+        {"ENUM('a','b','c')", "'a'", L"'2'", "x + 0"},
+        {"ENUM('a','b','c')", "'a'", L"'B'", "x + 0"},
+        {"SET('a','b','c')", "'a'", L"'3'", "x + 0"},
+    };
+    static std::deque<std::string> texts;
+    static std::vector<Case> cases;
+    if (!cases.empty())
+        return cases;
+    for (const Value& value : values) {
+        for (const bool bKey : {false, true}) {
+            texts.push_back(std::string(value.pszType) + " written as " + Narrow(value.pszWritten) +
+                            (bKey ? ", the key" : ", without a key"));
+            const char* pszName = texts.back().c_str();
+            texts.push_back(bKey ? std::string("(x ") + value.pszType + " NOT NULL PRIMARY KEY, tag CHAR(1), w INT, KEY (tag))"
+                                 : std::string("(tag CHAR(1), x ") + value.pszType + ", w INT, KEY (tag))");
+            const char* pszCreate = texts.back().c_str();
+            texts.push_back(bKey ? std::string("(") + value.pszInitial + ", 'p', 1)"
+                                 : std::string("('p', ") + value.pszInitial + ", 1), ('q', " + value.pszInitial + ", 1)");
+            const char* pszRows = texts.back().c_str();
+            texts.push_back(std::string("tag, ") + value.pszRead + ", w");
+            cases.push_back({.pszName = pszName, .pszCreate = pszCreate, .pszRows = pszRows, .nConnections = kBoth,
+                             .acts = {Act::kWriteThenModify}, .pszKey = L"tag", .pszPickItem = L"tag",
+                             .pszPickText = L"p", .pszHostRow = "tag = 'p'", .pszCheck = texts.back().c_str(),
+                             .pszSession = L"SET SESSION sql_mode = ''", .pszAddItem = L"x",
+                             .pszAddValue = value.pszWritten});
+        }
+    }
+    return cases;
+}
+
 std::string Replaced(std::string s, const std::string& sTable)
 {
     for (size_t n = s.find("<t>"); n != std::string::npos; n = s.find("<t>"))
@@ -629,6 +764,24 @@ protected:
     // again without reading it.
     void RunWriteThenModify(const Case& c, const std::string& sTable, INATable* piTable, StandinContext& context,
                             INADataSourceDescription* piSource);
+    // The write failed because the record names no row (user error 101).
+    void ExpectNamesNoRow(INATable* piTable, StandinContext& context, int bDone)
+    {
+        EXPECT_EQ(0, bDone);
+        INAError* piError = piTable->piGetLastError(&context);
+        ASSERT_NE(nullptr, piError);
+        EXPECT_EQ(101u, piError->dwGetErrorId()) << ErrorText(piTable, context);
+    }
+    // The server's rows as the check reads them (its last column names the
+    // host's row, which must be one), the host's w set to kWritten where
+    // bWritten, and the count of the check's columns.
+    void ExpectHostRowWritten(const Case& c, const std::string& sCheck, bool bWritten, RawRows* pExpected,
+                              size_t* pnColumns);
+    // The host writes its row twice without reading it: after a delete and
+    // an add of the same values, or after a transaction it committed.
+    void RunTwoWrites(const Case& c, const std::string& sTable, StandinConnectionDescription& host,
+                      INATable* piTable, StandinContext& context, INADataSourceDescription* piSource, Act eAct,
+                      bool bOlder);
     // The host adds the row it stands on, then writes it without reading it
     // again.
     void RunAdd(const Case& c, const std::string& sTable, StandinConnectionDescription& host, INATable* piTable,
@@ -834,6 +987,10 @@ void RowIdentity::Run(const Case& c, const std::wstring& sKeys, Act eAct, bool b
         RunWriteThenModify(c, sTable, piTable, context, piSource);
         return;
     }
+    if (eAct == Act::kDeleteAddModify || eAct == Act::kCommitThenModify) {
+        RunTwoWrites(c, sTable, host, piTable, context, piSource, eAct, bOlder);
+        return;
+    }
 
     // What the server holds now, and which of its rows is the host's.
     const std::string sCheck = "SELECT " + std::string(c.pszCheck) + ", (" + c.pszHostRow + ") FROM " + sTable;
@@ -948,6 +1105,12 @@ void RowIdentity::RunAdd(const Case& c, const std::string& sTable, StandinConnec
     }
     ASSERT_LT(nNew, added->size()) << "the added row";
     const std::vector<std::string> items = vxtest::SplitOn<std::string>(c.pszCheck, ", ");
+    if (c.bCopied) {
+        ASSERT_EQ(1u, before->size());
+        for (size_t n = 0; n < nColumns; ++n)
+            if (c.pszAddItem == nullptr || items[n] != Narrow(c.pszAddItem))
+                EXPECT_EQ((*before)[0][n], (*added)[nNew][n]) << "the copy's " << items[n];
+    }
     const size_t nW = static_cast<size_t>(std::find(items.begin(), items.end(), "w") - items.begin());
     const bool bRefused = bOlder && c.bOlderRefuses;
     // An item the host left NULL for the server to fill, and one the server
@@ -981,10 +1144,7 @@ void RowIdentity::RunAdd(const Case& c, const std::string& sTable, StandinConnec
     }
     if (bRefused) {
         // The added record names no row: refused, saying why, nothing sent.
-        EXPECT_EQ(0, bDone);
-        INAError* piError = piTable->piGetLastError(&context);
-        ASSERT_NE(nullptr, piError);
-        EXPECT_EQ(101u, piError->dwGetErrorId()) << ErrorText(piTable, context);
+        ExpectNamesNoRow(piTable, context, bDone);
         EXPECT_EQ(0, Statements(host) - nBeforeWrite - 1) << "nothing sent";
     } else {
         EXPECT_EQ(1, bDone) << ErrorText(piTable, context);
@@ -994,6 +1154,28 @@ void RowIdentity::RunAdd(const Case& c, const std::string& sTable, StandinConnec
     EXPECT_EQ(vxtest::SortedHexRows(expected, nColumns), vxtest::SortedHexRows(*after, nColumns));
 }
 
+void RowIdentity::ExpectHostRowWritten(const Case& c, const std::string& sCheck, bool bWritten, RawRows* pExpected,
+                                       size_t* pnColumns)
+{
+    auto rows = m_client.Query(sCheck);
+    ASSERT_TRUE(rows.has_value()) << m_client.sError();
+    const size_t nColumns = (*rows)[0].size() - 1;
+    const std::vector<std::string> items = vxtest::SplitOn<std::string>(c.pszCheck, ", ");
+    const size_t nW = static_cast<size_t>(std::find(items.begin(), items.end(), "w") - items.begin());
+    ASSERT_LT(nW, nColumns);
+    int nHostRows = 0;
+    for (const auto& row : *rows) {
+        pExpected->push_back(row);
+        if (row[nColumns] == std::optional<std::string>("1")) {
+            if (bWritten)
+                pExpected->back()[nW] = std::to_string(kWritten);
+            ++nHostRows;
+        }
+    }
+    ASSERT_EQ(1, nHostRows) << "the check names the host's row";
+    *pnColumns = nColumns;
+}
+
 void RowIdentity::RunWriteThenModify(const Case& c, const std::string& sTable, INATable* piTable,
                                      StandinContext& context, INADataSourceDescription* piSource)
 {
@@ -1001,26 +1183,51 @@ void RowIdentity::RunWriteThenModify(const Case& c, const std::string& sTable, I
     ASSERT_EQ(1, piTable->bHModifie(&context, 0, 0, kLock)) << ErrorText(piTable, context);
     // What the server stored, and which row is the host's.
     const std::string sCheck = "SELECT " + std::string(c.pszCheck) + ", (" + c.pszHostRow + ") FROM " + sTable;
-    auto written = m_client.Query(sCheck);
-    ASSERT_TRUE(written.has_value()) << m_client.sError();
-    const size_t nColumns = (*written)[0].size() - 1;
-    const std::vector<std::string> items = vxtest::SplitOn<std::string>(c.pszCheck, ", ");
-    const size_t nW = static_cast<size_t>(std::find(items.begin(), items.end(), "w") - items.begin());
-    ASSERT_LT(nW, nColumns);
     RawRows expected;
-    int nHostRows = 0;
-    for (const auto& row : *written) {
-        expected.push_back(row);
-        if (row[nColumns] == std::optional<std::string>("1")) {
-            expected.back()[nW] = std::to_string(kWritten);
-            ++nHostRows;
-        }
-    }
-    ASSERT_EQ(1, nHostRows) << "the check names the host's row";
+    size_t nColumns = 0;
+    ASSERT_NO_FATAL_FAILURE(ExpectHostRowWritten(c, sCheck, true, &expected, &nColumns));
     SetItem(piTable, context, piSource, L"w", std::to_wstring(kWritten).c_str());
     EXPECT_EQ(1, piTable->bHModifie(&context, 0, 0, kLock)) << ErrorText(piTable, context);
     auto after = m_client.Query(sCheck);
     ASSERT_TRUE(after.has_value()) << m_client.sError();
+    EXPECT_EQ(vxtest::SortedHexRows(expected, nColumns), vxtest::SortedHexRows(*after, nColumns));
+}
+
+void RowIdentity::RunTwoWrites(const Case& c, const std::string& sTable, StandinConnectionDescription& host,
+                               INATable* piTable, StandinContext& context, INADataSourceDescription* piSource,
+                               Act eAct, bool bOlder)
+{
+    // The row added names none on an older server: the modify after it is
+    // refused (user error 101), and nothing else is sent in its place.
+    const bool bRefused = bOlder && c.bOlderRefuses && eAct == Act::kDeleteAddModify;
+    // What the server holds, and which row is the host's.
+    const std::string sCheck = "SELECT " + std::string(c.pszCheck) + ", (" + c.pszHostRow + ") FROM " + sTable;
+    RawRows expected;
+    size_t nColumns = 0;
+    ASSERT_NO_FATAL_FAILURE(ExpectHostRowWritten(c, sCheck, !bRefused, &expected, &nColumns));
+    if (eAct == Act::kDeleteAddModify) {
+        ASSERT_EQ(1, piTable->bHSupprime(&context, 0, kLock)) << ErrorText(piTable, context);
+        ASSERT_EQ(1, piTable->bHAjoute(&context, 0, kLock)) << ErrorText(piTable, context);
+    } else {
+        ASSERT_EQ(1, m_piDriver->bTransactionBegin(&host, L"")) << DriverError()->pszGetError();
+        SetItem(piTable, context, piSource, L"w", std::to_wstring(kWritten - 1).c_str());
+        const int bWritten = piTable->bHModifie(&context, 0, 0, kLock);
+        ASSERT_EQ(1, m_piDriver->bTransactionCommit(&host, L"")) << DriverError()->pszGetError();
+        ASSERT_EQ(1, bWritten) << ErrorText(piTable, context);
+        // The record holds what was written and committed.
+        EXPECT_EQ(std::to_wstring(kWritten - 1), Read(piTable, context, piSource, L"w"));
+    }
+    SetItem(piTable, context, piSource, L"w", std::to_wstring(kWritten).c_str());
+    const int bDone = piTable->bHModifie(&context, 0, 0, kLock);
+    if (bRefused) {
+        ExpectNamesNoRow(piTable, context, bDone);
+    } else {
+        EXPECT_EQ(1, bDone) << ErrorText(piTable, context);
+    }
+    auto after = m_client.Query(sCheck);
+    ASSERT_TRUE(after.has_value()) << m_client.sError();
+    // The host's row is named by the check before the writes, which the
+    // rows after them may no longer meet: compared without that column.
     EXPECT_EQ(vxtest::SortedHexRows(expected, nColumns), vxtest::SortedHexRows(*after, nColumns));
 }
 
@@ -1030,6 +1237,7 @@ TEST_F(RowIdentity, WritesChangeTheHostsRowAndBrowsesReadEachRowOnce)
     StartGeneralLog();
     std::vector<Case> all = Cases();
     all.insert(all.end(), WrittenTextCases().begin(), WrittenTextCases().end());
+    all.insert(all.end(), WrittenValueCases().begin(), WrittenValueCases().end());
     for (const Case& c : all) {
         for (unsigned nConnection : {kUnicode, kNoUnicode, kOlder}) {
             if ((c.nConnections & nConnection) == 0)
