@@ -6,6 +6,7 @@
 // off and on; a filter carried over to the next item's browse.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -478,6 +479,89 @@ TEST_F(DataAccessSearch, ASearchOnAQuerySentAsWritten)
             Expected(bForward ? "WHERE v = 3 AND id > 10 ORDER BY id DESC" : "WHERE v = 3 AND id > 10 ORDER BY id");
         expected.push_back(bForward ? "then 25" : "then 16");
         EXPECT_EQ(expected, ReadFound(L"v", bForward ? NADirection::kNext : NADirection::kPrevious));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A YEAR, a TIME and a VARBINARY, each searched as the host gives its
+// values (texts), on the table (the server's WHERE) and on a query sent as
+// written (held whole, searched in memory): the rows found are those of
+// the server's own comparison, in the item's order, and the read after
+// them is the row that follows them there.
+TEST_F(DataAccessSearch, SearchesOnYearTimeAndBinaryFindTheServersRows)
+{
+    constexpr unsigned kAsWritten = 4;
+    CNADataAccess* pclTable = OpenTable("k", "CREATE TABLE k (id INT PRIMARY KEY, y YEAR, tm TIME(3), "
+                                             "vb VARBINARY(6), KEY ky (y), KEY kt (tm), KEY kvb (vb))");
+    ASSERT_NE(nullptr, pclTable);
+    ASSERT_TRUE(m_client.bExecute("INSERT INTO k VALUES (1, 1901, '10:00:00', X'41'), (2, 2155, '10:00:00.5', "
+                                  "X'4100'), (3, 0, '23:59:59.999', X''), (4, 2000, '00:00:00', X'00'), "
+                                  "(5, NULL, NULL, NULL), (6, 1999, '10:59:59.999', X'C3A9'), "
+                                  "(7, 2001, '11:00:00', X'41')"))
+        << m_client.sError();
+    struct Case
+    {
+        const wchar_t* pszItem;
+        const char* pszValue;
+        int bExact;
+        const char* pszWhere;  // the server's rows
+        bool bInMemory;        // also on the query held whole
+        bool bOnTable = true;
+    };
+    const Case cases[] = {
+        {L"y", "1901", 1, "y = 1901", true},
+        {L"y", "2155", 1, "y = 2155", true},
+        {L"y", "0000", 1, "y = 0", true},
+        {L"y", "19", 0, "y LIKE '19%'", false},
+        {L"tm", "100000", 1, "tm = '10:00:00'", true},
+        {L"tm", "100000500", 1, "tm = '10:00:00.5'", true},
+        {L"tm", "10", 0, "tm >= '10:00:00' AND tm < '11:00:00'", false},
+        {L"tm", "105", 0, "tm >= '10:50:00' AND tm < '11:00:00'", false},
+        {L"vb", "A", 1, "vb = 'A'", true},
+        {L"vb", "\xC3\xA9", 1, "vb = _utf8mb4 X'C3A9'", true, false},
+    };
+    const auto ids = [&](const std::string& sSql) {
+        std::vector<std::string> out;
+        auto rows = m_client.Query(sSql);
+        EXPECT_TRUE(rows.has_value()) << m_client.sError();
+        for (const auto& row : rows.value_or(vxtest::RawRows{}))
+            out.push_back(row[0].value_or("(null)"));
+        return out;
+    };
+    m_condition = std::make_unique<StandinParsedQuery>(
+        vxstandin::ParsedQuerySpec{.text = L"SELECT id, y, tm, vb FROM k ORDER BY id"});
+    CNADataAccess* pclQuery = Driver()->pclAllocDataAccess(nullptr, m_pclConnection, m_pclError);
+    REF_AddRef(pclQuery);
+    m_accesses.push_back(pclQuery);
+    int bHasResult = 0;
+    ASSERT_EQ(1, pclQuery->bExecuteQuery(&bHasResult, L"QK", m_condition.get(), kAsWritten, nullptr))
+        << m_pclError->pszGetError();
+    for (const Case& c : cases) {
+        const std::string sItem = Utf8(c.pszItem);
+        SCOPED_TRACE(sItem + " " + c.pszValue + (c.bExact ? " exact" : " generic"));
+        const std::vector<std::string> order = ids("SELECT id FROM k ORDER BY " + sItem + ", id");
+        std::vector<std::string> expected = ids("SELECT id FROM k WHERE " + std::string(c.pszWhere) + " ORDER BY " +
+                                                sItem + ", id");
+        ASSERT_FALSE(expected.empty());
+        const auto last = std::find(order.begin(), order.end(), expected.back());
+        expected.push_back("then " + (last + 1 == order.end() ? std::string(kOut) : *(last + 1)));
+        for (CNADataAccess* pclAccess : {pclTable, pclQuery}) {
+            if (pclAccess == pclQuery ? !c.bInMemory : !c.bOnTable)
+                continue;
+            SCOPED_TRACE(pclAccess == pclTable ? "the table" : "in memory");
+            m_pclAccess = pclAccess;
+            m_pclError->Reset();
+            // The host's texts are wide.
+            CAny value;
+            value.__SetType(ZLTYPE_PSTRW, 0);
+            (void)value.Objet().SetValue(FromUtf8(c.pszValue).c_str());
+            value.ClearFlags();
+            ASSERT_EQ(1, Search(c.pszItem, c.pszItem, value, c.bExact, 1)) << m_pclError->pszGetError();
+            EXPECT_EQ(expected, ReadFound(c.pszItem, NADirection::kNext));
+        }
     }
 }
 
