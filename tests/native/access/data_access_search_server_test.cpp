@@ -486,21 +486,21 @@ TEST_F(DataAccessSearch, ASearchOnAQuerySentAsWritten)
 
 namespace {
 
-// A YEAR, a TIME and a VARBINARY, each searched as the host gives its
+// A YEAR, a TIME, a VARBINARY and a FLOAT, each searched as the host gives its
 // values (texts), on the table (the server's WHERE) and on a query sent as
 // written (held whole, searched in memory): the rows found are those of
 // the server's own comparison, in the item's order, and the read after
 // them is the row that follows them there.
-TEST_F(DataAccessSearch, SearchesOnYearTimeAndBinaryFindTheServersRows)
+TEST_F(DataAccessSearch, SearchesOnYearTimeBinaryAndFloatFindTheServersRows)
 {
     constexpr unsigned kAsWritten = 4;
     CNADataAccess* pclTable = OpenTable("k", "CREATE TABLE k (id INT PRIMARY KEY, y YEAR, tm TIME(3), "
-                                             "vb VARBINARY(6), KEY ky (y), KEY kt (tm), KEY kvb (vb))");
+                                             "vb VARBINARY(6), f FLOAT, KEY ky (y), KEY kt (tm), KEY kvb (vb), KEY kf (f))");
     ASSERT_NE(nullptr, pclTable);
-    ASSERT_TRUE(m_client.bExecute("INSERT INTO k VALUES (1, 1901, '10:00:00', X'41'), (2, 2155, '10:00:00.5', "
-                                  "X'4100'), (3, 0, '23:59:59.999', X''), (4, 2000, '00:00:00', X'00'), "
-                                  "(5, NULL, NULL, NULL), (6, 1999, '10:59:59.999', X'C3A9'), "
-                                  "(7, 2001, '11:00:00', X'41')"))
+    ASSERT_TRUE(m_client.bExecute("INSERT INTO k VALUES (1, 1901, '10:00:00', X'41', 1.1), (2, 2155, '10:00:00.5', "
+                                  "X'4100', 3.14159), (3, 0, '23:59:59.999', X'', -2.25), (4, 2000, '00:00:00', "
+                                  "X'00', 0.1), (5, NULL, NULL, NULL, NULL), (6, 1999, '10:59:59.999', X'C3A9', "
+                                  "1.1), (7, 2001, '11:00:00', X'41', 100000)"))
         << m_client.sError();
     struct Case
     {
@@ -521,6 +521,11 @@ TEST_F(DataAccessSearch, SearchesOnYearTimeAndBinaryFindTheServersRows)
         {L"tm", "10", 0, "tm >= '10:00:00' AND tm < '11:00:00'", false},
         {L"tm", "105", 0, "tm >= '10:50:00' AND tm < '11:00:00'", false},
         {L"vb", "A", 1, "vb = 'A'", true},
+        // A FLOAT is found by the FLOAT the value is stored as: the server's
+        // own f = 1.1 compares it with the double 1.1 and finds none.
+        {L"f", "1.1", 1, "f = CAST(1.1 AS FLOAT)", true},
+        {L"f", "3.14159", 1, "f = CAST(3.14159 AS FLOAT)", true},
+        {L"f", "-2.25", 1, "f = -2.25", true},
         {L"vb", "\xC3\xA9", 1, "vb = _utf8mb4 X'C3A9'", true, false},
     };
     const auto ids = [&](const std::string& sSql) {
@@ -532,7 +537,7 @@ TEST_F(DataAccessSearch, SearchesOnYearTimeAndBinaryFindTheServersRows)
         return out;
     };
     m_condition = std::make_unique<StandinParsedQuery>(
-        vxstandin::ParsedQuerySpec{.text = L"SELECT id, y, tm, vb FROM k ORDER BY id"});
+        vxstandin::ParsedQuerySpec{.text = L"SELECT id, y, tm, vb, f FROM k ORDER BY id"});
     CNADataAccess* pclQuery = Driver()->pclAllocDataAccess(nullptr, m_pclConnection, m_pclError);
     REF_AddRef(pclQuery);
     m_accesses.push_back(pclQuery);
