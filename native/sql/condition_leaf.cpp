@@ -591,6 +591,10 @@ int CNAExpression::_bGetSQLFromValueDateTime(CNACommand* pclCommand, CNAConditio
     CAny clMax;
     if (!s_bGetBorneRechercheDateGenerique(eType, &clText, &clMin, &clMax))
         return _bGetSQLFromValueUsingParameter(pclCommand, pclSearch, 0, bNullAlternative);
+    // A YEAR ends with 2155: a span that runs past it has no end.
+    int nMaxYear = 0;
+    if (!clMax.bIsNull() && NA_bYearColumn(m_pclColumn) && bYearOfBound(clMax, &nMaxYear) && nMaxYear > 2155)
+        clMax.SetNull();
     int bDone;
     if (m_eOperator == NA_OP_EQ) {
         // Within [min, max[; without a first instant after the prefix,

@@ -516,6 +516,7 @@ TEST_F(DataAccessSearch, SearchesOnYearTimeBinaryAndFloatFindTheServersRows)
         {L"y", "2155", 1, "y = 2155", true},
         {L"y", "0000", 1, "y = 0", true},
         {L"y", "19", 0, "y LIKE '19%'", false},
+        {L"y", "2", 0, "y LIKE '2%'", false},
         {L"tm", "100000", 1, "tm = '10:00:00'", true},
         {L"tm", "100000500", 1, "tm = '10:00:00.5'", true},
         {L"tm", "10", 0, "tm >= '10:00:00' AND tm < '11:00:00'", false},
