@@ -571,4 +571,37 @@ TEST_F(DataAccessSearch, SearchesOnYearTimeBinaryAndFloatFindTheServersRows)
     }
 }
 
+// A TIME beyond a day, or negative, is no time of day: a search of the
+// hour 10 never finds 100:00:00 (whose digits begin as those of 10:00:00
+// do) nor -10:00:00, and the read after the rows found is the next time.
+TEST_F(DataAccessSearch, ATimeSearchNeverFindsATimeBeyondADay)
+{
+    m_pclAccess = OpenTable("kt", "CREATE TABLE kt (id INT PRIMARY KEY, tm TIME, KEY kt (tm))");
+    ASSERT_NE(nullptr, m_pclAccess);
+    ASSERT_TRUE(m_client.bExecute("INSERT INTO kt VALUES (1, '10:00:00'), (2, '100:00:00'), (3, '-10:00:00'), "
+                                  "(4, '11:00:00'), (5, '10:30:00')"))
+        << m_client.sError();
+    struct Case
+    {
+        const wchar_t* pszValue;
+        int bExact;
+        std::vector<std::string> read;
+    };
+    const Case cases[] = {
+        {L"100000000", 1, {"1", "then 5"}},
+        {L"10", 0, {"1", "5", "then 4"}},
+        {L"1000", 0, {"1", "then 5"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Utf8(c.pszValue));
+        CAny value;
+        value.__SetType(ZLTYPE_PSTRW, 0);
+        (void)value.Objet().SetValue(c.pszValue);
+        value.ClearFlags();
+        m_pclError->Reset();
+        ASSERT_EQ(1, Search(L"tm", L"tm", value, c.bExact, 1)) << m_pclError->pszGetError();
+        EXPECT_EQ(c.read, ReadFound(L"tm", NADirection::kNext));
+    }
+}
+
 }  // namespace
