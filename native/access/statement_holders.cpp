@@ -6,7 +6,6 @@
 #include <string>
 
 #include "common/text/cp1252.h"
-#include "common/text/utf8_convert.h"
 #include "native/access/data_access.h"
 #include "native/access/held_references.h"
 #include "native/access/statement.h"
@@ -57,13 +56,12 @@ bool bNarrowedSearch(const CNAConnectionDescription* pclConnection, const CAny* 
 }
 
 // The searched value in the form the rows held in memory have, where the
-// host's text is not it: a binary column's bytes are the text as the
-// connection sends it to the server (UTF-8, else code page 1252), never the
-// wide text's own units; a YEAR column's rows are dates, so its four digits
-// stand for the first of January of the year (0000 the zero date). False
-// leaves the value as it is.
-bool bSearchInRowForm(const CNAConnectionDescription* pclConnection, const CNAColumn* pclColumn,
-                      const CAny* pclValue, CAny* pclOut)
+// host's text is not it: a binary column's bytes are the text as a binary
+// item takes it and the server's condition gets it (code page 1252, what it
+// lacks as '?'), never the wide text's own units; a YEAR column's rows are
+// dates, so its four digits stand for the first of January of the year
+// (0000 the zero date). False leaves the value as it is.
+bool bSearchInRowForm(const CNAColumn* pclColumn, const CAny* pclValue, CAny* pclOut)
 {
     if (pclColumn == nullptr || pclValue == nullptr || pclValue->bIsNull() ||
         !NA_bWideStringCode(pclValue->nGetTypeCode()))
@@ -89,15 +87,8 @@ bool bSearchInRowForm(const CNAConnectionDescription* pclConnection, const CNACo
                                    std::towlower(static_cast<wint_t>(pszType[1])) == L'i'))
         return false;
     std::string sBytes;
-    const bool bUtf8 = pclConnection == nullptr || pclConnection->nGetClientTextCodePage() == 65001;
-    for (const wchar_t* p = pszText; *p != 0; ++p) {
-        if (bUtf8) {
-            char sz[5];
-            sBytes.append(sz, static_cast<size_t>(UTF32ToUTF8(static_cast<unsigned>(*p), sz)));
-        } else {
-            sBytes += STR_ToCP1252(*p, '?', nullptr);
-        }
-    }
+    for (const wchar_t* p = pszText; *p != 0; ++p)
+        sBytes += STR_ToCP1252(*p, '?', nullptr);
     (void)pclOut->SetBIN(reinterpret_cast<const unsigned char*>(sBytes.data()),
                          static_cast<unsigned long>(sBytes.size()));
     return true;
@@ -222,8 +213,7 @@ int CNAStatement::bSetUserSearch(const wchar_t* pszItem, const CAny* pclValue, e
     CAny clNarrowed;
     const CAny* pclKept = bNarrowedSearch(pclGetConnectionNoRef(), pclValue, &clNarrowed) ? &clNarrowed : pclValue;
     CAny clRowForm;
-    if (bSearchInRowForm(pclGetConnectionNoRef(),
-                         m_pclCurrentRecord != nullptr ? m_pclCurrentRecord->pclGetColumnNoRef(piItem) : nullptr,
+    if (bSearchInRowForm(m_pclCurrentRecord != nullptr ? m_pclCurrentRecord->pclGetColumnNoRef(piItem) : nullptr,
                          pclValue, &clRowForm))
         pclKept = &clRowForm;
     m_clUserSearch.SetUserSearch(piItem, pclKept, bExact ? 0 : CNAUserSearch::kGeneric);

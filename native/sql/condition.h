@@ -224,6 +224,9 @@ protected:
     // literal (a prefix as its group of times); 0 leaves the value to the
     // other forms (not the host's digits), else *pbDone is the answer.
     int _bGetSQLFromValueTime(CNACommand* pclCommand, const wchar_t* pszText, int bNullAlternative, int* pbDone);
+    // An ENUM's or a SET's bound as its member's number (col+0 > 3); 0
+    // leaves the value to the other forms, else *pbDone is the answer.
+    int _bGetSQLFromMemberNumber(CNACommand* pclCommand, int bNullAlternative, int* pbDone);
     int _bAddTimeComparison(CNACommand* pclCommand, eNAOperator eOp, const std::wstring& sLiteral);
     int _bGetSQLFromValueDateTime(CNACommand* pclCommand, CNAConditionParameters* pclSearch,
                                   int bNullAlternative);

@@ -14,6 +14,7 @@
 #include "native/driver/driver.h"
 #include "native/driver/wide_text_value.h"
 #include "native/model/column.h"
+#include "native/model/column_members.h"
 #include "native/model/convert_variant.h"
 #include "native/model/na_item_description.h"
 #include "native/model/record.h"
@@ -421,9 +422,54 @@ const CNAServerForm* CNAExpression::_pstWrittenExactForm() const
     return pstForm != nullptr && pstForm->csWrittenSide.pszGet()[0] != L'\0' ? pstForm : nullptr;
 }
 
+int CNAExpression::_bGetSQLFromMemberNumber(CNACommand* pclCommand, int bNullAlternative, int* pbDone)
+{
+    *pbDone = 0;
+    const bool bOrder = m_eOperator == NA_OP_GT || m_eOperator == NA_OP_LT || m_eOperator == NA_OP_GE ||
+                        m_eOperator == NA_OP_LE;
+    const INAItemDescription* piItem = m_pclColumn->piGetItemNoRef();
+    const wchar_t* pszType = piItem != nullptr ? piItem->pszGetDBType() : nullptr;
+    if (!bOrder || bIsGenerique() || pszType == nullptr || m_pclColumn->eGetTypeColonne() != 0)
+        return 0;
+    const auto pMembers = CNAColumnMembers::s_pParse(pszType);
+    CAny clValue;
+    if (pMembers == nullptr || m_pclValue == nullptr || !m_pclValue->bGetValue(&clValue))
+        return 0;
+    const wchar_t* pszText = NA_pszWideTextOf(&clValue);
+    std::wstring sText = pszText != nullptr ? pszText : L"";
+    // The member the server's collation takes the text for: the same text,
+    // else one alike but for case.
+    uint64_t nNumber = pMembers->nNumber(sText);
+    if (nNumber == 0 && !sText.empty()) {
+        for (wchar_t& c : sText)
+            c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
+        for (size_t n = 0; n < pMembers->Members().size() && nNumber == 0; ++n) {
+            std::wstring sMember = pMembers->Members()[n];
+            for (wchar_t& c : sMember)
+                c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
+            if (!pMembers->bSet() && sMember == sText)
+                nNumber = n + 1;
+        }
+    }
+    const std::wstring sNumber = std::to_wstring(nNumber);
+    const auto bText = [pclCommand](const wchar_t* psz) { return pclCommand->bComplete(psz, kUpToEnd) != 0; };
+    *pbDone = (!bNullAlternative || bText(L"(")) && _FormatItemNameExp(pclCommand, kPlainColumn) && bText(L"+0") &&
+              bText(s_pszDumpOp(m_eOperator)) && bText(sNumber.c_str()) &&
+              (!bNullAlternative || _bAddNullAlternative(pclCommand));
+    if (*pbDone)
+        _MarkColumnNull(bNullAlternative);
+    return 1;
+}
+
 int CNAExpression::_bGetSQLFromValueString(CNACommand* pclCommand, CNAConditionParameters* pclSearch,
                                            int bNullAlternative)
 {
+    // An ENUM or a SET goes on in the order the server sorts it, by its
+    // member's number: as texts, '' < 'zz' where the member '' comes after
+    // 'zz'.
+    int bDone = 0;
+    if (_bGetSQLFromMemberNumber(pclCommand, bNullAlternative, &bDone))
+        return bDone;
     // A row named by every column is named byte for byte: the column's
     // collation would take a case or a blank twin for the text the host
     // wrote (the server's own text, when the row keeps it, has its own exact

@@ -500,7 +500,7 @@ TEST_F(DataAccessSearch, SearchesOnYearTimeBinaryAndFloatFindTheServersRows)
     ASSERT_TRUE(m_client.bExecute("INSERT INTO k VALUES (1, 1901, '10:00:00', X'41', 1.1), (2, 2155, '10:00:00.5', "
                                   "X'4100', 3.14159), (3, 0, '23:59:59.999', X'', -2.25), (4, 2000, '00:00:00', "
                                   "X'00', 0.1), (5, NULL, NULL, NULL, NULL), (6, 1999, '10:59:59.999', X'C3A9', "
-                                  "1.1), (7, 2001, '11:00:00', X'41', 100000)"))
+                                  "1.1), (7, 2001, '11:00:00', X'41', 100000), (8, 1902, '12:00:00', X'E9', 7)"))
         << m_client.sError();
     struct Case
     {
@@ -527,7 +527,9 @@ TEST_F(DataAccessSearch, SearchesOnYearTimeBinaryAndFloatFindTheServersRows)
         {L"f", "1.1", 1, "f = CAST(1.1 AS FLOAT)", true},
         {L"f", "3.14159", 1, "f = CAST(3.14159 AS FLOAT)", true},
         {L"f", "-2.25", 1, "f = -2.25", true},
-        {L"vb", "\xC3\xA9", 1, "vb = _utf8mb4 X'C3A9'", true, false},
+        // A text in a binary item is its bytes in code page 1252, as the
+        // item takes it (its UTF-8 bytes are another row).
+        {L"vb", "\xC3\xA9", 1, "vb = X'E9'", true},
     };
     const auto ids = [&](const std::string& sSql) {
         std::vector<std::string> out;
@@ -601,6 +603,52 @@ TEST_F(DataAccessSearch, ATimeSearchNeverFindsATimeBeyondADay)
         m_pclError->Reset();
         ASSERT_EQ(1, Search(L"tm", L"tm", value, c.bExact, 1)) << m_pclError->pszGetError();
         EXPECT_EQ(c.read, ReadFound(L"tm", NADirection::kNext));
+    }
+}
+
+// An ENUM and a SET are sorted by their members' numbers: the read after a
+// search's rows is the next member's row there, not the next text ('' is
+// the last member here, after 'zz'), on the table and in memory.
+TEST_F(DataAccessSearch, EnumAndSetSearchesGoOnInTheMembersOrder)
+{
+    constexpr unsigned kAsWritten = 4;
+    CNADataAccess* pclTable = OpenTable("ke", "CREATE TABLE ke (id INT PRIMARY KEY, e ENUM('x','y','zz',''), "
+                                              "s SET('p','q','r'), KEY ke (e), KEY ks (s))");
+    ASSERT_NE(nullptr, pclTable);
+    ASSERT_TRUE(m_client.bExecute("INSERT INTO ke VALUES (1, 'x', 'q'), (2, 'y', 'p,q'), (3, '', ''), "
+                                  "(4, 'zz', 'r'), (5, NULL, NULL), (6, 'x', 'p')"))
+        << m_client.sError();
+    m_condition =
+        std::make_unique<StandinParsedQuery>(vxstandin::ParsedQuerySpec{.text = L"SELECT id, e, s FROM ke ORDER BY id"});
+    CNADataAccess* pclQuery = Driver()->pclAllocDataAccess(nullptr, m_pclConnection, m_pclError);
+    REF_AddRef(pclQuery);
+    m_accesses.push_back(pclQuery);
+    int bHasResult = 0;
+    ASSERT_EQ(1, pclQuery->bExecuteQuery(&bHasResult, L"QE", m_condition.get(), kAsWritten, nullptr))
+        << m_pclError->pszGetError();
+    struct Case
+    {
+        const wchar_t* pszItem;
+        const char* pszValue;
+        std::vector<std::string> read;
+    };
+    const Case cases[] = {
+        {L"e", "zz", {"4", "then 3"}},
+        {L"e", "", {"3", "then out"}},
+        {L"e", "X", {"1", "6", "then 2"}},
+        // q (2) sorts before p,q (3): by the members' bits.
+        {L"s", "q", {"1", "then 2"}},
+        {L"s", "p,q", {"2", "then 4"}},
+    };
+    for (CNADataAccess* pclAccess : {pclTable, pclQuery}) {
+        SCOPED_TRACE(pclAccess == pclTable ? "the table" : "in memory");
+        m_pclAccess = pclAccess;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(Utf8(c.pszItem) + " '" + c.pszValue + "'");
+            m_pclError->Reset();
+            ASSERT_EQ(1, Search(c.pszItem, c.pszItem, Text(c.pszValue), 1, 1)) << m_pclError->pszGetError();
+            EXPECT_EQ(c.read, ReadFound(c.pszItem, NADirection::kNext));
+        }
     }
 }
 
