@@ -64,7 +64,7 @@ bool bNarrowedSearch(const CNAConnectionDescription* pclConnection, const CAny* 
 bool bSearchInRowForm(const CNAColumn* pclColumn, const CAny* pclValue, CAny* pclOut)
 {
     if (pclColumn == nullptr || pclValue == nullptr || pclValue->bIsNull() ||
-        !NA_bWideStringCode(pclValue->nGetTypeCode()))
+        !NA_bStringCode(pclValue->nGetTypeCode()))
         return false;
     CAny clCopy;
     clCopy = *pclValue;
@@ -76,7 +76,7 @@ bool bSearchInRowForm(const CNAColumn* pclColumn, const CAny* pclValue, CAny* pc
         if (std::wcslen(pszText) != 4 || std::wcsspn(pszText, L"0123456789") != 4)
             return false;
         const std::wstring sDate = std::wcscmp(pszText, L"0000") == 0 ? L"00000000" : std::wstring(pszText) + L"0101";
-        return NA_bSetWideText(pclOut, pclValue->nGetTypeCode(), sDate.c_str(), static_cast<long>(sDate.size())) != 0;
+        return NA_bSetWideText(pclOut, ZLTYPE_DSTRW, sDate.c_str(), static_cast<long>(sDate.size())) != 0;
     }
     if (eType != NA_IT_BINAIRE && eType != NA_IT_MEMOBINAIRE && eType != NA_IT_MEMOBINAIRE4)
         return false;

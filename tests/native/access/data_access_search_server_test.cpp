@@ -652,4 +652,46 @@ TEST_F(DataAccessSearch, EnumAndSetSearchesGoOnInTheMembersOrder)
     }
 }
 
+// A NULL searched finds the NULL rows (IS NULL), never 0 nor the empty
+// value, on the table and in memory, and the read after them is the first
+// value.
+TEST_F(DataAccessSearch, ANullSearchFindsTheNullRows)
+{
+    constexpr unsigned kAsWritten = 4;
+    CNADataAccess* pclTable = OpenTable("kn", "CREATE TABLE kn (id INT PRIMARY KEY, n INT, b VARBINARY(4), "
+                                              "w VARCHAR(4), KEY kn (n), KEY kb (b), KEY kw (w))");
+    ASSERT_NE(nullptr, pclTable);
+    ASSERT_TRUE(m_client.bExecute("INSERT INTO kn VALUES (1, NULL, NULL, NULL), (2, 0, X'', ''), "
+                                  "(3, NULL, NULL, NULL), (4, 5, X'00', 'a')"))
+        << m_client.sError();
+    m_condition = std::make_unique<StandinParsedQuery>(
+        vxstandin::ParsedQuerySpec{.text = L"SELECT id, n, b, w FROM kn ORDER BY id"});
+    CNADataAccess* pclQuery = Driver()->pclAllocDataAccess(nullptr, m_pclConnection, m_pclError);
+    REF_AddRef(pclQuery);
+    m_accesses.push_back(pclQuery);
+    int bHasResult = 0;
+    ASSERT_EQ(1, pclQuery->bExecuteQuery(&bHasResult, L"QN", m_condition.get(), kAsWritten, nullptr))
+        << m_pclError->pszGetError();
+    CAny null;
+    null.SetNull();
+    for (CNADataAccess* pclAccess : {pclTable, pclQuery}) {
+        SCOPED_TRACE(pclAccess == pclTable ? "the table" : "in memory");
+        m_pclAccess = pclAccess;
+        for (const wchar_t* pszItem : {L"n", L"b", L"w"}) {
+            SCOPED_TRACE(Utf8(pszItem));
+            m_pclError->Reset();
+            ASSERT_EQ(1, Search(pszItem, pszItem, null, 1, 1)) << m_pclError->pszGetError();
+            EXPECT_EQ((std::vector<std::string>{"1", "3", "then 2"}), ReadFound(pszItem, NADirection::kNext));
+            ASSERT_EQ(1, Search(pszItem, pszItem, null, 1, 0)) << m_pclError->pszGetError();
+            EXPECT_EQ((std::vector<std::string>{"3", "1", "then out"}), ReadFound(pszItem, NADirection::kPrevious));
+            // The empty value is a value, not NULL.
+            CAny empty = Text("");
+            if (std::wstring(pszItem) != L"n") {
+                ASSERT_EQ(1, Search(pszItem, pszItem, empty, 1, 1)) << m_pclError->pszGetError();
+                EXPECT_EQ((std::vector<std::string>{"2", "then 4"}), ReadFound(pszItem, NADirection::kNext));
+            }
+        }
+    }
+}
+
 }  // namespace
