@@ -554,28 +554,35 @@ int CNAExpression::_bGetSQLFromValueTime(CNACommand* pclCommand, const wchar_t* 
     if (!bTimeLiteral(pszText, &sValue))
         return 0;
     const size_t nLength = std::wcslen(pszText);
-    const bool bPrefix = bIsGenerique() && nLength < 9;
-    if (!bPrefix || m_eOperator == NA_OP_GE || m_eOperator == NA_OP_LE) {
-        *pbDone = (!bNullAlternative || pclCommand->bComplete(L"(", 1)) &&
-                  _bAddTimeComparison(pclCommand, m_eOperator, sValue) &&
+    // The span of times the value stands for: a prefix of the digits, the
+    // times LIKE on them would take ('105' is 10:50 to 11:00); a whole time
+    // of a column that keeps more than milliseconds, every time its item
+    // shows as that one (10:00:00.000001 is read as 10:00:00.000). Else the
+    // time itself.
+    static const long kUnits[9] = {36000000, 3600000, 600000, 60000, 10000, 1000, 100, 10, 1};
+    long nUnit = 0;
+    if (bIsGenerique() && nLength < 9)
+        nUnit = kUnits[nLength - 1];
+    else if (m_pclColumn->nGetDecimalPart() > 3)
+        nUnit = 1;
+    const auto bText = [pclCommand](const wchar_t* psz) { return pclCommand->bComplete(psz, kUpToEnd) != 0; };
+    if (nUnit == 0) {
+        *pbDone = (!bNullAlternative || bText(L"(")) && _bAddTimeComparison(pclCommand, m_eOperator, sValue) &&
                   (!bNullAlternative || _bAddNullAlternative(pclCommand));
         if (*pbDone)
             _MarkColumnNull(bNullAlternative);
         return 1;
     }
-    // A prefix of the digits: the times from its first one to the first
-    // one after it, as LIKE on the digits would take them ('105' is 10:50
-    // to 11:00); after them past the group, before them before it.
-    static const long kUnits[9] = {36000000, 3600000, 600000, 60000, 10000, 1000, 100, 10, 1};
     const std::wstring sDigits = std::wstring(pszText) + std::wstring(9 - nLength, L'0');
     const long nHours = std::stol(sDigits.substr(0, 2)), nMinutes = std::stol(sDigits.substr(2, 2)),
                nSeconds = std::stol(sDigits.substr(4, 2)), nMillis = std::stol(sDigits.substr(6, 3));
-    const long nEnd = ((nHours * 60 + nMinutes) * 60 + nSeconds) * 1000 + nMillis + kUnits[nLength - 1];
+    const long nEnd = ((nHours * 60 + nMinutes) * 60 + nSeconds) * 1000 + nMillis + nUnit;
     wchar_t szEnd[32];
     std::swprintf(szEnd, sizeof szEnd / sizeof szEnd[0], L"'%ld:%02ld:%02ld.%03ld'", nEnd / 3600000,
                   nEnd / 60000 % 60, nEnd / 1000 % 60, nEnd % 1000);
     const std::wstring sEnd(szEnd);
-    const auto bText = [pclCommand](const wchar_t* psz) { return pclCommand->bComplete(psz, kUpToEnd) != 0; };
+    if (bNullAlternative && !bText(L"("))
+        return 1;
     switch (m_eOperator) {
     case NA_OP_EQ:
         *pbDone = bText(L"(") && _bAddTimeComparison(pclCommand, NA_OP_GE, sValue) &&
@@ -585,17 +592,22 @@ int CNAExpression::_bGetSQLFromValueTime(CNACommand* pclCommand, const wchar_t* 
         *pbDone = bText(L"(") && _bAddTimeComparison(pclCommand, NA_OP_LT, sValue) &&
                   bText(s_pszDumpOp(NA_OP_OR)) && _bAddTimeComparison(pclCommand, NA_OP_GE, sEnd) && bText(L")");
         break;
+    // After the span, or before it.
     case NA_OP_GT:
-        *pbDone = _bAddTimeComparison(pclCommand, NA_OP_GE, sEnd);
+    case NA_OP_GE:
+        *pbDone = _bAddTimeComparison(pclCommand, NA_OP_GE, m_eOperator == NA_OP_GT ? sEnd : sValue);
         break;
     case NA_OP_LT:
-        *pbDone = _bAddTimeComparison(pclCommand, NA_OP_LT, sValue);
+    case NA_OP_LE:
+        *pbDone = _bAddTimeComparison(pclCommand, NA_OP_LT, m_eOperator == NA_OP_LE ? sEnd : sValue);
         break;
     default:
         return 0;
     }
+    if (*pbDone && bNullAlternative)
+        *pbDone = _bAddNullAlternative(pclCommand);
     if (*pbDone)
-        _MarkColumnNull(0);
+        _MarkColumnNull(bNullAlternative);
     return 1;
 }
 

@@ -694,4 +694,39 @@ TEST_F(DataAccessSearch, ANullSearchFindsTheNullRows)
     }
 }
 
+// A TIME that keeps more than milliseconds is found by the time its item
+// shows: 10:00:00.000001 is read as 10:00:00.000, and a search of that
+// finds it, on the table as in memory, both ways.
+TEST_F(DataAccessSearch, ATimePastMillisecondsIsFoundByWhatItsItemShows)
+{
+    constexpr unsigned kAsWritten = 4;
+    CNADataAccess* pclTable =
+        OpenTable("k6", "CREATE TABLE k6 (id INT PRIMARY KEY, tm TIME(6), KEY kt (tm))");
+    ASSERT_NE(nullptr, pclTable);
+    ASSERT_TRUE(m_client.bExecute("INSERT INTO k6 VALUES (1, '10:00:00.000001'), (2, '10:00:00'), "
+                                  "(3, '10:00:00.001'), (4, '09:59:59.9999'), (5, '10:00:00.000999')"))
+        << m_client.sError();
+    m_condition = std::make_unique<StandinParsedQuery>(
+        vxstandin::ParsedQuerySpec{.text = L"SELECT id, tm FROM k6 ORDER BY tm, id"});
+    CNADataAccess* pclQuery = Driver()->pclAllocDataAccess(nullptr, m_pclConnection, m_pclError);
+    REF_AddRef(pclQuery);
+    m_accesses.push_back(pclQuery);
+    int bHasResult = 0;
+    ASSERT_EQ(1, pclQuery->bExecuteQuery(&bHasResult, L"Q6", m_condition.get(), kAsWritten, nullptr))
+        << m_pclError->pszGetError();
+    CAny value;
+    value.__SetType(ZLTYPE_PSTRW, 0);
+    (void)value.Objet().SetValue(L"100000000");
+    value.ClearFlags();
+    for (CNADataAccess* pclAccess : {pclTable, pclQuery}) {
+        SCOPED_TRACE(pclAccess == pclTable ? "the table" : "in memory");
+        m_pclAccess = pclAccess;
+        m_pclError->Reset();
+        ASSERT_EQ(1, Search(L"tm", L"tm", value, 1, 1)) << m_pclError->pszGetError();
+        EXPECT_EQ((std::vector<std::string>{"2", "1", "5", "then 3"}), ReadFound(L"tm", NADirection::kNext));
+        ASSERT_EQ(1, Search(L"tm", L"tm", value, 1, 0)) << m_pclError->pszGetError();
+        EXPECT_EQ((std::vector<std::string>{"5", "1", "2", "then 4"}), ReadFound(L"tm", NADirection::kPrevious));
+    }
+}
+
 }  // namespace

@@ -103,10 +103,11 @@ TEST_F(ConditionForms, PartialDates)
         {L"H", NA_OP_EQ, "105", 1, L"(`H`>='10:50:00.000' AND `H`<'11:00:00.000')"},
         {L"H", NA_OP_NE, "12", 1, L"(`H`<'12:00:00.000' OR `H`>='13:00:00.000')"},
         {L"H", NA_OP_GT, "12", 1, L"`H`>='13:00:00.000'"},
-        {L"H", NA_OP_LT, "12", 1, L"`H`<'12:00:00.000'"},
+        // Before the span come the NULL rows too, sorted first.
+        {L"H", NA_OP_LT, "12", 1, L"(`H`<'12:00:00.000' OR `H` IS NULL)"},
         {L"H", NA_OP_EQ, "1200", 0, L"`H`='12:00:00.000'"},
         {L"H", NA_OP_EQ, "120000500", 1, L"`H`='12:00:00.500'"},
-        {L"H", NA_OP_LE, "12", 0x81, L"`H`<='12:00:00.000'"},
+        {L"H", NA_OP_LE, "12", 0x81, L"`H`<'13:00:00.000'"},
     };
     for (const TextCase& c : cases) {
         const std::wstring shown = Shown(Cmp(c.column, c.op, Ansi(c.value), c.flags));
