@@ -164,7 +164,10 @@ int CNAStatement::ResetStatement()
 const CAny* CNAStatement::pclGetSearchValueNoRef() const
 {
     const CAny* pclValue = m_clUserSearch.pclGetValueNoRef();
-    return pclValue->nGetTypeCode() != 0 ? pclValue : nullptr;
+    if (pclValue->nGetTypeCode() != 0)
+        return pclValue;
+    // A NULL searched is a value too: the NULL rows, first in the index.
+    return m_clUserSearch.piGetItemNoRef() != nullptr && pclValue->bIsNull() ? pclValue : nullptr;
 }
 
 int CNAStatement::nGetRowState(long nRow) const

@@ -1,6 +1,8 @@
 // The statement's search and filter: made on first use for its error object
 // and connection, swapped with their references, activated and cancelled;
 // and the user search that judges the found state.
+#include <cwchar>
+#include <cwctype>
 #include <string>
 
 #include "common/text/cp1252.h"
@@ -14,6 +16,8 @@
 #include "native/model/column.h"
 #include "native/model/na_data_source_description.h"
 #include "native/model/record.h"
+#include "native/model/year_value.h"
+#include "native/model/na_item_description.h"
 #include "native/model/write_plan.h"
 #include "native/model/zl_type_groups.h"
 #include "native/sql/filter.h"
@@ -49,6 +53,45 @@ bool bNarrowedSearch(const CNAConnectionDescription* pclConnection, const CAny* 
         if (!STR_bIsCp1252(c))
             c = L'?';
     return NA_bSetWideText(pclNarrowed, pclValue->nGetTypeCode(), sText.c_str(), static_cast<long>(sText.size())) != 0;
+}
+
+// The searched value in the form the rows held in memory have, where the
+// host's text is not it: a binary column's bytes are the text as a binary
+// item takes it and the server's condition gets it (code page 1252, what it
+// lacks as '?'), never the wide text's own units; a YEAR column's rows are
+// dates, so its four digits stand for the first of January of the year
+// (0000 the zero date). False leaves the value as it is.
+bool bSearchInRowForm(const CNAColumn* pclColumn, const CAny* pclValue, CAny* pclOut)
+{
+    if (pclColumn == nullptr || pclValue == nullptr || pclValue->bIsNull() ||
+        !NA_bStringCode(pclValue->nGetTypeCode()))
+        return false;
+    CAny clCopy;
+    clCopy = *pclValue;
+    const wchar_t* pszText = NA_pszWideTextOf(&clCopy);
+    if (pszText == nullptr)
+        return false;
+    const eNA_ITEMTYPE eType = pclColumn->eNAGetItemType();
+    if (NA_bYearColumn(pclColumn)) {
+        if (std::wcslen(pszText) != 4 || std::wcsspn(pszText, L"0123456789") != 4)
+            return false;
+        const std::wstring sDate = std::wcscmp(pszText, L"0000") == 0 ? L"00000000" : std::wstring(pszText) + L"0101";
+        return NA_bSetWideText(pclOut, ZLTYPE_DSTRW, sDate.c_str(), static_cast<long>(sDate.size())) != 0;
+    }
+    if (eType != NA_IT_BINAIRE && eType != NA_IT_MEMOBINAIRE && eType != NA_IT_MEMOBINAIRE4)
+        return false;
+    // A BIT compares as the number its bytes make, whatever the text.
+    const INAItemDescription* piItem = pclColumn->piGetItemNoRef();
+    const wchar_t* pszType = piItem != nullptr ? piItem->pszGetDBType() : nullptr;
+    if (pszType == nullptr || (std::towlower(static_cast<wint_t>(pszType[0])) == L'b' &&
+                                   std::towlower(static_cast<wint_t>(pszType[1])) == L'i'))
+        return false;
+    std::string sBytes;
+    for (const wchar_t* p = pszText; *p != 0; ++p)
+        sBytes += STR_ToCP1252(*p, '?', nullptr);
+    (void)pclOut->SetBIN(reinterpret_cast<const unsigned char*>(sBytes.data()),
+                         static_cast<unsigned long>(sBytes.size()));
+    return true;
 }
 
 }  // namespace
@@ -169,6 +212,10 @@ int CNAStatement::bSetUserSearch(const wchar_t* pszItem, const CAny* pclValue, e
     // connection narrows it alike).
     CAny clNarrowed;
     const CAny* pclKept = bNarrowedSearch(pclGetConnectionNoRef(), pclValue, &clNarrowed) ? &clNarrowed : pclValue;
+    CAny clRowForm;
+    if (bSearchInRowForm(m_pclCurrentRecord != nullptr ? m_pclCurrentRecord->pclGetColumnNoRef(piItem) : nullptr,
+                         pclValue, &clRowForm))
+        pclKept = &clRowForm;
     m_clUserSearch.SetUserSearch(piItem, pclKept, bExact ? 0 : CNAUserSearch::kGeneric);
     m_bInternalSearch = 0;
     m_bSearchOfNextBlock = 0;

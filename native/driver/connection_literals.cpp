@@ -7,6 +7,7 @@
 // what the builder holds, so that a failed date leaves it as it was.
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <cwchar>
@@ -308,16 +309,29 @@ int CNAConnectionDescription::bConvertValueToString(CNAError* pclError, CTString
     }
     case 24: case 25: case 26: case 128: case 129:
         return _bDateToString(pclError, pclOut, &clValue, eType);
-    default: {
-        if (bAddIntegerText(pclOut, clValue))
-            return 1;
-        CXYString<wchar_t> clText;
-        (void)bCopyString(pclError, &clText, &clValue);
-        AddText(pclOut, clText.pszGet());
-        if (nCode >= 10 && nCode <= 13)
-            // A decimal comma of the runtime's text is a point in SQL.
-            pclOut->Remplace(L",", 1, L".", 1, 0);
+    case ZLTYPE_R4: {
+        // A FLOAT as the double it is, every digit: the server compares a
+        // FLOAT column as a double, so that 1.1 (the runtime's shortest text
+        // of the float) would find no row holding that float, and a write
+        // of the exact double stores the same float.
+        const double d = static_cast<double>(clValue._tLit<float>());
+        char sz[32];
+        const auto result = std::to_chars(sz, sz + sizeof sz, d);
+        if (result.ec != std::errc() || !std::isfinite(d))
+            break;
+        pclOut->Add(sz, static_cast<long>(result.ptr - sz));
         return 1;
     }
+    default:
+        break;
     }
+    if (bAddIntegerText(pclOut, clValue))
+        return 1;
+    CXYString<wchar_t> clText;
+    (void)bCopyString(pclError, &clText, &clValue);
+    AddText(pclOut, clText.pszGet());
+    if (nCode >= 10 && nCode <= 13)
+        // A decimal comma of the runtime's text is a point in SQL.
+        pclOut->Remplace(L",", 1, L".", 1, 0);
+    return 1;
 }

@@ -21,6 +21,7 @@
 // one reference on its error object, children, column, value and source
 // query.
 #include <cstdint>
+#include <string>
 
 #include "native/driver/na_forward.h"
 #include "native/model/interf.h"
@@ -219,6 +220,14 @@ protected:
     // in place of the literal alone: an equality naming the record's row by
     // the host's value (no server value kept); null for any other.
     const CNAServerForm* _pstStoredForm() const;
+    // A TIME compared as the column itself with the host's digits as a TIME
+    // literal (a prefix as its group of times); 0 leaves the value to the
+    // other forms (not the host's digits), else *pbDone is the answer.
+    int _bGetSQLFromValueTime(CNACommand* pclCommand, const wchar_t* pszText, int bNullAlternative, int* pbDone);
+    // An ENUM's or a SET's bound as its member's number (col+0 > 3); 0
+    // leaves the value to the other forms, else *pbDone is the answer.
+    int _bGetSQLFromMemberNumber(CNACommand* pclCommand, int bNullAlternative, int* pbDone);
+    int _bAddTimeComparison(CNACommand* pclCommand, eNAOperator eOp, const std::wstring& sLiteral);
     int _bGetSQLFromValueDateTime(CNACommand* pclCommand, CNAConditionParameters* pclSearch,
                                   int bNullAlternative);
     // The value bound as a parameter of the search at the end of the

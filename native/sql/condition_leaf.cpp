@@ -6,6 +6,7 @@
 // number or a date-time rounded or cut as the column keeps it), and where a
 // row is named by every column, a text also byte for byte.
 #include <algorithm>
+#include <cstdio>
 #include <cwchar>
 #include <cwctype>
 #include <string>
@@ -14,6 +15,7 @@
 #include "native/driver/driver.h"
 #include "native/driver/wide_text_value.h"
 #include "native/model/column.h"
+#include "native/model/column_members.h"
 #include "native/model/convert_variant.h"
 #include "native/model/na_item_description.h"
 #include "native/model/record.h"
@@ -36,6 +38,44 @@ constexpr auto kPlainColumn = static_cast<eOPEXPRESSION>(33);
 bool bNullFirst(CNAConnectionDescription* pclConnection)
 {
     return pclConnection == nullptr || pclConnection->bNULLBeforeNotNULL();
+}
+
+// The host's digits of a time (HHMMSSmmm, or its first digits) as the
+// server's TIME literal, the missing digits 0: '10:00:00.500'.
+bool bTimeLiteral(const wchar_t* pszDigits, std::wstring* psOut)
+{
+    const size_t nLength = pszDigits != nullptr ? std::wcslen(pszDigits) : 0;
+    if (nLength == 0 || nLength > 9)
+        return false;
+    std::wstring sDigits(pszDigits);
+    for (wchar_t c : sDigits)
+        if (c < L'0' || c > L'9')
+            return false;
+    sDigits.resize(9, L'0');
+    *psOut = L"'" + sDigits.substr(0, 2) + L":" + sDigits.substr(2, 2) + L":" + sDigits.substr(4, 2) + L"." +
+             sDigits.substr(6, 3) + L"'";
+    return true;
+}
+
+// The year a bound of a YEAR column's search stands for: a date's, or the
+// first four digits of the host's text of one (AAAAMMJJ).
+bool bYearOfBound(const CAny& clValue, int* pnYear)
+{
+    if (NA_bYearOfDate(clValue, pnYear))
+        return true;
+    CAny clText(clValue);
+    const wchar_t* psz = NA_pszWideTextOf(&clText);
+    if (psz == nullptr || std::wcslen(psz) != 8)
+        return false;
+    int nYear = 0;
+    for (int i = 0; i < 8; ++i) {
+        if (psz[i] < L'0' || psz[i] > L'9')
+            return false;
+        if (i < 4)
+            nYear = nYear * 10 + (psz[i] - L'0');
+    }
+    *pnYear = nYear;
+    return true;
 }
 
 }  // namespace
@@ -97,7 +137,7 @@ int CNAExpression::_bAddValueParameter(CNACommand* pclCommand, CNAConditionParam
     // Bound as the number it is, without the column's date typing.
     CAny clYear;
     int nYear = 0;
-    const bool bYear = !bLike && NA_bYearColumn(m_pclColumn) && NA_bYearOfDate(*pclValue, &nYear);
+    const bool bYear = !bLike && NA_bYearColumn(m_pclColumn) && bYearOfBound(*pclValue, &nYear);
     if (bYear) {
         (void)clYear.SetI4(nYear);
         pclValue = &clYear;
@@ -391,9 +431,54 @@ const CNAServerForm* CNAExpression::_pstWrittenExactForm() const
     return pstForm != nullptr && pstForm->csWrittenSide.pszGet()[0] != L'\0' ? pstForm : nullptr;
 }
 
+int CNAExpression::_bGetSQLFromMemberNumber(CNACommand* pclCommand, int bNullAlternative, int* pbDone)
+{
+    *pbDone = 0;
+    const bool bOrder = m_eOperator == NA_OP_GT || m_eOperator == NA_OP_LT || m_eOperator == NA_OP_GE ||
+                        m_eOperator == NA_OP_LE;
+    const INAItemDescription* piItem = m_pclColumn->piGetItemNoRef();
+    const wchar_t* pszType = piItem != nullptr ? piItem->pszGetDBType() : nullptr;
+    if (!bOrder || bIsGenerique() || pszType == nullptr || m_pclColumn->eGetTypeColonne() != 0)
+        return 0;
+    const auto pMembers = CNAColumnMembers::s_pParse(pszType);
+    CAny clValue;
+    if (pMembers == nullptr || m_pclValue == nullptr || !m_pclValue->bGetValue(&clValue))
+        return 0;
+    const wchar_t* pszText = NA_pszWideTextOf(&clValue);
+    std::wstring sText = pszText != nullptr ? pszText : L"";
+    // The member the server's collation takes the text for: the same text,
+    // else one alike but for case.
+    uint64_t nNumber = pMembers->nNumber(sText);
+    if (nNumber == 0 && !sText.empty()) {
+        for (wchar_t& c : sText)
+            c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
+        for (size_t n = 0; n < pMembers->Members().size() && nNumber == 0; ++n) {
+            std::wstring sMember = pMembers->Members()[n];
+            for (wchar_t& c : sMember)
+                c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
+            if (!pMembers->bSet() && sMember == sText)
+                nNumber = n + 1;
+        }
+    }
+    const std::wstring sNumber = std::to_wstring(nNumber);
+    const auto bText = [pclCommand](const wchar_t* psz) { return pclCommand->bComplete(psz, kUpToEnd) != 0; };
+    *pbDone = (!bNullAlternative || bText(L"(")) && _FormatItemNameExp(pclCommand, kPlainColumn) && bText(L"+0") &&
+              bText(s_pszDumpOp(m_eOperator)) && bText(sNumber.c_str()) &&
+              (!bNullAlternative || _bAddNullAlternative(pclCommand));
+    if (*pbDone)
+        _MarkColumnNull(bNullAlternative);
+    return 1;
+}
+
 int CNAExpression::_bGetSQLFromValueString(CNACommand* pclCommand, CNAConditionParameters* pclSearch,
                                            int bNullAlternative)
 {
+    // An ENUM or a SET goes on in the order the server sorts it, by its
+    // member's number: as texts, '' < 'zz' where the member '' comes after
+    // 'zz'.
+    int bDone = 0;
+    if (_bGetSQLFromMemberNumber(pclCommand, bNullAlternative, &bDone))
+        return bDone;
     // A row named by every column is named byte for byte: the column's
     // collation would take a case or a blank twin for the text the host
     // wrote (the server's own text, when the row keeps it, has its own exact
@@ -455,14 +540,106 @@ int CNAExpression::_bAddBound(CNACommand* pclCommand, CNAConditionParameters* pc
     return bDone;
 }
 
+int CNAExpression::_bAddTimeComparison(CNACommand* pclCommand, eNAOperator eOp, const std::wstring& sLiteral)
+{
+    const eNAOperator eNode = m_eOperator;
+    m_eOperator = eOp;
+    const int bDone = _FormatItemNameExp(pclCommand, kPlainColumn) &&
+                      pclCommand->bComplete(s_pszDumpOp(eOp), kUpToEnd) &&
+                      pclCommand->bComplete(sLiteral.c_str(), kUpToEnd);
+    m_eOperator = eNode;
+    return bDone;
+}
+
+int CNAExpression::_bGetSQLFromValueTime(CNACommand* pclCommand, const wchar_t* pszText, int bNullAlternative,
+                                         int* pbDone)
+{
+    // The column itself against a TIME literal: the host's digits of the
+    // column (TIME_FORMAT) are a text that neither orders as the column
+    // does (a negative TIME, one beyond a day) nor finds a time given with
+    // fewer digits, and a block's next rows follow the column's order.
+    *pbDone = 0;
+    std::wstring sValue;
+    if (!bTimeLiteral(pszText, &sValue))
+        return 0;
+    const size_t nLength = std::wcslen(pszText);
+    // The span of times the value stands for: a prefix of the digits, the
+    // times LIKE on them would take ('105' is 10:50 to 11:00); a whole time
+    // of a column that keeps more than milliseconds, every time its item
+    // shows as that one (10:00:00.000001 is read as 10:00:00.000). Else the
+    // time itself.
+    static const long kUnits[9] = {36000000, 3600000, 600000, 60000, 10000, 1000, 100, 10, 1};
+    long nUnit = 0;
+    if (bIsGenerique() && nLength < 9)
+        nUnit = kUnits[nLength - 1];
+    else if (m_pclColumn->nGetDecimalPart() > 3)
+        nUnit = 1;
+    const auto bText = [pclCommand](const wchar_t* psz) { return pclCommand->bComplete(psz, kUpToEnd) != 0; };
+    if (nUnit == 0) {
+        *pbDone = (!bNullAlternative || bText(L"(")) && _bAddTimeComparison(pclCommand, m_eOperator, sValue) &&
+                  (!bNullAlternative || _bAddNullAlternative(pclCommand));
+        if (*pbDone)
+            _MarkColumnNull(bNullAlternative);
+        return 1;
+    }
+    const std::wstring sDigits = std::wstring(pszText) + std::wstring(9 - nLength, L'0');
+    const long nHours = std::stol(sDigits.substr(0, 2)), nMinutes = std::stol(sDigits.substr(2, 2)),
+               nSeconds = std::stol(sDigits.substr(4, 2)), nMillis = std::stol(sDigits.substr(6, 3));
+    const long nEnd = ((nHours * 60 + nMinutes) * 60 + nSeconds) * 1000 + nMillis + nUnit;
+    wchar_t szEnd[32];
+    std::swprintf(szEnd, sizeof szEnd / sizeof szEnd[0], L"'%ld:%02ld:%02ld.%03ld'", nEnd / 3600000,
+                  nEnd / 60000 % 60, nEnd / 1000 % 60, nEnd % 1000);
+    const std::wstring sEnd(szEnd);
+    if (bNullAlternative && !bText(L"("))
+        return 1;
+    switch (m_eOperator) {
+    case NA_OP_EQ:
+        *pbDone = bText(L"(") && _bAddTimeComparison(pclCommand, NA_OP_GE, sValue) &&
+                  bText(s_pszDumpOp(NA_OP_AND)) && _bAddTimeComparison(pclCommand, NA_OP_LT, sEnd) && bText(L")");
+        break;
+    case NA_OP_NE:
+        *pbDone = bText(L"(") && _bAddTimeComparison(pclCommand, NA_OP_LT, sValue) &&
+                  bText(s_pszDumpOp(NA_OP_OR)) && _bAddTimeComparison(pclCommand, NA_OP_GE, sEnd) && bText(L")");
+        break;
+    // After the span, or before it.
+    case NA_OP_GT:
+    case NA_OP_GE:
+        *pbDone = _bAddTimeComparison(pclCommand, NA_OP_GE, m_eOperator == NA_OP_GT ? sEnd : sValue);
+        break;
+    case NA_OP_LT:
+    case NA_OP_LE:
+        *pbDone = _bAddTimeComparison(pclCommand, NA_OP_LT, m_eOperator == NA_OP_LE ? sEnd : sValue);
+        break;
+    default:
+        return 0;
+    }
+    if (*pbDone && bNullAlternative)
+        *pbDone = _bAddNullAlternative(pclCommand);
+    if (*pbDone)
+        _MarkColumnNull(bNullAlternative);
+    return 1;
+}
+
 int CNAExpression::_bGetSQLFromValueDateTime(CNACommand* pclCommand, CNAConditionParameters* pclSearch,
                                              int bNullAlternative)
 {
-    const bool bEqualOrNot = m_eOperator == NA_OP_EQ || m_eOperator == NA_OP_NE;
-    CAny clValue;
-    if (!bEqualOrNot || !bIsGenerique() || m_pclValue == nullptr || !m_pclValue->bGetValue(&clValue))
-        return _bGetSQLFromValueUsingParameter(pclCommand, pclSearch, 0, bNullAlternative);
     const eNA_ITEMTYPE eType = m_pclColumn->eNAGetItemType();
+    CNAConnectionDescription* pclConnection = pclCommand->pclGetConnectionNoRef();
+    CAny clValue;
+    const bool bValue = m_pclValue != nullptr && m_pclValue->bGetValue(&clValue);
+    if (eType == NA_IT_HEURE && bValue && pclConnection != nullptr && !pclConnection->bSupportItemTime() &&
+        m_pclColumn->eGetTypeColonne() == 0) {
+        CAny clDigits(clValue);
+        int bDone = 0;
+        if (_bGetSQLFromValueTime(pclCommand, NA_pszWideTextOf(&clDigits), bNullAlternative, &bDone))
+            return bDone;
+    }
+    const bool bEqualOrNot = m_eOperator == NA_OP_EQ || m_eOperator == NA_OP_NE;
+    // A generic search's continuation goes past the prefix's group (its
+    // first instant after it) or before it, not past the prefix's own text.
+    const bool bContinuation = m_eOperator == NA_OP_GT || m_eOperator == NA_OP_LT;
+    if ((!bEqualOrNot && !bContinuation) || !bIsGenerique() || !bValue)
+        return _bGetSQLFromValueUsingParameter(pclCommand, pclSearch, 0, bNullAlternative);
     CAny clText(clValue);
     const wchar_t* pszText = NA_pszWideTextOf(&clText);
     const size_t nLength = pszText != nullptr ? std::wcslen(pszText) : 0;
@@ -473,15 +650,18 @@ int CNAExpression::_bGetSQLFromValueDateTime(CNACommand* pclCommand, CNAConditio
         nFull = 8;
     if (pszText == nullptr || nLength == nFull)
         return _bGetSQLFromValueUsingParameter(pclCommand, pclSearch, 0, bNullAlternative);
-    CNAConnectionDescription* pclConnection = pclCommand->pclGetConnectionNoRef();
     // Time items kept as text match their prefix.
     if (eType == NA_IT_HEURE && pclConnection != nullptr && !pclConnection->bSupportItemTime())
-        return _bGetSQLFromValueUsingParameter(pclCommand, pclSearch, 1, bNullAlternative);
+        return _bGetSQLFromValueUsingParameter(pclCommand, pclSearch, bEqualOrNot ? 1 : 0, bNullAlternative);
 
     CAny clMin;
     CAny clMax;
     if (!s_bGetBorneRechercheDateGenerique(eType, &clText, &clMin, &clMax))
         return _bGetSQLFromValueUsingParameter(pclCommand, pclSearch, 0, bNullAlternative);
+    // A YEAR ends with 2155: a span that runs past it has no end.
+    int nMaxYear = 0;
+    if (!clMax.bIsNull() && NA_bYearColumn(m_pclColumn) && bYearOfBound(clMax, &nMaxYear) && nMaxYear > 2155)
+        clMax.SetNull();
     int bDone;
     if (m_eOperator == NA_OP_EQ) {
         // Within [min, max[; without a first instant after the prefix,
@@ -490,6 +670,12 @@ int CNAExpression::_bGetSQLFromValueDateTime(CNACommand* pclCommand, CNAConditio
         if (bDone && !clMax.bIsNull())
             bDone = pclCommand->bComplete(s_pszDumpOp(NA_OP_AND), kUpToEnd) &&
                     _bAddBound(pclCommand, pclSearch, NA_OP_LT, &clMax);
+    } else if (m_eOperator == NA_OP_LT) {
+        bDone = _bAddBound(pclCommand, pclSearch, NA_OP_LT, &clMin);
+    } else if (m_eOperator == NA_OP_GT) {
+        // Nothing comes after a group that runs to the end.
+        bDone = clMax.bIsNull() ? pclCommand->bComplete(s_pszDumpOp(NA_OP_FALSE), kUpToEnd)
+                                : _bAddBound(pclCommand, pclSearch, NA_OP_GE, &clMax);
     } else if (clMax.bIsNull()) {
         bDone = _bAddBound(pclCommand, pclSearch, NA_OP_LT, &clMin);
     } else {

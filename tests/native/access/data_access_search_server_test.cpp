@@ -6,6 +6,7 @@
 // off and on; a filter carried over to the next item's browse.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -478,6 +479,253 @@ TEST_F(DataAccessSearch, ASearchOnAQuerySentAsWritten)
             Expected(bForward ? "WHERE v = 3 AND id > 10 ORDER BY id DESC" : "WHERE v = 3 AND id > 10 ORDER BY id");
         expected.push_back(bForward ? "then 25" : "then 16");
         EXPECT_EQ(expected, ReadFound(L"v", bForward ? NADirection::kNext : NADirection::kPrevious));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A YEAR, a TIME, a VARBINARY and a FLOAT, each searched as the host gives its
+// values (texts), on the table (the server's WHERE) and on a query sent as
+// written (held whole, searched in memory): the rows found are those of
+// the server's own comparison, in the item's order, and the read after
+// them is the row that follows them there.
+TEST_F(DataAccessSearch, SearchesOnYearTimeBinaryAndFloatFindTheServersRows)
+{
+    constexpr unsigned kAsWritten = 4;
+    CNADataAccess* pclTable = OpenTable("k", "CREATE TABLE k (id INT PRIMARY KEY, y YEAR, tm TIME(3), "
+                                             "vb VARBINARY(6), f FLOAT, KEY ky (y), KEY kt (tm), KEY kvb (vb), KEY kf (f))");
+    ASSERT_NE(nullptr, pclTable);
+    ASSERT_TRUE(m_client.bExecute("INSERT INTO k VALUES (1, 1901, '10:00:00', X'41', 1.1), (2, 2155, '10:00:00.5', "
+                                  "X'4100', 3.14159), (3, 0, '23:59:59.999', X'', -2.25), (4, 2000, '00:00:00', "
+                                  "X'00', 0.1), (5, NULL, NULL, NULL, NULL), (6, 1999, '10:59:59.999', X'C3A9', "
+                                  "1.1), (7, 2001, '11:00:00', X'41', 100000), (8, 1902, '12:00:00', X'E9', 7)"))
+        << m_client.sError();
+    struct Case
+    {
+        const wchar_t* pszItem;
+        const char* pszValue;
+        int bExact;
+        const char* pszWhere;  // the server's rows
+        bool bInMemory;        // also on the query held whole
+        bool bOnTable = true;
+    };
+    const Case cases[] = {
+        {L"y", "1901", 1, "y = 1901", true},
+        {L"y", "2155", 1, "y = 2155", true},
+        {L"y", "0000", 1, "y = 0", true},
+        {L"y", "19", 0, "y LIKE '19%'", false},
+        {L"y", "2", 0, "y LIKE '2%'", false},
+        {L"tm", "100000", 1, "tm = '10:00:00'", true},
+        {L"tm", "100000500", 1, "tm = '10:00:00.5'", true},
+        {L"tm", "10", 0, "tm >= '10:00:00' AND tm < '11:00:00'", false},
+        {L"tm", "105", 0, "tm >= '10:50:00' AND tm < '11:00:00'", false},
+        {L"vb", "A", 1, "vb = 'A'", true},
+        // A FLOAT is found by the FLOAT the value is stored as: the server's
+        // own f = 1.1 compares it with the double 1.1 and finds none.
+        {L"f", "1.1", 1, "f = CAST(1.1 AS FLOAT)", true},
+        {L"f", "3.14159", 1, "f = CAST(3.14159 AS FLOAT)", true},
+        {L"f", "-2.25", 1, "f = -2.25", true},
+        // A text in a binary item is its bytes in code page 1252, as the
+        // item takes it (its UTF-8 bytes are another row).
+        {L"vb", "\xC3\xA9", 1, "vb = X'E9'", true},
+    };
+    const auto ids = [&](const std::string& sSql) {
+        std::vector<std::string> out;
+        auto rows = m_client.Query(sSql);
+        EXPECT_TRUE(rows.has_value()) << m_client.sError();
+        for (const auto& row : rows.value_or(vxtest::RawRows{}))
+            out.push_back(row[0].value_or("(null)"));
+        return out;
+    };
+    m_condition = std::make_unique<StandinParsedQuery>(
+        vxstandin::ParsedQuerySpec{.text = L"SELECT id, y, tm, vb, f FROM k ORDER BY id"});
+    CNADataAccess* pclQuery = Driver()->pclAllocDataAccess(nullptr, m_pclConnection, m_pclError);
+    REF_AddRef(pclQuery);
+    m_accesses.push_back(pclQuery);
+    int bHasResult = 0;
+    ASSERT_EQ(1, pclQuery->bExecuteQuery(&bHasResult, L"QK", m_condition.get(), kAsWritten, nullptr))
+        << m_pclError->pszGetError();
+    for (const Case& c : cases) {
+        const std::string sItem = Utf8(c.pszItem);
+        SCOPED_TRACE(sItem + " " + c.pszValue + (c.bExact ? " exact" : " generic"));
+        const std::vector<std::string> order = ids("SELECT id FROM k ORDER BY " + sItem + ", id");
+        std::vector<std::string> expected = ids("SELECT id FROM k WHERE " + std::string(c.pszWhere) + " ORDER BY " +
+                                                sItem + ", id");
+        ASSERT_FALSE(expected.empty());
+        const auto last = std::find(order.begin(), order.end(), expected.back());
+        expected.push_back("then " + (last + 1 == order.end() ? std::string(kOut) : *(last + 1)));
+        for (CNADataAccess* pclAccess : {pclTable, pclQuery}) {
+            if (pclAccess == pclQuery ? !c.bInMemory : !c.bOnTable)
+                continue;
+            SCOPED_TRACE(pclAccess == pclTable ? "the table" : "in memory");
+            m_pclAccess = pclAccess;
+            m_pclError->Reset();
+            // The host's texts are wide.
+            CAny value;
+            value.__SetType(ZLTYPE_PSTRW, 0);
+            (void)value.Objet().SetValue(FromUtf8(c.pszValue).c_str());
+            value.ClearFlags();
+            ASSERT_EQ(1, Search(c.pszItem, c.pszItem, value, c.bExact, 1)) << m_pclError->pszGetError();
+            EXPECT_EQ(expected, ReadFound(c.pszItem, NADirection::kNext));
+        }
+    }
+}
+
+// A TIME beyond a day, or negative, is no time of day: a search of the
+// hour 10 never finds 100:00:00 (whose digits begin as those of 10:00:00
+// do) nor -10:00:00, and the read after the rows found is the next time.
+TEST_F(DataAccessSearch, ATimeSearchNeverFindsATimeBeyondADay)
+{
+    m_pclAccess = OpenTable("kt", "CREATE TABLE kt (id INT PRIMARY KEY, tm TIME, KEY kt (tm))");
+    ASSERT_NE(nullptr, m_pclAccess);
+    ASSERT_TRUE(m_client.bExecute("INSERT INTO kt VALUES (1, '10:00:00'), (2, '100:00:00'), (3, '-10:00:00'), "
+                                  "(4, '11:00:00'), (5, '10:30:00')"))
+        << m_client.sError();
+    struct Case
+    {
+        const wchar_t* pszValue;
+        int bExact;
+        std::vector<std::string> read;
+    };
+    const Case cases[] = {
+        {L"100000000", 1, {"1", "then 5"}},
+        {L"10", 0, {"1", "5", "then 4"}},
+        {L"1000", 0, {"1", "then 5"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Utf8(c.pszValue));
+        CAny value;
+        value.__SetType(ZLTYPE_PSTRW, 0);
+        (void)value.Objet().SetValue(c.pszValue);
+        value.ClearFlags();
+        m_pclError->Reset();
+        ASSERT_EQ(1, Search(L"tm", L"tm", value, c.bExact, 1)) << m_pclError->pszGetError();
+        EXPECT_EQ(c.read, ReadFound(L"tm", NADirection::kNext));
+    }
+}
+
+// An ENUM and a SET are sorted by their members' numbers: the read after a
+// search's rows is the next member's row there, not the next text ('' is
+// the last member here, after 'zz'), on the table and in memory.
+TEST_F(DataAccessSearch, EnumAndSetSearchesGoOnInTheMembersOrder)
+{
+    constexpr unsigned kAsWritten = 4;
+    CNADataAccess* pclTable = OpenTable("ke", "CREATE TABLE ke (id INT PRIMARY KEY, e ENUM('x','y','zz',''), "
+                                              "s SET('p','q','r'), KEY ke (e), KEY ks (s))");
+    ASSERT_NE(nullptr, pclTable);
+    ASSERT_TRUE(m_client.bExecute("INSERT INTO ke VALUES (1, 'x', 'q'), (2, 'y', 'p,q'), (3, '', ''), "
+                                  "(4, 'zz', 'r'), (5, NULL, NULL), (6, 'x', 'p')"))
+        << m_client.sError();
+    m_condition =
+        std::make_unique<StandinParsedQuery>(vxstandin::ParsedQuerySpec{.text = L"SELECT id, e, s FROM ke ORDER BY id"});
+    CNADataAccess* pclQuery = Driver()->pclAllocDataAccess(nullptr, m_pclConnection, m_pclError);
+    REF_AddRef(pclQuery);
+    m_accesses.push_back(pclQuery);
+    int bHasResult = 0;
+    ASSERT_EQ(1, pclQuery->bExecuteQuery(&bHasResult, L"QE", m_condition.get(), kAsWritten, nullptr))
+        << m_pclError->pszGetError();
+    struct Case
+    {
+        const wchar_t* pszItem;
+        const char* pszValue;
+        std::vector<std::string> read;
+    };
+    const Case cases[] = {
+        {L"e", "zz", {"4", "then 3"}},
+        {L"e", "", {"3", "then out"}},
+        {L"e", "X", {"1", "6", "then 2"}},
+        // q (2) sorts before p,q (3): by the members' bits.
+        {L"s", "q", {"1", "then 2"}},
+        {L"s", "p,q", {"2", "then 4"}},
+    };
+    for (CNADataAccess* pclAccess : {pclTable, pclQuery}) {
+        SCOPED_TRACE(pclAccess == pclTable ? "the table" : "in memory");
+        m_pclAccess = pclAccess;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(Utf8(c.pszItem) + " '" + c.pszValue + "'");
+            m_pclError->Reset();
+            ASSERT_EQ(1, Search(c.pszItem, c.pszItem, Text(c.pszValue), 1, 1)) << m_pclError->pszGetError();
+            EXPECT_EQ(c.read, ReadFound(c.pszItem, NADirection::kNext));
+        }
+    }
+}
+
+// A NULL searched finds the NULL rows (IS NULL), never 0 nor the empty
+// value, on the table and in memory, and the read after them is the first
+// value.
+TEST_F(DataAccessSearch, ANullSearchFindsTheNullRows)
+{
+    constexpr unsigned kAsWritten = 4;
+    CNADataAccess* pclTable = OpenTable("kn", "CREATE TABLE kn (id INT PRIMARY KEY, n INT, b VARBINARY(4), "
+                                              "w VARCHAR(4), KEY kn (n), KEY kb (b), KEY kw (w))");
+    ASSERT_NE(nullptr, pclTable);
+    ASSERT_TRUE(m_client.bExecute("INSERT INTO kn VALUES (1, NULL, NULL, NULL), (2, 0, X'', ''), "
+                                  "(3, NULL, NULL, NULL), (4, 5, X'00', 'a')"))
+        << m_client.sError();
+    m_condition = std::make_unique<StandinParsedQuery>(
+        vxstandin::ParsedQuerySpec{.text = L"SELECT id, n, b, w FROM kn ORDER BY id"});
+    CNADataAccess* pclQuery = Driver()->pclAllocDataAccess(nullptr, m_pclConnection, m_pclError);
+    REF_AddRef(pclQuery);
+    m_accesses.push_back(pclQuery);
+    int bHasResult = 0;
+    ASSERT_EQ(1, pclQuery->bExecuteQuery(&bHasResult, L"QN", m_condition.get(), kAsWritten, nullptr))
+        << m_pclError->pszGetError();
+    CAny null;
+    null.SetNull();
+    for (CNADataAccess* pclAccess : {pclTable, pclQuery}) {
+        SCOPED_TRACE(pclAccess == pclTable ? "the table" : "in memory");
+        m_pclAccess = pclAccess;
+        for (const wchar_t* pszItem : {L"n", L"b", L"w"}) {
+            SCOPED_TRACE(Utf8(pszItem));
+            m_pclError->Reset();
+            ASSERT_EQ(1, Search(pszItem, pszItem, null, 1, 1)) << m_pclError->pszGetError();
+            EXPECT_EQ((std::vector<std::string>{"1", "3", "then 2"}), ReadFound(pszItem, NADirection::kNext));
+            ASSERT_EQ(1, Search(pszItem, pszItem, null, 1, 0)) << m_pclError->pszGetError();
+            EXPECT_EQ((std::vector<std::string>{"3", "1", "then out"}), ReadFound(pszItem, NADirection::kPrevious));
+            // The empty value is a value, not NULL.
+            CAny empty = Text("");
+            if (std::wstring(pszItem) != L"n") {
+                ASSERT_EQ(1, Search(pszItem, pszItem, empty, 1, 1)) << m_pclError->pszGetError();
+                EXPECT_EQ((std::vector<std::string>{"2", "then 4"}), ReadFound(pszItem, NADirection::kNext));
+            }
+        }
+    }
+}
+
+// A TIME that keeps more than milliseconds is found by the time its item
+// shows: 10:00:00.000001 is read as 10:00:00.000, and a search of that
+// finds it, on the table as in memory, both ways.
+TEST_F(DataAccessSearch, ATimePastMillisecondsIsFoundByWhatItsItemShows)
+{
+    constexpr unsigned kAsWritten = 4;
+    CNADataAccess* pclTable =
+        OpenTable("k6", "CREATE TABLE k6 (id INT PRIMARY KEY, tm TIME(6), KEY kt (tm))");
+    ASSERT_NE(nullptr, pclTable);
+    ASSERT_TRUE(m_client.bExecute("INSERT INTO k6 VALUES (1, '10:00:00.000001'), (2, '10:00:00'), "
+                                  "(3, '10:00:00.001'), (4, '09:59:59.9999'), (5, '10:00:00.000999')"))
+        << m_client.sError();
+    m_condition = std::make_unique<StandinParsedQuery>(
+        vxstandin::ParsedQuerySpec{.text = L"SELECT id, tm FROM k6 ORDER BY tm, id"});
+    CNADataAccess* pclQuery = Driver()->pclAllocDataAccess(nullptr, m_pclConnection, m_pclError);
+    REF_AddRef(pclQuery);
+    m_accesses.push_back(pclQuery);
+    int bHasResult = 0;
+    ASSERT_EQ(1, pclQuery->bExecuteQuery(&bHasResult, L"Q6", m_condition.get(), kAsWritten, nullptr))
+        << m_pclError->pszGetError();
+    CAny value;
+    value.__SetType(ZLTYPE_PSTRW, 0);
+    (void)value.Objet().SetValue(L"100000000");
+    value.ClearFlags();
+    for (CNADataAccess* pclAccess : {pclTable, pclQuery}) {
+        SCOPED_TRACE(pclAccess == pclTable ? "the table" : "in memory");
+        m_pclAccess = pclAccess;
+        m_pclError->Reset();
+        ASSERT_EQ(1, Search(L"tm", L"tm", value, 1, 1)) << m_pclError->pszGetError();
+        EXPECT_EQ((std::vector<std::string>{"2", "1", "5", "then 3"}), ReadFound(L"tm", NADirection::kNext));
+        ASSERT_EQ(1, Search(L"tm", L"tm", value, 1, 0)) << m_pclError->pszGetError();
+        EXPECT_EQ((std::vector<std::string>{"5", "1", "2", "then 4"}), ReadFound(L"tm", NADirection::kPrevious));
     }
 }
 

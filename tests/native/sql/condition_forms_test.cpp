@@ -92,12 +92,22 @@ TEST_F(ConditionForms, PartialDates)
         // A complete value, or one that is not generic, is compared as it is.
         {L"D", NA_OP_EQ, "20240315", 1, L"`D`=[20240315]"},
         {L"D", NA_OP_EQ, "2024", 0, L"`D`=[2024]"},
-        {L"D", NA_OP_GT, "2024", 1, L"`D`>[2024]"},
-        // A time on a connection without time items: its prefix as text.
-        {L"H", NA_OP_EQ, "12", 1, L"`H` LIKE [12%]"},
-        {L"H", NA_OP_NE, "12", 1, L"`H` NOT LIKE [12%]"},
-        {L"H", NA_OP_GT, "12", 1, L"`H`>[12]"},
-        {L"H", NA_OP_LE, "12", 0x81, L"`H`<=[12]"},
+        // A search's continuation goes past the prefix's span, or before it.
+        {L"D", NA_OP_GT, "2024", 1, L"`D`>=[20250101]"},
+        {L"D", NA_OP_LT, "2024", 1, L"`D`<[20240101]"},
+        {L"D", NA_OP_GT, "9999", 1, L"0=1"},
+        // A time on a connection without time items: the column itself
+        // against TIME literals, a prefix as its span of times ("105" is
+        // 10:50 to 11:00), never the text of the host's digits.
+        {L"H", NA_OP_EQ, "12", 1, L"(`H`>='12:00:00.000' AND `H`<'13:00:00.000')"},
+        {L"H", NA_OP_EQ, "105", 1, L"(`H`>='10:50:00.000' AND `H`<'11:00:00.000')"},
+        {L"H", NA_OP_NE, "12", 1, L"(`H`<'12:00:00.000' OR `H`>='13:00:00.000')"},
+        {L"H", NA_OP_GT, "12", 1, L"`H`>='13:00:00.000'"},
+        // Before the span come the NULL rows too, sorted first.
+        {L"H", NA_OP_LT, "12", 1, L"(`H`<'12:00:00.000' OR `H` IS NULL)"},
+        {L"H", NA_OP_EQ, "1200", 0, L"`H`='12:00:00.000'"},
+        {L"H", NA_OP_EQ, "120000500", 1, L"`H`='12:00:00.500'"},
+        {L"H", NA_OP_LE, "12", 0x81, L"`H`<'13:00:00.000'"},
     };
     for (const TextCase& c : cases) {
         const std::wstring shown = Shown(Cmp(c.column, c.op, Ansi(c.value), c.flags));
