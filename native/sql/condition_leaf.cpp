@@ -627,8 +627,10 @@ int CNAExpression::_bGetSQLFromValueDateTime(CNACommand* pclCommand, CNAConditio
     CNAConnectionDescription* pclConnection = pclCommand->pclGetConnectionNoRef();
     CAny clValue;
     const bool bValue = m_pclValue != nullptr && m_pclValue->bGetValue(&clValue);
+    // A TIME the host wrote names its row as the server stored it (its
+    // fraction cut to the column's), not by the time the host's item shows.
     if (eType == NA_IT_HEURE && bValue && pclConnection != nullptr && !pclConnection->bSupportItemTime() &&
-        m_pclColumn->eGetTypeColonne() == 0) {
+        m_pclColumn->eGetTypeColonne() == 0 && _pstStoredForm() == nullptr) {
         CAny clDigits(clValue);
         int bDone = 0;
         if (_bGetSQLFromValueTime(pclCommand, NA_pszWideTextOf(&clDigits), bNullAlternative, &bDone))
