@@ -336,6 +336,13 @@ const std::vector<Read>& Reads()
          L"SELECT x.rid, x.c1, x.c2 AS `cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc` FROM qj x",
          "SELECT rid FROM qj ORDER BY c1",
          {{L"cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc", "SELECT rid FROM qj ORDER BY c2, c1"}}},
+        // An expression, then a memo descending.
+        {"ORDER BY LOWER() of an item, then a memo descending",
+         L"SELECT x.rid, x.c1, x.c2 AS ac2, x.c4, x.c5 FROM qj x ORDER BY LOWER(x.c2), x.c4 DESC",
+         "SELECT rid FROM qj ORDER BY LOWER(c2), c4 DESC, c1", {{L"ac2", "SELECT rid FROM qj ORDER BY c2, c1"}}},
+        {"ORDER BY an expression, then a memo by its position descending",
+         L"SELECT x.rid, x.c1, x.c2 AS ac2, x.c4, x.c5 FROM qj x ORDER BY x.c5*2, 4 DESC",
+         "SELECT rid FROM qj ORDER BY c5*2, c4 DESC, c1", {{L"ac2", "SELECT rid FROM qj ORDER BY c2, c1"}}},
         {"sent as written, COLLATE then a position", L"SELECT id, d, s FROM qp ORDER BY s COLLATE latin1_bin, 2",
          "SELECT id FROM qp ORDER BY s COLLATE latin1_bin, d", {}, nullptr, true},
         {"sent as written, ORDER BY a PAD SPACE text then a DOUBLE", L"SELECT id, d, s FROM qp ORDER BY s, d DESC",
@@ -815,11 +822,15 @@ void ParsedQueries::RunRead(const Read& read, const Way& way, unsigned long dwCo
             std::sort(keys.begin(), keys.end());
         EXPECT_EQ(expected, keys);
     }
-    // Walks without an item there and back: each step back reads the rows
-    // the steps on read.
+    // Walks there and back, by no item and by each item browsed: each step
+    // back reads the rows the steps on read.
     const auto walks = [&](const wchar_t* pszItem, const std::vector<std::string>& order) {
         for (const bool bForward : {true, false}) {
-            for (size_t k = 1; k < order.size(); ++k) {
+            // One and two steps, and every row but one: across the blocks of
+            // each size.
+            for (size_t k : {size_t{1}, size_t{2}, order.size() - 1}) {
+                if (k == 0 || k >= order.size() || (k == order.size() - 1 && k <= 2))
+                    continue;
                 SCOPED_TRACE("walk by '" + Utf8(pszItem) + "', " + std::to_string(k) + " steps" +
                              (bForward ? " from the first" : " from the last"));
                 EXPECT_EQ(Walked(order, bForward, k), Walk(piTable, context, pszItem, sKey.c_str(), bForward, k));
@@ -837,6 +848,7 @@ void ParsedQueries::RunRead(const Read& read, const Way& way, unsigned long dwCo
                 std::reverse(keys.begin(), keys.end());
             EXPECT_EQ(byItem, keys);
         }
+        walks(pszItem, byItem);
     }
 }
 
