@@ -4,6 +4,7 @@
 // questions asked of a query source, the choice of the item a filter
 // condition is browsed by, and the host's announcement of its next
 // operation.
+#include <cwchar>
 #include <cwctype>
 #include <new>
 #include <string>
@@ -23,6 +24,7 @@
 #include "native/model/table_cache.h"
 #include "native/sql/command.h"
 #include "native/sql/host_expression.h"
+#include "native/sql/sql_lexis.h"
 #include "native/sql/sql_parser_info.h"
 
 namespace {
@@ -184,6 +186,15 @@ int CNADataAccess::_bSetQuery(int bQuery, const wchar_t* pszName, ISQLParserInfo
                     m_pclConnection->pszGetDefaultDataBase(), m_pclConnection->pszGetDataBase());
                 if (m_pclError != nullptr)
                     m_pclError->AddDebugMessageNoFormatFirst(pszText);
+                return 0;
+            }
+            // The clauses the driver adds to a query it rewrites would land
+            // in the text's last statement, behind the others already run:
+            // such a text is refused before anything is sent.
+            const long nText = pszText != nullptr ? static_cast<long>(std::wcslen(pszText)) : 0;
+            if ((nMode & kAsWritten) == 0 && NA_bSeveralStatements(pszText, nText)) {
+                CNAError::g_RaiseSiteError(m_pclError, NASite::kSeveralStatementsRewritten, m_pclConnection, pszName,
+                                           nullptr);
                 return 0;
             }
             // A data access without table has no bind variables.

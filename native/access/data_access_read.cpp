@@ -185,8 +185,15 @@ int CNADataAccess::_bFetch(CNAStatement* pclStatement, const wchar_t* pszItem, e
                 bRestart = 1;
                 ePrepare = eRestartPrepare();
             } else if (m_pclTableCache != nullptr) {
-                if (!m_pclTableCache->bIsStatementParse(pclStatement) && m_pclTableCache->pclGetFullCacheNoRef() == nullptr)
-                    return 0;
+                // A table cache another statement's parse filled (an
+                // execution that read by another item), holding no full copy
+                // of the result, cannot serve this read: it starts afresh,
+                // never failing without a cause.
+                if (!m_pclTableCache->bIsStatementParse(pclStatement) &&
+                    m_pclTableCache->pclGetFullCacheNoRef() == nullptr) {
+                    bRestart = 1;
+                    ePrepare = eRestartPrepare();
+                }
             } else {
                 // The open result serves when it holds the end asked for.
                 const int64_t llBlockLimit = pclStatement->llGetBlockRowLimit();

@@ -215,6 +215,10 @@ inline constexpr stNAErrorSite kQueryWithoutCommand{NA_SRC_DATAACCESS, 70, 2, NA
 inline constexpr stNAErrorSite kNoItemForCondition{NA_SRC_DATAACCESS, 71, 17, NA_ERR_GENERAL};
 inline constexpr stNAErrorSite kQueryCacheIncomplete{NA_SRC_DATAACCESS, 72, 55, NA_ERR_GENERAL};
 inline constexpr stNAErrorSite kQueryNotInCodePage{NA_SRC_DATAACCESS, 73, 77, NA_ERR_GENERAL};
+// A query the driver rewrites (not sent as written) whose text holds
+// several statements: what it adds would land in the last one (the query's
+// name as table name only).
+inline constexpr stNAErrorSite kSeveralStatementsRewritten{NA_SRC_DATAACCESS, 75, 8, NA_ERR_NOT_AVAILABLE};
 // A read of the host's that failed with no error said (the logical name,
 // the item; both as the message's arguments).
 inline constexpr stNAErrorSite kReadFailedUnexplained{NA_SRC_DATAACCESS, 74, 99, NA_ERR_GENERAL};

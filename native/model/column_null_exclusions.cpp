@@ -6,6 +6,7 @@
 
 namespace {
 
+constexpr int kOperatorOr = 1;
 constexpr int kOperatorAnd = 2;
 
 }  // namespace
@@ -106,6 +107,14 @@ int CColumnNullValueExcluded::bCombineColumnValuesNullSelected(eNAOperator eOp,
         if (static_cast<int>(eOp) == 1)
             Reset();
         return 1;
+    }
+    // A column the other list leaves out is one whose NULLs the other side
+    // selects: OR selects them too (y IS NOT NULL OR y IS NULL AND ...).
+    if (static_cast<int>(eOp) == kOperatorOr && pclOther != this) {
+        for (int i = 0; i < m_tabColumns.nGetNbElement(); ++i) {
+            if (pclOther->_nGetColumnValuesNullSelectedIndice(m_tabColumns[i]) < 0)
+                m_tabFlags[i] = 1;
+        }
     }
     for (int i = 0; i < pclOther->nGetCount(); ++i) {
         if (!bCombineColumnValuesNullSelected(eOp, pclOther->m_tabColumns[i], pclOther->m_tabFlags[i]))

@@ -75,9 +75,16 @@ unsigned long NA_nNameLengthAt(const wchar_t* pszText, unsigned long n, unsigned
     const wchar_t c = pszText[nAt];
     if (c == L'[' || c == L'"' || c == L'`') {
         const wchar_t cClose = c == L'[' ? L']' : c;
-        for (unsigned long i = nAt + 1; i < n; ++i)
-            if (pszText[i] == cClose)
-                return i + 1 - nAt;
+        // A doubled closing quote stands for one inside the name.
+        for (unsigned long i = nAt + 1; i < n; ++i) {
+            if (pszText[i] != cClose)
+                continue;
+            if (i + 1 < n && pszText[i + 1] == cClose) {
+                ++i;
+                continue;
+            }
+            return i + 1 - nAt;
+        }
         return n - nAt;
     }
     unsigned long i = nAt;

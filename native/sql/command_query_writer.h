@@ -70,7 +70,8 @@ private:
 };
 
 // A name's length in a text from a position: the text between "[" and "]",
-// between two double quotes or two back quotes (quotes included), or else
+// between two double quotes or two back quotes (quotes included; a doubled
+// closing quote inside stands for one and ends nothing), or else
 // the first run of characters that are no separator, blank, comma or
 // parenthesis. Bounded by n.
 unsigned long NA_nNameLengthAt(const wchar_t* pszText, unsigned long n, unsigned long nAt);

@@ -267,3 +267,20 @@ bool NA_bCodeToTheEnd(const wchar_t* pszText, long nText, long nAt)
     }
     return true;
 }
+
+bool NA_bSeveralStatements(const wchar_t* pszText, long nText)
+{
+    if (pszText == nullptr || nText <= 0)
+        return false;
+    CNASqlLexis lexis(pszText, nText, kServerQuote, kServerQuote);
+    bool bEnded = false;
+    while (lexis.bNext()) {
+        const CNASqlLexis::eKind eKind = lexis.eGetKind();
+        if (eKind == CNASqlLexis::kBlank || eKind == CNASqlLexis::kComment)
+            continue;
+        if (bEnded)
+            return true;
+        bEnded = eKind == CNASqlLexis::kMark && lexis.nGetDepth() == 0 && pszText[lexis.nGetStart()] == L';';
+    }
+    return false;
+}

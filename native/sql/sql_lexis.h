@@ -105,3 +105,8 @@ bool NA_bEndsInLineComment(const wchar_t* pszText, long nText);
 // Whether from nAt to the text's end there is code only: no string, quoted
 // name or comment begins or runs there.
 bool NA_bCodeToTheEnd(const wchar_t* pszText, long nText, long nAt);
+
+// Whether the text holds code behind a ';' that ends a statement (outside
+// parentheses): a statement after the first. A ';' followed by blanks and
+// comments only ends the one statement.
+bool NA_bSeveralStatements(const wchar_t* pszText, long nText);

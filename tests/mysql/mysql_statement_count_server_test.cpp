@@ -25,6 +25,8 @@
 
 namespace {
 
+constexpr unsigned kAsWritten = 4;
+
 using vxstandin::Span;
 
 constexpr unsigned kQueryKilled = 1317;
@@ -37,7 +39,7 @@ protected:
     // (or the text given), run once (expected to succeed when bRuns), its
     // statement for counting.
     CNAStatement* QueryOn(const std::string& sTable, const std::vector<std::wstring>& items,
-                          const std::wstring& sText = {}, bool bRuns = true)
+                          const std::wstring& sText = {}, bool bRuns = true, unsigned nMode = 0)
     {
         CNADataSourceDescription* pclTable = Described(sTable);
         const std::wstring table = vxtest::FromUtf8(sTable);
@@ -50,7 +52,7 @@ protected:
         CNADataAccess* pclAccess = Access(nullptr);
         int bHasResult = 0;
         m_pclError->Reset();
-        const int bRan = pclAccess->bExecuteQuery(&bHasResult, L"Q", m_parsed.back().get(), 0, nullptr);
+        const int bRan = pclAccess->bExecuteQuery(&bHasResult, L"Q", m_parsed.back().get(), nMode, nullptr);
         if (bRuns) {
             EXPECT_EQ(1, bRan) << m_pclError->pszGetError();
         }
@@ -144,16 +146,16 @@ TEST_F(MySQLStatementCount, AQueryKilledWhileReadGivesNoShortCount)
     ExpectReusable(pclStatement);
 }
 
-// Two SELECTs and a further statement in the query's text: the first
-// result's rows are counted, and the further results are taken so that the
-// connection runs the next statement. (The browse's own read of such a text
-// fails: its ORDER BY lands after the last statement.)
+// Two SELECTs and a further statement in the query's text, sent as written
+// (a query the driver rewrites is one statement): the first result's rows
+// are counted, and the further results are taken so that the connection
+// runs the next statement.
 TEST_F(MySQLStatementCount, FurtherStatementsOfTheText)
 {
     ASSERT_TRUE(m_client.bExecute("CREATE TABLE two (id INT PRIMARY KEY)")) << m_client.sError();
     ASSERT_TRUE(m_client.bExecute("INSERT INTO two VALUES (1), (2), (3)")) << m_client.sError();
     CNAStatement* pclStatement =
-        QueryOn("two", {L"id"}, L"SELECT * FROM two; SELECT id FROM two WHERE id > 1; DO 1", false);
+        QueryOn("two", {L"id"}, L"SELECT * FROM two; SELECT id FROM two WHERE id > 1; DO 1", true, kAsWritten);
     EXPECT_EQ(std::make_pair(1, 3L), Count(pclStatement)) << m_pclError->pszGetError();
     ExpectReusable(pclStatement);
 }

@@ -117,15 +117,18 @@ std::vector<Token> Tokens(const std::wstring& text)
             tokens.push_back({Token::Number, text.substr(static_cast<size_t>(start), static_cast<size_t>(i - start)),
                               start, i - 1});
         } else if (c == L'\'' || c == L'`') {
+            // A doubled quote stands for one.
+            std::wstring inside;
             ++i;
-            while (i < n && text[static_cast<size_t>(i)] != c)
-                ++i;
+            while (i < n && (text[static_cast<size_t>(i)] != c ||
+                             (i + 1 < n && text[static_cast<size_t>(i + 1)] == c))) {
+                inside += text[static_cast<size_t>(i)];
+                i += text[static_cast<size_t>(i)] == c ? 2 : 1;
+            }
             if (i >= n)
                 throw std::invalid_argument("unterminated quote");
             ++i;
-            tokens.push_back({c == L'\'' ? Token::String : Token::Quoted,
-                              text.substr(static_cast<size_t>(start + 1), static_cast<size_t>(i - start - 2)), start,
-                              i - 1});
+            tokens.push_back({c == L'\'' ? Token::String : Token::Quoted, inside, start, i - 1});
         } else {
             static const wchar_t* const kTwo[] = {L"<>", L"<=", L">=", L"!="};
             std::wstring symbol(1, c);
@@ -367,7 +370,7 @@ ParsedQuerySpec Parser::Parse()
             Next();
             output.bAs = 1;
         }
-        if (Peek().kind == Token::Word && !bClauseEnd())
+        if ((Peek().kind == Token::Word && !bClauseEnd()) || Peek().kind == Token::Quoted)
             output.alias = Next().text;
         outputs.push_back(std::move(output));
     } while (bSymbol(L","));

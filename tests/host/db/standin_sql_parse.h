@@ -11,7 +11,8 @@
 //
 // Items are columns (optionally qualified), integers, arithmetic, function
 // calls, comparisons joined by AND and OR, and an item may carry AS and its
-// alias. An ORDER BY element names an output item (by its name, its alias
+// alias (a word, or a name in backquotes, where a doubled quote stands for
+// one, as in a string). An ORDER BY element names an output item (by its name, its alias
 // or its place) with what follows it (COLLATE, a direction) left in the
 // text, or is an expression of its own (in parentheses for a column with a
 // COLLATE). The LIMIT clause and what follows stay text only: the host's

@@ -302,6 +302,47 @@ const std::vector<Read>& Reads()
         {"ORDER BY LOWER() of an item, then a memo",
          L"SELECT x.rid, x.c1, x.c2 AS ac2, x.c4, x.c5 FROM qj x ORDER BY LOWER(x.c2), x.c4",
          "SELECT rid FROM qj ORDER BY LOWER(c2), c4, c1", {{L"ac2", "SELECT rid FROM qj ORDER BY c2, c1"}}},
+        // A query's last ORDER BY element descending: each block, and its
+        // continuation both ways, keeps its direction.
+        {"ORDER BY an item, then a memo descending",
+         L"SELECT x.rid, x.c1, x.c2 AS ac2, x.c4, x.c5 FROM qj x ORDER BY x.c2, x.c4 DESC",
+         "SELECT rid FROM qj ORDER BY c2, c4 DESC, c1", {{L"ac2", "SELECT rid FROM qj ORDER BY c2, c1"}}},
+        {"ORDER BY an item, then another descending",
+         L"SELECT x.rid, x.c1, x.c2 AS ac2, x.c4, x.c5 FROM qj x ORDER BY x.c2, x.c5 DESC",
+         "SELECT rid FROM qj ORDER BY c2, c5 DESC, c1",
+         {{L"ac2", "SELECT rid FROM qj ORDER BY c2, c5 DESC, c1"},
+          {L"c5", "SELECT rid FROM qj ORDER BY c5 DESC, c2, c1"}}},
+        // An item alias past the server's 64-character name limit.
+        {"an alias of 65 characters",
+         L"SELECT x.rid, x.c1, x.c2 AS bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb"
+         L" FROM qj x ORDER BY bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb",
+         "SELECT rid FROM qj ORDER BY c2, c1",
+         {{L"bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb",
+           "SELECT rid FROM qj ORDER BY c2, c1"}}},
+        // Quoted aliases: a quote, a blank, a point, a doubled backquote
+        // (one of the alias), at and near the server's 64-character limit.
+        {"a quoted alias with quotes and a blank, ORDER BY it DESC",
+         L"SELECT x.rid, x.c1, x.c2 AS `a'b \"c` FROM qj x ORDER BY `a'b \"c` DESC",
+         "SELECT rid FROM qj ORDER BY c2 DESC, c1", {{L"a'b \"c", "SELECT rid FROM qj ORDER BY c2 DESC, c1"}}},
+        {"aliases holding a doubled backquote and a point",
+         L"SELECT x.rid, x.c1 AS `x``y`, x.c2 AS `x.y` FROM qj x ORDER BY `x.y`, `x``y` DESC",
+         "SELECT rid FROM qj ORDER BY c2, c1 DESC",
+         {{L"x`y", "SELECT rid FROM qj ORDER BY c1 DESC"}, {L"x.y", "SELECT rid FROM qj ORDER BY c2, c1 DESC"}}},
+        {"an alias of 64 characters ending in a doubled backquote",
+         L"SELECT x.rid, x.c1, x.c2 AS `bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb``` FROM qj x",
+         "SELECT rid FROM qj ORDER BY c1",
+         {{L"bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb`", "SELECT rid FROM qj ORDER BY c2, c1"}}},
+        {"an alias of 64 characters in backquotes",
+         L"SELECT x.rid, x.c1, x.c2 AS `cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc` FROM qj x",
+         "SELECT rid FROM qj ORDER BY c1",
+         {{L"cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc", "SELECT rid FROM qj ORDER BY c2, c1"}}},
+        // An expression, then a memo descending.
+        {"ORDER BY LOWER() of an item, then a memo descending",
+         L"SELECT x.rid, x.c1, x.c2 AS ac2, x.c4, x.c5 FROM qj x ORDER BY LOWER(x.c2), x.c4 DESC",
+         "SELECT rid FROM qj ORDER BY LOWER(c2), c4 DESC, c1", {{L"ac2", "SELECT rid FROM qj ORDER BY c2, c1"}}},
+        {"ORDER BY an expression, then a memo by its position descending",
+         L"SELECT x.rid, x.c1, x.c2 AS ac2, x.c4, x.c5 FROM qj x ORDER BY x.c5*2, 4 DESC",
+         "SELECT rid FROM qj ORDER BY c5*2, c4 DESC, c1", {{L"ac2", "SELECT rid FROM qj ORDER BY c2, c1"}}},
         {"sent as written, COLLATE then a position", L"SELECT id, d, s FROM qp ORDER BY s COLLATE latin1_bin, 2",
          "SELECT id FROM qp ORDER BY s COLLATE latin1_bin, d", {}, nullptr, true},
         {"sent as written, ORDER BY a PAD SPACE text then a DOUBLE", L"SELECT id, d, s FROM qp ORDER BY s, d DESC",
@@ -582,10 +623,10 @@ protected:
     }
     // The host runs the query in a context of its own.
     INATable* Run(bool bExecution, StandinConnectionDescription& host, StandinContext& context,
-                  StandinParsedQuery& parse, unsigned nMode)
+                  StandinParsedQuery& parse, unsigned nMode, const wchar_t* pszExecutionItem = L"")
     {
         INATable* piTable = nullptr;
-        StandinQueryExecution execution(0, L"");
+        StandinQueryExecution execution(0, pszExecutionItem);
         EXPECT_EQ(1, m_piDriver->bOpenConnection(&host)) << Utf8(DriverError()->pszGetError());
         const int bDone =
             bExecution ? m_piDriver->bHExecuteRequeteSQLEx(&piTable, &context, L"Q", &host, &parse, nMode, &execution)
@@ -686,6 +727,34 @@ protected:
         EXPECT_EQ(1, bRead) << ErrorOf(piTable, context);
         return keys;
     }
+    // The host's walk from an end, by an item or none: the first read, k
+    // steps on, then k steps back, the first item's value at each.
+    std::vector<std::string> Walk(INATable* piTable, StandinContext& context, const wchar_t* pszItem,
+                                  const wchar_t* pszKey, bool bForward, size_t k)
+    {
+        std::vector<std::string> keys;
+        eNA_LOCKTYPE eLock = kLock;
+        int bRead = piTable->bHLitxxx(&context, pszItem, bForward ? kFirst : kLast, 1, kLock, &eLock, 0);
+        for (size_t n = 0; bRead == 1 && n <= 2 * k && !bOut(piTable, context, pszItem); ++n) {
+            keys.push_back(Item(piTable, context, pszKey));
+            if (n < 2 * k)
+                bRead = piTable->bHLitxxx(&context, pszItem, (n < k) == bForward ? kNext : kPrevious, 1, kLock,
+                                          &eLock, 0);
+        }
+        EXPECT_EQ(1, bRead) << ErrorOf(piTable, context);
+        return keys;
+    }
+    // What a walk of k steps over rows in that order reads.
+    static std::vector<std::string> Walked(const std::vector<std::string>& order, bool bForward, size_t k)
+    {
+        std::vector<std::string> rows(order);
+        if (!bForward)
+            std::reverse(rows.begin(), rows.end());
+        std::vector<std::string> keys(rows.begin(), rows.begin() + static_cast<long>(k + 1));
+        for (size_t n = k; n-- > 0;)
+            keys.push_back(rows[n]);
+        return keys;
+    }
     std::vector<std::string> ServerKeys(const std::string& sQuery, bool bSorted)
     {
         std::vector<std::string> keys;
@@ -753,6 +822,23 @@ void ParsedQueries::RunRead(const Read& read, const Way& way, unsigned long dwCo
             std::sort(keys.begin(), keys.end());
         EXPECT_EQ(expected, keys);
     }
+    // Walks there and back, by no item and by each item browsed: each step
+    // back reads the rows the steps on read.
+    const auto walks = [&](const wchar_t* pszItem, const std::vector<std::string>& order) {
+        for (const bool bForward : {true, false}) {
+            // One and two steps, and every row but one: across the blocks of
+            // each size.
+            for (size_t k : {size_t{1}, size_t{2}, order.size() - 1}) {
+                if (k == 0 || k >= order.size() || (k == order.size() - 1 && k <= 2))
+                    continue;
+                SCOPED_TRACE("walk by '" + Utf8(pszItem) + "', " + std::to_string(k) + " steps" +
+                             (bForward ? " from the first" : " from the last"));
+                EXPECT_EQ(Walked(order, bForward, k), Walk(piTable, context, pszItem, sKey.c_str(), bForward, k));
+            }
+        }
+    };
+    if (bOrdered)
+        walks(L"", expected);
     for (const auto& [pszItem, pszOrder] : read.browses) {
         std::vector<std::string> byItem = ServerKeys(pszOrder, false);
         for (const bool bForward : {true, false}) {
@@ -762,6 +848,7 @@ void ParsedQueries::RunRead(const Read& read, const Way& way, unsigned long dwCo
                 std::reverse(keys.begin(), keys.end());
             EXPECT_EQ(byItem, keys);
         }
+        walks(pszItem, byItem);
     }
 }
 
@@ -1147,6 +1234,109 @@ TEST_F(ParsedQueries, TheBrowseGoesOnAfterAWrite)
         EXPECT_EQ(1, bRead) << ErrorOf(piTable, context);
         EXPECT_EQ((std::vector<std::string>{"6", "5", "4", "3", "2", "1"}), keys);
         EXPECT_EQ("59", m_client.Value("SELECT w FROM qw WHERE k = 5").value_or("")) << m_client.sError();
+    }
+}
+
+// A query whose result is empty, in every way the host holds it (also sent
+// as written), by no item and by each item: every read (from either end, a
+// step either way, a skip, a search, a step after it) answers that there
+// is no record (out of range, not found), never a failure with user error
+// 99; the count is 0.
+TEST_F(ParsedQueries, AnEmptyResultReadsNoRecordWithoutAnError)
+{
+    const struct
+    {
+        const char* pszName;
+        const wchar_t* pszText;
+        std::vector<const wchar_t*> items;
+    } queries[] = {
+        {"no row matches", L"SELECT id, w, s FROM qo WHERE w < 0", {L"id", L"w", L"s"}},
+        {"no row matches, ORDER BY DESC", L"SELECT x.id, x.w, x.s FROM qo x WHERE x.w < 0 ORDER BY x.w, x.s DESC",
+         {L"id", L"w", L"s"}},
+        {"an empty table", L"SELECT id, m FROM qme", {L"id"}},
+        {"an empty table, its own LIMIT", L"SELECT id, m FROM qme ORDER BY id LIMIT 5", {L"id"}},
+    };
+    std::vector<std::pair<Way, unsigned>> ways;
+    for (const Way& way : kWays)
+        ways.emplace_back(way, 0);
+    ways.push_back({{"sent as written, slot 16", false, L""}, kAsWritten});
+    ways.push_back({{"sent as written, slot 33", true, L""}, kAsWritten});
+    unsigned long dwContext = 500;
+    for (const auto& query : queries) {
+        for (const auto& [way, nMode] : ways) {
+            for (const wchar_t* pszAsked : {L"", L"id", L"w"}) {
+                if (pszAsked[0] != 0 && !way.bExecution)
+                    continue;
+                SCOPED_TRACE(std::string(query.pszName) + ", " + way.pszName + " asked " + Utf8(pszAsked));
+                StandinConnectionDescription& host = Host(Keys(L"", way.pszBlocks));
+                StandinContext& context = Context(1, ++dwContext);
+                INATable* piTable = Run(way.bExecution, host, context, Parse(host, query.pszText), nMode, pszAsked);
+                ASSERT_NE(nullptr, piTable);
+                const auto none = [&](int bDone, const wchar_t* pszItem, const char* pszRead, bool bSearch) {
+                    SCOPED_TRACE(std::string(pszRead) + " by '" + Utf8(pszItem) + "'");
+                    EXPECT_EQ(1, bDone) << ErrorOf(piTable, context);
+                    if (bSearch) {
+                        int bFound = 1;
+                        int bValid = 0;
+                        EXPECT_EQ(1, piTable->bEvalHTrouve(&context, pszItem, &bFound, &bValid))
+                            << ErrorOf(piTable, context);
+                        EXPECT_EQ(0, bFound);
+                    } else {
+                        EXPECT_TRUE(bOut(piTable, context, pszItem)) << ErrorOf(piTable, context);
+                    }
+                };
+                std::vector<const wchar_t*> items = {L""};
+                items.insert(items.end(), query.items.begin(), query.items.end());
+                for (const wchar_t* pszItem : items) {
+                    for (const eNA_PARSEDIRECTION eFrom : {kFirst, kLast}) {
+                        for (const eNA_PARSEDIRECTION eStep : {kNext, kPrevious}) {
+                            eNA_LOCKTYPE eLock = kLock;
+                            none(piTable->bHLitxxx(&context, pszItem, eFrom, 1, kLock, &eLock, 0), pszItem,
+                                 eFrom == kFirst ? "first" : "last", false);
+                            none(piTable->bHLitxxx(&context, pszItem, eStep, 1, kLock, &eLock, 0), pszItem,
+                                 eStep == kNext ? "then next" : "then previous", false);
+                            none(piTable->bSkipRecord(&context, pszItem, eStep, 2, 1, kLock, &eLock, 0), pszItem,
+                                 eStep == kNext ? "then a skip forwards" : "then a skip backwards", false);
+                        }
+                    }
+                    if (pszItem[0] == 0)
+                        continue;
+                    const bool bText = std::wstring(pszItem) == L"s";
+                    CAny value;
+                    if (bText)
+                        ASSERT_TRUE(NA_bSetWideText(&value, ZLTYPE_DSTRW, L"a"));
+                    else
+                        value.SetI4(1);
+                    for (const int bExact : {1, 0}) {
+                        if (!bText && bExact == 0)
+                            continue;
+                        for (const int bForward : {1, 0}) {
+                            eNA_LOCKTYPE eLock = kLock;
+                            none(piTable->bHRecherche(&context, pszItem, &value, bExact, 1, kLock, &eLock, bForward, 0),
+                                 pszItem, bExact ? "an exact search" : "a generic search", true);
+                            none(piTable->bHLitxxx(&context, pszItem, bForward ? kNext : kPrevious, 1, kLock,
+                                                   &eLock, 0),
+                                 pszItem, "a step after the search", false);
+                        }
+                    }
+                }
+                long llCount = -1;
+                EXPECT_EQ(1, piTable->bHNbEnr(&context, &llCount, 0x10, 0)) << ErrorOf(piTable, context);
+                EXPECT_EQ(0, llCount);
+                if (nMode == 0) {
+                    CAny low;
+                    CAny high;
+                    low.SetI4(-5);
+                    high.SetI4(100);
+                    EXPECT_EQ(1, piTable->bHFiltre(&context, L"id", &low, 1, &high, 1, nullptr))
+                        << "filter " << ErrorOf(piTable, context);
+                    eNA_LOCKTYPE eLock = kLock;
+                    for (const eNA_PARSEDIRECTION e : {kFirst, kNext, kLast, kPrevious})
+                        EXPECT_EQ(1, piTable->bHLitxxx(&context, L"id", e, 1, kLock, &eLock, 0))
+                            << "filtered " << ErrorOf(piTable, context);
+                }
+            }
+        }
     }
 }
 
