@@ -55,6 +55,7 @@ Case Cut(const Case& drawn, const Keep& keep)
             c.columns.back().generatedFrom = map[static_cast<size_t>(col.generatedFrom)];
     }
     auto Mapped = [&](int n) { return n >= 0 ? map[static_cast<size_t>(n)] : n; };
+    c.triggerColumn = Mapped(drawn.triggerColumn);
     c.keys.clear();
     std::vector<int> keyMap(drawn.keys.size(), -1);
     for (size_t k = 0; k < drawn.keys.size(); ++k) {
@@ -133,6 +134,8 @@ std::string CreateSql(const Case& c, const std::string& sTable)
             s += " AS " + col.generated;
         else
             s += col.nullable ? " NULL" : " NOT NULL";
+        if (col.autoIncrement)
+            s += " AUTO_INCREMENT";
         if (!col.serverDefault.empty())
             s += " DEFAULT " + col.serverDefault;
         parts.push_back(s);
@@ -141,7 +144,11 @@ std::string CreateSql(const Case& c, const std::string& sTable)
         const Key& key = c.keys[k];
         std::vector<std::string> names;
         for (int n : key.columns)
-            names.push_back(c.columns[static_cast<size_t>(n)].name);
+            names.push_back(key.prefix > 0 ? std::string(c.columns[static_cast<size_t>(n)].name)
+                                                 .append("(")
+                                                 .append(std::to_string(key.prefix))
+                                                 .append(")")
+                                           : c.columns[static_cast<size_t>(n)].name);
         const std::string sName = std::string("k").append(std::to_string(k + 1));
         parts.push_back(key.shape == Key::Primary  ? "PRIMARY KEY (" + Join(names, ", ") + ")"
                         : key.shape == Key::Unique ? "UNIQUE KEY " + sName + " (" + Join(names, ", ") + ")"
@@ -170,6 +177,26 @@ std::vector<std::string> InsertSqls(const Case& c, const std::string& sTable)
                       ")");
     }
     return out;
+}
+
+std::vector<std::string> BeforeRowsSqls(const Case& c, const std::string& sTable)
+{
+    if (c.triggerColumn < 0)
+        return {};
+    const std::string sColumn = "NEW." + c.columns[static_cast<size_t>(c.triggerColumn)].name;
+    std::string sExpression = c.triggerExpression;
+    for (size_t nAt = sExpression.find('@'); nAt != std::string::npos; nAt = sExpression.find('@', nAt + 1)) {
+        sExpression.replace(nAt, 1, sColumn);
+        nAt += sColumn.size() - 1;
+    }
+    return {"CREATE TRIGGER " + sTable + "_t BEFORE INSERT ON " + sTable + " FOR EACH ROW SET " + sColumn + " = " +
+            sExpression};
+}
+
+std::string HostLiteral(const Column& col, int nValue)
+{
+    const size_t n = static_cast<size_t>(nValue);
+    return n < col.hostSql.size() && !col.hostSql[n].empty() ? col.hostSql[n] : col.values[n];
 }
 
 std::string QueryTableRef(const Case& c, const std::string& sTable)
@@ -356,6 +383,8 @@ std::string Describe(const Case& c)
 {
     std::ostringstream out;
     out << "  " << CreateSql(c, "t") << "\n";
+    for (const std::string& sql : BeforeRowsSqls(c, "t"))
+        out << "  " << sql << "\n";
     for (const std::string& s : InsertSqls(c, "t"))
         out << "  " << s << "\n";
     out << "  connection: " << (c.connection.tcp ? "TCP" : "socket")

@@ -25,6 +25,15 @@ std::string Join(const std::vector<int>& rids);
 // Whether a query orders by a text expression (a COLLATE, LOWER()).
 bool bTextExpressionOrder(const QuerySpec& q);
 
+// The generator's additions (diff_judge_ops.cpp).
+// Each statement in turn; false at the first the server refuses.
+bool bExecuteAll(vxtest::RawClient& client, const std::vector<std::string>& sqls);
+// The server's condition of a search for the literal (NULL: the NULL rows;
+// generic: the texts that begin with it, its % and _ taken as they are).
+std::string SearchCondition(bool bLike, const std::string& sLiteral);
+// The rows between a filter's bounds, a NULL bound none.
+std::string FilterCondition(const std::string& sColumn, const std::string& sLow, const std::string& sHigh);
+
 struct Ranked
 {
     std::vector<int> rids;    // in the server's order

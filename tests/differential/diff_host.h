@@ -36,6 +36,9 @@ struct ServerSettings
 
 std::wstring Wide(const std::string& sUtf8);
 std::string Utf8(const std::wstring& s);
+// A host value as the host gives it: a text, or its NULL or a binary
+// item's bytes, as marked (kHostNull, HostBytes).
+CAny HostValue(const std::string& sValue);
 
 class Host
 {

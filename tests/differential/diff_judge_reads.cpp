@@ -155,7 +155,7 @@ bool CaseRun::bSearch(const Step& s)
     } else {
         const Column& col = m_c.columns[static_cast<size_t>(s.item)];
         family = col.family;
-        if ((family != Family::Integer && family != Family::Char) || col.hostValues.empty())
+        if (col.hostValues.empty())
             return true;
         sHostValue = col.hostValues[static_cast<size_t>(s.value)];
         sLiteral = SearchLiteral(s.item, s.value);
@@ -168,7 +168,7 @@ bool CaseRun::bSearch(const Step& s)
         return false;
     if (m_bStale || m_bGrouped)
         return true;
-    const std::string sCondition = bLike ? " LIKE CONCAT(" + sLiteral + ", '%')" : " = " + sLiteral;
+    const std::string sCondition = SearchCondition(bLike, sLiteral);
     Ranked server;
     const std::string sSql =
         m_c.query ? "SELECT q.rid, DENSE_RANK() OVER (ORDER BY " + QueryItemOrder(s.item) + ") FROM (" + QueryBase() +
@@ -183,7 +183,7 @@ bool CaseRun::bFilter(const Step& s)
     if (s.item < 0)
         return true;
     const Column& col = m_c.columns[static_cast<size_t>(s.item)];
-    if ((col.family != Family::Integer && col.family != Family::Char) || col.hostValues.empty())
+    if (col.hostValues.empty())
         return true;
     const std::string sItem = HostItem(s.item);
     if (!m_host.bHasItem(sItem))
@@ -200,8 +200,7 @@ bool CaseRun::bFilter(const Step& s)
         return false;
     Ranked server;
     const std::string sSql = "SELECT rid, DENSE_RANK() OVER (ORDER BY " + col.name + ") FROM " + m_sTable + " WHERE " +
-                             col.name + " >= " + SearchLiteral(s.item, s.value) + " AND " + col.name +
-                             " <= " + SearchLiteral(s.item, s.value2);
+                             FilterCondition(col.name, SearchLiteral(s.item, s.value), SearchLiteral(s.item, s.value2));
     return bRanked(sSql, &server) && bCheckRows(rids, server, true, false, sWhat);
 }
 

@@ -142,8 +142,8 @@ std::string CaseRun::QueryItemOrder(int nItem) const
 std::string CaseRun::SearchLiteral(int nColumn, int nValue) const
 {
     const Column& col = m_c.columns[static_cast<size_t>(nColumn)];
-    if (col.family != Family::Char)
-        return col.values[static_cast<size_t>(nValue)];
+    if (col.family != Family::Char || bHostNull(col, nValue))
+        return HostLiteral(col, nValue);
     const std::string& s = col.hostValues[static_cast<size_t>(nValue)];
     return "_utf8mb4 X'" + Hex(m_c.connection.unicode ? s : Narrowed(s)) + "'";
 }
@@ -151,8 +151,8 @@ std::string CaseRun::SearchLiteral(int nColumn, int nValue) const
 std::string CaseRun::WriteLiteral(int nColumn, int nValue) const
 {
     const Column& col = m_c.columns[static_cast<size_t>(nColumn)];
-    if (col.family != Family::Char && col.family != Family::Text)
-        return col.values[static_cast<size_t>(nValue)];
+    if ((col.family != Family::Char && col.family != Family::Text) || bHostNull(col, nValue))
+        return HostLiteral(col, nValue);
     const std::string& s = col.hostValues[static_cast<size_t>(nValue)];
     return "_utf8mb4 X'" + Hex(bNarrowed(nColumn) ? Narrowed(s) : s) + "'";
 }
@@ -191,7 +191,8 @@ bool CaseRun::bSetUp(std::string* psWhy)
     const std::string sCreate = CreateSql(m_c, m_sTable);
     if (!m_client.bExecute("SET SESSION sql_mode = ''") ||
         !m_client.bExecute("DROP TABLE IF EXISTS " + m_sTable + ", " + m_sShadow) ||
-        !m_client.bExecute(sCreate) || !m_client.bExecute(CreateSql(m_c, m_sShadow))) {
+        !m_client.bExecute(sCreate) || !m_client.bExecute(CreateSql(m_c, m_sShadow)) ||
+        !bExecuteAll(m_client, BeforeRowsSqls(m_c, m_sTable)) || !bExecuteAll(m_client, BeforeRowsSqls(m_c, m_sShadow))) {
         *psWhy = "the server refuses the table: " + m_client.sError() + " in " + sCreate;
         return false;
     }
