@@ -76,6 +76,13 @@ struct Column
     int nRowValues() const { return rowValues < 0 ? static_cast<int>(values.size()) : rowValues; }
 };
 
+// Whether the family's item is a text (a generic search on it is a LIKE).
+inline bool bTextItem(Family family)
+{
+    return family == Family::Char || family == Family::Text || family == Family::Enum || family == Family::Set ||
+           family == Family::Json;
+}
+
 // The host's NULL among a column's host values, and the mark of a binary
 // item's bytes.
 inline const std::string kHostNull = std::string(1, '\x01');
@@ -87,7 +94,8 @@ inline std::string HostBytes(const std::string& sBytes)
 std::string HostLiteral(const Column& col, int nValue);
 inline bool bHostNull(const Column& col, int nValue)
 {
-    return static_cast<size_t>(nValue) < col.hostValues.size() && col.hostValues[static_cast<size_t>(nValue)] == kHostNull;
+    const size_t n = static_cast<size_t>(nValue);
+    return n < col.hostValues.size() && col.hostValues[n] == kHostNull;
 }
 
 struct Key

@@ -175,7 +175,7 @@ Column TextColumn(Rng& rng, Family family)
                        : bLong                ? "VARCHAR(700)"
                                               : (Chance(rng, 30) ? "CHAR(6)" : "VARCHAR(8)");
     col.type = base + " CHARACTER SET " + set.name + " COLLATE " + pszCollation;
-    col.kindName = base.substr(0, base.find('(')) + (bLong ? "(700) " : " ") + pszCollation;
+    col.kindName = (base == "VARCHAR(700)" ? base : base.substr(0, base.find('('))) + " " + pszCollation;
     std::vector<std::string> texts = set.texts;
     texts.insert(texts.end(), kSpecialTexts.begin(), kSpecialTexts.end());
     if (bLong || family == Family::Text) {
@@ -433,8 +433,9 @@ void DrawAutoIncrement(Rng& rng, Case& c)
     col.type = "INT";
     col.autoIncrement = true;
     col.nullable = false;
-    const bool bPrimary = std::none_of(c.keys.begin(), c.keys.end(), [](const Key& k) { return k.shape == Key::Primary; }) &&
-                          Chance(rng, 60);
+    const bool bPrimary =
+        std::none_of(c.keys.begin(), c.keys.end(), [](const Key& k) { return k.shape == Key::Primary; }) &&
+        Chance(rng, 60);
     col.kindName = bPrimary ? "INT AUTO_INCREMENT PRIMARY KEY" : "INT AUTO_INCREMENT KEY";
     Same(col, {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14", "15"}, false);
     Absent(col, {"100"}, false);

@@ -35,7 +35,9 @@ std::string SearchCondition(bool bLike, const std::string& sLiteral)
         return " IS NULL";
     if (!bLike)
         return " = " + sLiteral;
-    return " LIKE CONCAT(REPLACE(REPLACE(REPLACE(" + sLiteral + ", '\\\\', '\\\\\\\\'), '%', '\\\\%'), '_', '\\\\_'), '%')";
+    // The server's LIKE escapes with a backslash.
+    return " LIKE CONCAT(REPLACE(REPLACE(REPLACE(" + sLiteral +
+           ", '\\\\', '\\\\\\\\'), '%', '\\\\%'), '_', '\\\\_'), '%')";
 }
 
 std::string FilterCondition(const std::string& sColumn, const std::string& sLow, const std::string& sHigh)

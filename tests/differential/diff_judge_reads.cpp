@@ -160,7 +160,7 @@ bool CaseRun::bSearch(const Step& s)
         sHostValue = col.hostValues[static_cast<size_t>(s.value)];
         sLiteral = SearchLiteral(s.item, s.value);
     }
-    const bool bLike = !s.exact && family == Family::Char;
+    const bool bLike = !s.exact && bTextItem(family);
     const std::string sWhat = std::string(s.exact ? "exact" : "generic") + " search by " + sItem + " for '" +
                               sHostValue + "'" + (s.backward ? " backwards" : "");
     std::vector<int> rids;

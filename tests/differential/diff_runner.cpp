@@ -192,7 +192,8 @@ bool CaseRun::bSetUp(std::string* psWhy)
     if (!m_client.bExecute("SET SESSION sql_mode = ''") ||
         !m_client.bExecute("DROP TABLE IF EXISTS " + m_sTable + ", " + m_sShadow) ||
         !m_client.bExecute(sCreate) || !m_client.bExecute(CreateSql(m_c, m_sShadow)) ||
-        !bExecuteAll(m_client, BeforeRowsSqls(m_c, m_sTable)) || !bExecuteAll(m_client, BeforeRowsSqls(m_c, m_sShadow))) {
+        !bExecuteAll(m_client, BeforeRowsSqls(m_c, m_sTable)) ||
+        !bExecuteAll(m_client, BeforeRowsSqls(m_c, m_sShadow))) {
         *psWhy = "the server refuses the table: " + m_client.sError() + " in " + sCreate;
         return false;
     }
