@@ -375,6 +375,11 @@ std::string OpName(Op op)
     case Op::Add: return "add";
     case Op::Foreign: return "second-connection write";
     case Op::RecordNumber: return "record number";
+    case Op::Position: return "saved position";
+    case Op::ForeignWrite: return "modify after the second connection's write";
+    case Op::Transaction: return "modify in a transaction";
+    case Op::DeleteAdd: return "delete, then add";
+    case Op::DeleteByNumber: return "delete by record number";
     }
     return "?";
 }
@@ -436,6 +441,27 @@ std::string Describe(const Case& c)
             if (st.column >= 0)
                 out << ", " << c.columns[static_cast<size_t>(st.column)].name << " = "
                     << c.columns[static_cast<size_t>(st.column)].values[static_cast<size_t>(st.value)];
+            break;
+        case Op::Position:
+            out << " by " << Item(st.item) << ", saved " << st.k << " on, moved to the "
+                << (st.backward ? "last" : "first") << (st.commit ? ", returned to and kept" : ", returned to");
+            break;
+        case Op::ForeignWrite:
+        case Op::Transaction:
+            if (st.op == Op::ForeignWrite)
+                out << ": the record " << st.k << " on, " << (st.foreign == 1 ? "deleted" : "updated")
+                    << " by the second connection";
+            else
+                out << ": the record " << st.k << " on, " << (st.commit ? "committed" : "rolled back");
+            if (st.column >= 0)
+                out << ", " << c.columns[static_cast<size_t>(st.column)].name << " = "
+                    << c.columns[static_cast<size_t>(st.column)].values[static_cast<size_t>(st.value)];
+            break;
+        case Op::DeleteAdd:
+        case Op::DeleteByNumber:
+            out << ": the record " << st.k << " on" << (st.op == Op::DeleteAdd ? ", added as rid " : "");
+            if (st.op == Op::DeleteAdd)
+                out << st.rid;
             break;
         case Op::Foreign:
             out << ": " << (st.foreign == 0 ? "update" : st.foreign == 1 ? "delete" : "insert a copy as")

@@ -67,7 +67,7 @@ struct Column
     int stepFrom = 0;
     bool autoIncrement = false;
 
-    bool bWritable() const { return !hostValues.empty() && generated.empty(); }
+    bool bWritable() const { return !hostValues.empty() && generated.empty() && !autoIncrement; }
     bool bIndexable() const
     {
         return family != Family::Text && family != Family::Blob && family != Family::Json;
@@ -182,6 +182,11 @@ enum class Op
     Add,      // the current record added under a new rid, one item set
     Foreign,  // a second connection writes
     RecordNumber,  // the current record's number, read again by it
+    Position,      // a position saved k on in a browse, the browse moved away, then its return
+    ForeignWrite,  // the second connection changes or deletes the record, then the host modifies it
+    Transaction,   // a modify in a transaction, committed or rolled back
+    DeleteAdd,     // the record deleted, then added again as the record holds it
+    DeleteByNumber,  // a record deleted by its number while the host stands on another
 };
 
 struct Step
@@ -196,6 +201,7 @@ struct Step
     int value2 = -1;
     int foreign = 0;  // 0 update, 1 delete, 2 insert
     int rid = 0;      // a foreign write's row, an add's new rid
+    bool commit = false;  // a transaction's end; a return to a position that keeps it
 };
 
 struct Connection

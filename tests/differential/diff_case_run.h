@@ -117,6 +117,22 @@ private:
     bool bForeign(const Step& s);
     bool bRecordNumber();
 
+    // The generator's further operations (diff_judge_ops.cpp).
+    bool bPosition(const Step& s);
+    bool bForeignWrite(const Step& s);
+    bool bTransaction(const Step& s);
+    bool bDeleteAdd(const Step& s);
+    bool bDeleteByNumber(const Step& s);
+    // Stands on the record k on from the first (by no item); its rid, or
+    // -1 when there is none or twins share it.
+    bool bStandOn(int k, int* pnRid);
+    // Whether the column's value the host writes reaches the row as its
+    // literal says (no narrowing, no NULL for an empty memo, no fraction
+    // past the millisecond, no real for a wide DECIMAL).
+    bool bPlainWrite(int nColumn, int nValue) const;
+    // A write's answer against the shadow's same change.
+    bool bJudgeWrite(int bDone, const std::string& sShadowSql, const std::string& sWhat);
+
     Host& m_host;
     vxtest::RawClient& m_client;
     const Case& m_c;

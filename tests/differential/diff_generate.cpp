@@ -281,6 +281,9 @@ Column DrawColumn(Rng& rng)
         col.type = col.kindName = "FLOAT";
         Same(col, {"1.5", "-2.25", "0", "100000", "0.125", "3.14159"}, false);
         Absent(col, {"7.75"}, false);
+        // The host's value is a FLOAT: compared and written as one.
+        for (const std::string& v : col.values)
+            col.hostSql.push_back(v == "NULL" ? v : "CAST(" + v + " AS FLOAT)");
         return col;
     case 5:
         col.family = Family::Double;
@@ -632,6 +635,15 @@ int DrawQueryItem(Rng& rng, const Case& c, bool bNone)
     return OneOf(rng, c.spec.columns);
 }
 
+// A date-time or time whose rows differ past the millisecond: a table
+// held in memory finds them at the millisecond, one read by blocks as the
+// server's = does; the oracle searches and filters neither.
+bool bPastMilliseconds(const Column& col)
+{
+    return col.fraction > 3 &&
+           (col.family == Family::DateTime || col.family == Family::Timestamp || col.family == Family::Time);
+}
+
 // A value the host can give: one of the rows' (more often), one absent
 // from them, or NULL.
 int StepValue(Rng& rng, const Column& col)
@@ -642,17 +654,53 @@ int StepValue(Rng& rng, const Column& col)
     return col.stepFrom + Pick(rng, col.nRowValues() - col.stepFrom);
 }
 
+std::vector<int> WritableColumns(const Case& c)
+{
+    std::vector<int> out;
+    for (size_t i = 0; i < c.columns.size(); ++i)
+        if (c.columns[i].bWritable())
+            out.push_back(static_cast<int>(i));
+    return out;
+}
+
+// The operations beside browses, searches and single writes: a saved
+// position and its return; on a table, a modify after the second
+// connection's write, a modify in a transaction, a delete then an add of
+// the record, a delete by record number.
+Step DrawFurtherStep(Rng& rng, const Case& c, int nStep, int (*pfnItem)(Rng&, const Case&, bool))
+{
+    Step s;
+    const std::vector<int> writable = WritableColumns(c);
+    s.k = Pick(rng, 4);
+    s.commit = Chance(rng, 50);
+    const int nKind = c.query || writable.empty() ? 0 : Pick(rng, 5);
+    s.op = static_cast<Op>(static_cast<int>(Op::Position) + nKind);
+    if (s.op == Op::Position) {
+        s.item = pfnItem(rng, c, true);
+        s.backward = Chance(rng, 50);
+        // A return to a position saved in a query's result by no item, or
+        // by an item rows share, is an open fault (docs/differential.md):
+        // by rid unless asked for.
+        if (c.query && !c.openFaults)
+            s.item = -3;
+        return s;
+    }
+    s.column = OneOf(rng, writable);
+    const Column& col = c.columns[static_cast<size_t>(s.column)];
+    s.value = StepValue(rng, col);
+    s.value2 = Pick(rng, col.nRowValues());
+    s.foreign = Pick(rng, 2);
+    s.rid = 3000 + nStep;
+    return s;
+}
+
 Step DrawStep(Rng& rng, const Case& c, int nStep)
 {
     Step s;
-    const std::vector<int> writable = [&] {
-        std::vector<int> out;
-        for (size_t i = 0; i < c.columns.size(); ++i)
-            if (c.columns[i].bWritable())
-                out.push_back(static_cast<int>(i));
-        return out;
-    }();
+    const std::vector<int> writable = WritableColumns(c);
     const bool bGrouped = c.query && c.spec.grouping != QuerySpec::None;
+    if (!bGrouped && Chance(rng, 12))
+        return DrawFurtherStep(rng, c, nStep, c.query ? DrawQueryItem : DrawTableItem);
     const int nKind = Pick(rng, 100);
     auto Item = [&](bool bNone) { return c.query ? DrawQueryItem(rng, c, bNone) : DrawTableItem(rng, c, bNone); };
     if (nKind < 22 || bGrouped) {
@@ -670,7 +718,15 @@ Step DrawStep(Rng& rng, const Case& c, int nStep)
         s.backward = Chance(rng, 25);
         if (s.item >= 0) {
             s.column = s.item;
-            s.value = StepValue(rng, c.columns[static_cast<size_t>(s.item)]);
+            const Column& col = c.columns[static_cast<size_t>(s.item)];
+            s.value = StepValue(rng, col);
+            // A generic search on any item but a text is an exact one; a
+            // text searched generically in a date's column is the date's
+            // text (docs/behaviour.md), which no host form of a date begins.
+            if (!bTextItem(col.family))
+                s.exact = true;
+            if (bPastMilliseconds(col))
+                s.item = -1;
         }
     } else if (nKind < 50 && !c.query) {
         s.op = Op::Filter;
@@ -678,6 +734,8 @@ Step DrawStep(Rng& rng, const Case& c, int nStep)
         if (s.item >= 0) {
             s.value = StepValue(rng, c.columns[static_cast<size_t>(s.item)]);
             s.value2 = StepValue(rng, c.columns[static_cast<size_t>(s.item)]);
+            if (bPastMilliseconds(c.columns[static_cast<size_t>(s.item)]))
+                s.item = -1;
         }
     } else if (nKind < 55) {
         s.op = Op::Count;
@@ -740,8 +798,25 @@ Case Draw(uint64_t nSeed, int nIndex, bool bOpenFaults)
     if (c.query)
         DrawQuery(rng, c);
     const int nSteps = 3 + Pick(rng, 12);
-    for (int n = 0; n < nSteps; ++n)
+    const bool bAutoKey = std::any_of(c.columns.begin(), c.columns.end(), [](const Column& col) {
+        return col.autoIncrement && col.kindName.find("PRIMARY") != std::string::npos;
+    });
+    for (int n = 0; n < nSteps; ++n) {
         c.steps.push_back(DrawStep(rng, c, n));
+        // The server numbers the row an add writes under an AUTO_INCREMENT
+        // primary key, which the oracle's copy of the row does not do.
+        if (bAutoKey && c.steps.back().op == Op::Add)
+            c.steps.back().op = Op::Modify;
+        // Two writes of one record without a read between.
+        const Step& s = c.steps.back();
+        if ((s.op == Op::Modify || s.op == Op::Write) && Chance(rng, 25)) {
+            Step again = s;
+            again.op = Chance(rng, 50) ? Op::Modify : Op::Write;
+            again.column = OneOf(rng, WritableColumns(c));
+            again.value = StepValue(rng, c.columns[static_cast<size_t>(again.column)]);
+            c.steps.push_back(again);
+        }
+    }
     return c;
 }
 

@@ -86,6 +86,14 @@ public:
     // is no error object or its text is empty.
     bool bError(unsigned* pnId, std::string* psText);
 
+    // The generator's further operations (diff_host_ops.cpp): saved
+    // positions, a delete by record number, the connection's transaction.
+    int SavePosition(const std::string& sItem, int* pnPosition);
+    int ReturnToPosition(int nPosition, bool bKeep);
+    int FreePosition(int nPosition);
+    int DeleteRecord(long nRecord);
+    int Transaction(int nAction);  // 0 begin, 1 commit, 2 roll back
+
 private:
     INAItemDescription* piItem(const std::string& sItem);
     INADataSourceDescription* piDescribe(const std::wstring& sTable);

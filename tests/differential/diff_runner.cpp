@@ -425,6 +425,11 @@ bool CaseRun::bStep(size_t nStep, const Step& s)
     case Op::Add: return bWrite(s);
     case Op::Foreign: return bForeign(s);
     case Op::RecordNumber: return bRecordNumber();
+    case Op::Position: return bPosition(s);
+    case Op::ForeignWrite: return bForeignWrite(s);
+    case Op::Transaction: return bTransaction(s);
+    case Op::DeleteAdd: return bDeleteAdd(s);
+    case Op::DeleteByNumber: return bDeleteByNumber(s);
     }
     return true;
 }
