@@ -94,6 +94,9 @@ Case Cut(const Case& drawn, const Keep& keep)
     q.itemAliases = aliases;
     q.computedFrom = Mapped(q.computedFrom);
     q.whereColumn = Mapped(q.whereColumn);
+    q.whereTextColumn = Mapped(q.whereTextColumn);
+    if (q.whereTextColumn < 0)
+        q.whereText.clear();
     q.groupColumn = Mapped(q.groupColumn);
     if (q.grouping != QuerySpec::None && q.groupColumn < 0)
         q.grouping = QuerySpec::None;
@@ -276,8 +279,8 @@ std::string QueryText(const Case& c, const std::string& sTable)
 {
     const QuerySpec& q = c.spec;
     const std::string p = Prefix(c);
-    const std::string sFrom =
-        " FROM " + sTable + (q.alias ? (q.aliasAs ? " AS x" : " x") : "");
+    const std::string sFrom = " FROM " + sTable + (q.alias ? (q.aliasAs ? " AS x" : " x") : "") +
+                              (q.join ? " JOIN " + sTable + " AS y ON y.rid = x.rid" : "");
     if (q.grouping != QuerySpec::None) {
         const std::string sColumn = p + c.columns[static_cast<size_t>(q.groupColumn)].name;
         return q.grouping == QuerySpec::Distinct ? "SELECT DISTINCT " + sColumn + sFrom
@@ -295,6 +298,12 @@ std::string QueryText(const Case& c, const std::string& sTable)
     if (q.whereColumn >= 0)
         s += " WHERE " + p + c.columns[static_cast<size_t>(q.whereColumn)].name + " " + q.whereOp + " " +
              q.whereValue;
+    if (q.whereTextColumn >= 0) {
+        std::string sCondition = q.whereText;
+        const std::string sColumn = p + c.columns[static_cast<size_t>(q.whereTextColumn)].name;
+        sCondition.replace(sCondition.find('@'), 1, sColumn);
+        s += (q.whereColumn >= 0 ? " AND " : " WHERE ") + sCondition;
+    }
     if (!q.order.empty()) {
         std::vector<std::string> elements;
         for (const QuerySpec::Order& o : q.order) {

@@ -139,6 +139,13 @@ struct QuerySpec
     int whereColumn = -1;
     std::string whereOp;
     std::string whereValue;
+    // A condition of its own on a column (whereTextColumn): a text compared
+    // or LIKE, a date in the host's form, IS [NOT] NULL; "@" stands for the
+    // column's name.
+    int whereTextColumn = -1;
+    std::string whereText;
+    // The table joined to itself on rid (alias y): rows read, writes refused.
+    bool join = false;
     // ORDER BY elements.
     struct Order
     {

@@ -497,6 +497,11 @@ void DrawServerColumns(Rng& rng, Case& c, bool bGenerated)
     }
 }
 
+bool bZeroInDate(const std::string& sValue)
+{
+    return sValue.rfind("'0000-00-00", 0) != 0 && (sValue.find("-00") != std::string::npos);
+}
+
 bool bInUniqueKey(const Case& c, int nColumn)
 {
     for (const Key& key : c.keys)
@@ -527,6 +532,11 @@ void DrawRows(Rng& rng, Case& c, bool bOpenFaults)
             int nValue = bNull && !bUniquePart ? -1 : Pick(rng, col.nRowValues());
             if (col.autoIncrement)
                 nValue = n % col.nRowValues();
+            // A zero in a date (not the zero date) is an open fault: the
+            // item holds another date (docs/differential.md).
+            if (nValue >= 0 && nValue < col.nRowValues() && !bOpenFaults &&
+                bZeroInDate(col.values[static_cast<size_t>(nValue)]))
+                nValue = col.stepFrom + nValue % (col.nRowValues() - col.stepFrom);
             if (bNull)
                 nValue = -1;
             row.values.push_back(nValue);
@@ -586,7 +596,25 @@ void DrawQuery(Rng& rng, Case& c)
         q.whereOp = OneOf(rng, ops);
         q.whereValue = OneOf(rng, std::vector<std::string>{"0", "1", "5", "7"});
     }
-    const int nOrder = Chance(rng, 35) ? 0 : 1 + Pick(rng, 2);
+    // A condition on a text, a date or NULL; the table joined to itself.
+    // Neither is ordered: the oracle ranks an ordered query's rows over the
+    // table alone.
+    if (Chance(rng, 25)) {
+        q.whereTextColumn = Pick(rng, static_cast<int>(c.columns.size()));
+        const Column& col = c.columns[static_cast<size_t>(q.whereTextColumn)];
+        if (col.family == Family::Char && Chance(rng, 60))
+            q.whereText = OneOf(rng, std::vector<std::string>{"@ = 'a'", "@ LIKE 'a%'", "@ <> 'b'", "@ LIKE '%b'",
+                                                              "@ >= 'b'"});
+        else if (col.family == Family::Date && Chance(rng, 60))
+            q.whereText = OneOf(rng, std::vector<std::string>{"@ >= '20200101'", "@ = '20200102'", "@ < '20000101'"});
+        else
+            q.whereText = Chance(rng, 50) ? "@ IS NULL" : "@ IS NOT NULL";
+    }
+    if (q.whereTextColumn < 0 && Chance(rng, 8)) {
+        q.join = true;
+        q.alias = true;
+    }
+    const int nOrder = q.whereTextColumn >= 0 || q.join || Chance(rng, 35) ? 0 : 1 + Pick(rng, 2);
     for (int n = 0; n < nOrder && !q.columns.empty(); ++n) {
         QuerySpec::Order o;
         const size_t nAt = static_cast<size_t>(Pick(rng, static_cast<int>(q.columns.size())));

@@ -169,7 +169,9 @@ bool CaseRun::bDocumentedRefusal(unsigned nId) const
         return m_c.query && (q.grouping != QuerySpec::None || !q.allColumns);
     if (nId == 35)
         return m_c.query && q.way == QuerySpec::AsWritten;
-    return nId != 8;
+    if (nId == 8)
+        return m_c.query && q.join;
+    return true;
 }
 
 bool CaseRun::bNarrowed(int nColumn) const

@@ -9,8 +9,9 @@
 //         [WHERE cond] [GROUP BY items] [HAVING cond] [ORDER BY elements]
 //         [LIMIT ...]
 //
-// Items are columns (optionally qualified), integers, arithmetic, function
-// calls, comparisons joined by AND and OR, and an item may carry AS and its
+// Items are columns (optionally qualified), integers, text literals,
+// arithmetic, function calls, comparisons (LIKE, IS [NOT] NULL among them)
+// joined by AND and OR, and an item may carry AS and its
 // alias. An ORDER BY element names an output item (by its name, its alias
 // or its place) with what follows it (COLLATE, a direction) left in the
 // text, or is an expression of its own (in parentheses for a column with a
