@@ -126,6 +126,9 @@ private:
     // Stands on the record k on from the first (by no item); its rid, or
     // -1 when there is none or twins share it.
     bool bStandOn(int k, int* pnRid);
+    // The same for a modify of the step's column: -1 also where the value
+    // does not reach the row as its literal says.
+    bool bStandToModify(const Step& s, int* pnRid);
     // Whether the column's value the host writes reaches the row as its
     // literal says (no narrowing, no NULL for an empty memo, no fraction
     // past the millisecond, no real for a wide DECIMAL).

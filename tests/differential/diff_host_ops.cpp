@@ -45,8 +45,9 @@ int Host::DeleteRecord(long nRecord)
 
 int Host::Transaction(int nAction)
 {
-    return CallSlot<int>(m_piDriver, kDriverTransactionBegin + nAction,
-                         static_cast<INAConnectionDescription*>(m_connection.get()), static_cast<const wchar_t*>(nullptr));
+    auto* piConnection = static_cast<INAConnectionDescription*>(m_connection.get());
+    return CallSlot<int>(m_piDriver, kDriverTransactionBegin + nAction, piConnection,
+                         static_cast<const wchar_t*>(nullptr));
 }
 
 }  // namespace diff

@@ -174,12 +174,21 @@ bool CaseRun::bPosition(const Step& s)
     return !s.commit || bAnswer(m_host.FreePosition(nPosition), sWhat + ": bHLiberePosition");
 }
 
+bool CaseRun::bStandToModify(const Step& s, int* pnRid)
+{
+    if (!bStandOn(s.k, pnRid))
+        return false;
+    if (!bPlainWrite(s.column, s.value))
+        *pnRid = -1;
+    return true;
+}
+
 bool CaseRun::bForeignWrite(const Step& s)
 {
     int nRid = -1;
-    if (!bStandOn(s.k, &nRid))
+    if (!bStandToModify(s, &nRid))
         return false;
-    if (nRid < 0 || !bPlainWrite(s.column, s.value))
+    if (nRid < 0)
         return true;
     const Column& col = m_c.columns[static_cast<size_t>(s.column)];
     const std::string sWhere = " WHERE rid = " + std::to_string(nRid);
@@ -213,16 +222,16 @@ bool CaseRun::bForeignWrite(const Step& s)
         return bTablesAgree(sWhat + ", refused as not found");
     if (nSame > 0 && bDone == 1)
         return bTablesAgree(sWhat + ", the value it held");
-    return bJudgeWrite(bDone, "UPDATE " + m_sShadow + " SET " + col.name + " = " + WriteLiteral(s.column, s.value) + sWhere,
-                       sWhat);
+    return bJudgeWrite(
+        bDone, "UPDATE " + m_sShadow + " SET " + col.name + " = " + WriteLiteral(s.column, s.value) + sWhere, sWhat);
 }
 
 bool CaseRun::bTransaction(const Step& s)
 {
     int nRid = -1;
-    if (!bStandOn(s.k, &nRid))
+    if (!bStandToModify(s, &nRid))
         return false;
-    if (nRid < 0 || !bPlainWrite(s.column, s.value))
+    if (nRid < 0)
         return true;
     const Column& col = m_c.columns[static_cast<size_t>(s.column)];
     const std::string& sValue = col.hostValues[static_cast<size_t>(s.value)];
