@@ -833,8 +833,14 @@ Case Draw(uint64_t nSeed, int nIndex, bool bOpenFaults)
         c.steps.push_back(DrawStep(rng, c, n));
         // The server numbers the row an add writes under an AUTO_INCREMENT
         // primary key, which the oracle's copy of the row does not do.
-        if (bAutoKey && c.steps.back().op == Op::Add)
-            c.steps.back().op = Op::Modify;
+        if (bAutoKey && c.steps.back().op == Op::Add) {
+            Step& add = c.steps.back();
+            add.op = Op::Modify;
+            if (add.column < 0) {
+                add.column = OneOf(rng, WritableColumns(c));
+                add.value = StepValue(rng, c.columns[static_cast<size_t>(add.column)]);
+            }
+        }
         // Two writes of one record without a read between.
         const Step& s = c.steps.back();
         if ((s.op == Op::Modify || s.op == Op::Write) && Chance(rng, 25)) {
