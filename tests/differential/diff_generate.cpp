@@ -238,7 +238,7 @@ Column BinaryColumn(Rng& rng, Family family)
                                 h.append(1, kDigits[c >> 4]).append(1, kDigits[c & 15]);
                             return h;
                         }() + "'",
-                        HostBytes(b), ""});
+                        b.empty() ? std::string() : HostBytes(b), ""});
     Values(col, {}, both, {{"X'42'", HostBytes("B"), ""}});
     return col;
 }

@@ -93,7 +93,7 @@ bool CaseRun::bPlainWrite(int nColumn, int nValue) const
     const bool bMemo = col.family == Family::Text || col.family == Family::Blob || col.family == Family::Json ||
                        col.family == Family::Enum || col.family == Family::Set;
     const std::string& sValue = col.hostValues[static_cast<size_t>(nValue)];
-    return !(bMemo && col.nullable && (sValue.empty() || sValue == HostBytes("")));
+    return !(bMemo && col.nullable && sValue.empty());
 }
 
 bool CaseRun::bJudgeWrite(int bDone, const std::string& sShadowSql, const std::string& sWhat)
