@@ -389,6 +389,7 @@ std::string OpName(Op op)
     case Op::Transaction: return "modify in a transaction";
     case Op::DeleteAdd: return "delete, then add";
     case Op::DeleteByNumber: return "delete by record number";
+    case Op::FilterSearch: return "search inside a filter";
     }
     return "?";
 }
@@ -430,6 +431,14 @@ std::string Describe(const Case& c)
         switch (st.op) {
         case Op::Browse: out << " by " << Item(st.item) << (st.backward ? " from the last" : " from the first"); break;
         case Op::Walk: out << " by " << Item(st.item) << ", " << st.k << " on and back"; break;
+        case Op::FilterSearch:
+            if (st.item >= 0) {
+                const Column& col = c.columns[static_cast<size_t>(st.item)];
+                out << " by " << Item(st.item) << ": filter " << col.values[static_cast<size_t>(st.value)] << " to "
+                    << col.values[static_cast<size_t>(st.value2)] << ", search "
+                    << col.values[static_cast<size_t>(st.k)];
+            }
+            break;
         case Op::Search:
         case Op::Filter:
             out << " by " << Item(st.item) << (st.op == Op::Search ? (st.exact ? " exact " : " generic ") : " ");

@@ -194,6 +194,7 @@ enum class Op
     Transaction,   // a modify in a transaction, committed or rolled back
     DeleteAdd,     // the record deleted, then added again as the record holds it
     DeleteByNumber,  // a record deleted by its number while the host stands on another
+    FilterSearch,  // a filter on an item (of the table or a query), a search inside it, the filter off
 };
 
 struct Step

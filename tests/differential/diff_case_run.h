@@ -123,6 +123,7 @@ private:
     bool bTransaction(const Step& s);
     bool bDeleteAdd(const Step& s);
     bool bDeleteByNumber(const Step& s);
+    bool bFilterSearch(const Step& s);
     // Stands on the record k on from the first (by no item); its rid, or
     // -1 when there is none or twins share it.
     bool bStandOn(int k, int* pnRid);

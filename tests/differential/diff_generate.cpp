@@ -672,6 +672,16 @@ bool bPastMilliseconds(const Column& col)
            (col.family == Family::DateTime || col.family == Family::Timestamp || col.family == Family::Time);
 }
 
+// A FLOAT's value no FLOAT holds exactly (3.14159): a search backwards, a
+// filter's bound or a search inside a filter misses the row holding it
+// (an open fault, docs/differential.md); the fixed seeds search the
+// column's first value in its place.
+int Searched(const Case& c, const Column& col, int nValue)
+{
+    const bool bInexact = col.family == Family::Float && col.hostValues[static_cast<size_t>(nValue)] == "3.14159";
+    return bInexact && !c.openFaults ? col.stepFrom : nValue;
+}
+
 // A value the host can give: one of the rows' (more often), one absent
 // from them, or NULL.
 int StepValue(Rng& rng, const Column& col)
@@ -701,6 +711,25 @@ Step DrawFurtherStep(Rng& rng, const Case& c, int nStep, int (*pfnItem)(Rng&, co
     const std::vector<int> writable = WritableColumns(c);
     s.k = Pick(rng, 4);
     s.commit = Chance(rng, 50);
+    // A filter on a query sent as written answers done, and the next read
+    // refuses it (user error 35): an open fault, drawn only with them.
+    const bool bFilterable = !c.query || c.spec.way != QuerySpec::AsWritten || c.openFaults;
+    if (bFilterable && Chance(rng, 25)) {
+        // A search inside a filter, by a column's item (a key's of one
+        // column on a table): the search's value (k) and the bounds.
+        s.op = Op::FilterSearch;
+        s.item = pfnItem(rng, c, false);
+        if (s.item >= 0) {
+            const Column& col = c.columns[static_cast<size_t>(s.item)];
+            s.value = Searched(c, col, StepValue(rng, col));
+            s.value2 = Searched(c, col, StepValue(rng, col));
+            s.k = Searched(c, col, col.stepFrom + Pick(rng, col.nRowValues() - col.stepFrom));
+            s.backward = Chance(rng, 25);
+            if (bPastMilliseconds(col) || col.hostValues.empty())
+                s.item = -1;
+        }
+        return s;
+    }
     const int nKind = c.query || writable.empty() ? 0 : Pick(rng, 5);
     s.op = static_cast<Op>(static_cast<int>(Op::Position) + nKind);
     if (s.op == Op::Position) {
@@ -748,6 +777,8 @@ Step DrawStep(Rng& rng, const Case& c, int nStep)
             s.column = s.item;
             const Column& col = c.columns[static_cast<size_t>(s.item)];
             s.value = StepValue(rng, col);
+            if (s.backward)
+                s.value = Searched(c, col, s.value);
             // A generic search on any item but a text is an exact one; a
             // text searched generically in a date's column is the date's
             // text (docs/behaviour.md), which no host form of a date begins.
@@ -760,8 +791,9 @@ Step DrawStep(Rng& rng, const Case& c, int nStep)
         s.op = Op::Filter;
         s.item = Item(false);
         if (s.item >= 0) {
-            s.value = StepValue(rng, c.columns[static_cast<size_t>(s.item)]);
-            s.value2 = StepValue(rng, c.columns[static_cast<size_t>(s.item)]);
+            const Column& col = c.columns[static_cast<size_t>(s.item)];
+            s.value = Searched(c, col, StepValue(rng, col));
+            s.value2 = Searched(c, col, StepValue(rng, col));
             if (bPastMilliseconds(c.columns[static_cast<size_t>(s.item)]))
                 s.item = -1;
         }

@@ -183,6 +183,50 @@ bool CaseRun::bStandToModify(const Step& s, int* pnRid)
     return true;
 }
 
+bool CaseRun::bFilterSearch(const Step& s)
+{
+    if (s.item < 0 || m_bGrouped || m_bStale)
+        return true;
+    const Column& col = m_c.columns[static_cast<size_t>(s.item)];
+    const std::string sItem = HostItem(s.item);
+    if (!m_host.bHasItem(sItem))
+        return true;
+    const std::string& sLow = col.hostValues[static_cast<size_t>(s.value)];
+    const std::string& sHigh = col.hostValues[static_cast<size_t>(s.value2)];
+    const std::string& sValue = col.hostValues[static_cast<size_t>(s.k)];
+    const std::string sWhat = "search by " + sItem + " for '" + sValue + "' inside a filter from '" + sLow +
+                              "' to '" + sHigh + "'" + (s.backward ? " backwards" : "");
+    const int bFiltered = m_host.Filter(sItem, sLow, sHigh);
+    unsigned nId = 0;
+    std::string sError;
+    // A query sent as written takes no filter (user error 35).
+    if (bFiltered == 0 && m_c.query && m_c.spec.way == QuerySpec::AsWritten && m_host.bError(&nId, &sError) &&
+        nId == 35) {
+        if (m_pCoverage != nullptr)
+            ++m_pCoverage->refusals["filter, user error 35"];
+        return true;
+    }
+    if (!bAnswer(bFiltered, sWhat + ": the filter"))
+        return false;
+    std::vector<int> rids;
+    const bool bLooped =
+        bLoop(m_host.Search(sItem, sValue, true, !s.backward), sItem, s.backward, true, &rids, sWhat);
+    if (!bAnswer(m_host.FilterOff(sItem), sWhat + ", then the filter off") || !bLooped)
+        return false;
+    // The rows of both: the filter's bounds and the search's value.
+    const std::string sColumn = m_c.query ? QueryItemValue(s.item) : col.name;
+    const std::string sCondition =
+        FilterCondition(sColumn, SearchLiteral(s.item, s.value), SearchLiteral(s.item, s.value2)) + " AND " +
+        sColumn + SearchCondition(false, SearchLiteral(s.item, s.k));
+    const std::string sOrder = m_c.query ? QueryItemOrder(s.item) : col.name;
+    const std::string sFrom = m_c.query ? " FROM (" + QueryBase() + ") q" : " FROM " + m_sTable;
+    Ranked server;
+    return bRanked(std::string(m_c.query ? "SELECT q.rid" : "SELECT rid") + ", DENSE_RANK() OVER (ORDER BY " +
+                       sOrder + ")" + sFrom + " WHERE " + sCondition,
+                   &server) &&
+           bCheckRows(rids, server, true, s.backward, sWhat);
+}
+
 bool CaseRun::bForeignWrite(const Step& s)
 {
     int nRid = -1;

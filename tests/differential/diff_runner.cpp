@@ -432,6 +432,7 @@ bool CaseRun::bStep(size_t nStep, const Step& s)
     case Op::Transaction: return bTransaction(s);
     case Op::DeleteAdd: return bDeleteAdd(s);
     case Op::DeleteByNumber: return bDeleteByNumber(s);
+    case Op::FilterSearch: return bFilterSearch(s);
     }
     return true;
 }
