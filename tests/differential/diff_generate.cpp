@@ -832,7 +832,7 @@ Case Draw(uint64_t nSeed, int nIndex, bool bOpenFaults)
     c.index = nIndex;
     c.openFaults = bOpenFaults;
     c.query = Chance(rng, 45);
-    const int nColumns = Chance(rng, 4) ? 20 + Pick(rng, 41) : 1 + Pick(rng, 6);
+    const int nColumns = Chance(rng, 2) ? 20 + Pick(rng, 41) : 1 + Pick(rng, 6);
     for (int n = 0; n < nColumns; ++n) {
         c.columns.push_back(DrawColumn(rng));
         // Appended: g++ 12 takes a literal put in front of a temporary
