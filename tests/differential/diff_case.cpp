@@ -55,6 +55,7 @@ Case Cut(const Case& drawn, const Keep& keep)
             c.columns.back().generatedFrom = map[static_cast<size_t>(col.generatedFrom)];
     }
     auto Mapped = [&](int n) { return n >= 0 ? map[static_cast<size_t>(n)] : n; };
+    c.triggerColumn = Mapped(drawn.triggerColumn);
     c.keys.clear();
     std::vector<int> keyMap(drawn.keys.size(), -1);
     for (size_t k = 0; k < drawn.keys.size(); ++k) {
@@ -93,6 +94,9 @@ Case Cut(const Case& drawn, const Keep& keep)
     q.itemAliases = aliases;
     q.computedFrom = Mapped(q.computedFrom);
     q.whereColumn = Mapped(q.whereColumn);
+    q.whereTextColumn = Mapped(q.whereTextColumn);
+    if (q.whereTextColumn < 0)
+        q.whereText.clear();
     q.groupColumn = Mapped(q.groupColumn);
     if (q.grouping != QuerySpec::None && q.groupColumn < 0)
         q.grouping = QuerySpec::None;
@@ -133,6 +137,8 @@ std::string CreateSql(const Case& c, const std::string& sTable)
             s += " AS " + col.generated;
         else
             s += col.nullable ? " NULL" : " NOT NULL";
+        if (col.autoIncrement)
+            s += " AUTO_INCREMENT";
         if (!col.serverDefault.empty())
             s += " DEFAULT " + col.serverDefault;
         parts.push_back(s);
@@ -141,7 +147,11 @@ std::string CreateSql(const Case& c, const std::string& sTable)
         const Key& key = c.keys[k];
         std::vector<std::string> names;
         for (int n : key.columns)
-            names.push_back(c.columns[static_cast<size_t>(n)].name);
+            names.push_back(key.prefix > 0 ? std::string(c.columns[static_cast<size_t>(n)].name)
+                                                 .append("(")
+                                                 .append(std::to_string(key.prefix))
+                                                 .append(")")
+                                           : c.columns[static_cast<size_t>(n)].name);
         const std::string sName = std::string("k").append(std::to_string(k + 1));
         parts.push_back(key.shape == Key::Primary  ? "PRIMARY KEY (" + Join(names, ", ") + ")"
                         : key.shape == Key::Unique ? "UNIQUE KEY " + sName + " (" + Join(names, ", ") + ")"
@@ -170,6 +180,26 @@ std::vector<std::string> InsertSqls(const Case& c, const std::string& sTable)
                       ")");
     }
     return out;
+}
+
+std::vector<std::string> BeforeRowsSqls(const Case& c, const std::string& sTable)
+{
+    if (c.triggerColumn < 0)
+        return {};
+    const std::string sColumn = "NEW." + c.columns[static_cast<size_t>(c.triggerColumn)].name;
+    std::string sExpression = c.triggerExpression;
+    for (size_t nAt = sExpression.find('@'); nAt != std::string::npos; nAt = sExpression.find('@', nAt + 1)) {
+        sExpression.replace(nAt, 1, sColumn);
+        nAt += sColumn.size() - 1;
+    }
+    return {"CREATE TRIGGER " + sTable + "_t BEFORE INSERT ON " + sTable + " FOR EACH ROW SET " + sColumn + " = " +
+            sExpression};
+}
+
+std::string HostLiteral(const Column& col, int nValue)
+{
+    const size_t n = static_cast<size_t>(nValue);
+    return n < col.hostSql.size() && !col.hostSql[n].empty() ? col.hostSql[n] : col.values[n];
 }
 
 std::string QueryTableRef(const Case& c, const std::string& sTable)
@@ -249,8 +279,8 @@ std::string QueryText(const Case& c, const std::string& sTable)
 {
     const QuerySpec& q = c.spec;
     const std::string p = Prefix(c);
-    const std::string sFrom =
-        " FROM " + sTable + (q.alias ? (q.aliasAs ? " AS x" : " x") : "");
+    const std::string sFrom = " FROM " + sTable + (q.alias ? (q.aliasAs ? " AS x" : " x") : "") +
+                              (q.join ? " JOIN " + sTable + " AS y ON y.rid = x.rid" : "");
     if (q.grouping != QuerySpec::None) {
         const std::string sColumn = p + c.columns[static_cast<size_t>(q.groupColumn)].name;
         return q.grouping == QuerySpec::Distinct ? "SELECT DISTINCT " + sColumn + sFrom
@@ -268,6 +298,12 @@ std::string QueryText(const Case& c, const std::string& sTable)
     if (q.whereColumn >= 0)
         s += " WHERE " + p + c.columns[static_cast<size_t>(q.whereColumn)].name + " " + q.whereOp + " " +
              q.whereValue;
+    if (q.whereTextColumn >= 0) {
+        std::string sCondition = q.whereText;
+        const std::string sColumn = p + c.columns[static_cast<size_t>(q.whereTextColumn)].name;
+        sCondition.replace(sCondition.find('@'), 1, sColumn);
+        s += (q.whereColumn >= 0 ? " AND " : " WHERE ") + sCondition;
+    }
     if (!q.order.empty()) {
         std::vector<std::string> elements;
         for (const QuerySpec::Order& o : q.order) {
@@ -348,6 +384,12 @@ std::string OpName(Op op)
     case Op::Add: return "add";
     case Op::Foreign: return "second-connection write";
     case Op::RecordNumber: return "record number";
+    case Op::Position: return "saved position";
+    case Op::ForeignWrite: return "modify after the second connection's write";
+    case Op::Transaction: return "modify in a transaction";
+    case Op::DeleteAdd: return "delete, then add";
+    case Op::DeleteByNumber: return "delete by record number";
+    case Op::FilterSearch: return "search inside a filter";
     }
     return "?";
 }
@@ -356,6 +398,8 @@ std::string Describe(const Case& c)
 {
     std::ostringstream out;
     out << "  " << CreateSql(c, "t") << "\n";
+    for (const std::string& sql : BeforeRowsSqls(c, "t"))
+        out << "  " << sql << "\n";
     for (const std::string& s : InsertSqls(c, "t"))
         out << "  " << s << "\n";
     out << "  connection: " << (c.connection.tcp ? "TCP" : "socket")
@@ -387,6 +431,14 @@ std::string Describe(const Case& c)
         switch (st.op) {
         case Op::Browse: out << " by " << Item(st.item) << (st.backward ? " from the last" : " from the first"); break;
         case Op::Walk: out << " by " << Item(st.item) << ", " << st.k << " on and back"; break;
+        case Op::FilterSearch:
+            if (st.item >= 0) {
+                const Column& col = c.columns[static_cast<size_t>(st.item)];
+                out << " by " << Item(st.item) << ": filter " << col.values[static_cast<size_t>(st.value)] << " to "
+                    << col.values[static_cast<size_t>(st.value2)] << ", search "
+                    << col.values[static_cast<size_t>(st.k)];
+            }
+            break;
         case Op::Search:
         case Op::Filter:
             out << " by " << Item(st.item) << (st.op == Op::Search ? (st.exact ? " exact " : " generic ") : " ");
@@ -407,6 +459,27 @@ std::string Describe(const Case& c)
             if (st.column >= 0)
                 out << ", " << c.columns[static_cast<size_t>(st.column)].name << " = "
                     << c.columns[static_cast<size_t>(st.column)].values[static_cast<size_t>(st.value)];
+            break;
+        case Op::Position:
+            out << " by " << Item(st.item) << ", saved " << st.k << " on, moved to the "
+                << (st.backward ? "last" : "first") << (st.commit ? ", returned to and kept" : ", returned to");
+            break;
+        case Op::ForeignWrite:
+        case Op::Transaction:
+            if (st.op == Op::ForeignWrite)
+                out << ": the record " << st.k << " on, " << (st.foreign == 1 ? "deleted" : "updated")
+                    << " by the second connection";
+            else
+                out << ": the record " << st.k << " on, " << (st.commit ? "committed" : "rolled back");
+            if (st.column >= 0)
+                out << ", " << c.columns[static_cast<size_t>(st.column)].name << " = "
+                    << c.columns[static_cast<size_t>(st.column)].values[static_cast<size_t>(st.value)];
+            break;
+        case Op::DeleteAdd:
+        case Op::DeleteByNumber:
+            out << ": the record " << st.k << " on" << (st.op == Op::DeleteAdd ? ", added as rid " : "");
+            if (st.op == Op::DeleteAdd)
+                out << st.rid;
             break;
         case Op::Foreign:
             out << ": " << (st.foreign == 0 ? "update" : st.foreign == 1 ? "delete" : "insert a copy as")

@@ -52,16 +52,51 @@ struct Column
     // Values as SQL literals; rows and steps name them by index.
     std::vector<std::string> values;
     // The host's text of each value (UTF-8), for the kinds the host
-    // searches and writes; empty otherwise.
+    // searches and writes; empty otherwise. Bytes for a binary item and the
+    // host's NULL are marked (HostBytes, kHostNull).
     std::vector<std::string> hostValues;
+    // The SQL literal of what each host value stands for, where it is not
+    // the value's own (a date-time the item holds to the millisecond, a
+    // value absent from the rows); empty: values.
+    std::vector<std::string> hostSql;
+    // The values the rows draw from (the first ones); those after them are
+    // searched and written only: values absent from the table, NULL. The
+    // steps draw from stepFrom on: the values before it (a date-time past
+    // the millisecond, a zero in a date) no host item can give.
+    int rowValues = -1;
+    int stepFrom = 0;
+    bool autoIncrement = false;
 
-    bool bWritable() const { return !hostValues.empty() && generated.empty(); }
+    bool bWritable() const { return !hostValues.empty() && generated.empty() && !autoIncrement; }
     bool bIndexable() const
     {
         return family != Family::Text && family != Family::Blob && family != Family::Json;
     }
     bool bTextual() const { return family == Family::Char; }
+    int nRowValues() const { return rowValues < 0 ? static_cast<int>(values.size()) : rowValues; }
 };
+
+// Whether the family's item is a text (a generic search on it is a LIKE).
+inline bool bTextItem(Family family)
+{
+    return family == Family::Char || family == Family::Text || family == Family::Enum || family == Family::Set ||
+           family == Family::Json;
+}
+
+// The host's NULL among a column's host values, and the mark of a binary
+// item's bytes.
+inline const std::string kHostNull = std::string(1, '\x01');
+inline std::string HostBytes(const std::string& sBytes)
+{
+    return std::string(1, '\x02') + sBytes;
+}
+// The SQL literal of what the host's value of the column stands for.
+std::string HostLiteral(const Column& col, int nValue);
+inline bool bHostNull(const Column& col, int nValue)
+{
+    const size_t n = static_cast<size_t>(nValue);
+    return n < col.hostValues.size() && col.hostValues[n] == kHostNull;
+}
 
 struct Key
 {
@@ -72,6 +107,7 @@ struct Key
         Index,
     } shape = Index;
     std::vector<int> columns;  // indexes into Schema::columns
+    int prefix = 0;            // a key on the first characters of its text
 };
 
 // The row of a table: its identity (rid, shared by exact twins only) and
@@ -103,6 +139,13 @@ struct QuerySpec
     int whereColumn = -1;
     std::string whereOp;
     std::string whereValue;
+    // A condition of its own on a column (whereTextColumn): a text compared
+    // or LIKE, a date in the host's form, IS [NOT] NULL; "@" stands for the
+    // column's name.
+    int whereTextColumn = -1;
+    std::string whereText;
+    // The table joined to itself on rid (alias y): rows read, writes refused.
+    bool join = false;
     // ORDER BY elements.
     struct Order
     {
@@ -146,6 +189,12 @@ enum class Op
     Add,      // the current record added under a new rid, one item set
     Foreign,  // a second connection writes
     RecordNumber,  // the current record's number, read again by it
+    Position,      // a position saved k on in a browse, the browse moved away, then its return
+    ForeignWrite,  // the second connection changes or deletes the record, then the host modifies it
+    Transaction,   // a modify in a transaction, committed or rolled back
+    DeleteAdd,     // the record deleted, then added again as the record holds it
+    DeleteByNumber,  // a record deleted by its number while the host stands on another
+    FilterSearch,  // a filter on an item (of the table or a query), a search inside it, the filter off
 };
 
 struct Step
@@ -160,6 +209,7 @@ struct Step
     int value2 = -1;
     int foreign = 0;  // 0 update, 1 delete, 2 insert
     int rid = 0;      // a foreign write's row, an add's new rid
+    bool commit = false;  // a transaction's end; a return to a position that keeps it
 };
 
 struct Connection
@@ -181,6 +231,11 @@ struct Case
     bool query = false;
     QuerySpec spec;
     std::vector<Step> steps;
+    // A trigger before inserts that changes a column: its SQL expression of
+    // NEW.<column> (the trigger is given again each insert, so it must give
+    // the same value to what it already gave).
+    int triggerColumn = -1;
+    std::string triggerExpression;
 };
 
 // What a shrunk case keeps of the drawn one, by index; empty lists keep all.
@@ -200,6 +255,8 @@ Case Cut(const Case& drawn, const Keep& keep);
 // SQL of the case: the table's CREATE (under a name), the rows' INSERTs.
 std::string CreateSql(const Case& c, const std::string& sTable);
 std::vector<std::string> InsertSqls(const Case& c, const std::string& sTable);
+// What the table needs before its rows: its trigger; none when it has none.
+std::vector<std::string> BeforeRowsSqls(const Case& c, const std::string& sTable);
 // The host query's text over the table (its name), and the server's SQL
 // of its order (the ORDER BY expressions without positions and aliases).
 std::string QueryText(const Case& c, const std::string& sTable);

@@ -25,6 +25,15 @@ std::string Hex(const std::string& s);
 std::string Narrowed(const std::string& sUtf8);
 std::string Join(const std::vector<int>& rids);
 
+// The generator's additions (diff_judge_ops.cpp).
+// Each statement in turn; false at the first the server refuses.
+bool bExecuteAll(vxtest::RawClient& client, const std::vector<std::string>& sqls);
+// The server's condition of a search for the literal (NULL: the NULL rows;
+// generic: the texts that begin with it, its % and _ taken as they are).
+std::string SearchCondition(bool bLike, const std::string& sLiteral);
+// The rows between a filter's bounds, a NULL bound none.
+std::string FilterCondition(const std::string& sColumn, const std::string& sLow, const std::string& sHigh);
+
 struct Ranked
 {
     std::vector<int> rids;    // in the server's order
@@ -154,6 +163,26 @@ private:
     bool bWrite(const Step& s);
     bool bForeign(const Step& s);
     bool bRecordNumber();
+
+    // The generator's further operations (diff_judge_ops.cpp).
+    bool bPosition(const Step& s);
+    bool bForeignWrite(const Step& s);
+    bool bTransaction(const Step& s);
+    bool bDeleteAdd(const Step& s);
+    bool bDeleteByNumber(const Step& s);
+    bool bFilterSearch(const Step& s);
+    // Stands on the record k on from the first (by no item); its rid, or
+    // -1 when there is none or twins share it.
+    bool bStandOn(int k, int* pnRid);
+    // The same for a modify of the step's column: -1 also where the value
+    // does not reach the row as its literal says.
+    bool bStandToModify(const Step& s, int* pnRid);
+    // Whether the column's value the host writes reaches the row as its
+    // literal says (no narrowing, no NULL for an empty memo, no fraction
+    // past the millisecond, no real for a wide DECIMAL).
+    bool bPlainWrite(int nColumn, int nValue) const;
+    // A write's answer against the shadow's same change.
+    bool bJudgeWrite(int bDone, const std::string& sShadowSql, const std::string& sWhat);
 
     Host& m_host;
     vxtest::RawClient& m_client;

@@ -50,6 +50,42 @@ void Same(Column& col, std::vector<std::string> texts, bool bQuote)
     }
 }
 
+// A value of the SQL and the host's text of it, with the SQL of what the
+// host's value stands for where that differs (empty: the same).
+struct Value
+{
+    std::string sql, host, hostSql;
+};
+
+// The rows' values, those only rows hold first (no host item gives them),
+// then the values searched and written only (absent from the rows, and
+// NULL).
+void Values(Column& col, const std::vector<Value>& rowOnly, const std::vector<Value>& both,
+            const std::vector<Value>& stepsOnly)
+{
+    for (const auto* pList : {&rowOnly, &both, &stepsOnly})
+        for (const Value& v : *pList) {
+            col.values.push_back(v.sql);
+            col.hostValues.push_back(v.host);
+            col.hostSql.push_back(v.hostSql);
+        }
+    col.values.push_back("NULL");
+    col.hostValues.push_back(kHostNull);
+    col.hostSql.push_back("NULL");
+    col.stepFrom = static_cast<int>(rowOnly.size());
+    col.rowValues = static_cast<int>(rowOnly.size() + both.size());
+}
+
+// The values not in the table and NULL, after the rows' own, which the
+// host gives as they are.
+void Absent(Column& col, const std::vector<std::string>& absent, bool bQuote)
+{
+    col.rowValues = static_cast<int>(col.values.size());
+    Same(col, absent, bQuote);
+    col.values.push_back("NULL");
+    col.hostValues.push_back(kHostNull);
+}
+
 struct Charset
 {
     const char* name;
@@ -58,6 +94,9 @@ struct Charset
     // Texts the set holds, twins by case and blanks among them.
     std::vector<std::string> texts;
 };
+
+// Texts holding what LIKE and the SQL text take for their own.
+const std::vector<std::string> kSpecialTexts = {"a%", "a_", "a\\b", "it's", "\"q\"", "%"};
 
 const std::vector<Charset>& Charsets()
 {
@@ -74,6 +113,13 @@ const std::vector<Charset>& Charsets()
          {"a", "A", "a ", "b", "\xc3\xa4", "\xc3\x84", "\xc3\x9f", "ss", "", "ab", "aB"}},
         {"cp1251", {"cp1251_general_ci", "cp1251_bin", "cp1251_general_cs"}, true,
          {"a", "A", "a ", "b", "\xd1\x91", "\xd0\x81", "\xd0\xb5", "", "ab", "Ab"}},
+        {"ascii", {"ascii_general_ci", "ascii_bin"}, true, {"a", "A", "a ", "b", "", "ab", "aB"}},
+        {"ucs2", {"ucs2_general_ci", "ucs2_bin", "ucs2_unicode_ci"}, false,
+         {"a", "A", "a ", "b", "\xc3\xa4", "\xd1\x91", "\xe6\xbc\xa2", "", "ab"}},
+        {"utf16", {"utf16_general_ci", "utf16_bin", "utf16_unicode_ci"}, false,
+         {"a", "A", "a ", "b", "\xc3\x9f", "ss", "\xe6\xbc\xa2", "\xf0\x9f\x98\x80", "", "ab"}},
+        {"utf32", {"utf32_general_ci", "utf32_bin"}, false,
+         {"a", "A", "a ", "b", "\xc3\xa4", "\xf0\x9f\x98\x80", "", "ab"}},
     };
     return sets;
 }
@@ -107,6 +153,13 @@ Column IntegerColumn(Rng& rng)
     return col;
 }
 
+// Texts over 512 bytes, alike in their first 600 characters.
+std::vector<std::string> LongTexts()
+{
+    const std::string sHead(600, 'x');
+    return {sHead, sHead + "a", sHead + "A", sHead + "b", sHead + "a ", std::string(300, 'y') + sHead};
+}
+
 Column TextColumn(Rng& rng, Family family)
 {
     const Charset& set = OneOf(rng, Charsets());
@@ -114,10 +167,79 @@ Column TextColumn(Rng& rng, Family family)
     Column col;
     col.family = family;
     col.eightBit = set.eightBit;
-    std::string base = family == Family::Text ? "TEXT" : (Chance(rng, 30) ? "CHAR(6)" : "VARCHAR(8)");
+    // Long texts, keyed on when they are a VARCHAR; each character of
+    // ucs2, utf16 and utf32 weighs more, so their VARCHARs stay short.
+    const bool bLong = Chance(rng, 20) && (family == Family::Text || std::string(set.name).rfind("u", 0) != 0 ||
+                                           std::string(set.name).rfind("utf8", 0) == 0);
+    std::string base = family == Family::Text ? "TEXT"
+                       : bLong                ? "VARCHAR(700)"
+                                              : (Chance(rng, 30) ? "CHAR(6)" : "VARCHAR(8)");
     col.type = base + " CHARACTER SET " + set.name + " COLLATE " + pszCollation;
-    col.kindName = base.substr(0, base.find('(')) + " " + pszCollation;
-    Same(col, set.texts, true);
+    col.kindName = (base == "VARCHAR(700)" ? base : base.substr(0, base.find('('))) + " " + pszCollation;
+    std::vector<std::string> texts = set.texts;
+    texts.insert(texts.end(), kSpecialTexts.begin(), kSpecialTexts.end());
+    if (bLong || family == Family::Text) {
+        const std::vector<std::string> longTexts = LongTexts();
+        texts.insert(texts.end(), longTexts.begin(), longTexts.end());
+    }
+    Same(col, texts, true);
+    Absent(col, {"zzz", "a%b"}, true);
+    return col;
+}
+
+std::string Bits(int nBits, uint64_t n)
+{
+    std::string s;
+    for (int b = (nBits + 7) / 8 - 1; b >= 0; --b)
+        s += static_cast<char>((n >> (8 * b)) & 0xFF);
+    return s;
+}
+
+Column BitColumn(Rng& rng)
+{
+    Column col;
+    col.family = Family::Bit;
+    const int nBits = OneOf(rng, std::vector<int>{1, 8, 12, 64});
+    col.type = col.kindName = "BIT(" + std::to_string(nBits) + ")";
+    std::vector<uint64_t> numbers = {0, 1};
+    if (nBits > 1)
+        numbers.insert(numbers.end(), {0x81, 0xFF});
+    if (nBits == 64)
+        numbers.insert(numbers.end(), {0xFFFFFFFFFFFFFFFFULL, 0x8000000000000000ULL});
+    std::vector<Value> both, absent;
+    for (uint64_t n : numbers)
+        both.push_back({"CAST(" + std::to_string(n) + " AS UNSIGNED)", HostBytes(Bits(nBits, n)), ""});
+    if (nBits > 1)
+        absent.push_back({"2", HostBytes(Bits(nBits, 2)), ""});
+    Values(col, {}, both, absent);
+    return col;
+}
+
+Column BinaryColumn(Rng& rng, Family family)
+{
+    Column col;
+    col.family = family;
+    const bool bLong = family == Family::Blob ? Chance(rng, 40) : Chance(rng, 15);
+    col.type = col.kindName = family == Family::Blob ? "BLOB"
+                              : bLong                ? "VARBINARY(1100)"
+                                                     : (Chance(rng, 50) ? "BINARY(3)" : "VARBINARY(6)");
+    std::vector<std::string> bytes = {"", std::string(1, '\0'), "A", std::string("A\0", 2), "a",
+                                      "\xFF" + std::string(1, '\0') + "\xFF", "AB"};
+    if (bLong) {
+        const std::string sHead(600, 'B');
+        bytes.insert(bytes.end(), {sHead, sHead + "A", sHead + std::string(1, '\0'), std::string(700, '\xFE')});
+    }
+    std::vector<Value> both;
+    for (const std::string& b : bytes)
+        both.push_back({"X'" + [&] {
+                            static const char kDigits[] = "0123456789ABCDEF";
+                            std::string h;
+                            for (unsigned char c : b)
+                                h.append(1, kDigits[c >> 4]).append(1, kDigits[c & 15]);
+                            return h;
+                        }() + "'",
+                        b.empty() ? std::string() : HostBytes(b), ""});
+    Values(col, {}, both, {{"X'42'", HostBytes("B"), ""}});
     return col;
 }
 
@@ -127,69 +249,102 @@ Column DrawColumn(Rng& rng)
     switch (Pick(rng, 20)) {
     case 0:
     case 1:
-    case 2:
-        return IntegerColumn(rng);
+    case 2: {
+        col = IntegerColumn(rng);
+        Absent(col, {"3"}, false);
+        return col;
+    }
     case 3:
         col.family = Family::Decimal;
-        if (Chance(rng, 50)) {
+        if (Chance(rng, 40)) {
             col.type = "DECIMAL(5,2)";
             Same(col, {"0.00", "1.50", "-999.99", "999.99", "0.01", "1.51"}, false);
-        } else {
+            Absent(col, {"2.00"}, false);
+        } else if (Chance(rng, 50)) {
             col.type = "DECIMAL(38,10)";
             Same(col, {"0", "1234567890123456789012345678.0123456789", "-1.0000000001", "-1.0000000002", "1"},
                  false);
+            Absent(col, {"2"}, false);
+        } else {
+            // Wider than an item's DECIMAL: a real of about 16 digits, so
+            // the host gives only values a real holds exactly.
+            col.type = "DECIMAL(65,30)";
+            Values(col,
+                   {{"12345678901234567890123456789012345.123456789012345678901234567890", "", ""},
+                    {"-0.000000000000000000000000000001", "", ""}},
+                   {{"0.5", "0.5", ""}, {"-1024.25", "-1024.25", ""}, {"0", "0", ""}}, {{"3.75", "3.75", ""}});
         }
         col.kindName = col.type;
         return col;
     case 4:
         col.family = Family::Float;
         col.type = col.kindName = "FLOAT";
-        col.values = {"1.5", "-2.25", "0", "100000", "0.125", "3.14159"};
+        Same(col, {"1.5", "-2.25", "0", "100000", "0.125", "3.14159"}, false);
+        Absent(col, {"7.75"}, false);
+        // The host's value is a FLOAT: compared and written as one.
+        for (const std::string& v : col.values)
+            col.hostSql.push_back(v == "NULL" ? v : "CAST(" + v + " AS FLOAT)");
         return col;
     case 5:
         col.family = Family::Double;
         col.type = col.kindName = "DOUBLE";
-        col.values = {"1.5", "-2.5e100", "0", "0.1", "1e-300", "0.30000000000000004"};
+        Same(col, {"1.5", "-2.5e100", "0", "0.1", "1e-300", "0.30000000000000004"}, false);
+        Absent(col, {"2.75"}, false);
         return col;
     case 6:
         col.family = Family::Date;
         col.type = col.kindName = "DATE";
-        col.values = {"'2020-01-01'", "'1000-01-01'", "'9999-12-31'", "'2020-01-02'", "'0000-00-00'"};
+        Values(col, {{"'2020-01-00'", "", ""}, {"'2020-00-00'", "", ""}},
+               {{"'2020-01-01'", "20200101", ""}, {"'1000-01-01'", "10000101", ""}, {"'9999-12-31'", "99991231", ""},
+                {"'2020-01-02'", "20200102", ""}, {"'0000-00-00'", "00000000", ""}, {"'1969-12-31'", "19691231", ""}},
+               {{"'2021-06-15'", "20210615", ""}});
         return col;
     case 7:
-        col.family = Family::DateTime;
+    case 9: {
+        const bool bTimestamp = Chance(rng, 40);
+        col.family = bTimestamp ? Family::Timestamp : Family::DateTime;
         col.fraction = Pick(rng, 7);
-        col.type = col.kindName = "DATETIME(" + std::to_string(col.fraction) + ")";
-        col.values = {"'2020-01-01 10:00:00'", "'2020-01-01 10:00:00.123'", "'2020-01-01 10:00:00.123456'",
-                      "'2020-01-01 10:00:00.1234'", "'1000-01-01 00:00:00'", "'9999-12-31 23:59:59.999999'"};
+        col.type = col.kindName = (bTimestamp ? "TIMESTAMP(" : "DATETIME(") + std::to_string(col.fraction) + ")";
+        if (bTimestamp)
+            Values(col, {{"'2020-01-01 10:00:00.123456'", "", ""}},
+                   {{"'2020-01-01 10:00:00'", "20200101100000000", ""},
+                    {"'1970-01-02 00:00:00'", "19700102000000000", ""},
+                    {"'2037-12-31 23:59:59'", "20371231235959000", ""},
+                    {"'2020-01-01 10:00:00.123'", "20200101100000123", ""}},
+                   {{"'2021-01-01 00:00:00'", "20210101000000000", ""}});
+        else
+            Values(col,
+                   {{"'2020-01-01 10:00:00.123456'", "", ""},
+                    {"'2020-01-01 10:00:00.1234'", "", ""},
+                    {"'9999-12-31 23:59:59.999999'", "", ""},
+                    {"'2020-00-00 10:00:00'", "", ""}},
+                   {{"'2020-01-01 10:00:00'", "20200101100000000", ""},
+                    {"'2020-01-01 10:00:00.123'", "20200101100000123", ""},
+                    {"'1000-01-01 00:00:00'", "10000101000000000", ""},
+                    {"'1969-12-31 23:59:59'", "19691231235959000", ""},
+                    {"'1900-01-01 00:00:00.5'", "19000101000000500", ""}},
+                   {{"'2021-01-01 00:00:00'", "20210101000000000", ""}});
         return col;
+    }
     case 8:
         col.family = Family::Time;
         col.fraction = Pick(rng, 7);
         col.type = col.kindName = "TIME(" + std::to_string(col.fraction) + ")";
-        col.values = {"'10:00:00'", "'10:00:00.5'", "'23:59:59.999999'", "'00:00:00'", "'10:00:00.000001'",
-                      "'10:00:00.0005'"};
-        return col;
-    case 9:
-        col.family = Family::Timestamp;
-        col.fraction = Pick(rng, 7);
-        col.type = col.kindName = "TIMESTAMP(" + std::to_string(col.fraction) + ")";
-        col.values = {"'2020-01-01 10:00:00'", "'2020-01-01 10:00:00.123456'", "'1970-01-02 00:00:00'",
-                      "'2037-12-31 23:59:59'", "'2020-01-01 10:00:00.123'"};
+        Values(col, {{"'23:59:59.999999'", "", ""}, {"'10:00:00.000001'", "", ""}, {"'10:00:00.0005'", "", ""}},
+               {{"'10:00:00'", "100000000", ""}, {"'10:00:00.5'", "100000500", ""}, {"'00:00:00'", "000000000", ""},
+                {"'23:59:59.999'", "235959999", ""}},
+               {{"'12:00:00'", "120000000", ""}});
         return col;
     case 10:
         col.family = Family::Year;
         col.type = col.kindName = "YEAR";
-        col.values = {"1901", "2155", "2000", "0", "2001"};
+        Values(col, {},
+               {{"1901", "19010101", ""}, {"2155", "21550101", ""}, {"2000", "20000101", ""}, {"0", "00000000", ""},
+                {"2001", "20010101", ""}},
+               {{"1999", "19990101", ""}});
         return col;
-    case 11: {
-        col.family = Family::Bit;
-        const int nBits = OneOf(rng, std::vector<int>{1, 8, 12});
-        col.type = col.kindName = "BIT(" + std::to_string(nBits) + ")";
-        col.values = nBits == 1 ? std::vector<std::string>{"b'0'", "b'1'"}
-                                : std::vector<std::string>{"b'0'", "b'1'", "b'10000001'", "b'11111111'"};
-        return col;
-    }
+    case 11:
+        return BitColumn(rng);
     case 12:
     case 13:
     case 14:
@@ -197,30 +352,27 @@ Column DrawColumn(Rng& rng)
     case 15:
         return TextColumn(rng, Family::Text);
     case 16:
-        col.family = Family::Binary;
-        col.type = col.kindName = Chance(rng, 50) ? "BINARY(3)" : "VARBINARY(6)";
-        col.values = {"X''", "X'00'", "X'41'", "X'4100'", "X'61'", "X'FF00FF'"};
-        return col;
+        return BinaryColumn(rng, Family::Binary);
     case 17:
-        col.family = Family::Blob;
-        col.type = col.kindName = "BLOB";
-        col.values = {"X''", "X'00FF'", "X'41'", "X'4142'"};
-        return col;
+        return BinaryColumn(rng, Family::Blob);
     case 18:
         if (Chance(rng, 50)) {
             col.family = Family::Enum;
             col.type = col.kindName = "ENUM('x','y','zz','')";
-            col.values = {"'x'", "'y'", "'zz'", "''"};
+            Same(col, {"x", "y", "zz", ""}, true);
+            Absent(col, {}, true);
         } else {
             col.family = Family::Set;
             col.type = col.kindName = "SET('p','q','r')";
-            col.values = {"'p'", "'p,q'", "''", "'r'", "'q,r'"};
+            Same(col, {"p", "p,q", "", "r", "q,r"}, true);
+            Absent(col, {"p,r"}, true);
         }
         return col;
     default:
         col.family = Family::Json;
         col.type = col.kindName = "JSON";
-        col.values = {"'{\"a\": 1}'", "'[1, 2]'", "'\"x\"'", "'null'"};
+        Same(col, {"{\"a\": 1}", "[1, 2]", "\"x\"", "null", "\"a\\\\b'%\""}, true);
+        Absent(col, {"{\"b\": 2}"}, true);
         return col;
     }
 }
@@ -261,6 +413,64 @@ void DrawKeys(Rng& rng, Case& c)
         Draw(Key::Index);
 }
 
+// A key on the first characters of a text or the first bytes of a blob.
+void DrawPrefixKey(Rng& rng, Case& c)
+{
+    std::vector<int> memos;
+    for (size_t i = 0; i < c.columns.size(); ++i)
+        if (c.columns[i].family == Family::Text || c.columns[i].family == Family::Blob)
+            memos.push_back(static_cast<int>(i));
+    if (memos.empty() || !Chance(rng, 40))
+        return;
+    Key key;
+    key.columns = {OneOf(rng, memos)};
+    key.prefix = OneOf(rng, std::vector<int>{1, 10, 700});
+    c.keys.push_back(key);
+}
+
+// An AUTO_INCREMENT column, the primary key or a key of its own.
+void DrawAutoIncrement(Rng& rng, Case& c)
+{
+    Column col;
+    col.family = Family::Integer;
+    col.type = "INT";
+    col.autoIncrement = true;
+    col.nullable = false;
+    const bool bPrimary =
+        std::none_of(c.keys.begin(), c.keys.end(), [](const Key& k) { return k.shape == Key::Primary; }) &&
+        Chance(rng, 60);
+    col.kindName = bPrimary ? "INT AUTO_INCREMENT PRIMARY KEY" : "INT AUTO_INCREMENT KEY";
+    Same(col, {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14", "15"}, false);
+    Absent(col, {"100"}, false);
+    Key key;
+    key.shape = bPrimary ? Key::Primary : Key::Index;
+    key.columns = {static_cast<int>(c.columns.size())};
+    c.columns.push_back(col);
+    c.keys.push_back(key);
+}
+
+// A trigger before inserts that changes an integer (or a text) column.
+void DrawTrigger(Rng& rng, Case& c)
+{
+    std::vector<int> integers, texts;
+    for (size_t i = 0; i < c.columns.size(); ++i) {
+        const Column& col = c.columns[i];
+        if (!col.generated.empty() || col.autoIncrement || !col.serverDefault.empty())
+            continue;
+        if (col.family == Family::Integer)
+            integers.push_back(static_cast<int>(i));
+        else if (col.family == Family::Char)
+            texts.push_back(static_cast<int>(i));
+    }
+    if (!integers.empty()) {
+        c.triggerColumn = OneOf(rng, integers);
+        c.triggerExpression = "LEAST(@, 5)";
+    } else if (!texts.empty()) {
+        c.triggerColumn = OneOf(rng, texts);
+        c.triggerExpression = "LOWER(@)";
+    }
+}
+
 // A generated column or a server default, on an integer column drawn.
 void DrawServerColumns(Rng& rng, Case& c, bool bGenerated)
 {
@@ -285,6 +495,11 @@ void DrawServerColumns(Rng& rng, Case& c, bool bGenerated)
         d.kindName += " DEFAULT (expression)";
         c.columns.push_back(d);
     }
+}
+
+bool bZeroInDate(const std::string& sValue)
+{
+    return sValue.rfind("'0000-00-00", 0) != 0 && (sValue.find("-00") != std::string::npos);
 }
 
 bool bInUniqueKey(const Case& c, int nColumn)
@@ -314,7 +529,14 @@ void DrawRows(Rng& rng, Case& c, bool bOpenFaults)
             // a column was never NULL.
             const bool bUniquePart = !bOpenFaults && bInUniqueKey(c, static_cast<int>(i));
             const bool bNull = col.nullable && (bUniquePart ? n % 3 == 1 : Chance(rng, 15));
-            int nValue = bNull && !bUniquePart ? -1 : Pick(rng, static_cast<int>(col.values.size()));
+            int nValue = bNull && !bUniquePart ? -1 : Pick(rng, col.nRowValues());
+            if (col.autoIncrement)
+                nValue = n % col.nRowValues();
+            // A zero in a date (not the zero date) is an open fault: the
+            // item holds another date (docs/differential.md).
+            if (nValue >= 0 && nValue < col.nRowValues() && !bOpenFaults &&
+                bZeroInDate(col.values[static_cast<size_t>(nValue)]))
+                nValue = col.stepFrom + nValue % (col.nRowValues() - col.stepFrom);
             if (bNull)
                 nValue = -1;
             row.values.push_back(nValue);
@@ -374,7 +596,25 @@ void DrawQuery(Rng& rng, Case& c)
         q.whereOp = OneOf(rng, ops);
         q.whereValue = OneOf(rng, std::vector<std::string>{"0", "1", "5", "7"});
     }
-    const int nOrder = Chance(rng, 35) ? 0 : 1 + Pick(rng, 2);
+    // A condition on a text, a date or NULL; the table joined to itself.
+    // Neither is ordered: the oracle ranks an ordered query's rows over the
+    // table alone.
+    if (Chance(rng, 25)) {
+        q.whereTextColumn = Pick(rng, static_cast<int>(c.columns.size()));
+        const Column& col = c.columns[static_cast<size_t>(q.whereTextColumn)];
+        if (col.family == Family::Char && Chance(rng, 60))
+            q.whereText = OneOf(rng, std::vector<std::string>{"@ = 'a'", "@ LIKE 'a%'", "@ <> 'b'", "@ LIKE '%b'",
+                                                              "@ >= 'b'"});
+        else if (col.family == Family::Date && Chance(rng, 60))
+            q.whereText = OneOf(rng, std::vector<std::string>{"@ >= '20200101'", "@ = '20200102'", "@ < '20000101'"});
+        else
+            q.whereText = Chance(rng, 50) ? "@ IS NULL" : "@ IS NOT NULL";
+    }
+    if (q.whereTextColumn < 0 && Chance(rng, 8)) {
+        q.join = true;
+        q.alias = true;
+    }
+    const int nOrder = q.whereTextColumn >= 0 || q.join || Chance(rng, 35) ? 0 : 1 + Pick(rng, 2);
     for (int n = 0; n < nOrder && !q.columns.empty(); ++n) {
         QuerySpec::Order o;
         const size_t nAt = static_cast<size_t>(Pick(rng, static_cast<int>(q.columns.size())));
@@ -423,17 +663,101 @@ int DrawQueryItem(Rng& rng, const Case& c, bool bNone)
     return OneOf(rng, c.spec.columns);
 }
 
+// A date-time or time whose rows differ past the millisecond: a table
+// held in memory finds them at the millisecond, one read by blocks as the
+// server's = does; the oracle searches and filters neither.
+bool bPastMilliseconds(const Column& col)
+{
+    return col.fraction > 3 &&
+           (col.family == Family::DateTime || col.family == Family::Timestamp || col.family == Family::Time);
+}
+
+// A FLOAT's value no FLOAT holds exactly (3.14159): a search backwards, a
+// filter's bound or a search inside a filter misses the row holding it
+// (an open fault, docs/differential.md); the fixed seeds search the
+// column's first value in its place.
+int Searched(const Case& c, const Column& col, int nValue)
+{
+    const bool bInexact = col.family == Family::Float && col.hostValues[static_cast<size_t>(nValue)] == "3.14159";
+    return bInexact && !c.openFaults ? col.stepFrom : nValue;
+}
+
+// A value the host can give: one of the rows' (more often), one absent
+// from them, or NULL.
+int StepValue(Rng& rng, const Column& col)
+{
+    const int nValues = static_cast<int>(col.values.size());
+    if (col.nRowValues() < nValues && Chance(rng, 20))
+        return col.nRowValues() + Pick(rng, nValues - col.nRowValues());
+    return col.stepFrom + Pick(rng, col.nRowValues() - col.stepFrom);
+}
+
+std::vector<int> WritableColumns(const Case& c)
+{
+    std::vector<int> out;
+    for (size_t i = 0; i < c.columns.size(); ++i)
+        if (c.columns[i].bWritable())
+            out.push_back(static_cast<int>(i));
+    return out;
+}
+
+// The operations beside browses, searches and single writes: a saved
+// position and its return; on a table, a modify after the second
+// connection's write, a modify in a transaction, a delete then an add of
+// the record, a delete by record number.
+Step DrawFurtherStep(Rng& rng, const Case& c, int nStep, int (*pfnItem)(Rng&, const Case&, bool))
+{
+    Step s;
+    const std::vector<int> writable = WritableColumns(c);
+    s.k = Pick(rng, 4);
+    s.commit = Chance(rng, 50);
+    // A filter on a query sent as written answers done, and the next read
+    // refuses it (user error 35): an open fault, drawn only with them.
+    const bool bFilterable = !c.query || c.spec.way != QuerySpec::AsWritten || c.openFaults;
+    if (bFilterable && Chance(rng, 25)) {
+        // A search inside a filter, by a column's item (a key's of one
+        // column on a table): the search's value (k) and the bounds.
+        s.op = Op::FilterSearch;
+        s.item = pfnItem(rng, c, false);
+        if (s.item >= 0) {
+            const Column& col = c.columns[static_cast<size_t>(s.item)];
+            s.value = Searched(c, col, StepValue(rng, col));
+            s.value2 = Searched(c, col, StepValue(rng, col));
+            s.k = Searched(c, col, col.stepFrom + Pick(rng, col.nRowValues() - col.stepFrom));
+            s.backward = Chance(rng, 25);
+            if (bPastMilliseconds(col) || col.hostValues.empty())
+                s.item = -1;
+        }
+        return s;
+    }
+    const int nKind = c.query || writable.empty() ? 0 : Pick(rng, 5);
+    s.op = static_cast<Op>(static_cast<int>(Op::Position) + nKind);
+    if (s.op == Op::Position) {
+        s.item = pfnItem(rng, c, true);
+        s.backward = Chance(rng, 50);
+        // A return to a position saved in a query's result by no item, or
+        // by an item rows share, is an open fault (docs/differential.md):
+        // by rid unless asked for.
+        if (c.query && !c.openFaults)
+            s.item = -3;
+        return s;
+    }
+    s.column = OneOf(rng, writable);
+    const Column& col = c.columns[static_cast<size_t>(s.column)];
+    s.value = StepValue(rng, col);
+    s.value2 = Pick(rng, col.nRowValues());
+    s.foreign = Pick(rng, 2);
+    s.rid = 3000 + nStep;
+    return s;
+}
+
 Step DrawStep(Rng& rng, const Case& c, int nStep)
 {
     Step s;
-    const std::vector<int> writable = [&] {
-        std::vector<int> out;
-        for (size_t i = 0; i < c.columns.size(); ++i)
-            if (c.columns[i].bWritable())
-                out.push_back(static_cast<int>(i));
-        return out;
-    }();
+    const std::vector<int> writable = WritableColumns(c);
     const bool bGrouped = c.query && c.spec.grouping != QuerySpec::None;
+    if (!bGrouped && Chance(rng, 12))
+        return DrawFurtherStep(rng, c, nStep, c.query ? DrawQueryItem : DrawTableItem);
     const int nKind = Pick(rng, 100);
     auto Item = [&](bool bNone) { return c.query ? DrawQueryItem(rng, c, bNone) : DrawTableItem(rng, c, bNone); };
     if (nKind < 22 || bGrouped) {
@@ -451,15 +775,27 @@ Step DrawStep(Rng& rng, const Case& c, int nStep)
         s.backward = Chance(rng, 25);
         if (s.item >= 0) {
             s.column = s.item;
-            s.value = Pick(rng, static_cast<int>(c.columns[static_cast<size_t>(s.item)].values.size()));
+            const Column& col = c.columns[static_cast<size_t>(s.item)];
+            s.value = StepValue(rng, col);
+            if (s.backward)
+                s.value = Searched(c, col, s.value);
+            // A generic search on any item but a text is an exact one; a
+            // text searched generically in a date's column is the date's
+            // text (docs/behaviour.md), which no host form of a date begins.
+            if (!bTextItem(col.family))
+                s.exact = true;
+            if (bPastMilliseconds(col))
+                s.item = -1;
         }
     } else if (nKind < 50 && !c.query) {
         s.op = Op::Filter;
         s.item = Item(false);
         if (s.item >= 0) {
-            const int n = static_cast<int>(c.columns[static_cast<size_t>(s.item)].values.size());
-            s.value = Pick(rng, n);
-            s.value2 = Pick(rng, n);
+            const Column& col = c.columns[static_cast<size_t>(s.item)];
+            s.value = Searched(c, col, StepValue(rng, col));
+            s.value2 = Searched(c, col, StepValue(rng, col));
+            if (bPastMilliseconds(c.columns[static_cast<size_t>(s.item)]))
+                s.item = -1;
         }
     } else if (nKind < 55) {
         s.op = Op::Count;
@@ -469,7 +805,7 @@ Step DrawStep(Rng& rng, const Case& c, int nStep)
         static const Op kWrites[] = {Op::Modify, Op::Write, Op::Delete, Op::Add};
         s.op = kWrites[Pick(rng, 4)];
         s.column = OneOf(rng, writable);
-        s.value = Pick(rng, static_cast<int>(c.columns[static_cast<size_t>(s.column)].values.size()));
+        s.value = StepValue(rng, c.columns[static_cast<size_t>(s.column)]);
         s.rid = 1000 + nStep;
         if (s.op == Op::Add && Chance(rng, 30))
             s.column = -1;  // the copy as read
@@ -478,7 +814,7 @@ Step DrawStep(Rng& rng, const Case& c, int nStep)
         s.foreign = Pick(rng, 3);
         s.rid = s.foreign == 2 ? 2000 + nStep : 1 + Pick(rng, 15);
         s.column = OneOf(rng, writable);
-        s.value = Pick(rng, static_cast<int>(c.columns[static_cast<size_t>(s.column)].values.size()));
+        s.value = StepValue(rng, c.columns[static_cast<size_t>(s.column)]);
     } else {
         s.op = Op::Browse;
         s.item = Item(true);
@@ -496,7 +832,7 @@ Case Draw(uint64_t nSeed, int nIndex, bool bOpenFaults)
     c.index = nIndex;
     c.openFaults = bOpenFaults;
     c.query = Chance(rng, 45);
-    const int nColumns = 1 + Pick(rng, 6);
+    const int nColumns = Chance(rng, 2) ? 20 + Pick(rng, 41) : 1 + Pick(rng, 6);
     for (int n = 0; n < nColumns; ++n) {
         c.columns.push_back(DrawColumn(rng));
         // Appended: g++ 12 takes a literal put in front of a temporary
@@ -508,6 +844,13 @@ Case Draw(uint64_t nSeed, int nIndex, bool bOpenFaults)
         c.columns[n].name = std::string("c").append(std::to_string(n + 1));
     // a generated column names the column it was drawn from by its place
     DrawKeys(rng, c);
+    DrawPrefixKey(rng, c);
+    if (Chance(rng, 8))
+        DrawAutoIncrement(rng, c);
+    for (size_t n = 0; n < c.columns.size(); ++n)
+        c.columns[n].name = std::string("c").append(std::to_string(n + 1));
+    if (Chance(rng, 10))
+        DrawTrigger(rng, c);
     DrawRows(rng, c, bOpenFaults);
     c.connection.tcp = Chance(rng, 30);
     c.connection.unicode = Chance(rng, 75);
@@ -515,8 +858,31 @@ Case Draw(uint64_t nSeed, int nIndex, bool bOpenFaults)
     if (c.query)
         DrawQuery(rng, c);
     const int nSteps = 3 + Pick(rng, 12);
-    for (int n = 0; n < nSteps; ++n)
+    const bool bAutoKey = std::any_of(c.columns.begin(), c.columns.end(), [](const Column& col) {
+        return col.autoIncrement && col.kindName.find("PRIMARY") != std::string::npos;
+    });
+    for (int n = 0; n < nSteps; ++n) {
         c.steps.push_back(DrawStep(rng, c, n));
+        // The server numbers the row an add writes under an AUTO_INCREMENT
+        // primary key, which the oracle's copy of the row does not do.
+        if (bAutoKey && c.steps.back().op == Op::Add) {
+            Step& add = c.steps.back();
+            add.op = Op::Modify;
+            if (add.column < 0) {
+                add.column = OneOf(rng, WritableColumns(c));
+                add.value = StepValue(rng, c.columns[static_cast<size_t>(add.column)]);
+            }
+        }
+        // Two writes of one record without a read between.
+        const Step& s = c.steps.back();
+        if ((s.op == Op::Modify || s.op == Op::Write) && Chance(rng, 25)) {
+            Step again = s;
+            again.op = Chance(rng, 50) ? Op::Modify : Op::Write;
+            again.column = OneOf(rng, WritableColumns(c));
+            again.value = StepValue(rng, c.columns[static_cast<size_t>(again.column)]);
+            c.steps.push_back(again);
+        }
+    }
     return c;
 }
 

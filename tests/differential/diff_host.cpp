@@ -46,14 +46,6 @@ constexpr long kItemIsMemo = 15;            // bMemo()
 constexpr long kTableGetMemo = 48;          // bGetBLOB(ctx, memo, value)
 const wchar_t* const kQueryName = L"Q";
 
-CAny Text(const std::wstring& s)
-{
-    CAny value;
-    value.__SetType(ZLTYPE_PSTRW, 0);
-    (void)value.Objet().SetValue(s.c_str());
-    return value;
-}
-
 std::wstring TextOf(const CAny& value)
 {
     if (value.bIsNull())
@@ -370,7 +362,7 @@ int Host::Read(const std::string& sItem, int nDirection)
 
 int Host::Search(const std::string& sItem, const std::string& sValue, bool bExact, bool bForward)
 {
-    const CAny value = Text(Wide(sValue));
+    const CAny value = HostValue(sValue);
     eNA_LOCKTYPE eLock = kLock;
     return CallSlot<int>(m_piTable, road::kTableSearch, static_cast<INAContext*>(m_context.get()),
                          Wide(sItem).c_str(), &value, bExact ? 1 : 0, 1, kLock, &eLock, bForward ? 1 : 0, 0u);
@@ -378,7 +370,7 @@ int Host::Search(const std::string& sItem, const std::string& sValue, bool bExac
 
 int Host::Filter(const std::string& sItem, const std::string& sLow, const std::string& sHigh)
 {
-    const CAny low = Text(Wide(sLow)), high = Text(Wide(sHigh));
+    const CAny low = HostValue(sLow), high = HostValue(sHigh);
     return CallSlot<int>(m_piTable, road::kTableFilter, static_cast<INAContext*>(m_context.get()),
                          Wide(sItem).c_str(), &low, 1, &high, 1, static_cast<ISQLParserInformation*>(nullptr));
 }
@@ -538,12 +530,12 @@ bool Host::bSet(const std::vector<std::pair<std::string, std::string>>& values)
                 memos.emplace_back(nMemo, sValue);
             continue;
         }
-        const CAny value = Text(Wide(sValue));
+        const CAny value = HostValue(sValue);
         CallSlot<void>(pclRecord, road::kRecordSetValue, piDescription, &value, 0u);
     }
     bAll = CallSlot<int>(m_piTable, road::kTableSetRecord, piContext, pclRecord) == 1 && bAll;
     for (const auto& [nMemo, sValue] : memos) {
-        const CAny value = Text(Wide(sValue));
+        const CAny value = HostValue(sValue);
         bAll = CallSlot<int>(m_piTable, kTableSetMemo, piContext, nMemo, &value) == 1 && bAll;
     }
     return bAll;

@@ -36,6 +36,9 @@ struct ServerSettings
 
 std::wstring Wide(const std::string& sUtf8);
 std::string Utf8(const std::wstring& s);
+// A host value as the host gives it: a text, or its NULL or a binary
+// item's bytes, as marked (kHostNull, HostBytes).
+CAny HostValue(const std::string& sValue);
 
 class Host
 {
@@ -85,6 +88,14 @@ public:
     // The last error the host reads: its number and text; false when there
     // is no error object or its text is empty.
     bool bError(unsigned* pnId, std::string* psText);
+
+    // The generator's further operations (diff_host_ops.cpp): saved
+    // positions, a delete by record number, the connection's transaction.
+    int SavePosition(const std::string& sItem, int* pnPosition);
+    int ReturnToPosition(int nPosition, bool bKeep);
+    int FreePosition(int nPosition);
+    int DeleteRecord(long nRecord);
+    int Transaction(int nAction);  // 0 begin, 1 commit, 2 roll back
 
 private:
     INAItemDescription* piItem(const std::string& sItem);

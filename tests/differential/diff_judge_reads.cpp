@@ -251,14 +251,14 @@ bool CaseRun::bSearch(const Step& s)
     } else {
         const Column& col = m_c.columns[static_cast<size_t>(s.item)];
         family = col.family;
-        if ((family != Family::Integer && family != Family::Char) || col.hostValues.empty()) {
-            CountSkip("search: a kind of column the oracle does not search");
+        if (col.hostValues.empty()) {
+            CountSkip("search: the column has no value to search");
             return true;
         }
         sHostValue = col.hostValues[static_cast<size_t>(s.value)];
         sLiteral = SearchLiteral(s.item, s.value);
     }
-    const bool bLike = !s.exact && family == Family::Char;
+    const bool bLike = !s.exact && bTextItem(family);
     const std::string sWhat = std::string(s.exact ? "exact" : "generic") + " search by " + sItem + " for '" +
                               sHostValue + "'" + (s.backward ? " backwards" : "");
     std::vector<int> rids;
@@ -266,7 +266,7 @@ bool CaseRun::bSearch(const Step& s)
         return false;
     if (m_bGrouped || bRowsUnjudged())
         return true;
-    const std::string sCondition = bLike ? " LIKE CONCAT(" + sLiteral + ", '%')" : " = " + sLiteral;
+    const std::string sCondition = SearchCondition(bLike, sLiteral);
     Ranked server;
     const std::string sSql =
         m_c.query ? "SELECT q.rid, DENSE_RANK() OVER (ORDER BY " + QueryItemOrder(s.item) + ") FROM (" + QueryBase() +
@@ -283,8 +283,8 @@ bool CaseRun::bFilter(const Step& s)
         return true;
     }
     const Column& col = m_c.columns[static_cast<size_t>(s.item)];
-    if ((col.family != Family::Integer && col.family != Family::Char) || col.hostValues.empty()) {
-        CountSkip("filter: a kind of column the oracle does not filter");
+    if (col.hostValues.empty()) {
+        CountSkip("filter: the column has no value to filter by");
         return true;
     }
     const std::string sItem = HostItem(s.item);
@@ -304,8 +304,7 @@ bool CaseRun::bFilter(const Step& s)
         return false;
     Ranked server;
     const std::string sSql = "SELECT rid, DENSE_RANK() OVER (ORDER BY " + col.name + ") FROM " + m_sTable + " WHERE " +
-                             col.name + " >= " + SearchLiteral(s.item, s.value) + " AND " + col.name +
-                             " <= " + SearchLiteral(s.item, s.value2);
+                             FilterCondition(col.name, SearchLiteral(s.item, s.value), SearchLiteral(s.item, s.value2));
     return bRanked(sSql, &server) && bCheckRows(rids, server, true, false, sWhat);
 }
 

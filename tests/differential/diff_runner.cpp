@@ -133,8 +133,8 @@ std::string CaseRun::QueryItemOrder(int nItem) const
 std::string CaseRun::SearchLiteral(int nColumn, int nValue) const
 {
     const Column& col = m_c.columns[static_cast<size_t>(nColumn)];
-    if (col.family != Family::Char)
-        return col.values[static_cast<size_t>(nValue)];
+    if (col.family != Family::Char || bHostNull(col, nValue))
+        return HostLiteral(col, nValue);
     const std::string& s = col.hostValues[static_cast<size_t>(nValue)];
     return "_utf8mb4 X'" + Hex(m_c.connection.unicode ? s : Narrowed(s)) + "'";
 }
@@ -142,8 +142,8 @@ std::string CaseRun::SearchLiteral(int nColumn, int nValue) const
 std::string CaseRun::WriteLiteral(int nColumn, int nValue) const
 {
     const Column& col = m_c.columns[static_cast<size_t>(nColumn)];
-    if (col.family != Family::Char && col.family != Family::Text)
-        return col.values[static_cast<size_t>(nValue)];
+    if ((col.family != Family::Char && col.family != Family::Text) || bHostNull(col, nValue))
+        return HostLiteral(col, nValue);
     const std::string& s = col.hostValues[static_cast<size_t>(nValue)];
     return "_utf8mb4 X'" + Hex(bNarrowed(nColumn) ? Narrowed(s) : s) + "'";
 }
@@ -168,6 +168,8 @@ bool CaseRun::bDocumentedRefusal(unsigned nId, Op op) const
     // row returned) names no row until it is read again.
     if (nId == 101)
         return m_c.query && m_bJustAdded && op != Op::Add;
+    if (nId == 8)
+        return m_c.query && q.join;
     return false;
 }
 
@@ -195,7 +197,9 @@ bool CaseRun::bSetUp(std::string* psWhy)
         !m_client.bExecute("SET SESSION sort_buffer_size = 33554432") ||
         !m_client.bExecute("SET SESSION sql_mode = ''") ||
         !m_client.bExecute("DROP TABLE IF EXISTS " + m_sTable + ", " + m_sShadow) ||
-        !m_client.bExecute(sCreate) || !m_client.bExecute(CreateSql(m_c, m_sShadow))) {
+        !m_client.bExecute(sCreate) || !m_client.bExecute(CreateSql(m_c, m_sShadow)) ||
+        !bExecuteAll(m_client, BeforeRowsSqls(m_c, m_sTable)) ||
+        !bExecuteAll(m_client, BeforeRowsSqls(m_c, m_sShadow))) {
         *psWhy = "the server refuses the table: " + m_client.sError() + " in " + sCreate;
         return false;
     }
@@ -432,6 +436,12 @@ bool CaseRun::bStep(size_t nStep, const Step& s)
     case Op::Add: return bWrite(s);
     case Op::Foreign: return bForeign(s);
     case Op::RecordNumber: return bRecordNumber();
+    case Op::Position: return bPosition(s);
+    case Op::ForeignWrite: return bForeignWrite(s);
+    case Op::Transaction: return bTransaction(s);
+    case Op::DeleteAdd: return bDeleteAdd(s);
+    case Op::DeleteByNumber: return bDeleteByNumber(s);
+    case Op::FilterSearch: return bFilterSearch(s);
     }
     return true;
 }

@@ -18,6 +18,8 @@ constexpr int kTimes = 3;
 constexpr int kAnd = 200;
 constexpr int kOr = 201;
 constexpr int kFunction = 202;
+constexpr int kIsNull = 203;     // x IS NULL, its right operand the NULL
+constexpr int kIsNotNull = 204;
 // The host's codes of the functions the driver knows.
 constexpr int kCount = 27;
 constexpr int kMax = 28;
@@ -244,6 +246,17 @@ ExpressionSpec Parser::Comparison()
         Next();
         return Binary(OPEXP_LIKE, std::move(left), Sum());
     }
+    if (bKeyword(L"IS")) {
+        Next();
+        const bool bNot = bKeyword(L"NOT");
+        if (bNot)
+            Next();
+        ExpressionSpec null;
+        null.eOperator = OPEXP_NULL;
+        null.position = {Peek().start, Peek().stop};
+        Expect(L"NULL");
+        return Binary(bNot ? kIsNotNull : kIsNull, std::move(left), std::move(null));
+    }
     return left;
 }
 
@@ -273,6 +286,13 @@ ExpressionSpec Parser::Primary()
     if (token.kind == Token::Number) {
         auto value = std::make_shared<CAny>();
         value->SetI8(std::stoll(token.text));
+        return {.eOperator = OPEXP_LITERAL, .position = {token.start, token.stop}, .value = value};
+    }
+    if (token.kind == Token::String) {
+        // A text literal: its characters between the quotes.
+        auto value = std::make_shared<CAny>();
+        value->__SetType(ZLTYPE_PSTRW, 0);
+        (void)value->Objet().SetValue(token.text.c_str());
         return {.eOperator = OPEXP_LITERAL, .position = {token.start, token.stop}, .value = value};
     }
     if (token.kind == Token::Symbol && token.text == L"(") {

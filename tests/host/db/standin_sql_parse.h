@@ -9,10 +9,11 @@
 //         [WHERE cond] [GROUP BY items] [HAVING cond] [ORDER BY elements]
 //         [LIMIT ...]
 //
-// Items are columns (optionally qualified), integers, arithmetic, function
-// calls, comparisons joined by AND and OR, and an item may carry AS and its
-// alias (a word, or a name in backquotes, where a doubled quote stands for
-// one, as in a string). An ORDER BY element names an output item (by its name, its alias
+// Items are columns (optionally qualified), integers, text literals,
+// arithmetic, function calls, comparisons (LIKE, IS [NOT] NULL among them)
+// joined by AND and OR, and an item may carry AS and its alias (a word, or a
+// name in backquotes, where a doubled quote stands for one, as in a string).
+// An ORDER BY element names an output item (by its name, its alias
 // or its place) with what follows it (COLLATE, a direction) left in the
 // text, or is an expression of its own (in parentheses for a column with a
 // COLLATE). The LIMIT clause and what follows stay text only: the host's

@@ -1,0 +1,380 @@
+// The host's values of every family (a text, NULL, a binary item's bytes),
+// the table's statements before its rows, the server's conditions of a
+// search and a filter, and the judges of the generator's further
+// operations: saved positions, a modify after the second connection's
+// write, a modify in a transaction, a delete then an add of the same
+// record, a delete by record number.
+#include <algorithm>
+
+#include "common/text/any.h"
+#include "tests/differential/diff_case_run.h"
+
+namespace diff {
+
+CAny HostValue(const std::string& sValue)
+{
+    CAny value;
+    if (sValue == kHostNull) {
+        value.__SetType(ZLTYPE_PSTRW, 0);
+        value.SetNull();
+    } else if (!sValue.empty() && sValue[0] == HostBytes("")[0]) {
+        value.__SetType(ZLTYPE_BIN, 0);
+        (void)value.Objet().SetValue(sValue.data() + 1, static_cast<unsigned long>(sValue.size() - 1));
+    } else {
+        value.__SetType(ZLTYPE_PSTRW, 0);
+        (void)value.Objet().SetValue(Wide(sValue).c_str());
+    }
+    return value;
+}
+
+bool bExecuteAll(vxtest::RawClient& client, const std::vector<std::string>& sqls)
+{
+    for (const std::string& sql : sqls)
+        if (!client.bExecute(sql))
+            return false;
+    return true;
+}
+
+std::string SearchCondition(bool bLike, const std::string& sLiteral)
+{
+    if (sLiteral == "NULL")
+        return " IS NULL";
+    if (!bLike)
+        return " = " + sLiteral;
+    // The server's LIKE escapes with a backslash.
+    return " LIKE CONCAT(REPLACE(REPLACE(REPLACE(" + sLiteral +
+           ", '\\\\', '\\\\\\\\'), '%', '\\\\%'), '_', '\\\\_'), '%')";
+}
+
+std::string FilterCondition(const std::string& sColumn, const std::string& sLow, const std::string& sHigh)
+{
+    std::string s = sLow == "NULL" ? "" : sColumn + " >= " + sLow;
+    if (sHigh != "NULL")
+        s.append(s.empty() ? "" : " AND ").append(sColumn).append(" <= ").append(sHigh);
+    return s.empty() ? "TRUE" : s;
+}
+
+bool CaseRun::bStandOn(int k, int* pnRid)
+{
+    *pnRid = -1;
+    m_nCurrent = -1;
+    if (!bAnswer(m_host.Read("", 0), "read first"))
+        return false;
+    for (int n = 0;; ++n) {
+        bool bOut = true;
+        if (!m_host.bOut("", &bOut))
+            return bAnswer(0, "bHEnDehors");
+        if (bOut)
+            return true;
+        if (n == k)
+            break;
+        if (!bAnswer(m_host.Read("", 2), "read next"))
+            return false;
+    }
+    int nRid = -1;
+    long nRows = 0;
+    if (!bCurrentRid(&nRid) || !bServerInt("SELECT COUNT(*) FROM " + m_sTable + " WHERE rid = " +
+                                               std::to_string(nRid), &nRows))
+        return false;
+    m_nCurrent = nRid;
+    // Twins share the rid: which of them the host stands on the rid cannot
+    // tell, and the shadow's change could take the other.
+    if (nRows == 1)
+        *pnRid = nRid;
+    return true;
+}
+
+bool CaseRun::bPlainWrite(int nColumn, int nValue) const
+{
+    const Column& col = m_c.columns[static_cast<size_t>(nColumn)];
+    if (!col.bWritable() || col.autoIncrement || bNarrowed(nColumn))
+        return false;
+    // A memo of a column that takes NULL holds an empty value as NULL.
+    const bool bMemo = col.family == Family::Text || col.family == Family::Blob || col.family == Family::Json ||
+                       col.family == Family::Enum || col.family == Family::Set;
+    const std::string& sValue = col.hostValues[static_cast<size_t>(nValue)];
+    return !(bMemo && col.nullable && sValue.empty());
+}
+
+bool CaseRun::bJudgeWrite(int bDone, const std::string& sShadowSql, const std::string& sWhat)
+{
+    if (bDone == 1) {
+        if (!m_client.bExecute(sShadowSql))
+            return bFail(sWhat + ": the host's write is done, the server refuses the same change (" +
+                         m_client.sError() + " in " + sShadowSql + ")");
+        return bTablesAgree(sWhat);
+    }
+    unsigned nId = 0;
+    std::string sError;
+    if (bDone != 0 || !m_host.bError(&nId, &sError) || nId == 0)
+        return bAnswer(bDone, sWhat);
+    if (!m_client.bExecute("START TRANSACTION"))
+        return bFail("the oracle's transaction: " + m_client.sError());
+    const bool bServerTakes = m_client.bExecute(sShadowSql);
+    (void)m_client.bExecute("ROLLBACK");
+    if (bServerTakes && kDocumentedRefusals.count(nId) == 0)
+        return bFail(sWhat + " fails (error " + std::to_string(nId) + ": " + sError +
+                     "), the server takes the same change: " + sShadowSql);
+    return bTablesAgree(sWhat);
+}
+
+bool CaseRun::bPosition(const Step& s)
+{
+    const std::string sItem = HostItem(s.item);
+    if (!sItem.empty() && !m_host.bHasItem(sItem))
+        return true;
+    const std::string sWhat = "a position saved by " + (sItem.empty() ? std::string("no item") : sItem);
+    std::vector<int> rids;
+    if (!bLoop(m_host.Read(sItem, 0), sItem, false, false, &rids, sWhat + ", the browse before"))
+        return false;
+    if (rids.empty())
+        return true;
+    const size_t nAt = std::min(static_cast<size_t>(s.k), rids.size() - 1);
+    if (!bAnswer(m_host.Read(sItem, 0), sWhat + ", read first"))
+        return false;
+    for (size_t n = 0; n < nAt; ++n)
+        if (!bAnswer(m_host.Read(sItem, 2), sWhat + ", read next"))
+            return false;
+    int nRid = -1;
+    if (!bCurrentRid(&nRid))
+        return false;
+    if (nRid != rids[nAt])
+        return bFail(sWhat + ": the browse reads " + Join(rids) + ", then first and " + std::to_string(nAt) +
+                     " on rid " + std::to_string(nRid));
+    int nPosition = -1;
+    if (!bAnswer(m_host.SavePosition(sItem, &nPosition), sWhat + ": bHSauvePosition"))
+        return false;
+    if (!bAnswer(m_host.Read(sItem, s.backward ? 1 : 0), sWhat + ", then read away"))
+        return false;
+    if (!bAnswer(m_host.ReturnToPosition(nPosition, s.commit), sWhat + ": bHRetourPosition"))
+        return false;
+    int nBack = -1;
+    if (!bCurrentRid(&nBack))
+        return false;
+    m_nCurrent = nBack;
+    const std::string sOn = " (saved on rid " + std::to_string(rids[nAt]) + ", " + std::to_string(nAt) +
+                            " on in " + Join(rids) + ")";
+    if (nBack != rids[nAt])
+        return bFail(sWhat + ": the return reads rid " + std::to_string(nBack) + sOn);
+    if (!bAnswer(m_host.Read(sItem, 2), sWhat + ", next after the return"))
+        return false;
+    bool bOut = true;
+    if (!m_host.bOut(sItem, &bOut))
+        return bAnswer(0, "bHEnDehors after the return");
+    int nNext = -1;
+    if (!bOut && !bCurrentRid(&nNext))
+        return false;
+    m_nCurrent = bOut ? -1 : nNext;
+    const int nExpected = nAt + 1 < rids.size() ? rids[nAt + 1] : -1;
+    // Twins share the rid: the return may stand on either.
+    const bool bTwin = std::count(rids.begin(), rids.end(), rids[nAt]) > 1;
+    if (nNext != nExpected && !bTwin)
+        return bFail(sWhat + ": next after the return reads " +
+                     (bOut ? std::string("nothing") : "rid " + std::to_string(nNext)) + sOn);
+    return !s.commit || bAnswer(m_host.FreePosition(nPosition), sWhat + ": bHLiberePosition");
+}
+
+bool CaseRun::bStandToModify(const Step& s, int* pnRid)
+{
+    if (!bStandOn(s.k, pnRid))
+        return false;
+    if (!bPlainWrite(s.column, s.value))
+        *pnRid = -1;
+    return true;
+}
+
+bool CaseRun::bFilterSearch(const Step& s)
+{
+    if (s.item < 0 || m_bGrouped || m_bStale)
+        return true;
+    const Column& col = m_c.columns[static_cast<size_t>(s.item)];
+    const std::string sItem = HostItem(s.item);
+    if (!m_host.bHasItem(sItem))
+        return true;
+    const std::string& sLow = col.hostValues[static_cast<size_t>(s.value)];
+    const std::string& sHigh = col.hostValues[static_cast<size_t>(s.value2)];
+    const std::string& sValue = col.hostValues[static_cast<size_t>(s.k)];
+    const std::string sWhat = "search by " + sItem + " for '" + sValue + "' inside a filter from '" + sLow +
+                              "' to '" + sHigh + "'" + (s.backward ? " backwards" : "");
+    const int bFiltered = m_host.Filter(sItem, sLow, sHigh);
+    unsigned nId = 0;
+    std::string sError;
+    // A query sent as written takes no filter (user error 35).
+    if (bFiltered == 0 && m_c.query && m_c.spec.way == QuerySpec::AsWritten && m_host.bError(&nId, &sError) &&
+        nId == 35) {
+        if (m_pCoverage != nullptr)
+            ++m_pCoverage->refusals["filter, user error 35"];
+        return true;
+    }
+    if (!bAnswer(bFiltered, sWhat + ": the filter"))
+        return false;
+    std::vector<int> rids;
+    const bool bLooped =
+        bLoop(m_host.Search(sItem, sValue, true, !s.backward), sItem, s.backward, true, &rids, sWhat);
+    if (!bAnswer(m_host.FilterOff(sItem), sWhat + ", then the filter off") || !bLooped)
+        return false;
+    // The rows of both: the filter's bounds and the search's value.
+    const std::string sColumn = m_c.query ? QueryItemValue(s.item) : col.name;
+    const std::string sCondition =
+        FilterCondition(sColumn, SearchLiteral(s.item, s.value), SearchLiteral(s.item, s.value2)) + " AND " +
+        sColumn + SearchCondition(false, SearchLiteral(s.item, s.k));
+    const std::string sOrder = m_c.query ? QueryItemOrder(s.item) : col.name;
+    const std::string sFrom = m_c.query ? " FROM (" + QueryBase() + ") q" : " FROM " + m_sTable;
+    Ranked server;
+    return bRanked(std::string(m_c.query ? "SELECT q.rid" : "SELECT rid") + ", DENSE_RANK() OVER (ORDER BY " +
+                       sOrder + ")" + sFrom + " WHERE " + sCondition,
+                   &server) &&
+           bCheckRows(rids, server, true, s.backward, sWhat);
+}
+
+bool CaseRun::bForeignWrite(const Step& s)
+{
+    int nRid = -1;
+    if (!bStandToModify(s, &nRid))
+        return false;
+    if (nRid < 0)
+        return true;
+    const Column& col = m_c.columns[static_cast<size_t>(s.column)];
+    const std::string sWhere = " WHERE rid = " + std::to_string(nRid);
+    // A value the record already holds is no change: nothing is sent.
+    long nSame = 0;
+    if (!bServerInt("SELECT COUNT(*) FROM " + m_sShadow + sWhere + " AND " + col.name +
+                        " <=> " + WriteLiteral(s.column, s.value),
+                    &nSame))
+        return false;
+    for (const std::string& sTable : {m_sTable, m_sShadow}) {
+        const std::string sSql = s.foreign == 1 ? "DELETE FROM " + sTable + sWhere
+                                                : "UPDATE IGNORE " + sTable + " SET " + col.name + " = " +
+                                                      col.values[static_cast<size_t>(s.value2)] + sWhere;
+        if (!m_client.bExecute(sSql))
+            return bFail("the second connection's write fails: " + m_client.sError() + " in " + sSql);
+    }
+    const std::string& sValue = col.hostValues[static_cast<size_t>(s.value)];
+    if (!m_host.bSet({{HostItem(s.column), sValue}}))
+        return bFail("the record buffer takes no values");
+    const int bDone = m_host.Modify();
+    m_nCurrent = -1;
+    m_bForeignUnread = true;
+    const std::string sWhat = "modify of rid " + std::to_string(nRid) + " after the second connection " +
+                              (s.foreign == 1 ? "deleted it" : "updated it") + ", " + col.name + " = '" + sValue +
+                              "'";
+    // Gone, the row is not found (user error 13); changed, it is found by
+    // its key, or not where the values read name it (13 again).
+    unsigned nId = 0;
+    std::string sError;
+    if (bDone == 0 && m_host.bError(&nId, &sError) && nId == 13)
+        return bTablesAgree(sWhat + ", refused as not found");
+    if (nSame > 0 && bDone == 1)
+        return bTablesAgree(sWhat + ", the value it held");
+    return bJudgeWrite(
+        bDone, "UPDATE " + m_sShadow + " SET " + col.name + " = " + WriteLiteral(s.column, s.value) + sWhere, sWhat);
+}
+
+bool CaseRun::bTransaction(const Step& s)
+{
+    int nRid = -1;
+    if (!bStandToModify(s, &nRid))
+        return false;
+    if (nRid < 0)
+        return true;
+    const Column& col = m_c.columns[static_cast<size_t>(s.column)];
+    const std::string& sValue = col.hostValues[static_cast<size_t>(s.value)];
+    const std::string sWhat = "modify of rid " + std::to_string(nRid) + " in a transaction, " + col.name + " = '" +
+                              sValue + "'";
+    if (!bAnswer(m_host.Transaction(0), sWhat + ": its begin"))
+        return false;
+    if (!m_host.bSet({{HostItem(s.column), sValue}})) {
+        (void)m_host.Transaction(2);
+        return bFail("the record buffer takes no values");
+    }
+    const int bDone = m_host.Modify();
+    unsigned nId = 0;
+    std::string sError;
+    const bool bRefused = bDone == 0 && m_host.bError(&nId, &sError) && nId != 0;
+    m_nCurrent = -1;
+    if (!bAnswer(m_host.Transaction(s.commit ? 1 : 2), sWhat + (s.commit ? ": its commit" : ": its roll-back")))
+        return false;
+    if (bDone != 1 && !bRefused)
+        return bAnswer(bDone, sWhat);
+    const std::string sShadowSql = "UPDATE " + m_sShadow + " SET " + col.name + " = " +
+                                   WriteLiteral(s.column, s.value) + " WHERE rid = " + std::to_string(nRid);
+    if (bDone == 1 && !s.commit)
+        return bTablesAgree(sWhat + ", rolled back");
+    return bJudgeWrite(bDone, sShadowSql, sWhat + (s.commit ? ", committed" : ", rolled back"));
+}
+
+// The copy of the row as the record holds it equals the row: no column
+// whose item holds less than the server or writes it otherwise.
+static bool bCopiedWhole(const Case& c)
+{
+    return std::none_of(c.columns.begin(), c.columns.end(), [&](const Column& col) {
+        const bool bMemo = col.family == Family::Text || col.family == Family::Blob || col.family == Family::Json ||
+                           col.family == Family::Enum || col.family == Family::Set;
+        return !col.serverDefault.empty() || col.autoIncrement || (bMemo && col.nullable) ||
+               col.family == Family::DateTime || col.family == Family::Timestamp || col.family == Family::Time ||
+               col.family == Family::Date || col.type == "DECIMAL(65,30)" ||
+               ((col.family == Family::Char || col.family == Family::Text) &&
+                (col.eightBit || !c.connection.unicode));
+    });
+}
+
+bool CaseRun::bDeleteAdd(const Step& s)
+{
+    if (!bCopiedWhole(m_c))
+        return true;
+    int nRid = -1;
+    if (!bStandOn(s.k, &nRid))
+        return false;
+    if (nRid < 0)
+        return true;
+    std::string sColumns = "rid";
+    for (const Column& col : m_c.columns)
+        if (col.generated.empty())
+            sColumns += ", " + col.name;
+    const std::string sWhere = " WHERE rid = " + std::to_string(nRid);
+    // The row kept aside while the shadow loses it, for the add.
+    const std::string sKept = m_sShadow + "k";
+    if (!m_client.bExecute("DROP TEMPORARY TABLE IF EXISTS " + sKept) ||
+        !m_client.bExecute("CREATE TEMPORARY TABLE " + sKept + " AS SELECT " + sColumns + " FROM " + m_sShadow +
+                           sWhere))
+        return bFail("the oracle's SQL fails: " + m_client.sError());
+    const std::string sWhat = "delete of rid " + std::to_string(nRid);
+    const int bDeleted = m_host.Delete();
+    m_nCurrent = -1;
+    if (!bJudgeWrite(bDeleted, "DELETE FROM " + m_sShadow + sWhere, sWhat))
+        return false;
+    if (bDeleted != 1)
+        return true;
+    // The record still holds the row deleted: added again, the same values
+    // under a new rid.
+    if (!m_host.bSet({{"rid", std::to_string(s.rid)}}))
+        return bFail("the record buffer takes no values");
+    const bool bOk = bJudgeWrite(m_host.Add(),
+                                 "INSERT INTO " + m_sShadow + " (" + sColumns + ") SELECT " + std::to_string(s.rid) +
+                                     sColumns.substr(3) + " FROM " + sKept,
+                                 sWhat + ", then its add as rid " + std::to_string(s.rid));
+    (void)m_client.bExecute("DROP TEMPORARY TABLE IF EXISTS " + sKept);
+    return bOk;
+}
+
+bool CaseRun::bDeleteByNumber(const Step& s)
+{
+    int nRid = -1;
+    if (!bStandOn(s.k, &nRid))
+        return false;
+    if (nRid < 0)
+        return true;
+    const long nRecord = m_host.RecordNumber();
+    if (nRecord <= 0)
+        return true;
+    int nFirst = -1;
+    if (!bStandOn(0, &nFirst))
+        return false;
+    const int bDone = m_host.DeleteRecord(nRecord);
+    m_nCurrent = -1;
+    return bJudgeWrite(bDone, "DELETE FROM " + m_sShadow + " WHERE rid = " + std::to_string(nRid),
+                       "delete of record " + std::to_string(nRecord) + " (rid " + std::to_string(nRid) +
+                           ") standing on rid " + std::to_string(nFirst));
+}
+
+}  // namespace diff
