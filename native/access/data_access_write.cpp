@@ -146,6 +146,9 @@ void CNADataAccess::_NotifyOperation(eNAQUERYTYPE eKind, CNAStatement* pclStatem
 {
     if ((m_nNotificationOptions & 2) != 0)
         return;
+    // The table cache's rows follow the write, in the full cache or in the
+    // cache of the statement that read them all and holds them still: the
+    // statements sharing it leave that to this.
     int nIndex = -1;
     CNARecordValue* pclCurrent =
         m_pclCurrentRecord != nullptr ? m_pclCurrentRecord->pclGetCurrentRecordValueNoRef() : nullptr;
@@ -160,14 +163,14 @@ void CNADataAccess::_NotifyOperation(eNAQUERYTYPE eKind, CNAStatement* pclStatem
         if (pclOriginal != nullptr) {
             (void)_nSetRecordDeletedInCache(m_pclRecordSaves, pclOriginal);
             if (m_pclTableCache != nullptr && m_pclTableCache->bCacheCompleted())
-                nIndex = _nSetRecordDeletedInCache(m_pclTableCache->pclGetFullCacheNoRef(), pclOriginal);
+                nIndex = _nSetRecordDeletedInCache(m_pclTableCache->pclGetCompleteCacheNoRef(), pclOriginal);
         }
         break;
     case NA_QUERY_UPDATE:
         (void)nUpdateRecordInCache(nFlags, m_pclRecordSaves);
         _vUpdateRecordInCacheLock(nFlags);
         if (m_pclTableCache != nullptr && m_pclTableCache->bCacheCompleted())
-            nIndex = nUpdateRecordInCache(nFlags, m_pclTableCache->pclGetFullCacheNoRef());
+            nIndex = nUpdateRecordInCache(nFlags, m_pclTableCache->pclGetCompleteCacheNoRef());
         break;
     default:
         break;

@@ -236,6 +236,12 @@ int CNAStatement::_bUpdateNARecordFromDB()
     // execution statement's current row; the first failure stops the walk.
     if (m_pclCurrentRecord == nullptr)
         return 0;
+    // A row read from the server is there: the record may still be marked
+    // as the row deleted through it before, and a cache that takes the row
+    // from the record would hold it as deleted.
+    CNARecordValue* pclRow = m_pclCurrentRecord->pclGetCurrentRecordValueNoRef();
+    if (pclRow != nullptr)
+        pclRow->SetRecordState(static_cast<eNA_RECORDSTATE>(0));
     const int nColumns = m_pclCurrentRecord->nGetNbColumn();
     for (int i = 0; i < nColumns; ++i) {
         CNAColumn* pclColumn = m_pclCurrentRecord->pclGetColumnNoRef(i);

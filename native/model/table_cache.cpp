@@ -100,6 +100,14 @@ int CNATableCache::bIsEmpty() const
     return m_pclFullCache == nullptr || m_pclFullCache->nGetRowCount() == 0;
 }
 
+CNARecordCache* CNATableCache::pclGetCompleteCacheNoRef() const
+{
+    if (m_pclFullCache != nullptr)
+        return m_pclFullCache;
+    return m_pclStatement != nullptr && m_pclStatement->bCacheCompleted() ? m_pclStatement->pclGetRecordCacheNoRef()
+                                                                          : nullptr;
+}
+
 int CNATableCache::bCacheCompleted() const
 {
     return m_pclStatement == nullptr || m_pclStatement->bCacheCompleted();

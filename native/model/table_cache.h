@@ -69,6 +69,10 @@ public:
 
     CNAStatement* pclGetStatementNoRef() const { return m_pclStatement; }
     CNARecordCache* pclGetFullCacheNoRef() const { return m_pclFullCache; }
+    // The cache that holds every row now: the full cache, or the reading
+    // statement's once it read them all (before a count or an index takes
+    // it as the full cache); null while rows are still to come.
+    CNARecordCache* pclGetCompleteCacheNoRef() const;
     CNADataAccess* pclGetDataAccessNoRef() const { return m_pclDataAccess; }
     const CNAFilterSave& GetFilterSave() const { return m_clFilterSave; }
 

@@ -29,6 +29,10 @@
 //   columns (never written), rows that stand for no single row of the table
 //   (refused before anything is sent), and the browse that goes on after a
 //   write;
+// - after a delete, an add or a modify through a query (its own LIMIT, read
+//   in blocks, read whole): the count and the browse on from the row
+//   written give the rows the query holds as written, and a read from
+//   either end the server's rows of the query, which the count then counts;
 // - a modify right after an add (through the query, and through the table
 //   itself), of an item and of a memo emptied on a row added with a text
 //   where the row read held NULL; a write after a write, through a query
@@ -1336,6 +1340,137 @@ TEST_F(ParsedQueries, AnEmptyResultReadsNoRecordWithoutAnError)
                             << "filtered " << ErrorOf(piTable, context);
                 }
             }
+
+// A write through a query, then the host's count, its browse on from the
+// row written, and its reads from either end by no item and by each item.
+// Until a read from an end the query's rows are those it holds, as written
+// (a row deleted through it is neither read nor counted, a row added is
+// both); a read from an end gives the server's rows of the query as they
+// are now, afresh where the driver holds the rows whole (its own LIMIT).
+// Blocks of 1 and the default, by slot 16 and by the execution object.
+TEST_F(ParsedQueries, AfterAWriteTheCountAndTheReadsGiveTheQuerysRows)
+{
+    struct AfterWrite
+    {
+        const char* pszName;
+        const char* pszCreate;  // CREATE TABLE <t> ...
+        const char* pszRows;    // VALUES of INSERT INTO <t>
+        const wchar_t* pszKeys;
+        const wchar_t* pszQuery;  // over <t>, its first item rid
+        Act eAct;                 // on the first row read without an item
+        const wchar_t* pszSet;    // the items set before an add ("rid=n,...") or a modify
+        std::vector<const wchar_t*> items;  // browsed besides no item
+        // An item of a column of its name, whose value each row read holds
+        // as the server does.
+        const wchar_t* pszValue = nullptr;
+    };
+    const AfterWrite cases[] = {
+        {"its own LIMIT, delete", "(rid INT NOT NULL PRIMARY KEY, w INT)", "(1, 5), (2, 6), (3, 4), (4, 7)", L"",
+         L"SELECT rid, w FROM <t> ORDER BY w LIMIT 4", Act::kDelete, L"", {L"w", L"rid"}, L"w"},
+        // The row after the LIMIT comes in at the next read from an end.
+        {"its own LIMIT over more rows, delete", "(rid INT NOT NULL PRIMARY KEY, w INT)",
+         "(1, 5), (2, 6), (3, 4), (4, 7)", L"VX Cache Size=1", L"SELECT rid, w FROM <t> ORDER BY w DESC LIMIT 3",
+         Act::kDelete, L"", {L"w"}},
+        {"its own LIMIT, a JSON item, delete",
+         "(rid INT NOT NULL, c1 JSON NULL, c2 MEDIUMINT NULL, UNIQUE KEY k1 (c2), KEY k2 (c2))",
+         "(13, 'null', 8388607), (14, '\"x\"', NULL)", L"VX Unicode Support=0;VX Cache Size=3",
+         L"SELECT rid, c1, c2 AS ac2 FROM <t> ORDER BY c1 DESC, 3 DESC, rid LIMIT 4", Act::kDelete, L"",
+         {L"c1"}},
+        // Read in blocks; read whole by the client library (an ORDER BY of
+        // an expression), the count reading it into the table cache.
+        {"blocks, delete", "(rid INT NOT NULL, c7 SMALLINT UNSIGNED NOT NULL DEFAULT (2 * 3), PRIMARY KEY (c7))",
+         "(10, 65535), (11, 7)", L"", L"SELECT rid, c7 FROM <t>", Act::kDelete, L"", {L"c7"}, L"c7"},
+        {"read whole, delete", "(rid INT NOT NULL PRIMARY KEY, c1 VARCHAR(8) CHARACTER SET cp1251 NULL)",
+         "(1, 'b'), (2, 'A'), (3, 'a')", L"VX Unicode Support=0;VX Cache Size=100",
+         L"SELECT rid, c1 FROM <t> ORDER BY LOWER(c1), c1 COLLATE cp1251_bin DESC", Act::kDelete, L"", {L"c1"}},
+        // The added row is the query's until the next read from an end,
+        // whose LIMIT leaves out the last row.
+        {"its own LIMIT over as many rows, add", "(rid INT NOT NULL PRIMARY KEY, c2 INT NULL)",
+         "(2, 1), (3, 2), (4, 3), (5, 4), (6, 5), (7, 6)", L"",
+         L"SELECT rid, c2 AS ac2 FROM <t> ORDER BY ac2, rid LIMIT 6 OFFSET 0", Act::kAdd, L"rid=8,ac2=0",
+         {L"ac2"}},
+        {"its own LIMIT, a WHERE, add", "(rid INT NOT NULL PRIMARY KEY, w INT)", "(1, 5), (2, 6), (3, 4), (4, 7)",
+         L"VX Cache Size=2", L"SELECT rid, w FROM <t> WHERE w >= 0 ORDER BY w LIMIT 10", Act::kAdd, L"rid=9,w=-1",
+         {L"w"}},
+        // The row modified is read on with its new values, where the count
+        // took the rows into the table cache and by the query's own order.
+        {"its own LIMIT, modify", "(rid INT NOT NULL PRIMARY KEY, w INT)", "(1, 5), (2, 6), (3, 4), (4, 7)", L"",
+         L"SELECT rid, w FROM <t> ORDER BY w LIMIT 4", Act::kModify, L"w=99", {L"w"}, L"w"},
+        {"read whole, modify", "(rid INT NOT NULL PRIMARY KEY, w INT)", "(1, 5), (2, 6), (3, 4), (4, 7)", L"",
+         L"SELECT rid, w FROM <t> ORDER BY LOWER(w)", Act::kModify, L"w=1", {L"w"}, L"w"},
+    };
+    int nCase = 400;
+    for (const AfterWrite& c : cases) {
+        for (const bool bExecution : {false, true}) {
+            SCOPED_TRACE(std::string(c.pszName) + (bExecution ? ", slot 33" : ", slot 16"));
+            const std::string sTable = "t" + std::to_string(++nCase);
+            ASSERT_TRUE(m_client.bExecute("SET SESSION sql_mode = ''")) << m_client.sError();
+            ASSERT_TRUE(m_client.bExecute("CREATE TABLE " + sTable + " " + c.pszCreate)) << m_client.sError();
+            ASSERT_TRUE(m_client.bExecute("INSERT INTO " + sTable + " VALUES " + c.pszRows)) << m_client.sError();
+            StandinConnectionDescription& host = Host(c.pszKeys);
+            StandinContext& context = Context(6, static_cast<unsigned long>(nCase));
+            const std::wstring sQuery = Replaced(c.pszQuery, FromUtf8(sTable));
+            const std::string sServer = "SELECT rid FROM (" + Utf8(sQuery) + ") q";
+            std::vector<std::string> held = ServerKeys(sServer, true);
+            INATable* piTable = Run(bExecution, host, context, Parse(host, sQuery), 0);
+            ASSERT_NE(nullptr, piTable);
+            eNA_LOCKTYPE eLock = kLock;
+            ASSERT_EQ(1, piTable->bHLitxxx(&context, L"", kFirst, 1, kLock, &eLock, 0)) << ErrorOf(piTable, context);
+            const std::string sRead = Item(piTable, context, L"rid");
+            if (c.eAct == Act::kDelete) {
+                ASSERT_EQ(1, piTable->bHSupprime(&context, 0, kLock)) << ErrorOf(piTable, context);
+                held.erase(std::find(held.begin(), held.end(), sRead));
+            } else {
+                Set(piTable, context, c.pszSet);
+                ASSERT_EQ(1, c.eAct == Act::kAdd ? piTable->bHAjoute(&context, 0, kLock)
+                                                 : piTable->bHModifie(&context, 0, 0, kLock))
+                    << ErrorOf(piTable, context);
+                if (c.eAct == Act::kAdd) {
+                    held.push_back(Utf8(Pairs(c.pszSet).front().second));
+                    std::sort(held.begin(), held.end());
+                }
+            }
+            std::map<std::string, std::string> values;
+            if (c.pszValue != nullptr) {
+                auto rows = m_client.Query("SELECT rid, " + Utf8(c.pszValue) + " FROM " + sTable);
+                ASSERT_TRUE(rows.has_value()) << m_client.sError();
+                for (const auto& row : *rows)
+                    values[row[0].value_or("NULL")] = row[1].value_or("NULL");
+            }
+            long nCount = -1;
+            EXPECT_EQ(1, piTable->bHNbEnr(&context, &nCount, 0x10, 0)) << ErrorOf(piTable, context);
+            EXPECT_EQ(static_cast<long>(held.size()), nCount) << "the count after the write";
+
+            // On from the row written: each row held once, either way.
+            std::vector<std::string> walked;
+            for (const eNA_PARSEDIRECTION eDirection : {kNext, kPrevious}) {
+                int bRead = 1;
+                while (walked.size() < 40 &&
+                       (bRead = piTable->bHLitxxx(&context, L"", eDirection, 1, kLock, &eLock, 0)) == 1 &&
+                       !bOut(piTable, context, L"")) {
+                    walked.push_back(Item(piTable, context, L"rid"));
+                    if (c.pszValue != nullptr)
+                        EXPECT_EQ(values[walked.back()], Item(piTable, context, c.pszValue)) << "rid " << walked.back();
+                }
+                EXPECT_EQ(1, bRead) << ErrorOf(piTable, context);
+            }
+            std::sort(walked.begin(), walked.end());
+            walked.erase(std::unique(walked.begin(), walked.end()), walked.end());
+            EXPECT_EQ(held, walked) << "the browse on from the row written";
+
+            const std::vector<std::string> expected = ServerKeys(sServer, true);
+            std::vector<const wchar_t*> items = c.items;
+            items.insert(items.begin(), L"");
+            for (const wchar_t* pszItem : items) {
+                for (const bool bForward : {true, false}) {
+                    SCOPED_TRACE("by '" + Utf8(pszItem) + (bForward ? "', forwards" : "', backwards"));
+                    std::vector<std::string> keys = Loop(piTable, context, pszItem, L"rid", bForward);
+                    std::sort(keys.begin(), keys.end());
+                    EXPECT_EQ(expected, keys);
+                }
+            }
+            EXPECT_EQ(1, piTable->bHNbEnr(&context, &nCount, 0x10, 0)) << ErrorOf(piTable, context);
+            EXPECT_EQ(static_cast<long>(expected.size()), nCount) << "the count after the reads";
         }
     }
 }
