@@ -6,6 +6,7 @@
 
 namespace {
 
+constexpr int kOperatorOr = 1;
 constexpr int kOperatorAnd = 2;
 
 }  // namespace
@@ -103,9 +104,17 @@ int CColumnNullValueExcluded::bCombineColumnValuesNullSelected(eNAOperator eOp,
                                                                 const CColumnNullValueExcluded* pclOther)
 {
     if (pclOther == nullptr) {
-        if (static_cast<int>(eOp) == 1)
+        if (static_cast<int>(eOp) == kOperatorOr)
             Reset();
         return 1;
+    }
+    // Under OR a column the other list leaves out has its NULL values
+    // selected there, so by the whole: "y IS NOT NULL OR (y IS NULL AND
+    // d > v)" selects the NULL rows of y.
+    if (static_cast<int>(eOp) == kOperatorOr) {
+        for (int i = 0; i < nGetCount(); ++i)
+            if (m_tabFlags[i] == 0 && pclOther->_nGetColumnValuesNullSelectedIndice(m_tabColumns[i]) < 0)
+                m_tabFlags[i] = 1;
     }
     for (int i = 0; i < pclOther->nGetCount(); ++i) {
         if (!bCombineColumnValuesNullSelected(eOp, pclOther->m_tabColumns[i], pclOther->m_tabFlags[i]))
