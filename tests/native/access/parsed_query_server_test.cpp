@@ -1208,6 +1208,8 @@ TEST_F(ParsedQueries, WalksAndReturnsToSavedPositionsKeepTheBrowsesPlace)
          "8 9 ok 6 =9 5 9 8"},
         {"by an ENUM unique key, back over its NULLs", L"SELECT x.id, x.d, x.e, x.y FROM qye AS x", L"e",
          "F N P N N P P", "5 4 5 4 6 4 5"},
+        {"by an ENUM unique key, a return among its NULLs", L"SELECT x.id, x.d, x.e, x.y FROM qye AS x", L"e",
+         "F S L R N P", "5 ok 7 =5 4 5"},
     };
     struct Held
     {
