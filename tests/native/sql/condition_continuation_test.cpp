@@ -97,7 +97,10 @@ TEST_F(ConditionContinuation, NullSelection)
         {Node(NA_OP_AND, pclKLess, pclKMore), 0, 1},
         {Node(NA_OP_OR, pclKLess, pclKMore), 1, 1},
         {Node(NA_OP_AND, pclKMore, pclUMore), 0, 0},
-        {Node(NA_OP_OR, pclKMore, pclUMore), 0, 1},
+        // A row whose K is NULL is selected by "U > 5": either branch's
+        // NULL rows are the OR's.
+        {Node(NA_OP_OR, pclKMore, pclUMore), 1, 1},
+        {Node(NA_OP_OR, pclKMore, Node(NA_OP_AND, Cmp(L"K", NA_OP_EQ, Null()), pclUMore)), 1, 1},
         {Node(NA_OP_NOT, pclKMore, nullptr), 1, 1},
         {Node(NA_OP_AND, pclKMore, Cmp(L"K", NA_OP_GE, Null())), 0, 1},
         {Cmp(L"D", NA_OP_EQ, Ansi("2024"), 1), 1, 1},
