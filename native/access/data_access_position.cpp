@@ -63,9 +63,15 @@ int CNADataAccess::_bGetPosition(int* pnId, const wchar_t* pszItem, eNAPOSITION 
     }
     REF_AddRef(pclPosition);
     pclPosition->SetItem(pszItem);
-    CNAStatement* pclStatement = _pclFindStatement(pszItem);
+    // A query's rows read without an item are browsed by the statement of
+    // the item they go in the order of: the position is that browse's, and
+    // the return puts that browse back on the record.
+    NA_WRITEPARSEFLAGS nFlags = 0;
+    const wchar_t* pszBrowse =
+        m_bQuery && (pszItem == nullptr || *pszItem == 0) ? _pszReadItem(pszItem, &nFlags) : pszItem;
+    CNAStatement* pclStatement = _pclFindStatement(pszBrowse);
     if (pclStatement == nullptr)
-        pclStatement = _pclInitStatement(pszItem);
+        pclStatement = _pclInitStatement(pszBrowse);
     if (pclStatement == nullptr) {
         CNAError::g_RaiseSiteError(m_pclError, NASite::kNoStatementForPosition, m_pclConnection, pszGetLogicalName(),
                                    pszItem, pszGetLogicalName());

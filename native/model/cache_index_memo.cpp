@@ -5,6 +5,7 @@
 
 #include "common/text/any.h"
 #include "native/access/statement.h"
+#include "native/model/record.h"
 #include "native/model/record_cache.h"
 
 namespace {
@@ -274,7 +275,36 @@ int CIndexMemo::nGetPreviousRecordNbr()
     return m_nCurrent;
 }
 
-int CIndexMemo::bSetCurrentPos(int nRow, int, int* pbFound)
+int CIndexMemo::_bFindOriginalRow(const unsigned char* pbyRecord, int nSkip, int* pnPosition)
+{
+    CNARecord* pclRecord = _pclGetRecordNoRef();
+    const CNARecordValue* pclOriginal = pclRecord != nullptr ? pclRecord->pclGetOriginalRecordValueNoRef() : nullptr;
+    if (pclOriginal == nullptr)
+        return 1;
+    // The run of entries equal to the record ends at the position found.
+    int nFirst = *pnPosition;
+    for (int nCompare = 0; nFirst > 0; --nFirst) {
+        if (!_bCompareValues(&nCompare, m_tabRows[nFirst - 1], pbyRecord))
+            return 0;
+        if (nCompare != 0)
+            break;
+    }
+    int nHit = -1;
+    for (int i = nFirst; i <= *pnPosition && nHit < 0; ++i)
+        if (m_pclCache->bEquals(m_tabRows[i], pclOriginal, 1) != 0)
+            nHit = i;
+    // A record no entry holds as it is keeps the last equal entry.
+    if (nHit < 0)
+        return 1;
+    // Rows alike in every column: the record's rank among them.
+    for (int k = 0; k < nSkip && nHit < *pnPosition && m_pclCache->bEquals(m_tabRows[nHit + 1], pclOriginal, 1) != 0;
+         ++k)
+        ++nHit;
+    *pnPosition = nHit;
+    return 1;
+}
+
+int CIndexMemo::bSetCurrentPos(int nRow, int nSkip, int* pbFound)
 {
     if (pbFound != nullptr)
         *pbFound = 0;
@@ -289,6 +319,8 @@ int CIndexMemo::bSetCurrentPos(int nRow, int, int* pbFound)
             return 0;
         if (nPosition < 0)
             nPosition = nEntries;
+        else if (bFound && !_bFindOriginalRow(pbyOf(sRecord), nSkip, &nPosition))
+            return 0;
     } else {
         // A row number, as the other index takes it: the entry of that row.
         for (int i = 0; i < nEntries && nPosition < 0; ++i) {

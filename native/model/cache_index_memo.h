@@ -37,9 +37,11 @@ public:
     // The current position (-1 for none).
     int nGetPreviousRecordNbr() override;
     // Row -1: the current record's original memo searched as for an
-    // insertion (the last equal entry, else the first greater, else the end);
-    // any other row: the entry of that row. 0 for a row that is not entered
-    // or a memo that cannot be read. The skip is not used.
+    // insertion (among the equal entries the one whose row is the original
+    // record, past nSkip rows alike in every column; the last equal entry
+    // when none is; else the first greater, else the end); any other row:
+    // the entry of that row. 0 for a row that is not entered or a memo that
+    // cannot be read.
     int bSetCurrentPos(int nRow, int nSkip, int* pbFound) override;
 
     // The binary search for a record (sort_key.h): whether an equal one is
@@ -52,6 +54,10 @@ public:
     int bOff() const { return m_bOff; }
 
 private:
+    // Among the entries equal to the record, ending at *pnPosition, the one
+    // whose row is the current record's original (see bSetCurrentPos). 0
+    // when a memo cannot be read.
+    int _bFindOriginalRow(const unsigned char* pbyRecord, int nSkip, int* pnPosition);
     // The first entry that sorts above the record (bUpper) or not below it;
     // the count when none. 0 when a memo cannot be read.
     int _bBound(const unsigned char* pbyRecord, bool bUpper, int* pnIndex);

@@ -104,7 +104,7 @@ int CColumnNullValueExcluded::bCombineColumnValuesNullSelected(eNAOperator eOp,
                                                                 const CColumnNullValueExcluded* pclOther)
 {
     if (pclOther == nullptr) {
-        if (static_cast<int>(eOp) == 1)
+        if (static_cast<int>(eOp) == kOperatorOr)
             Reset();
         return 1;
     }

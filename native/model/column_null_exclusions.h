@@ -39,8 +39,10 @@ public:
     // under any other operator; an unlisted column is added with flag 0 only
     // under AND with a flag 0.
     int bCombineColumnValuesNullSelected(eNAOperator eOp, CNAColumn* pclColumn, int bFlag);
-    // Each entry of the other list combined by the rule above; without other
-    // list, OR empties this one and any other operator leaves it.
+    // Each entry of the other list combined by the rule above, and under OR
+    // each entry here that the other does not list set to 1 (unlisted there,
+    // it counts as 1); without other list, OR empties this one and any other
+    // operator leaves it.
     int bCombineColumnValuesNullSelected(eNAOperator eOp, const CColumnNullValueExcluded* pclOther);
     // Every entry of the other list appended, each flag negated with
     // bInvert; no check for columns already listed.

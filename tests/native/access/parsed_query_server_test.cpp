@@ -144,6 +144,16 @@ constexpr const char* kTables[] = {
     "CREATE TABLE qj (rid INT, c1 INT NOT NULL PRIMARY KEY, c2 VARCHAR(8), c4 JSON, c5 INT)",
     "INSERT INTO qj VALUES (1, 1, 'a', '[3]', 1), (2, 2, 'a', '[1]', 2), (3, 3, 'A', '[2]', 0), (4, 4, 'b', NULL, 1), "
     "(5, 5, 'a', '[0]', 5), (6, 6, 'b', '[9]', 3), (7, 7, NULL, '[1]', 2)",
+    // Saved positions and walks: tables without a key, an item NULL in
+    // every row; a nullable unique key with three NULL rows before the
+    // others.
+    "CREATE TABLE qpa (rid INT NOT NULL)",
+    "INSERT INTO qpa VALUES (1)",
+    "CREATE TABLE qpb (rid INT NOT NULL, c1 INT NULL)",
+    "INSERT INTO qpb VALUES (3, NULL), (4, NULL), (5, NULL)",
+    "CREATE TABLE qpy (id INT NOT NULL, y YEAR NULL, d DATE NOT NULL, PRIMARY KEY (d), UNIQUE KEY ky (y))",
+    "INSERT INTO qpy VALUES (5, NULL, '2022-12-31'), (6, 2155, '2020-01-02'), (7, 1901, '2020-01-03'), "
+    "(8, NULL, '2021-05-05'), (9, NULL, '2021-06-06')",
 };
 
 struct Way
@@ -1340,6 +1350,9 @@ TEST_F(ParsedQueries, AnEmptyResultReadsNoRecordWithoutAnError)
                             << "filtered " << ErrorOf(piTable, context);
                 }
             }
+        }
+    }
+}
 
 // A write through a query, then the host's count, its browse on from the
 // row written, and its reads from either end by no item and by each item.
@@ -1471,6 +1484,127 @@ TEST_F(ParsedQueries, AfterAWriteTheCountAndTheReadsGiveTheQuerysRows)
             }
             EXPECT_EQ(1, piTable->bHNbEnr(&context, &nCount, 0x10, 0)) << ErrorOf(piTable, context);
             EXPECT_EQ(static_cast<long>(expected.size()), nCount) << "the count after the reads";
+        }
+    }
+}
+
+// Walks to and fro, and returns to positions saved in a query's result,
+// with or without an item, however the query is run (in blocks, whole, sent
+// as written): a return stands on the record saved, the next read gives
+// the record after it, the previous one the record before; a step back
+// after a NULL of a nullable unique key gives the row before it in the
+// key's order completed by the primary key. The steps: F first, L last, N
+// next, P previous (each shows the first item of the row read, or "out"),
+// S save ("ok"), R return keeping the position, r return freeing it (each
+// shows "=" and the first item of the row returned to). A failure shows
+// its user error.
+struct SavedWalk
+{
+    const char* pszName;
+    const wchar_t* pszText;
+    const wchar_t* pszItem;
+    const char* pszSteps;
+    const char* pszSeen;
+};
+
+TEST_F(ParsedQueries, WalksAndReturnsToSavedPositionsKeepTheBrowsesPlace)
+{
+    const SavedWalk walks[] = {
+        {"one row, no item", L"SELECT x.rid FROM qpa AS x", L"", "F S L R N", "1 ok 1 =1 out"},
+        {"one row, no item, back", L"SELECT x.rid FROM qpa AS x", L"", "F S L R P", "1 ok 1 =1 out"},
+        {"no item, saved on the last", L"SELECT rid FROM qpb", L"", "F N N S F r N", "3 4 5 ok 3 =5 out"},
+        {"no item, saved in the middle", L"SELECT rid FROM qpb", L"", "F N S F R N P P", "3 4 ok 3 =4 5 4 3"},
+        {"no item, saved on the first", L"SELECT rid FROM qpb", L"", "F S L R N N P", "3 ok 5 =3 4 5 4"},
+        {"no item, back from the first", L"SELECT rid FROM qpb", L"", "F S L R P", "3 ok 5 =3 out"},
+        {"no item, two returns", L"SELECT rid FROM qpb", L"", "F N S L R R P", "3 4 ok 5 =4 =4 3"},
+        {"WHERE, no item", L"SELECT rid FROM qpb WHERE rid <> 4", L"", "F S L R N", "3 ok 5 =3 5"},
+        {"no item, ORDER BY DESC", L"SELECT rid, c1 FROM qpb ORDER BY rid DESC", L"", "F S L R N P",
+         "5 ok 3 =5 4 5"},
+        {"by the key", L"SELECT rid, c1 FROM qpb", L"rid", "F S L R N P", "3 ok 5 =3 4 3"},
+        {"by an item NULL in every row", L"SELECT x.rid, x.c1 FROM qpb x", L"c1", "F S L R N N", "3 ok 5 =3 4 5"},
+        {"by an item NULL in every row, back", L"SELECT x.rid, x.c1 FROM qpb x", L"c1", "L S F R P P",
+         "5 ok 3 =5 4 3"},
+        {"by an item NULL in both rows", L"SELECT x.rid, x.c1 FROM qpb x WHERE x.rid <> 4", L"c1", "F S L R N",
+         "3 ok 5 =3 5"},
+        {"by a YEAR unique key, back after its NULL of the greatest date", L"SELECT id, y, d FROM qky", L"y",
+         "F N P", "8 5 8"},
+        {"by a YEAR unique key, to and fro over three NULLs", L"SELECT id, y, d FROM qpy", L"y",
+         "F N N P P N N N N P", "8 9 5 9 8 9 5 7 6 7"},
+        {"by a YEAR unique key, from the last over three NULLs", L"SELECT id, y, d FROM qpy", L"y", "L P P P P P",
+         "6 7 5 9 8 out"},
+        {"by a YEAR unique key, a return among its NULLs", L"SELECT id, y, d FROM qpy", L"y", "F N S L R N P P",
+         "8 9 ok 6 =9 5 9 8"},
+        {"by an ENUM unique key, back over its NULLs", L"SELECT x.id, x.d, x.e, x.y FROM qye AS x", L"e",
+         "F N P N N P P", "5 4 5 4 6 4 5"},
+        {"by an ENUM unique key, a return among its NULLs", L"SELECT x.id, x.d, x.e, x.y FROM qye AS x", L"e",
+         "F S L R N P", "5 ok 7 =5 4 5"},
+    };
+    struct Held
+    {
+        const char* pszName;
+        bool bExecution;
+        const wchar_t* pszBlocks;
+        unsigned nMode;
+    };
+    const Held helds[] = {
+        {"slot 16, blocks of 1", false, L"1", 0},   {"slot 16, blocks of 2", false, L"2", 0},
+        {"slot 16, blocks of 3", false, L"3", 0},   {"slot 16, default blocks", false, L"", 0},
+        {"slot 33, blocks of 1", true, L"1", 0},    {"slot 33, blocks of 2", true, L"2", 0},
+        {"slot 33, blocks of 3", true, L"3", 0},    {"slot 33, default blocks", true, L"", 0},
+        {"sent as written, slot 16", false, L"2", kAsWritten},
+        {"sent as written, slot 33", true, L"2", kAsWritten},
+    };
+    unsigned long dwContext = 0;
+    for (const SavedWalk& walk : walks) {
+        for (const Held& held : helds) {
+            SCOPED_TRACE(std::string(walk.pszName) + ", " + held.pszName);
+            StandinConnectionDescription& host = Host(Keys(L"", held.pszBlocks));
+            StandinContext& context = Context(5, ++dwContext);
+            INATable* piTable = Run(held.bExecution, host, context, Parse(host, walk.pszText), held.nMode);
+            ASSERT_NE(nullptr, piTable);
+            INADataSourceDescription* piSource = piTable->piGetDataSourceDescription();
+            ASSERT_NE(nullptr, piSource);
+            INAItemDescription* piFirst = piSource->piNAGetItem(0u);
+            ASSERT_NE(nullptr, piFirst);
+            const std::wstring sFirst = piFirst->pszGetName();
+            piFirst->nExternalRelease();
+            piSource->nExternalRelease();
+            // A failure as its user error alone.
+            const auto failed = [&] {
+                INAError* piError = piTable->piGetLastError(&context);
+                const CNAError* pclError = static_cast<CNAError*>(piError);
+                return "error " + (pclError != nullptr ? std::to_string(pclError->nGetUserErrorCode()) : "?");
+            };
+            std::vector<int> ids;
+            std::string sSeen;
+            for (const std::string& sStep : vxtest::SplitOn<std::string>(walk.pszSteps, " ")) {
+                const char cStep = sStep[0];
+                std::string sNow;
+                if (cStep == 'S') {
+                    int nId = -1;
+                    const int bSaved = piTable->bHSauvePosition(&context, walk.pszItem, &nId, 0);
+                    EXPECT_EQ(1, bSaved) << ErrorOf(piTable, context);
+                    ids.push_back(nId);
+                    sNow = bSaved == 1 ? "ok" : "error";
+                } else if (cStep == 'R' || cStep == 'r') {
+                    ASSERT_FALSE(ids.empty());
+                    wchar_t szItem[256] = L"";
+                    sNow = piTable->bHRetourPosition(&context, ids.back(), szItem, cStep == 'R' ? 1 : 0, 0) == 1
+                               ? "=" + Item(piTable, context, sFirst.c_str())
+                               : failed();
+                    EXPECT_EQ(Utf8(walk.pszItem), Utf8(szItem));
+                } else {
+                    const std::string sDirections = "FLNP";
+                    const auto eDirection = static_cast<eNA_PARSEDIRECTION>(sDirections.find(cStep));
+                    eNA_LOCKTYPE eLock = kLock;
+                    if (piTable->bHLitxxx(&context, walk.pszItem, eDirection, 1, kLock, &eLock, 0) != 1)
+                        sNow = failed();
+                    else
+                        sNow = bOut(piTable, context, walk.pszItem) ? "out" : Item(piTable, context, sFirst.c_str());
+                }
+                sSeen += (sSeen.empty() ? "" : " ") + sNow;
+            }
+            EXPECT_EQ(walk.pszSeen, sSeen) << "steps " << walk.pszSteps;
         }
     }
 }

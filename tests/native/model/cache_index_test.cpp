@@ -604,9 +604,16 @@ TEST_F(MemoIndex, PositioningOnTheCurrentRecord)
     CIndexMemo* index = Memo();
     int bFound = -1;
     Select(0);
+    // Among equal memos the entry of the record, as the other index finds
+    // it: rows alike in every column by the record's rank among them.
     ASSERT_EQ(1, index->bSetCurrentPos(-1, 0, &bFound));
     EXPECT_EQ(1, bFound);
-    EXPECT_EQ(2, index->nGetCurrentRecordId());  // the last equal memo
+    EXPECT_EQ(0, index->nGetCurrentRecordId());
+    EXPECT_EQ(2, Move(index, kNext)) << "its twin comes after it";
+    ASSERT_EQ(1, index->bSetCurrentPos(-1, 1, &bFound));
+    EXPECT_EQ(2, index->nGetCurrentRecordId());
+    ASSERT_EQ(1, index->bSetCurrentPos(-1, 5, &bFound));
+    EXPECT_EQ(2, index->nGetCurrentRecordId()) << "a rank past the twins stops at the last";
     Set(L"NOTES", Ansi("bb"));
     ASSERT_EQ(1, m_record->bCopyCurrentRecordToOriginalRecord());
     ASSERT_EQ(1, index->bSetCurrentPos(-1, 0, &bFound));

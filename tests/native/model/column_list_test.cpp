@@ -164,11 +164,13 @@ TEST_F(NullExclusions, CombiningAndCopyingLists)
     CColumnNullValueExcluded list;
     list.bCombineColumnValuesNullSelected(kAnd, Col(2), 0);
     // Under OR an entry missing here is not added; one held here that the
-    // other does not hold is one whose NULLs the other side selects (an
-    // unlisted column selects them): the OR selects them too.
+    // other does not hold is selected there, so by the whole ("c2 IS NOT
+    // NULL OR (c2 IS NULL AND c0 > v)" selects c2's NULL rows).
     EXPECT_EQ(1, list.bCombineColumnValuesNullSelected(kOr, &other));
     EXPECT_EQ(1, list.nGetCount());
     EXPECT_EQ(1, list.bColumnValuesNullSelected(Col(2)));
+    list.Reset();
+    list.bCombineColumnValuesNullSelected(kAnd, Col(2), 0);
     // Under AND the other's 0 entries are added.
     EXPECT_EQ(1, list.bCombineColumnValuesNullSelected(kAnd, &other));
     EXPECT_EQ(2, list.nGetCount());

@@ -101,6 +101,7 @@ TEST_F(ConditionContinuation, NullSelection)
         // NULL: K IS NULL AND U > 5 passes, so does K > 5 AND U IS NULL.
         {Node(NA_OP_OR, pclKMore, pclUMore), 1, 1},
         {Node(NA_OP_OR, Cmp(L"K", NA_OP_NE, Null()), Node(NA_OP_AND, Cmp(L"K", NA_OP_EQ, Null()), pclUMore)), 1, 1},
+        {Node(NA_OP_OR, pclKMore, Node(NA_OP_AND, Cmp(L"K", NA_OP_EQ, Null()), pclUMore)), 1, 1},
         {Node(NA_OP_NOT, pclKMore, nullptr), 1, 1},
         {Node(NA_OP_AND, pclKMore, Cmp(L"K", NA_OP_GE, Null())), 0, 1},
         {Cmp(L"D", NA_OP_EQ, Ansi("2024"), 1), 1, 1},
