@@ -33,6 +33,10 @@ bool bExecuteAll(vxtest::RawClient& client, const std::vector<std::string>& sqls
 std::string SearchCondition(bool bLike, const std::string& sLiteral);
 // The rows between a filter's bounds, a NULL bound none.
 std::string FilterCondition(const std::string& sColumn, const std::string& sLow, const std::string& sHigh);
+// The bounds of a filter on an ENUM or a SET in its members' order; false
+// when a bound names no member.
+bool bMemberFilter(const Column& col, const std::string& sColumn, const std::string& sLow, const std::string& sHigh,
+                   std::string* psCondition);
 
 struct Ranked
 {

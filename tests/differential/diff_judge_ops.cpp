@@ -46,6 +46,63 @@ std::string SearchCondition(bool bLike, const std::string& sLiteral)
            ", '\\\\', '\\\\\\\\'), '%', '\\\\%'), '_', '\\\\_'), '%')";
 }
 
+namespace {
+
+// The number of an ENUM's member or of a SET's members, as the server
+// sorts them; -1 for a text that names no member (or NULL).
+long long MemberNumber(const Column& col, const std::string& sHost)
+{
+    if (sHost == kHostNull)
+        return -1;
+    std::vector<std::string> members;
+    const size_t nOpen = col.type.find('(');
+    const size_t nClose = col.type.rfind(')');
+    if (nOpen == std::string::npos || nClose == std::string::npos)
+        return -1;
+    std::string sList = col.type.substr(nOpen + 1, nClose - nOpen - 1);
+    for (size_t n = 0; n < sList.size();) {
+        const size_t nEnd = sList.find('\'', n + 1);
+        if (sList[n] != '\'' || nEnd == std::string::npos)
+            return -1;
+        members.push_back(sList.substr(n + 1, nEnd - n - 1));
+        n = nEnd + 2;  // past the quote and the comma
+    }
+    if (col.family == Family::Enum) {
+        for (size_t i = 0; i < members.size(); ++i)
+            if (members[i] == sHost)
+                return static_cast<long long>(i + 1);
+        return -1;
+    }
+    long long nMask = 0;
+    for (size_t n = 0; !sHost.empty() && n <= sHost.size();) {
+        const size_t nComma = std::min(sHost.find(',', n), sHost.size());
+        const std::string sPart = sHost.substr(n, nComma - n);
+        const auto it = std::find(members.begin(), members.end(), sPart);
+        if (it == members.end())
+            return -1;
+        nMask |= 1LL << (it - members.begin());
+        n = nComma + 1;
+    }
+    return nMask;
+}
+
+}  // namespace
+
+bool bMemberFilter(const Column& col, const std::string& sColumn, const std::string& sLow, const std::string& sHigh,
+                   std::string* psCondition)
+{
+    // The server sorts an ENUM and a SET by their members' numbers, and the
+    // driver bounds a filter in that order: the text order of the server's
+    // >= on a member's name is not the browse's.
+    const long long nLow = MemberNumber(col, sLow);
+    const long long nHigh = MemberNumber(col, sHigh);
+    if ((nLow < 0 && sLow != kHostNull) || (nHigh < 0 && sHigh != kHostNull))
+        return false;
+    *psCondition = FilterCondition(sColumn + "+0", nLow < 0 ? "NULL" : std::to_string(nLow),
+                                   nHigh < 0 ? "NULL" : std::to_string(nHigh));
+    return true;
+}
+
 std::string FilterCondition(const std::string& sColumn, const std::string& sLow, const std::string& sHigh)
 {
     std::string s = sLow == "NULL" ? "" : sColumn + " >= " + sLow;
@@ -215,9 +272,14 @@ bool CaseRun::bFilterSearch(const Step& s)
         return false;
     // The rows of both: the filter's bounds and the search's value.
     const std::string sColumn = m_c.query ? QueryItemValue(s.item) : col.name;
-    const std::string sCondition =
-        FilterCondition(sColumn, SearchLiteral(s.item, s.value), SearchLiteral(s.item, s.value2)) + " AND " +
-        sColumn + SearchCondition(false, SearchLiteral(s.item, s.k));
+    std::string sBounds = FilterCondition(sColumn, SearchLiteral(s.item, s.value), SearchLiteral(s.item, s.value2));
+    if ((col.family == Family::Enum || col.family == Family::Set) &&
+        !bMemberFilter(col, sColumn, col.hostValues[static_cast<size_t>(s.value)],
+                       col.hostValues[static_cast<size_t>(s.value2)], &sBounds)) {
+        CountSkip("filter: an ENUM or SET bound that names no member");
+        return true;
+    }
+    const std::string sCondition = sBounds + " AND " + sColumn + SearchCondition(false, SearchLiteral(s.item, s.k));
     const std::string sOrder = m_c.query ? QueryItemOrder(s.item) : col.name;
     const std::string sFrom = m_c.query ? " FROM (" + QueryBase() + ") q" : " FROM " + m_sTable;
     Ranked server;

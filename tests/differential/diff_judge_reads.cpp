@@ -302,9 +302,15 @@ bool CaseRun::bFilter(const Step& s)
         return false;
     if (!bAnswer(m_host.FilterOff(sItem), sWhat + ", then off"))
         return false;
+    std::string sBounds = FilterCondition(col.name, SearchLiteral(s.item, s.value), SearchLiteral(s.item, s.value2));
+    if ((col.family == Family::Enum || col.family == Family::Set) &&
+        !bMemberFilter(col, col.name, sLow, sHigh, &sBounds)) {
+        CountSkip("filter: an ENUM or SET bound that names no member");
+        return true;
+    }
     Ranked server;
-    const std::string sSql = "SELECT rid, DENSE_RANK() OVER (ORDER BY " + col.name + ") FROM " + m_sTable + " WHERE " +
-                             FilterCondition(col.name, SearchLiteral(s.item, s.value), SearchLiteral(s.item, s.value2));
+    const std::string sSql =
+        "SELECT rid, DENSE_RANK() OVER (ORDER BY " + col.name + ") FROM " + m_sTable + " WHERE " + sBounds;
     return bRanked(sSql, &server) && bCheckRows(rids, server, true, false, sWhat);
 }
 

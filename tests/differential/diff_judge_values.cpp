@@ -4,6 +4,7 @@
 // seventeen digits to the millisecond, a binary item's bytes, a text as
 // its item holds it).
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "tests/differential/diff_case_run.h"
@@ -159,10 +160,26 @@ bool CaseRun::bSameValue(int nColumn, const std::string& sHost, const std::strin
         return true;
     if (nColumn < 0 || sHost == "NULL" || sServer == "NULL")
         return false;
-    const Family family = m_c.columns[static_cast<size_t>(nColumn)].family;
-    if (family == Family::Decimal)
-        return DecimalDigits(sHost) == DecimalDigits(sServer);
+    const Column& col = m_c.columns[static_cast<size_t>(nColumn)];
+    const Family family = col.family;
     double dHost = 0, dServer = 0;
+    if (family == Family::Decimal) {
+        if (DecimalDigits(sHost) == DecimalDigits(sServer))
+            return true;
+        // A DECIMAL of more than 38 digits is an 8-byte real item: the
+        // server's value to the double nearest it.
+        const size_t nOpen = col.type.find('(');
+        const int nPrecision = nOpen != std::string::npos ? std::atoi(col.type.c_str() + nOpen + 1) : 0;
+        return nPrecision > 38 && bNumber(sHost, &dHost) && bNumber(sServer, &dServer) &&
+               std::fabs(dHost - dServer) <= 1e-15 * std::max(std::fabs(dHost), std::fabs(dServer));
+    }
+    // A BINARY(n) the host has written since its last read holds the bytes
+    // written, without the zeros the server pads them with (as a CHAR keeps
+    // the blanks written).
+    if (family == Family::Binary && col.type.rfind("BINARY(", 0) == 0 && sServer.size() > sHost.size() &&
+        sServer.compare(0, sHost.size(), sHost) == 0 &&
+        sServer.find_first_not_of('0', sHost.size()) == std::string::npos)
+        return true;
     if ((family == Family::Float || family == Family::Double) && bNumber(sHost, &dHost) &&
         bNumber(sServer, &dServer))
         return family == Family::Float ? static_cast<float>(dHost) == static_cast<float>(dServer) : dHost == dServer;
