@@ -188,6 +188,12 @@ const Search kSearches[] = {
     {"utf8mb4 '漢字' without Unicode, exact, in memory", L"VX Unicode Support=0",
      L"SELECT id, u FROM qc ORDER BY id LIMIT 20", true, L"u", L"漢字",
      "SELECT id FROM qc WHERE CONVERT(u USING latin1) = '?\?'"},
+    // Every text begins with the empty text, whichever way the query orders
+    // the item.
+    {"ENUM '', generic, ORDER BY DESC", L"", L"SELECT x.id, x.e AS ae FROM qke x ORDER BY ae DESC", false, L"ae",
+     L"", "SELECT id FROM qke"},
+    {"ENUM '', generic", L"", L"SELECT x.id, x.e AS ae FROM qke x ORDER BY ae", false, L"ae", L"",
+     "SELECT id FROM qke"},
 };
 
 // A query read: its rows without an item (the server's SQL of the order they
@@ -1016,6 +1022,12 @@ TEST_F(ParsedQueries, AModifyAfterAnAddChangesTheAddedRow)
          "(k CHAR(4) CHARACTER SET utf8mb4 COLLATE utf8mb4_nopad_bin NOT NULL PRIMARY KEY, w INT)",
          "('p', 1), ('q', 1)", L"", L"SELECT k, w FROM <t> ORDER BY k", L"k=a ", L"w=9", "HEX(k), w",
          {"61|9", "71|1"}, 0, true, Road::kQueryAndTable},
+        // The added copy's key is what its item holds (milliseconds): the
+        // row it was copied from, alike to the millisecond, is not changed.
+        {"a TIME(6) unique key past milliseconds",
+         "(rid INT NOT NULL, c3 TIME(6) NULL, w INT, UNIQUE KEY k1 (c3))", "(1, '10:00:00.000001', 1)", L"",
+         L"SELECT rid, c3, w FROM <t>", L"rid=2", L"w=9", "rid, CAST(c3 AS CHAR), w",
+         {"1|10:00:00.000001|1", "2|10:00:00.000000|9"}, 0, false, Road::kQueryAndTable},
     };
     int nCase = 100;
     for (const AddThenModify& c : cases) {
