@@ -1028,6 +1028,14 @@ TEST_F(ParsedQueries, AModifyAfterAnAddChangesTheAddedRow)
          "(rid INT NOT NULL, c3 TIME(6) NULL, w INT, UNIQUE KEY k1 (c3))", "(1, '10:00:00.000001', 1)", L"",
          L"SELECT rid, c3, w FROM <t>", L"rid=2", L"w=9", "rid, CAST(c3 AS CHAR), w",
          {"1|10:00:00.000001|1", "2|10:00:00.000000|9"}, 0, false, Road::kQueryAndTable},
+        {"a DATETIME(6) unique key past milliseconds",
+         "(rid INT NOT NULL, c3 DATETIME(6) NULL, w INT, UNIQUE KEY k1 (c3))", "(1, '2024-01-01 10:00:00.000001', 1)",
+         L"", L"SELECT x.rid, x.c3 AS a3, x.w FROM <t> x", L"rid=2", L"w=9", "rid, CAST(c3 AS CHAR), w",
+         {"1|2024-01-01 10:00:00.000001|1", "2|2024-01-01 10:00:00.000000|9"}},
+        {"a TIMESTAMP(6) unique key past milliseconds",
+         "(rid INT NOT NULL, c3 TIMESTAMP(6) NULL DEFAULT NULL, w INT, UNIQUE KEY k1 (c3))",
+         "(1, '2024-01-01 10:00:00.000001', 1)", L"", L"SELECT rid, c3, w FROM <t>", L"rid=2", L"w=9",
+         "rid, CAST(c3 AS CHAR), w", {"1|2024-01-01 10:00:00.000001|1", "2|2024-01-01 10:00:00.000000|9"}},
     };
     int nCase = 100;
     for (const AddThenModify& c : cases) {
