@@ -19,8 +19,9 @@
 //   LIMIT in a comment, a text ending in a comment, its own LIMIT right
 //   behind a quoted name or between vertical tabs);
 // - searches of a query's cp1251 item for letters code page 1252 lacks,
-//   exact and generic, both ways, against the server's own condition, and
-//   of a Unicode item held in memory on a connection without Unicode;
+//   exact and generic, both ways, against the server's own condition, of a
+//   Unicode item held in memory on a connection without Unicode, and of an
+//   ENUM for the empty text (every member), in either order;
 // - writes through a query (modify, delete, add) read back by the admin
 //   client byte for byte, beside a decoy row where the case has one: keys
 //   the host's items hold inexactly, rows of a table without a unique key,
@@ -31,7 +32,9 @@
 //   write;
 // - a modify right after an add (through the query, and through the table
 //   itself), of an item and of a memo emptied on a row added with a text
-//   where the row read held NULL; a write after a write, through a query
+//   where the row read held NULL, and of a copy whose key (TIME(6),
+//   DATETIME(6), TIMESTAMP(6)) its item holds to milliseconds beside the
+//   row it was copied from; a write after a write, through a query
 //   and through the table: the row named by what the server holds (a CHAR
 //   without the blanks written).
 #include <gtest/gtest.h>

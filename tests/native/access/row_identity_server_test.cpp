@@ -18,7 +18,8 @@
 // - adds whose row the server stores otherwise than the host wrote it (a
 //   trigger before inserts on a key, on a table without a key, filling a
 //   NOT NULL key, beside an automatic identifier; an AUTO_INCREMENT column
-//   that is no unique key; a text cut or converted): the write after the
+//   that is no unique key; a text cut or converted; a TIME(6) or
+//   DATETIME(6) key the item holds to milliseconds): the write after the
 //   add changes the row stored, the host reads what the server filled, and
 //   the add's INSERT (from the server's general log) returns the row exactly
 //   where it must; an older server names the row by a key of known value
