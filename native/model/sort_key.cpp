@@ -252,6 +252,11 @@ int CNASortKey::bRecord(const CAny& clValue, uint8_t nKind, std::string* psOut) 
         if (!s_bText(clValue, &sText) || pclGetServerCollation() != nullptr)
             return 0;
         if (m_pMembers != nullptr) {
+            // The members that begin with a prefix lie anywhere in the
+            // members' order: its bounds take in every value, and a search
+            // passes over the rows it does not find.
+            if (nKind == kLowBound || nKind == kHighBound)
+                return _bCloseRecord(psOut, nKind, pad);
             const uint64_t nNumber = m_pMembers->nNumber(sText);
             for (int b = 7; b >= 0; --b)
                 psOut->push_back(static_cast<char>(nNumber >> (8 * b)));

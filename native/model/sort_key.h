@@ -66,7 +66,8 @@ public:
     // one (the server's default when none is given), or the server's whose
     // weights the index asks for.
     // An ENUM's or a SET's texts are keyed by their member's number (one
-    // level of 8 bytes, no pad), as the server orders them.
+    // level of 8 bytes, no pad), as the server orders them; the bounds of
+    // a prefix of them take in every value.
     void Init(const CNAColumn* pclColumn, const CNACollation* pclCollation,
               std::shared_ptr<const CNAServerCollation> pServer = {},
               std::shared_ptr<const CNAColumnMembers> pMembers = {});

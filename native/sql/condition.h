@@ -230,6 +230,13 @@ protected:
     int _bAddTimeComparison(CNACommand* pclCommand, eNAOperator eOp, const std::wstring& sLiteral);
     int _bGetSQLFromValueDateTime(CNACommand* pclCommand, CNAConditionParameters* pclSearch,
                                   int bNullAlternative);
+    // A TIME the host wrote, naming the record's row (an equality of the
+    // record, no server value kept), on a MySQL connection: the column
+    // itself equal to the item's time as the server stored it. The dialect's
+    // form of the column, cut to the item's milliseconds, would take in
+    // every row alike to the millisecond. *pbWritten 0: not such a leaf,
+    // nothing written.
+    int _bGetSQLFromWrittenTime(CNACommand* pclCommand, int bNullAlternative, int* pbWritten);
     // The value bound as a parameter of the search at the end of the
     // command's text (a LIKE pattern flagged as one); bPlain: in its
     // column's own form, never the form the dialect compares the item in.

@@ -620,9 +620,55 @@ int CNAExpression::_bGetSQLFromValueTime(CNACommand* pclCommand, const wchar_t* 
     return 1;
 }
 
+int CNAExpression::_bGetSQLFromWrittenTime(CNACommand* pclCommand, int bNullAlternative, int* pbWritten)
+{
+    *pbWritten = 0;
+    constexpr int kMySQL = 5;
+    CNAConnectionDescription* pclConnection = pclCommand->pclGetConnectionNoRef();
+    CAny clValue;
+    if ((m_nFlags & FLAG_FROM_RECORD) == 0 || m_eOperator != NA_OP_EQ || bIsGenerique() || m_pclServer != nullptr ||
+        pclConnection == nullptr || pclConnection->nGetDBKind() != kMySQL || m_pclValue == nullptr ||
+        !m_pclValue->bGetValue(&clValue) || clValue.bIsNull())
+        return 1;
+    // The item's digits: HHMM, HHMMSS, then up to three of the fraction.
+    const wchar_t* pszDigits = NA_pszWideTextOf(&clValue);
+    const size_t nDigits = pszDigits != nullptr ? std::wcslen(pszDigits) : 0;
+    if (nDigits != 4 && (nDigits < 6 || nDigits > 9))
+        return 1;
+    for (size_t i = 0; i < nDigits; ++i)
+        if (pszDigits[i] < L'0' || pszDigits[i] > L'9')
+            return 1;
+    std::wstring sLiteral = L"CAST('";
+    sLiteral.append(pszDigits, 2).append(L":").append(pszDigits + 2, 2).append(L":");
+    sLiteral.append(nDigits > 4 ? std::wstring(pszDigits + 4, 2) : std::wstring(L"00"));
+    if (nDigits > 6)
+        sLiteral.append(L".").append(pszDigits + 6, nDigits - 6);
+    // As the server stored what the host wrote: cut to the column's
+    // fraction digits as a write cuts it.
+    const int nFraction = m_pclColumn->nGetDecimalPart();
+    sLiteral += L"' AS TIME";
+    if (nFraction > 0 && nFraction <= 6)
+        sLiteral += L"(" + std::to_wstring(nFraction) + L")";
+    sLiteral += L")";
+    if ((bNullAlternative && !pclCommand->bComplete(L"(", 1)) || !_FormatItemNameExp(pclCommand, kPlainColumn) ||
+        !pclCommand->bComplete(s_pszDumpOp(m_eOperator), kUpToEnd) ||
+        !pclCommand->bComplete(sLiteral.c_str(), kUpToEnd) || (bNullAlternative && !_bAddNullAlternative(pclCommand)))
+        return 0;
+    _MarkColumnNull(bNullAlternative);
+    *pbWritten = 1;
+    return 1;
+}
+
 int CNAExpression::_bGetSQLFromValueDateTime(CNACommand* pclCommand, CNAConditionParameters* pclSearch,
                                              int bNullAlternative)
 {
+    if (m_pclColumn->eNAGetItemType() == NA_IT_HEURE) {
+        int bWritten = 0;
+        if (!_bGetSQLFromWrittenTime(pclCommand, bNullAlternative, &bWritten))
+            return 0;
+        if (bWritten)
+            return 1;
+    }
     const eNA_ITEMTYPE eType = m_pclColumn->eNAGetItemType();
     CNAConnectionDescription* pclConnection = pclCommand->pclGetConnectionNoRef();
     CAny clValue;

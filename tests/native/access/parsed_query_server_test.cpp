@@ -19,8 +19,9 @@
 //   LIMIT in a comment, a text ending in a comment, its own LIMIT right
 //   behind a quoted name or between vertical tabs);
 // - searches of a query's cp1251 item for letters code page 1252 lacks,
-//   exact and generic, both ways, against the server's own condition, and
-//   of a Unicode item held in memory on a connection without Unicode;
+//   exact and generic, both ways, against the server's own condition, of a
+//   Unicode item held in memory on a connection without Unicode, and of an
+//   ENUM for the empty text (every member), in either order;
 // - writes through a query (modify, delete, add) read back by the admin
 //   client byte for byte, beside a decoy row where the case has one: keys
 //   the host's items hold inexactly, rows of a table without a unique key,
@@ -35,7 +36,9 @@
 //   either end the server's rows of the query, which the count then counts;
 // - a modify right after an add (through the query, and through the table
 //   itself), of an item and of a memo emptied on a row added with a text
-//   where the row read held NULL; a write after a write, through a query
+//   where the row read held NULL, and of a copy whose key (TIME(6),
+//   DATETIME(6), TIMESTAMP(6)) its item holds to milliseconds beside the
+//   row it was copied from; a write after a write, through a query
 //   and through the table: the row named by what the server holds (a CHAR
 //   without the blanks written).
 #include <gtest/gtest.h>
@@ -202,6 +205,12 @@ const Search kSearches[] = {
     {"utf8mb4 '漢字' without Unicode, exact, in memory", L"VX Unicode Support=0",
      L"SELECT id, u FROM qc ORDER BY id LIMIT 20", true, L"u", L"漢字",
      "SELECT id FROM qc WHERE CONVERT(u USING latin1) = '?\?'"},
+    // Every text begins with the empty text, whichever way the query orders
+    // the item.
+    {"ENUM '', generic, ORDER BY DESC", L"", L"SELECT x.id, x.e AS ae FROM qke x ORDER BY ae DESC", false, L"ae",
+     L"", "SELECT id FROM qke"},
+    {"ENUM '', generic", L"", L"SELECT x.id, x.e AS ae FROM qke x ORDER BY ae", false, L"ae", L"",
+     "SELECT id FROM qke"},
 };
 
 // A query read: its rows without an item (the server's SQL of the order they
@@ -1117,6 +1126,20 @@ TEST_F(ParsedQueries, AModifyAfterAnAddChangesTheAddedRow)
          "(k CHAR(4) CHARACTER SET utf8mb4 COLLATE utf8mb4_nopad_bin NOT NULL PRIMARY KEY, w INT)",
          "('p', 1), ('q', 1)", L"", L"SELECT k, w FROM <t> ORDER BY k", L"k=a ", L"w=9", "HEX(k), w",
          {"61|9", "71|1"}, 0, true, Road::kQueryAndTable},
+        // The added copy's key is what its item holds (milliseconds): the
+        // row it was copied from, alike to the millisecond, is not changed.
+        {"a TIME(6) unique key past milliseconds",
+         "(rid INT NOT NULL, c3 TIME(6) NULL, w INT, UNIQUE KEY k1 (c3))", "(1, '10:00:00.000001', 1)", L"",
+         L"SELECT rid, c3, w FROM <t>", L"rid=2", L"w=9", "rid, CAST(c3 AS CHAR), w",
+         {"1|10:00:00.000001|1", "2|10:00:00.000000|9"}, 0, false, Road::kQueryAndTable},
+        {"a DATETIME(6) unique key past milliseconds",
+         "(rid INT NOT NULL, c3 DATETIME(6) NULL, w INT, UNIQUE KEY k1 (c3))", "(1, '2024-01-01 10:00:00.000001', 1)",
+         L"", L"SELECT x.rid, x.c3 AS a3, x.w FROM <t> x", L"rid=2", L"w=9", "rid, CAST(c3 AS CHAR), w",
+         {"1|2024-01-01 10:00:00.000001|1", "2|2024-01-01 10:00:00.000000|9"}},
+        {"a TIMESTAMP(6) unique key past milliseconds",
+         "(rid INT NOT NULL, c3 TIMESTAMP(6) NULL DEFAULT NULL, w INT, UNIQUE KEY k1 (c3))",
+         "(1, '2024-01-01 10:00:00.000001', 1)", L"", L"SELECT rid, c3, w FROM <t>", L"rid=2", L"w=9",
+         "rid, CAST(c3 AS CHAR), w", {"1|2024-01-01 10:00:00.000001|1", "2|2024-01-01 10:00:00.000000|9"}},
     };
     int nCase = 100;
     for (const AddThenModify& c : cases) {

@@ -18,7 +18,8 @@
 // - adds whose row the server stores otherwise than the host wrote it (a
 //   trigger before inserts on a key, on a table without a key, filling a
 //   NOT NULL key, beside an automatic identifier; an AUTO_INCREMENT column
-//   that is no unique key; a text cut or converted): the write after the
+//   that is no unique key; a text cut or converted; a TIME(6) or
+//   DATETIME(6) key the item holds to milliseconds): the write after the
 //   add changes the row stored, the host reads what the server filled, and
 //   the add's INSERT (from the server's general log) returns the row exactly
 //   where it must; an older server names the row by a key of known value
@@ -433,6 +434,19 @@ const std::vector<Case>& Cases()
          .acts = {Act::kAddModify, Act::kAddDelete}, .pszKey = L"w", .pszHostRow = "1", .pszCheck = "HEX(b), w",
          .pszSession = L"SET SESSION sql_mode = ''", .pszAddItem = L"b", .pszAddValue = L"255",
          .bOlderRefuses = true},
+        // A key the item holds to milliseconds: the copy's key is what the
+        // item held, and the row it was copied from, alike to the
+        // millisecond, is not changed with it.
+        {.pszName = "added copy of a TIME(6) key past milliseconds",
+         .pszCreate = "(k TIME(6) NOT NULL PRIMARY KEY, tag CHAR(1), w INT)",
+         .pszRows = "('10:00:00.000001', 'p', 0)", .nConnections = kBoth | kOlder,
+         .acts = {Act::kAddModify, Act::kAddDelete}, .pszKey = L"k", .pszHostRow = "1",
+         .pszCheck = "CAST(k AS CHAR), tag, w"},
+        {.pszName = "added copy of a DATETIME(6) unique key past milliseconds",
+         .pszCreate = "(tag CHAR(1), d DATETIME(6) NULL, w INT, UNIQUE KEY (d))",
+         .pszRows = "('p', '2024-01-01 10:00:00.123456', 0)", .nConnections = kBoth | kOlder,
+         .acts = {Act::kAddModify, Act::kAddDelete}, .pszKey = L"tag", .pszHostRow = "1",
+         .pszCheck = "tag, CAST(d AS CHAR), w"},
         // --- TIME, BIT and TIMESTAMP as the server reads them.
         {"TIME without a key", "(x TIME(6), tag CHAR(1), w INT)",
          "('12:00:00.000001', 'p', 1), ('12:00:00', 'q', 1)", kBoth, {Act::kModify, Act::kDelete}, L"tag", L"tag",
