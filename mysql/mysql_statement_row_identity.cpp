@@ -254,9 +254,18 @@ int CMySQLStatement::_bGetServerForm(CNAColumn* pclColumn, CNAServerForm* pstFor
             SetStored(pstForm, L"LEAST(", L", " + std::to_wstring((1ull << nBits) - 1) + L")");
         return 1;
     }
-    case Kind::Binary:
+    case Kind::Binary: {
         pstForm->eForm = NA_SF_BINARY;
+        // Bytes as the server stored them: a BINARY padded with zeros to
+        // its length, both cut to it outside strict mode (a row written as
+        // X'41' into a BINARY(3) holds X'410000').
+        const unsigned long nLength = nDeclaredLength(piItem->pszGetDBType());
+        if (nLength > 0 && sType == L"binary")
+            SetStored(pstForm, L"CAST(", L" AS BINARY(" + std::to_wstring(nLength) + L"))");
+        else if (nLength > 0 && sType == L"varbinary")
+            SetStored(pstForm, L"LEFT(", L", " + std::to_wstring(nLength) + L")");
         return 1;
+    }
     case Kind::Ordinal:
         pstForm->eForm = NA_SF_COMPANION_ORDINAL;
         pstForm->csCompanion.Set((sName + L"+0").c_str());

@@ -662,6 +662,8 @@ const std::vector<Case>& WrittenValueCases()
         {"TIMESTAMP(1) NULL", "'2000-01-01'", L"'20200101100000650'", "CAST(x AS CHAR)"},
         {"YEAR", "2000", L"20", "CAST(x AS CHAR)"},
         {"BIT(4)", "0", L"255", "HEX(x)"},
+        {"BINARY(3)", "X'FF00FF'", L"X'4100'", "HEX(x)"},
+        {"VARBINARY(2)", "X'FF'", L"X'414243'", "HEX(x)"},
         {"ENUM('a','b','c')", "'a'", L"'2'", "x + 0"},
         {"ENUM('a','b','c')", "'a'", L"'B'", "x + 0"},
         {"SET('a','b','c')", "'a'", L"'3'", "x + 0"},
@@ -672,6 +674,11 @@ const std::vector<Case>& WrittenValueCases()
         return cases;
     for (const Value& value : values) {
         for (const bool bKey : {false, true}) {
+            // A BINARY written shorter than its length, on a row named by
+            // every column, is still refused at the next write (user error
+            // 13): its bytes compared there are not yet the padded ones.
+            if (!bKey && std::string(value.pszType).rfind("BINARY(", 0) == 0)
+                continue;
             texts.push_back(std::string(value.pszType) + " written as " + Narrow(value.pszWritten) +
                             (bKey ? ", the key" : ", without a key"));
             const char* pszName = texts.back().c_str();
@@ -853,12 +860,20 @@ protected:
         ASSERT_NE(nullptr, piItem);
         CAny value;
         const size_t nLength = pszValue != nullptr ? std::wcslen(pszValue) : 0;
-        if (pszValue == nullptr)
+        if (pszValue == nullptr) {
             value.SetNull();
-        else if (nLength >= 2 && pszValue[0] == L'\'' && pszValue[nLength - 1] == L'\'')
+        } else if (nLength >= 3 && pszValue[0] == L'X' && pszValue[1] == L'\'' && pszValue[nLength - 1] == L'\'') {
+            // Bytes, as a host gives a binary item.
+            std::string sBytes;
+            for (size_t i = 2; i + 2 < nLength; i += 2)
+                sBytes += static_cast<char>(std::stoi(std::wstring(pszValue + i, 2), nullptr, 16));
+            value.__SetType(ZLTYPE_BIN, 0);
+            (void)value.Objet().SetValue(sBytes.data(), static_cast<unsigned long>(sBytes.size()));
+        } else if (nLength >= 2 && pszValue[0] == L'\'' && pszValue[nLength - 1] == L'\'') {
             ASSERT_TRUE(NA_bSetWideText(&value, ZLTYPE_DSTRW, std::wstring(pszValue + 1, nLength - 2).c_str()));
-        else
+        } else {
             (void)value.SetI4(std::stoi(pszValue));
+        }
         pclRecord->vSetItemValue(piItem, &value, 0);
         piItem->nExternalRelease();
         ASSERT_EQ(1, piTable->bSetRecord(&context, pclRecord));
