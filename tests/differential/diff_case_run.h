@@ -197,18 +197,6 @@ private:
     std::string m_sStep;
     int m_nCurrent = -1;   // the rid the host stands on, -1 unknown
     bool m_bStale = false; // a query written: its rows now the server's answer to its text again
-    // A delete through a query with its own LIMIT: the driver's next read
-    // from an end finds no row (a known fault, docs/differential.md).
-    bool m_bLimitDeleted = false;
-    // Whether the rows of a read are left unjudged: only the known fault's
-    // shape, unless the open faults are drawn.
-    bool bRowsUnjudged()
-    {
-        if (!m_bLimitDeleted || m_c.openFaults)
-            return false;
-        CountSkip("rows unjudged: a read after a delete through a query with its own LIMIT (a known fault)");
-        return true;
-    }
     bool m_bGrouped = false;
     // A second connection wrote since the last read from an end: a table
     // held whole counts the rows it holds.

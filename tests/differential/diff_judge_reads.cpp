@@ -25,8 +25,6 @@ bool CaseRun::bRead(const Step& s)
     if (!bLoop(m_host.Read(sItem, s.backward ? 1 : 0), sItem, s.backward, false, &rids, sWhat))
         return false;
     m_bForeignUnread = false;
-    if (bRowsUnjudged())
-        return true;
     if (m_bGrouped)
         return bJudgeGroups(sWhat);
     std::vector<Ranked> orders;
@@ -190,7 +188,7 @@ bool CaseRun::bWalk(const Step& s)
 
 bool CaseRun::bWalkInOrder(int nItem, const std::vector<int>& forward, const std::string& sWhat)
 {
-    if (m_bGrouped || bRowsUnjudged())
+    if (m_bGrouped)
         return true;
     std::vector<Ranked> orders;
     bool bOrdered = true;
@@ -264,7 +262,7 @@ bool CaseRun::bSearch(const Step& s)
     std::vector<int> rids;
     if (!bLoop(m_host.Search(sItem, sHostValue, s.exact, !s.backward), sItem, s.backward, true, &rids, sWhat))
         return false;
-    if (m_bGrouped || bRowsUnjudged())
+    if (m_bGrouped)
         return true;
     const std::string sCondition = SearchCondition(bLike, sLiteral);
     Ranked server;

@@ -288,8 +288,6 @@ bool CaseRun::bWrite(const Step& s)
     bOk = bTablesAgree(sWhat) && bOk;
     if (m_c.query)
         m_bStale = true;
-    if (m_c.query && m_c.spec.limit >= 0 && s.op == Op::Delete && bDone == 1)
-        m_bLimitDeleted = true;
     // The record after a modify, a write or an add holds the row as the
     // server now holds it.
     m_bServerRowsValid = false;
