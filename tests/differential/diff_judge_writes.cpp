@@ -141,6 +141,11 @@ bool CaseRun::bWrite(const Step& s)
     // by the first row of the rid, which among twins need not be the
     // host's.
     std::string sShadowSql, sUpdateSql;
+    // A TIMESTAMP that takes no NULL, written NULL: the server stores its
+    // clock at the write, which the shadow cannot share. The shadow takes
+    // the table's value of the row then, where it lies between the clock
+    // before the write and after it, else the clock after (no match).
+    std::string sClockColumn, sClockBefore;
     const std::string sWhere = " WHERE rid = " + std::to_string(nRid) + " LIMIT 1";
     if (s.op == Op::Delete) {
         sShadowSql = "DELETE FROM " + m_sShadow + sWhere;
@@ -149,6 +154,23 @@ bool CaseRun::bWrite(const Step& s)
                      WriteLiteral(s.column, s.value) + sWhere;
         sUpdateSql = sShadowSql;
         const Column& colWritten = m_c.columns[static_cast<size_t>(s.column)];
+        const bool bTemporal = colWritten.family == Family::DateTime || colWritten.family == Family::Timestamp ||
+                               colWritten.family == Family::Time;
+        if (bTemporal && colWritten.fraction > 3) {
+            // The item holds the row's time cut to milliseconds: the host
+            // writing what it holds changes no item, and nothing is sent,
+            // so the row keeps its digits past the third
+            // (docs/behaviour.md, which row a write changes).
+            const auto held = m_client.Query("SELECT " + colWritten.name + " - INTERVAL (MICROSECOND(" +
+                                             colWritten.name + ") % 1000) MICROSECOND <=> " +
+                                             WriteLiteral(s.column, s.value) + " FROM " + m_sShadow + sWhere);
+            if (!held)
+                return bFail("the oracle's SQL fails: " + m_client.sError());
+            if (!held->empty() && (*held)[0][0] && *(*held)[0][0] == "1")
+                sShadowSql = "DO 0";
+        }
+        if (colWritten.family == Family::Timestamp && !colWritten.nullable && WriteLiteral(s.column, s.value) == "NULL")
+            sClockColumn = colWritten.name;
         if (bNullableMemo(colWritten) && sHostValue.empty()) {
             // A memo of a column that takes NULL holds an empty value as
             // NULL: a row read NULL is unchanged (docs/behaviour.md).
@@ -198,16 +220,34 @@ bool CaseRun::bWrite(const Step& s)
         pSql->replace(nAt, sWhere.size(), sTwin);
         return s.op != Op::Add || AddSql(sTwin, pSql);
     };
+    if (!sClockColumn.empty()) {
+        const auto clock = m_client.Query("SELECT NOW(6)");
+        if (!clock || clock->empty() || !(*clock)[0][0])
+            return bFail("the oracle's SQL fails: " + m_client.sError());
+        sClockBefore = *(*clock)[0][0];
+    }
     if (!m_client.bExecute("START TRANSACTION"))
         return bFail("the oracle's transaction: " + m_client.sError());
-    bool bShadowDone = m_client.bExecute(sShadowSql);
-    const std::string sShadowError = m_client.sError();
+    bool bShadowDone = sClockColumn.empty() ? m_client.bExecute(sShadowSql) : true;
+    std::string sShadowError = m_client.sError();
     unsigned nShadowError = m_client.nError();
 
     const int bDone = s.op == Op::Modify ? m_host.Modify()
                       : s.op == Op::Write ? m_host.Write()
                       : s.op == Op::Delete ? m_host.Delete()
                                            : m_host.Add();
+    if (!sClockColumn.empty()) {
+        // The lower bound less a second: the column keeps fewer digits of
+        // the clock than NOW(6), cut.
+        sShadowSql = "UPDATE " + m_sShadow + " SET " + sClockColumn + " = COALESCE((SELECT " + sClockColumn +
+                     " FROM " + m_sTable + " WHERE rid = " + std::to_string(nRid) + " AND " + sClockColumn +
+                     " >= '" + sClockBefore + "' - INTERVAL 1 SECOND AND " + sClockColumn +
+                     " <= NOW(6) LIMIT 1), NOW(6))" + sWhere;
+        sUpdateSql = sShadowSql;
+        bShadowDone = m_client.bExecute(sShadowSql);
+        sShadowError = m_client.sError();
+        nShadowError = m_client.nError();
+    }
     std::string sWhat = OpName(s.op) + " of rid " + std::to_string(nRid);
     if (s.op == Op::Add)
         sWhat += " as rid " + std::to_string(s.rid);
@@ -298,9 +338,13 @@ bool CaseRun::bWrite(const Step& s)
         // read back by a unique key that names the row, after a modify,
         // and after an add through a query; without one the record keeps
         // what it held (NULL for a default the add left to the server).
+        // A NULL written keeps NULL, as the host reads it, where the
+        // server stored another value (a TIMESTAMP that takes no NULL
+        // holds the clock).
         if (s.column >= 0)
-            m_written[sItem].push_back(m_c.columns[static_cast<size_t>(s.column)].eightBit ? Narrowed(sHostValue)
-                                                                                          : sHostValue);
+            m_written[sItem].push_back(sHostValue == kHostNull ? "NULL"
+                                       : m_c.columns[static_cast<size_t>(s.column)].eightBit ? Narrowed(sHostValue)
+                                                                                              : sHostValue);
         Alternatives also = m_written;
         // Through a query the filled values are never read back.
         if ((s.op != Op::Add || m_c.query) && (m_c.query || !bNamedByKey(before))) {
