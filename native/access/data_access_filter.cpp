@@ -5,11 +5,20 @@
 #include "native/access/data_access.h"
 #include "native/access/held_references.h"
 #include "native/access/statement.h"
+#include "native/driver/error_object.h"
+#include "native/driver/error_sites.h"
 #include "native/sql/filter.h"
 
 int CNADataAccess::bHFiltre(const wchar_t* pszItem, const CAny* pclLow, int bLowIncluded, const CAny* pclHigh,
                             int bHighIncluded, ISQLParserInformation* piCondition)
 {
+    // A query sent as written takes no filter: refused here, before any
+    // statement holds one, rather than at the read that would meet it.
+    if (bRequeteSansCorrection()) {
+        CNAError::g_RaiseSiteError(m_pclError, NASite::kFilterOnQueryAsWritten, m_pclConnection,
+                                   pszGetLogicalName(), pszItem);
+        return 0;
+    }
     CNAStatement* pclStatement = _pclGetNewItemStatement(pszItem, NADirection::kFirst, 0);
     if (pclStatement == nullptr)
         return 0;
@@ -24,7 +33,8 @@ int CNADataAccess::bHFiltre(const wchar_t* pszItem, const CAny* pclLow, int bLow
 
 int CNADataAccess::bHFiltre(ISQLParserInformation* piCondition, wchar_t* pszItem)
 {
-    if (!bFindBestItem(piCondition, pszItem))
+    // A query sent as written is refused by the filter below, whatever item.
+    if (!bRequeteSansCorrection() && !bFindBestItem(piCondition, pszItem))
         return 0;
     return bHFiltre(pszItem, nullptr, 0, nullptr, 0, piCondition);
 }

@@ -711,8 +711,9 @@ Step DrawFurtherStep(Rng& rng, const Case& c, int nStep, int (*pfnItem)(Rng&, co
     const std::vector<int> writable = WritableColumns(c);
     s.k = Pick(rng, 4);
     s.commit = Chance(rng, 50);
-    // A filter on a query sent as written answers done, and the next read
-    // refuses it (user error 35): an open fault, drawn only with them.
+    // A filter on a query sent as written is refused (user error 35), which
+    // the judge accepts; drawn only with --open-faults, where it was found,
+    // so that the fixed seeds' cases stay as they were.
     const bool bFilterable = !c.query || c.spec.way != QuerySpec::AsWritten || c.openFaults;
     if (bFilterable && Chance(rng, 25)) {
         // A search inside a filter, by a column's item (a key's of one

@@ -475,7 +475,8 @@ TEST_F(DataAccessQuery, TheStatementsSQLOnAQuerySource)
 // The reads of a query source: the host's first read after an execution
 // continues the executed statement; a read of a query sent as written by an
 // item runs it and reads it a second time through the table cache it
-// filled; a filter on a query sent as written is refused at the read.
+// filled; a filter on a query sent as written is refused at once, by either
+// overload, and the reads after it go on over every row.
 TEST_F(DataAccessQuery, TheReadsOfAQuerySource)
 {
     CNADataAccess* pclParsed = NewQueryAccess();
@@ -508,10 +509,16 @@ TEST_F(DataAccessQuery, TheReadsOfAQuerySource)
 
     CAny low;
     low.SetI4(4);
-    ASSERT_EQ(1, pclWritten->bHFiltre(L"id", &low, 1, nullptr, 0, nullptr)) << m_pclError->pszGetError();
     m_pclError->Reset();
-    EXPECT_EQ(0, Read(pclWritten, L"id", NADirection::kFirst));
+    EXPECT_EQ(0, pclWritten->bHFiltre(L"id", &low, 1, nullptr, 0, nullptr));
     EXPECT_EQ(35u, m_pclError->nGetUserErrorCode());
+    wchar_t szBest[64] = L"";
+    m_pclError->Reset();
+    EXPECT_EQ(0, pclWritten->bHFiltre(&Parsed(L"SELECT * FROM qa WHERE id >= 4", {L"id", L"v"}), szBest));
+    EXPECT_EQ(35u, m_pclError->nGetUserErrorCode());
+    m_pclError->Reset();
+    ASSERT_EQ(1, Read(pclWritten, L"id", NADirection::kFirst)) << m_pclError->pszGetError();
+    EXPECT_EQ((Ids{"3", "4", "5", "6", "7"}), Rest(pclWritten, L"id", L"id")) << "no filter left behind";
 }
 
 // A one-shot command's first value, read through the query statement,

@@ -1278,7 +1278,8 @@ TEST_F(ParsedQueries, TheBrowseGoesOnAfterAWrite)
 // as written), by no item and by each item: every read (from either end, a
 // step either way, a skip, a search, a step after it) answers that there
 // is no record (out of range, not found), never a failure with user error
-// 99; the count is 0.
+// 99; the count is 0. A filter then reads none either; sent as written, the
+// filter itself is refused (user error 35) and the reads go on unfiltered.
 TEST_F(ParsedQueries, AnEmptyResultReadsNoRecordWithoutAnError)
 {
     const struct
@@ -1360,18 +1361,23 @@ TEST_F(ParsedQueries, AnEmptyResultReadsNoRecordWithoutAnError)
                 long llCount = -1;
                 EXPECT_EQ(1, piTable->bHNbEnr(&context, &llCount, 0x10, 0)) << ErrorOf(piTable, context);
                 EXPECT_EQ(0, llCount);
+                CAny low;
+                CAny high;
+                low.SetI4(-5);
+                high.SetI4(100);
+                const int bFiltered = piTable->bHFiltre(&context, L"id", &low, 1, &high, 1, nullptr);
                 if (nMode == 0) {
-                    CAny low;
-                    CAny high;
-                    low.SetI4(-5);
-                    high.SetI4(100);
-                    EXPECT_EQ(1, piTable->bHFiltre(&context, L"id", &low, 1, &high, 1, nullptr))
-                        << "filter " << ErrorOf(piTable, context);
-                    eNA_LOCKTYPE eLock = kLock;
-                    for (const eNA_PARSEDIRECTION e : {kFirst, kNext, kLast, kPrevious})
-                        EXPECT_EQ(1, piTable->bHLitxxx(&context, L"id", e, 1, kLock, &eLock, 0))
-                            << "filtered " << ErrorOf(piTable, context);
+                    EXPECT_EQ(1, bFiltered) << "filter " << ErrorOf(piTable, context);
+                } else {
+                    EXPECT_EQ(0, bFiltered) << "a filter on a query sent as written";
+                    const CNAError* pclError = static_cast<CNAError*>(piTable->piGetLastError(&context));
+                    ASSERT_NE(nullptr, pclError);
+                    EXPECT_EQ(35u, pclError->nGetUserErrorCode());
                 }
+                eNA_LOCKTYPE eLock = kLock;
+                for (const eNA_PARSEDIRECTION e : {kFirst, kNext, kLast, kPrevious})
+                    none(piTable->bHLitxxx(&context, L"id", e, 1, kLock, &eLock, 0), L"id", "after the filter",
+                         false);
             }
         }
     }
