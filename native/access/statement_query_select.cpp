@@ -369,8 +369,7 @@ void CNAStatement::_ListORDERBYColumns(CNAColumn* pclColumn, int bKeepOrder, CSQ
 
 int CNAStatement::bGetBlockOrderColumns(INAItemDescription* piItem, CColumnArray* pclColumns)
 {
-    if (piItem == nullptr || pclColumns == nullptr || m_pclCurrentRecord == nullptr ||
-        (m_nParseFlags & NAParseFlag::kQueryOrder) != 0)
+    if (piItem == nullptr || pclColumns == nullptr || m_pclCurrentRecord == nullptr)
         return 0;
     CNAColumn* pclColumn = m_pclCurrentRecord->pclGetColumnNoRef(piItem);
     CNAConnectionDescription* pclConnection = pclGetConnectionNoRef();
@@ -378,6 +377,24 @@ int CNAStatement::bGetBlockOrderColumns(INAItemDescription* piItem, CColumnArray
         return 0;
     CSQLParserInfo* pclQuery = _bQuerySource() ? m_pclDataAccess->pclGetSourceQueryNoRef() : nullptr;
     CTTableau<int> tabDirections{8};
+    if ((m_nParseFlags & NAParseFlag::kQueryOrder) != 0) {
+        // The query's rows come in its own ORDER BY, completed as
+        // _bFormatOrderBy completes it: rows tied on the query's columns
+        // are told apart by those columns only, never by another the
+        // record holds (a BLOB with a key of its own), which would read
+        // rows again or skip them.
+        if (pclQuery == nullptr || m_pclDataAccess->bRequeteSansCorrection())
+            return 0;
+        int bUnique = 0;
+        for (int i = 0; i < m_pclCurrentRecord->nGetNbColumn(); ++i) {
+            CNAColumn* pclOwn = m_pclCurrentRecord->pclGetColumnNoRef(i);
+            if (pclOwn != nullptr && !pclOwn->bIsComposedKey() && pclQuery->piGetRubriqueClauseOrder(pclOwn) != nullptr)
+                _AddItemInORDERBYList(&bUnique, pclColumns, &tabDirections, pclOwn, 1);
+        }
+        _ListORDERBYColumns(pclQuery->nGetRubriqueClauseOrderNbr() == 0 ? pclColumn : nullptr, 1, pclQuery,
+                            m_nParseFlags, *pclColumns, tabDirections);
+        return pclColumns->nGetNbElement() > 0;
+    }
     _ListORDERBYColumns(pclColumn, 1, pclQuery, m_nParseFlags, *pclColumns, tabDirections);
     return pclColumns->nGetNbElement() > 0;
 }

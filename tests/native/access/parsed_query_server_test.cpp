@@ -148,12 +148,15 @@ constexpr const char* kTables[] = {
     "INSERT INTO qj VALUES (1, 1, 'a', '[3]', 1), (2, 2, 'a', '[1]', 2), (3, 3, 'A', '[2]', 0), (4, 4, 'b', NULL, 1), "
     "(5, 5, 'a', '[0]', 5), (6, 6, 'b', '[9]', 3), (7, 7, NULL, '[1]', 2)",
     // Saved positions and walks: tables without a key, an item NULL in
-    // every row; a nullable unique key with three NULL rows before the
-    // others.
+    // every row; rows tied in the query's ORDER BY beside a BLOB with a
+    // key of its own; a nullable unique key with three NULL rows before
+    // the others.
     "CREATE TABLE qpa (rid INT NOT NULL)",
     "INSERT INTO qpa VALUES (1)",
     "CREATE TABLE qpb (rid INT NOT NULL, c1 INT NULL)",
     "INSERT INTO qpb VALUES (3, NULL), (4, NULL), (5, NULL)",
+    "CREATE TABLE qpm (rid INT NOT NULL, c1 INT NULL, c4 BLOB NULL, KEY k1 (c4(700)))",
+    "INSERT INTO qpm VALUES (2, 1, REPEAT(X'FE', 700)), (3, 1, X'61')",
     "CREATE TABLE qpy (id INT NOT NULL, y YEAR NULL, d DATE NOT NULL, PRIMARY KEY (d), UNIQUE KEY ky (y))",
     "INSERT INTO qpy VALUES (5, NULL, '2022-12-31'), (6, 2155, '2020-01-02'), (7, 1901, '2020-01-03'), "
     "(8, NULL, '2021-05-05'), (9, NULL, '2021-06-06')",
@@ -1549,6 +1552,11 @@ TEST_F(ParsedQueries, WalksAndReturnsToSavedPositionsKeepTheBrowsesPlace)
         {"WHERE, no item", L"SELECT rid FROM qpb WHERE rid <> 4", L"", "F S L R N", "3 ok 5 =3 5"},
         {"no item, ORDER BY DESC", L"SELECT rid, c1 FROM qpb ORDER BY rid DESC", L"", "F S L R N P",
          "5 ok 3 =5 4 5"},
+        // Tied in c1, the rows come by rid: the BLOB's key orders nothing.
+        {"no item, ORDER BY tied, saved on the last", L"SELECT rid, c1, c4 FROM qpm ORDER BY 2 DESC", L"",
+         "F N S F R N", "2 3 ok 2 =3 out"},
+        {"no item, ORDER BY tied, saved on the first", L"SELECT rid, c1, c4 FROM qpm ORDER BY 2 DESC", L"",
+         "F S L R N P", "2 ok 3 =2 3 2"},
         {"by the key", L"SELECT rid, c1 FROM qpb", L"rid", "F S L R N P", "3 ok 5 =3 4 3"},
         {"by an item NULL in every row", L"SELECT x.rid, x.c1 FROM qpb x", L"c1", "F S L R N N", "3 ok 5 =3 4 5"},
         {"by an item NULL in every row, back", L"SELECT x.rid, x.c1 FROM qpb x", L"c1", "L S F R P P",
