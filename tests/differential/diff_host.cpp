@@ -405,6 +405,18 @@ bool Host::bFound(const std::string& sItem, bool* pbFound)
     return bDone == 1;
 }
 
+
+// An item's value in the host's record: NULL where the record holds none.
+static CAny RecordValue(CNAQFRecord* pclRecord, INAItemDescription* piDescription)
+{
+    CAny value;
+    const auto* piConst = static_cast<const INAItemDescription*>(piDescription);
+    if (CallSlot<int>(pclRecord, road::kRecordDefined, piConst, 0u))
+        CallSlot<void>(pclRecord, road::kRecordGetValue, &value, piConst, 0);
+    else
+        value.SetNull();
+    return value;
+}
 bool Host::bText(const std::string& sItem, std::string* psText)
 {
     INAItemDescription* piDescription = piItem(sItem);
@@ -414,13 +426,7 @@ bool Host::bText(const std::string& sItem, std::string* psText)
     CNAQFRecord* pclRecord = nullptr;
     if (CallSlot<int>(m_piTable, road::kTableGetRecord, piContext, &pclRecord) != 1 || pclRecord == nullptr)
         return false;
-    CAny value;
-    const auto* piConst = static_cast<const INAItemDescription*>(piDescription);
-    if (CallSlot<int>(pclRecord, road::kRecordDefined, piConst, 0u))
-        CallSlot<void>(pclRecord, road::kRecordGetValue, &value, piConst, 0);
-    else
-        value.SetNull();
-    *psText = Utf8(TextOf(value));
+    *psText = Utf8(TextOf(RecordValue(pclRecord, piDescription)));
     return CallSlot<int>(m_piTable, road::kTableSetRecord, piContext, pclRecord) == 1;
 }
 
@@ -468,13 +474,7 @@ bool Host::bValues(const std::vector<std::string>& items, std::vector<std::strin
             pValues->emplace_back();
             continue;
         }
-        CAny value;
-        const auto* piConst = static_cast<const INAItemDescription*>(piDescription);
-        if (CallSlot<int>(pclRecord, road::kRecordDefined, piConst, 0u))
-            CallSlot<void>(pclRecord, road::kRecordGetValue, &value, piConst, 0);
-        else
-            value.SetNull();
-        pValues->push_back(ValueText(value));
+        pValues->push_back(ValueText(RecordValue(pclRecord, piDescription)));
     }
     bAll = CallSlot<int>(m_piTable, road::kTableSetRecord, piContext, pclRecord) == 1;
     for (const auto& [nAt, nMemo] : memos) {
