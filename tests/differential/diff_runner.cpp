@@ -133,7 +133,9 @@ std::string CaseRun::QueryItemOrder(int nItem) const
 std::string CaseRun::SearchLiteral(int nColumn, int nValue) const
 {
     const Column& col = m_c.columns[static_cast<size_t>(nColumn)];
-    if (col.family != Family::Char || bHostNull(col, nValue))
+    // A memo's search value, too, goes out in the host's code page on a
+    // connection without Unicode: what it lacks is '?'.
+    if ((col.family != Family::Char && col.family != Family::Text) || bHostNull(col, nValue))
         return HostLiteral(col, nValue);
     const std::string& s = col.hostValues[static_cast<size_t>(nValue)];
     return "_utf8mb4 X'" + Hex(m_c.connection.unicode ? s : Narrowed(s)) + "'";
