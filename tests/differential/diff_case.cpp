@@ -202,6 +202,14 @@ std::string HostLiteral(const Column& col, int nValue)
     return n < col.hostSql.size() && !col.hostSql[n].empty() ? col.hostSql[n] : col.values[n];
 }
 
+std::string MillisCut(const std::string& e)
+{
+    // Only a value with digits past the third takes the subtraction: the
+    // server's arithmetic refuses a zero in a date ('2020-00-00').
+    const std::string sMicro = "MICROSECOND(" + e + ") % 1000";
+    return "IF(" + sMicro + " = 0, " + e + ", " + e + " - INTERVAL (" + sMicro + ") MICROSECOND)";
+}
+
 std::string QueryTableRef(const Case& c, const std::string& sTable)
 {
     return c.spec.alias ? "x" : sTable;

@@ -92,6 +92,8 @@ inline std::string HostBytes(const std::string& sBytes)
 }
 // The SQL literal of what the host's value of the column stands for.
 std::string HostLiteral(const Column& col, int nValue);
+// A date-time or time expression cut to the milliseconds an item holds.
+std::string MillisCut(const std::string& e);
 inline bool bHostNull(const Column& col, int nValue)
 {
     const size_t n = static_cast<size_t>(nValue);

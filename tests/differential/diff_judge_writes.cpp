@@ -112,7 +112,7 @@ bool CaseRun::bWrite(const Step& s)
                 e = WriteLiteral(n, s.value);
             else if (col.fraction > 3 && (col.family == Family::DateTime || col.family == Family::Timestamp ||
                                           col.family == Family::Time))
-                e = col.name + " - INTERVAL (MICROSECOND(" + col.name + ") % 1000) MICROSECOND";
+                e = MillisCut(col.name);
             else if ((col.family == Family::Char || col.family == Family::Text) &&
                      (col.eightBit || !m_c.connection.unicode)) {
                 // As the host's item holds it: what code page 1252 lacks as '?'. The server's SELECT
@@ -161,8 +161,7 @@ bool CaseRun::bWrite(const Step& s)
             // writing what it holds changes no item, and nothing is sent,
             // so the row keeps its digits past the third
             // (docs/behaviour.md, which row a write changes).
-            const auto held = m_client.Query("SELECT " + colWritten.name + " - INTERVAL (MICROSECOND(" +
-                                             colWritten.name + ") % 1000) MICROSECOND <=> " +
+            const auto held = m_client.Query("SELECT " + MillisCut(colWritten.name) + " <=> " +
                                              WriteLiteral(s.column, s.value) + " FROM " + m_sShadow + sWhere);
             if (!held)
                 return bFail("the oracle's SQL fails: " + m_client.sError());

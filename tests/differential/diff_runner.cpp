@@ -95,7 +95,7 @@ std::string CaseRun::QueryItemValue(int nItem) const
     // them are equal there.
     if (col.fraction > 3 &&
         (col.family == Family::DateTime || col.family == Family::Timestamp || col.family == Family::Time))
-        return "(" + sItem + " - INTERVAL (MICROSECOND(" + sItem + ") % 1000) MICROSECOND)";
+        return MillisCut(sItem);
     const QuerySpec& q = m_c.spec;
     if (q.way != QuerySpec::AsWritten && q.limit < 0)
         return sItem;

@@ -47,6 +47,24 @@ int64_t nNow()
     return std::chrono::duration_cast<std::chrono::seconds>(Clock::now().time_since_epoch()).count();
 }
 
+// A failure's text as printed: a binary value written in it (a zero byte
+// would end the line there) shows its control bytes as \xNN.
+std::string Printable(const std::string& s)
+{
+    static const char kDigits[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : s) {
+        if (c < 0x20 && c != '\n' && c != '\t') {
+            out += "\\x";
+            out += kDigits[c >> 4];
+            out += kDigits[c & 15];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
 void Progress(const std::string& sCase)
 {
     g_nLastProgress = nNow();
@@ -300,7 +318,7 @@ int main(int argc, char** argv)
         }
         ++nFailed;
         std::printf("FAILED: seed %llu, case %d: %s\n", static_cast<unsigned long long>(nSeed), nIndex,
-                    outcome.sWhy.c_str());
+                    Printable(outcome.sWhy).c_str());
         std::fflush(stdout);
         diff::Keep shrunk = keep;
         diff::Outcome last = outcome;
@@ -308,7 +326,7 @@ int main(int argc, char** argv)
             shrunk = Shrink(runner, drawn, outcome, options.nShrinkRuns, &last);
         const diff::Case small = diff::Cut(drawn, shrunk);
         std::printf("  shrunk to %zu rows, %zu columns, %zu steps; it fails with %s\n", small.rows.size(),
-                    small.columns.size(), small.steps.size(), last.sWhy.c_str());
+                    small.columns.size(), small.steps.size(), Printable(last.sWhy).c_str());
         std::printf("  replay: scripts/differential%s --replay '%llu:%d%s%s'\n",
                     options.bOpenFaults ? " --open-faults" : "", static_cast<unsigned long long>(nSeed), nIndex,
                     shrunk.all ? "" : ":", diff::KeepText(shrunk).c_str());
