@@ -24,6 +24,11 @@ std::string Hex(const std::string& s);
 // A text as an 8-bit item (or a connection without Unicode) holds it.
 std::string Narrowed(const std::string& sUtf8);
 std::string Join(const std::vector<int>& rids);
+// A DECIMAL wider than an item's 38 digits: an 8-byte real item.
+bool bRealDecimal(const Column& col);
+// The literal the driver writes for such an item read from the server's
+// digits (diff_judge_values.cpp).
+std::string RealLiteral(const std::string& sDigits);
 
 // The generator's additions (diff_judge_ops.cpp).
 // Each statement in turn; false at the first the server refuses.

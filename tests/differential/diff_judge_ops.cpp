@@ -374,7 +374,7 @@ static bool bCopiedWhole(const Case& c)
                            col.family == Family::Enum || col.family == Family::Set;
         return !col.serverDefault.empty() || col.autoIncrement || (bMemo && col.nullable) ||
                col.family == Family::DateTime || col.family == Family::Timestamp || col.family == Family::Time ||
-               col.family == Family::Date || col.type == "DECIMAL(65,30)" ||
+               col.family == Family::Date ||
                ((col.family == Family::Char || col.family == Family::Text) &&
                 (col.eightBit || !c.connection.unicode));
     });
@@ -400,6 +400,17 @@ bool CaseRun::bDeleteAdd(const Step& s)
         !m_client.bExecute("CREATE TEMPORARY TABLE " + sKept + " AS SELECT " + sColumns + " FROM " + m_sShadow +
                            sWhere))
         return bFail("the oracle's SQL fails: " + m_client.sError());
+    // A DECIMAL wider than 38 digits comes back as the real its item holds.
+    for (const Column& col : m_c.columns) {
+        if (!bRealDecimal(col))
+            continue;
+        const auto digits = m_client.Query("SELECT " + col.name + " FROM " + sKept);
+        if (!digits)
+            return bFail("the oracle's SQL fails: " + m_client.sError());
+        if (!digits->empty() && (*digits)[0][0] &&
+            !m_client.bExecute("UPDATE " + sKept + " SET " + col.name + " = " + RealLiteral(*(*digits)[0][0])))
+            return bFail("the oracle's SQL fails: " + m_client.sError());
+    }
     const std::string sWhat = "delete of rid " + std::to_string(nRid);
     const int bDeleted = m_host.Delete();
     m_nCurrent = -1;

@@ -113,8 +113,13 @@ bool CaseRun::bWrite(const Step& s)
             else if (col.fraction > 3 && (col.family == Family::DateTime || col.family == Family::Timestamp ||
                                           col.family == Family::Time))
                 e = col.name + " - INTERVAL (MICROSECOND(" + col.name + ") % 1000) MICROSECOND";
-            else if ((col.family == Family::Char || col.family == Family::Text) &&
-                     (col.eightBit || !m_c.connection.unicode)) {
+            else if (bRealDecimal(col)) {
+                const auto digits = m_client.Query("SELECT " + col.name + " FROM " + m_sShadow + sFrom);
+                if (!digits)
+                    return bFail("the oracle's SQL fails: " + m_client.sError());
+                e = digits->empty() || !(*digits)[0][0] ? "NULL" : RealLiteral(*(*digits)[0][0]);
+            } else if ((col.family == Family::Char || col.family == Family::Text) &&
+                       (col.eightBit || !m_c.connection.unicode)) {
                 // As the host's item holds it: what code page 1252 lacks as '?'. The server's SELECT
                 // converts what its strict INSERT would refuse.
                 const std::string cs = col.type.substr(col.type.find("CHARACTER SET ") + 14);
