@@ -119,6 +119,8 @@ private:
     bool bDocumentedRefusal(unsigned nId, Op op) const;
     // Whether the column's item holds what code page 1252 lacks as '?'.
     bool bNarrowed(int nColumn) const;
+    // A text set into the column's item as the item holds it.
+    std::string HeldText(int nColumn, const std::string& sValue) const;
     std::string RowsSql(const std::string& sTable) const;
     std::string QueryBase() const { return QueryText(m_c, m_sTable); }
 

@@ -193,8 +193,7 @@ bool CaseRun::bWrite(const Step& s)
             // change, and any other reaches the server with '?' for what
             // code page 1252 lacks (docs/behaviour.md).
             const Column& col = m_c.columns[static_cast<size_t>(s.column)];
-            const std::string sGiven =
-                col.family == Family::Char && col.eightBit ? Narrowed(sHostValue) : sHostValue;
+            const std::string sGiven = HeldText(s.column, sHostValue);
             const std::string& sName = col.name;
             const auto held = m_client.Query("SELECT HEX(CONVERT(CONVERT(" + sName + " USING latin1) USING utf8mb4)) FROM " +
                                              m_sShadow + sWhere);
@@ -348,8 +347,9 @@ bool CaseRun::bWrite(const Step& s)
         // holds the clock).
         if (s.column >= 0)
             m_written[sItem].push_back(sHostValue == kHostNull ? "NULL"
-                                       : m_c.columns[static_cast<size_t>(s.column)].eightBit ? Narrowed(sHostValue)
-                                                                                              : sHostValue);
+                                       : m_c.columns[static_cast<size_t>(s.column)].eightBit
+                                           ? Narrowed(HeldText(s.column, sHostValue))
+                                           : sHostValue);
         Alternatives also = m_written;
         // Through a query the filled values are never read back.
         if ((s.op != Op::Add || m_c.query) && (m_c.query || !bNamedByKey(before))) {
