@@ -3,6 +3,7 @@
 // The run of one case, shared by the files that judge its steps: the
 // class that holds the case's tables and the host's place in them, and
 // the small helpers its judges share. Internal to the differential test.
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -171,8 +172,15 @@ private:
     // Reads a record when the host stands on none; m_nCurrent stays -1
     // when the source holds none.
     bool bStandOnRecord(const std::string& sKind);
+    // Whether the host's value of the column set into the record the write
+    // stands on (sWhere on the shadow) changes no item: the driver then
+    // sends nothing (docs/behaviour.md, which row a write changes).
+    bool bChangesNothing(int nColumn, int nValue, const std::string& sWhere, bool* pbNothing);
     bool bWrite(const Step& s);
     bool bForeign(const Step& s);
+    // The second connection's write: the statement on the table, then on
+    // its shadow, by one clock.
+    bool bForeignOnBoth(const std::function<std::string(const std::string& sTable)>& statementOn);
     bool bRecordNumber();
 
     // The generator's further operations (diff_judge_ops.cpp).

@@ -304,13 +304,13 @@ bool CaseRun::bForeignWrite(const Step& s)
                         " <=> " + WriteLiteral(s.column, s.value),
                     &nSame))
         return false;
-    for (const std::string& sTable : {m_sTable, m_sShadow}) {
-        const std::string sSql = s.foreign == 1 ? "DELETE FROM " + sTable + sWhere
-                                                : "UPDATE IGNORE " + sTable + " SET " + col.name + " = " +
-                                                      col.values[static_cast<size_t>(s.value2)] + sWhere;
-        if (!m_client.bExecute(sSql))
-            return bFail("the second connection's write fails: " + m_client.sError() + " in " + sSql);
-    }
+    const bool bWritten = bForeignOnBoth([&](const std::string& sTable) {
+        return s.foreign == 1 ? "DELETE FROM " + sTable + sWhere
+                              : "UPDATE IGNORE " + sTable + " SET " + col.name + " = " +
+                                    col.values[static_cast<size_t>(s.value2)] + sWhere;
+    });
+    if (!bWritten)
+        return false;
     const std::string& sValue = col.hostValues[static_cast<size_t>(s.value)];
     if (!m_host.bSet({{HostItem(s.column), sValue}}))
         return bFail("the record buffer takes no values");
@@ -343,6 +343,10 @@ bool CaseRun::bTransaction(const Step& s)
     const std::string& sValue = col.hostValues[static_cast<size_t>(s.value)];
     const std::string sWhat = "modify of rid " + std::to_string(nRid) + " in a transaction, " + col.name + " = '" +
                               sValue + "'";
+    // A value that changes no item of the record sends nothing.
+    bool bNothing = false;
+    if (!bChangesNothing(s.column, s.value, " WHERE rid = " + std::to_string(nRid) + " LIMIT 1", &bNothing))
+        return false;
     if (!bAnswer(m_host.Transaction(0), sWhat + ": its begin"))
         return false;
     if (!m_host.bSet({{HostItem(s.column), sValue}})) {
@@ -358,8 +362,10 @@ bool CaseRun::bTransaction(const Step& s)
         return false;
     if (bDone != 1 && !bRefused)
         return bAnswer(bDone, sWhat);
-    const std::string sShadowSql = "UPDATE " + m_sShadow + " SET " + col.name + " = " +
-                                   WriteLiteral(s.column, s.value) + " WHERE rid = " + std::to_string(nRid);
+    const std::string sShadowSql = bNothing ? "DO 0"
+                                            : "UPDATE " + m_sShadow + " SET " + col.name + " = " +
+                                                  WriteLiteral(s.column, s.value) + " WHERE rid = " +
+                                                  std::to_string(nRid);
     if (bDone == 1 && !s.commit)
         return bTablesAgree(sWhat + ", rolled back");
     return bJudgeWrite(bDone, sShadowSql, sWhat + (s.commit ? ", committed" : ", rolled back"));
