@@ -372,7 +372,8 @@ bool CaseRun::bTransaction(const Step& s)
 }
 
 // The copy of the row as the record holds it equals the row: no column
-// whose item holds less than the server or writes it otherwise.
+// whose item holds less than the server or writes it otherwise, but for a
+// DECIMAL wider than 38 digits, whose real the kept row takes.
 static bool bCopiedWhole(const Case& c)
 {
     return std::none_of(c.columns.begin(), c.columns.end(), [&](const Column& col) {
