@@ -433,6 +433,12 @@ std::string Describe(const Case& c)
         }
         return ItemName(c, n);
     };
+    // A step on a column the generator draws no values for (a generated
+    // column, a default of the server's) reaches no driver, but is printed.
+    auto Value = [](const Column& col, int n) -> std::string {
+        return n >= 0 && static_cast<size_t>(n) < col.values.size() ? col.values[static_cast<size_t>(n)]
+                                                                     : "(no value)";
+    };
     for (size_t s = 0; s < c.steps.size(); ++s) {
         const Step& st = c.steps[s];
         out << "  step " << s + 1 << ": " << OpName(st.op);
@@ -442,9 +448,8 @@ std::string Describe(const Case& c)
         case Op::FilterSearch:
             if (st.item >= 0) {
                 const Column& col = c.columns[static_cast<size_t>(st.item)];
-                out << " by " << Item(st.item) << ": filter " << col.values[static_cast<size_t>(st.value)] << " to "
-                    << col.values[static_cast<size_t>(st.value2)] << ", search "
-                    << col.values[static_cast<size_t>(st.k)];
+                out << " by " << Item(st.item) << ": filter " << Value(col, st.value) << " to "
+                    << Value(col, st.value2) << ", search " << Value(col, st.k);
             }
             break;
         case Op::Search:
@@ -452,9 +457,9 @@ std::string Describe(const Case& c)
             out << " by " << Item(st.item) << (st.op == Op::Search ? (st.exact ? " exact " : " generic ") : " ");
             if (st.item >= 0) {
                 const Column& col = c.columns[static_cast<size_t>(st.item)];
-                out << col.values[static_cast<size_t>(st.value)];
+                out << Value(col, st.value);
                 if (st.op == Op::Filter)
-                    out << " to " << col.values[static_cast<size_t>(st.value2)];
+                    out << " to " << Value(col, st.value2);
             }
             if (st.op == Op::Search && st.backward)
                 out << " backwards";
@@ -466,7 +471,7 @@ std::string Describe(const Case& c)
                 out << " as rid " << st.rid;
             if (st.column >= 0)
                 out << ", " << c.columns[static_cast<size_t>(st.column)].name << " = "
-                    << c.columns[static_cast<size_t>(st.column)].values[static_cast<size_t>(st.value)];
+                    << Value(c.columns[static_cast<size_t>(st.column)], st.value);
             break;
         case Op::Position:
             out << " by " << Item(st.item) << ", saved " << st.k << " on, moved to the "
@@ -481,7 +486,7 @@ std::string Describe(const Case& c)
                 out << ": the record " << st.k << " on, " << (st.commit ? "committed" : "rolled back");
             if (st.column >= 0)
                 out << ", " << c.columns[static_cast<size_t>(st.column)].name << " = "
-                    << c.columns[static_cast<size_t>(st.column)].values[static_cast<size_t>(st.value)];
+                    << Value(c.columns[static_cast<size_t>(st.column)], st.value);
             break;
         case Op::DeleteAdd:
         case Op::DeleteByNumber:
@@ -494,7 +499,7 @@ std::string Describe(const Case& c)
                 << " rid " << st.rid;
             if (st.foreign == 0)
                 out << ", " << c.columns[static_cast<size_t>(st.column)].name << " = "
-                    << c.columns[static_cast<size_t>(st.column)].values[static_cast<size_t>(st.value)];
+                    << Value(c.columns[static_cast<size_t>(st.column)], st.value);
             break;
         default: break;
         }

@@ -3,6 +3,7 @@
 // The run of one case, shared by the files that judge its steps: the
 // class that holds the case's tables and the host's place in them, and
 // the small helpers its judges share. Internal to the differential test.
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -24,6 +25,11 @@ std::string Hex(const std::string& s);
 // A text as an 8-bit item (or a connection without Unicode) holds it.
 std::string Narrowed(const std::string& sUtf8);
 std::string Join(const std::vector<int>& rids);
+// A DECIMAL wider than an item's 38 digits: an 8-byte real item.
+bool bRealDecimal(const Column& col);
+// The literal the driver writes for such an item read from the server's
+// digits (diff_judge_values.cpp).
+std::string RealLiteral(const std::string& sDigits);
 
 // The generator's additions (diff_judge_ops.cpp).
 // Each statement in turn; false at the first the server refuses.
@@ -114,6 +120,8 @@ private:
     bool bDocumentedRefusal(unsigned nId, Op op) const;
     // Whether the column's item holds what code page 1252 lacks as '?'.
     bool bNarrowed(int nColumn) const;
+    // A text set into the column's item as the item holds it.
+    std::string HeldText(int nColumn, const std::string& sValue) const;
     std::string RowsSql(const std::string& sTable) const;
     std::string QueryBase() const { return QueryText(m_c, m_sTable); }
 
@@ -164,8 +172,15 @@ private:
     // Reads a record when the host stands on none; m_nCurrent stays -1
     // when the source holds none.
     bool bStandOnRecord(const std::string& sKind);
+    // Whether the host's value of the column set into the record the write
+    // stands on (sWhere on the shadow) changes no item: the driver then
+    // sends nothing (docs/behaviour.md, which row a write changes).
+    bool bChangesNothing(int nColumn, int nValue, const std::string& sWhere, bool* pbNothing);
     bool bWrite(const Step& s);
     bool bForeign(const Step& s);
+    // The second connection's write: the statement on the table, then on
+    // its shadow, by one clock.
+    bool bForeignOnBoth(const std::function<std::string(const std::string& sTable)>& statementOn);
     bool bRecordNumber();
 
     // The generator's further operations (diff_judge_ops.cpp).

@@ -304,13 +304,13 @@ bool CaseRun::bForeignWrite(const Step& s)
                         " <=> " + WriteLiteral(s.column, s.value),
                     &nSame))
         return false;
-    for (const std::string& sTable : {m_sTable, m_sShadow}) {
-        const std::string sSql = s.foreign == 1 ? "DELETE FROM " + sTable + sWhere
-                                                : "UPDATE IGNORE " + sTable + " SET " + col.name + " = " +
-                                                      col.values[static_cast<size_t>(s.value2)] + sWhere;
-        if (!m_client.bExecute(sSql))
-            return bFail("the second connection's write fails: " + m_client.sError() + " in " + sSql);
-    }
+    const bool bWritten = bForeignOnBoth([&](const std::string& sTable) {
+        return s.foreign == 1 ? "DELETE FROM " + sTable + sWhere
+                              : "UPDATE IGNORE " + sTable + " SET " + col.name + " = " +
+                                    col.values[static_cast<size_t>(s.value2)] + sWhere;
+    });
+    if (!bWritten)
+        return false;
     const std::string& sValue = col.hostValues[static_cast<size_t>(s.value)];
     if (!m_host.bSet({{HostItem(s.column), sValue}}))
         return bFail("the record buffer takes no values");
@@ -343,6 +343,10 @@ bool CaseRun::bTransaction(const Step& s)
     const std::string& sValue = col.hostValues[static_cast<size_t>(s.value)];
     const std::string sWhat = "modify of rid " + std::to_string(nRid) + " in a transaction, " + col.name + " = '" +
                               sValue + "'";
+    // A value that changes no item of the record sends nothing.
+    bool bNothing = false;
+    if (!bChangesNothing(s.column, s.value, " WHERE rid = " + std::to_string(nRid) + " LIMIT 1", &bNothing))
+        return false;
     if (!bAnswer(m_host.Transaction(0), sWhat + ": its begin"))
         return false;
     if (!m_host.bSet({{HostItem(s.column), sValue}})) {
@@ -358,15 +362,18 @@ bool CaseRun::bTransaction(const Step& s)
         return false;
     if (bDone != 1 && !bRefused)
         return bAnswer(bDone, sWhat);
-    const std::string sShadowSql = "UPDATE " + m_sShadow + " SET " + col.name + " = " +
-                                   WriteLiteral(s.column, s.value) + " WHERE rid = " + std::to_string(nRid);
+    const std::string sShadowSql = bNothing ? "DO 0"
+                                            : "UPDATE " + m_sShadow + " SET " + col.name + " = " +
+                                                  WriteLiteral(s.column, s.value) + " WHERE rid = " +
+                                                  std::to_string(nRid);
     if (bDone == 1 && !s.commit)
         return bTablesAgree(sWhat + ", rolled back");
     return bJudgeWrite(bDone, sShadowSql, sWhat + (s.commit ? ", committed" : ", rolled back"));
 }
 
 // The copy of the row as the record holds it equals the row: no column
-// whose item holds less than the server or writes it otherwise.
+// whose item holds less than the server or writes it otherwise, but for a
+// DECIMAL wider than 38 digits, whose real the kept row takes.
 static bool bCopiedWhole(const Case& c)
 {
     return std::none_of(c.columns.begin(), c.columns.end(), [&](const Column& col) {
@@ -374,7 +381,7 @@ static bool bCopiedWhole(const Case& c)
                            col.family == Family::Enum || col.family == Family::Set;
         return !col.serverDefault.empty() || col.autoIncrement || (bMemo && col.nullable) ||
                col.family == Family::DateTime || col.family == Family::Timestamp || col.family == Family::Time ||
-               col.family == Family::Date || col.type == "DECIMAL(65,30)" ||
+               col.family == Family::Date ||
                ((col.family == Family::Char || col.family == Family::Text) &&
                 (col.eightBit || !c.connection.unicode));
     });
@@ -400,6 +407,17 @@ bool CaseRun::bDeleteAdd(const Step& s)
         !m_client.bExecute("CREATE TEMPORARY TABLE " + sKept + " AS SELECT " + sColumns + " FROM " + m_sShadow +
                            sWhere))
         return bFail("the oracle's SQL fails: " + m_client.sError());
+    // A DECIMAL wider than 38 digits comes back as the real its item holds.
+    for (const Column& col : m_c.columns) {
+        if (!bRealDecimal(col))
+            continue;
+        const auto digits = m_client.Query("SELECT " + col.name + " FROM " + sKept);
+        if (!digits)
+            return bFail("the oracle's SQL fails: " + m_client.sError());
+        if (!digits->empty() && (*digits)[0][0] &&
+            !m_client.bExecute("UPDATE " + sKept + " SET " + col.name + " = " + RealLiteral(*(*digits)[0][0])))
+            return bFail("the oracle's SQL fails: " + m_client.sError());
+    }
     const std::string sWhat = "delete of rid " + std::to_string(nRid);
     const int bDeleted = m_host.Delete();
     m_nCurrent = -1;

@@ -4,6 +4,7 @@
 // seventeen digits to the millisecond, a binary item's bytes, a text as
 // its item holds it).
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 
@@ -154,6 +155,26 @@ std::string CaseRun::HostForm(int nColumn, const std::optional<std::string>& cel
     return m_c.connection.unicode && m_eightBitColumns.count(nColumn) != 0 ? Narrowed(s) : s;
 }
 
+bool bRealDecimal(const Column& col)
+{
+    const size_t nOpen = col.type.find('(');
+    return col.family == Family::Decimal && nOpen != std::string::npos &&
+           std::atoi(col.type.c_str() + nOpen + 1) > 38;
+}
+
+// The real nearest the digits, as the runtime gives a real's text: the
+// shortest that reads back as the same real (1.234567890123457e+34), which
+// the server stores as those digits, the rest of the column's lost
+// (docs/behaviour.md, the DECIMAL row of the type table).
+std::string RealLiteral(const std::string& sDigits)
+{
+    double d = 0;
+    (void)std::from_chars(sDigits.data(), sDigits.data() + sDigits.size(), d);
+    char sz[64];
+    const auto result = std::to_chars(sz, sz + sizeof sz, d);
+    return std::string(sz, result.ptr);
+}
+
 bool CaseRun::bSameValue(int nColumn, const std::string& sHost, const std::string& sServer) const
 {
     if (sHost == sServer)
@@ -168,9 +189,7 @@ bool CaseRun::bSameValue(int nColumn, const std::string& sHost, const std::strin
             return true;
         // A DECIMAL of more than 38 digits is an 8-byte real item: the
         // server's value to the double nearest it.
-        const size_t nOpen = col.type.find('(');
-        const int nPrecision = nOpen != std::string::npos ? std::atoi(col.type.c_str() + nOpen + 1) : 0;
-        return nPrecision > 38 && bNumber(sHost, &dHost) && bNumber(sServer, &dServer) &&
+        return bRealDecimal(col) && bNumber(sHost, &dHost) && bNumber(sServer, &dServer) &&
                std::fabs(dHost - dServer) <= 1e-15 * std::max(std::fabs(dHost), std::fabs(dServer));
     }
     // A BINARY(n) the host has written since its last read holds the bytes

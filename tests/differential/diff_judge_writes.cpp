@@ -48,6 +48,44 @@ bool CaseRun::bStandOnRecord(const std::string& sKind)
     return bJudgeRecord(sKind + ": the first record by no item");
 }
 
+bool CaseRun::bChangesNothing(int nColumn, int nValue, const std::string& sWhere, bool* pbNothing)
+{
+    *pbNothing = false;
+    const Column& colWritten = m_c.columns[static_cast<size_t>(nColumn)];
+    const std::string sHostValue = colWritten.hostValues[static_cast<size_t>(nValue)];
+    const bool bTemporal = colWritten.family == Family::DateTime || colWritten.family == Family::Timestamp ||
+                           colWritten.family == Family::Time;
+    std::string sHeld;
+    if (bTemporal && colWritten.fraction > 3) {
+        // The item holds the row's time cut to milliseconds: the host
+        // writing what it holds changes no item, and nothing is sent,
+        // so the row keeps its digits past the third
+        // (docs/behaviour.md, which row a write changes).
+        sHeld = MillisCut(colWritten.name) + " <=> " + WriteLiteral(nColumn, nValue);
+    } else if (bNullableMemo(colWritten) && sHostValue.empty()) {
+        // A memo of a column that takes NULL holds an empty value as
+        // NULL: a row read NULL is unchanged (docs/behaviour.md).
+        sHeld = colWritten.name + " IS NULL";
+    } else if (bNarrowed(nColumn)) {
+        // The item held the row's text with '?' for what it lacks. An
+        // 8-bit CHAR or VARCHAR item narrows the value it is given too: a
+        // value that reads the same there is no change, and nothing is
+        // sent. A memo, or a Unicode item on a connection without
+        // Unicode, keeps the value given: only that same text is no
+        // change, and any other reaches the server with '?' for what
+        // code page 1252 lacks (docs/behaviour.md).
+        sHeld = "HEX(CONVERT(CONVERT(" + colWritten.name + " USING latin1) USING utf8mb4)) = '" +
+                Hex(HeldText(nColumn, sHostValue)) + "'";
+    } else {
+        return true;
+    }
+    const auto held = m_client.Query("SELECT " + sHeld + " FROM " + m_sShadow + sWhere);
+    if (!held)
+        return bFail("the oracle's SQL fails: " + m_client.sError());
+    *pbNothing = !held->empty() && (*held)[0][0] && *(*held)[0][0] == "1";
+    return true;
+}
+
 bool CaseRun::bWrite(const Step& s)
 {
     const std::string sKind = OpName(s.op);
@@ -113,8 +151,13 @@ bool CaseRun::bWrite(const Step& s)
             else if (col.fraction > 3 && (col.family == Family::DateTime || col.family == Family::Timestamp ||
                                           col.family == Family::Time))
                 e = MillisCut(col.name);
-            else if ((col.family == Family::Char || col.family == Family::Text) &&
-                     (col.eightBit || !m_c.connection.unicode)) {
+            else if (bRealDecimal(col)) {
+                const auto digits = m_client.Query("SELECT " + col.name + " FROM " + m_sShadow + sFrom);
+                if (!digits)
+                    return bFail("the oracle's SQL fails: " + m_client.sError());
+                e = digits->empty() || !(*digits)[0][0] ? "NULL" : RealLiteral(*(*digits)[0][0]);
+            } else if ((col.family == Family::Char || col.family == Family::Text) &&
+                       (col.eightBit || !m_c.connection.unicode)) {
                 // As the host's item holds it: what code page 1252 lacks as '?'. The server's SELECT
                 // converts what its strict INSERT would refuse.
                 const std::string cs = col.type.substr(col.type.find("CHARACTER SET ") + 14);
@@ -153,50 +196,14 @@ bool CaseRun::bWrite(const Step& s)
         sShadowSql = "UPDATE " + m_sShadow + " SET " + m_c.columns[static_cast<size_t>(s.column)].name + " = " +
                      WriteLiteral(s.column, s.value) + sWhere;
         sUpdateSql = sShadowSql;
+        bool bNothing = false;
+        if (!bChangesNothing(s.column, s.value, sWhere, &bNothing))
+            return false;
+        if (bNothing)
+            sShadowSql = "DO 0";
         const Column& colWritten = m_c.columns[static_cast<size_t>(s.column)];
-        const bool bTemporal = colWritten.family == Family::DateTime || colWritten.family == Family::Timestamp ||
-                               colWritten.family == Family::Time;
-        if (bTemporal && colWritten.fraction > 3) {
-            // The item holds the row's time cut to milliseconds: the host
-            // writing what it holds changes no item, and nothing is sent,
-            // so the row keeps its digits past the third
-            // (docs/behaviour.md, which row a write changes).
-            const auto held = m_client.Query("SELECT " + MillisCut(colWritten.name) + " <=> " +
-                                             WriteLiteral(s.column, s.value) + " FROM " + m_sShadow + sWhere);
-            if (!held)
-                return bFail("the oracle's SQL fails: " + m_client.sError());
-            if (!held->empty() && (*held)[0][0] && *(*held)[0][0] == "1")
-                sShadowSql = "DO 0";
-        }
         if (colWritten.family == Family::Timestamp && !colWritten.nullable && WriteLiteral(s.column, s.value) == "NULL")
             sClockColumn = colWritten.name;
-        if (bNullableMemo(colWritten) && sHostValue.empty()) {
-            // A memo of a column that takes NULL holds an empty value as
-            // NULL: a row read NULL is unchanged (docs/behaviour.md).
-            const auto held = m_client.Query("SELECT " + colWritten.name + " IS NULL FROM " + m_sShadow + sWhere);
-            if (!held)
-                return bFail("the oracle's SQL fails: " + m_client.sError());
-            if (!held->empty() && (*held)[0][0] && *(*held)[0][0] == "1")
-                sShadowSql = "DO 0";
-        } else if (bNarrowed(s.column)) {
-            // The item held the row's text with '?' for what it lacks. An
-            // 8-bit CHAR or VARCHAR item narrows the value it is given too: a
-            // value that reads the same there is no change, and nothing is
-            // sent. A memo, or a Unicode item on a connection without
-            // Unicode, keeps the value given: only that same text is no
-            // change, and any other reaches the server with '?' for what
-            // code page 1252 lacks (docs/behaviour.md).
-            const Column& col = m_c.columns[static_cast<size_t>(s.column)];
-            const std::string sGiven =
-                col.family == Family::Char && col.eightBit ? Narrowed(sHostValue) : sHostValue;
-            const std::string& sName = col.name;
-            const auto held = m_client.Query("SELECT HEX(CONVERT(CONVERT(" + sName + " USING latin1) USING utf8mb4)) FROM " +
-                                             m_sShadow + sWhere);
-            if (!held)
-                return bFail("the oracle's SQL fails: " + m_client.sError());
-            if (!held->empty() && (*held)[0][0] && *(*held)[0][0] == Hex(sGiven))
-                sShadowSql = "DO 0";
-        }
     } else {
         if (!AddSql(sWhere, &sShadowSql))
             return false;
@@ -315,9 +322,16 @@ bool CaseRun::bWrite(const Step& s)
         } else if (bShadowDone)
             bOk = bFail(sWhat + " fails (error " + std::to_string(nId) + ": " + sError +
                         "), the server takes the same change: " + sShadowSql);
-        else if (nId != 22 || sError.find(std::to_string(nShadowError)) == std::string::npos)
+        else if (nId != 22 || (sError.find(std::to_string(nShadowError)) == std::string::npos &&
+                               !(s.op == Op::Add && nShadowError == 1364 && m_c.triggerColumn >= 0 &&
+                                 sError.find("1048") != std::string::npos)))
             // The server's refusal reaches the host as user error 22 with
-            // the server's own number (docs/errors.md).
+            // the server's own number (docs/errors.md). The shadow's add is
+            // an INSERT ... SELECT, the driver's an INSERT ... VALUES: with
+            // a trigger before inserts the server refuses the latter's
+            // column left out, which takes no NULL and has no default, as
+            // NULL (its error 1048), the former's as without a default
+            // (1364).
             bOk = bFail(sWhat + " fails with error " + std::to_string(nId) + ": " + sError +
                         "; the server refuses the same change with its error " + std::to_string(nShadowError) +
                         ", which reaches the host as user error 22 naming it");
@@ -342,8 +356,9 @@ bool CaseRun::bWrite(const Step& s)
         // holds the clock).
         if (s.column >= 0)
             m_written[sItem].push_back(sHostValue == kHostNull ? "NULL"
-                                       : m_c.columns[static_cast<size_t>(s.column)].eightBit ? Narrowed(sHostValue)
-                                                                                              : sHostValue);
+                                       : m_c.columns[static_cast<size_t>(s.column)].eightBit
+                                           ? Narrowed(HeldText(s.column, sHostValue))
+                                           : sHostValue);
         Alternatives also = m_written;
         // Through a query the filled values are never read back.
         if ((s.op != Op::Add || m_c.query) && (m_c.query || !bNamedByKey(before))) {
@@ -374,7 +389,6 @@ bool CaseRun::bWrite(const Step& s)
 
 bool CaseRun::bForeign(const Step& s)
 {
-    std::string sSql;
     const Column& col = m_c.columns[static_cast<size_t>(s.column)];
     std::string sColumns = "rid";
     // The row copied is the first by every column's bytes: the same in the
@@ -385,21 +399,40 @@ bool CaseRun::bForeign(const Step& s)
             sColumns += ", " + c.name;
             sBytes += ", CAST(" + c.name + " AS BINARY)";
         }
-    for (const std::string& sTable : {m_sTable, m_sShadow}) {
+    const bool bDone = bForeignOnBoth([&](const std::string& sTable) {
         if (s.foreign == 0)
-            sSql = "UPDATE IGNORE " + sTable + " SET " + col.name + " = " + col.values[static_cast<size_t>(s.value)] +
+            return "UPDATE IGNORE " + sTable + " SET " + col.name + " = " + col.values[static_cast<size_t>(s.value)] +
                    " WHERE rid = " + std::to_string(s.rid);
-        else if (s.foreign == 1)
-            sSql = "DELETE FROM " + sTable + " WHERE rid = " + std::to_string(s.rid);
-        else
-            sSql = "INSERT IGNORE INTO " + sTable + " (" + sColumns + ") SELECT " + std::to_string(s.rid) +
-                   sColumns.substr(3) + " FROM " + sTable + " ORDER BY " + sBytes + " LIMIT 1";
-        if (!m_client.bExecute(sSql))
-            return bFail("the second connection's write fails: " + m_client.sError() + " in " + sSql);
-    }
+        if (s.foreign == 1)
+            return "DELETE FROM " + sTable + " WHERE rid = " + std::to_string(s.rid);
+        return "INSERT IGNORE INTO " + sTable + " (" + sColumns + ") SELECT " + std::to_string(s.rid) +
+               sColumns.substr(3) + " FROM " + sTable + " ORDER BY " + sBytes + " LIMIT 1";
+    });
+    if (!bDone)
+        return false;
     m_nCurrent = -1;
     m_bForeignUnread = true;
     return bTablesAgree("the second connection's write");
+}
+
+bool CaseRun::bForeignOnBoth(const std::function<std::string(const std::string& sTable)>& statementOn)
+{
+    // NULL written into a TIMESTAMP that takes no NULL stores the server's
+    // clock, which two statements would read apart: the session's clock
+    // is held still for both, then let go.
+    if (!m_client.bExecute("SET timestamp = UNIX_TIMESTAMP(NOW(6))"))
+        return bFail("the oracle's SQL fails: " + m_client.sError());
+    std::string sFailed;
+    for (const std::string& sTable : {m_sTable, m_sShadow}) {
+        const std::string sSql = statementOn(sTable);
+        if (!m_client.bExecute(sSql)) {
+            sFailed = m_client.sError() + " in " + sSql;
+            break;
+        }
+    }
+    if (!m_client.bExecute("SET timestamp = DEFAULT") && sFailed.empty())
+        sFailed = m_client.sError();
+    return sFailed.empty() || bFail("the second connection's write fails: " + sFailed);
 }
 
 }  // namespace diff

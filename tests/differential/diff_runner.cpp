@@ -146,8 +146,27 @@ std::string CaseRun::WriteLiteral(int nColumn, int nValue) const
     const Column& col = m_c.columns[static_cast<size_t>(nColumn)];
     if ((col.family != Family::Char && col.family != Family::Text) || bHostNull(col, nValue))
         return HostLiteral(col, nValue);
-    const std::string& s = col.hostValues[static_cast<size_t>(nValue)];
+    const std::string s = HeldText(nColumn, col.hostValues[static_cast<size_t>(nValue)]);
     return "_utf8mb4 X'" + Hex(bNarrowed(nColumn) ? Narrowed(s) : s) + "'";
+}
+
+std::string CaseRun::HeldText(int nColumn, const std::string& sValue) const
+{
+    // An 8-bit CHAR(n) or VARCHAR(n) item is a text of n bytes of code page
+    // 1252 (docs/behaviour.md, the type table): the host's record keeps the
+    // first n characters of a longer text, with '?' for what the code page
+    // lacks, and the driver writes what the item holds. A Unicode item has
+    // room for more than n characters: the server refuses a longer text
+    // whole or cut alike.
+    const Column& col = m_c.columns[static_cast<size_t>(nColumn)];
+    const size_t nOpen = col.type.find('(');
+    if (col.family != Family::Char || !col.eightBit || nOpen == std::string::npos)
+        return sValue;
+    std::wstring w = Wide(Narrowed(sValue));
+    const long nRoom = std::atol(col.type.c_str() + nOpen + 1);
+    if (nRoom > 0 && w.size() > static_cast<size_t>(nRoom))
+        w.resize(static_cast<size_t>(nRoom));
+    return Utf8(w);
 }
 
 bool CaseRun::bDocumentedRefusal(unsigned nId, Op op) const
