@@ -920,9 +920,10 @@ void ParsedQueries::RunSearch(const Search& search, const Way& way, unsigned lon
 
 // A filter on a query bounded by its own LIMIT takes the rows of the
 // query between its bounds, never rows of the table its LIMIT leaves out,
-// in the item's order both ways: through a table's alias, an item's alias,
-// a calculated item, a text, and a query that ends in a comment, in every
-// way the host runs a query.
+// in the item's order both ways (ascending, as the rows are browsed in
+// memory, whatever the query's DESC): through a table's alias, an item's
+// alias, a calculated item, a text, and a query that ends in a comment, in
+// every way the host runs a query.
 TEST_F(ParsedQueries, AFilterOnAQueryWithItsOwnLimitTakesOnlyItsRows)
 {
     const struct
@@ -935,6 +936,10 @@ TEST_F(ParsedQueries, AFilterOnAQueryWithItsOwnLimitTakesOnlyItsRows)
     } filters[] = {
         {L"SELECT id, w FROM qo ORDER BY w DESC, id LIMIT 5", L"id", L"5", L"12",
          "SELECT id FROM (SELECT id, w FROM qo ORDER BY w DESC, id LIMIT 5) q WHERE id BETWEEN 5 AND 12"},
+        // Browsed by w in memory, ascending whatever the query's DESC: the
+        // bounds come in that order.
+        {L"SELECT id, w FROM qo ORDER BY w DESC, id LIMIT 5", L"w", L"20", L"30",
+         "SELECT id FROM (SELECT id, w FROM qo ORDER BY w DESC, id LIMIT 5) q WHERE w BETWEEN 20 AND 30"},
         {L"SELECT x.id, x.w AS k FROM qo x ORDER BY x.id DESC LIMIT 6", L"k", L"10", L"20",
          "SELECT id FROM (SELECT id, w FROM qo ORDER BY id DESC LIMIT 6) q WHERE w BETWEEN 10 AND 20"},
         {L"SELECT id, w * 2 AS d FROM qo ORDER BY id LIMIT 6", L"d", L"20", L"40",
