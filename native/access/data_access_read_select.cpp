@@ -16,6 +16,9 @@
 
 namespace {
 
+// The derived table a query bounded by its own LIMIT goes as under a filter.
+constexpr const wchar_t* kLimitedRows = L"VXACCESNATIF_LIGNES";
+
 constexpr uint32_t kQueryAsWritten = 4;
 constexpr uint32_t kQueryWithJoin = 0x80000000u;
 constexpr uint32_t kQueryInternal = 0x80;
@@ -98,6 +101,10 @@ int CNADataAccess::bBuildSelect(CNACommand* pclCommand, CNAStatement* pclStateme
     if (pclWhere == nullptr)
         return 0;
     REF_AddRef(pclWhere);
+    // A filter on a query bounded by its own LIMIT takes the query's rows:
+    // the query goes as a derived table, and the filter's WHERE behind it.
+    if (m_bQuery && bQueryResultsetLimited())
+        pclWhere->SetDerivedTable(kLimitedRows);
     const int bBuilt = pclStatement->bGetClauseWHERE(pclWhere) &&
                        pclStatement->bBuildQuerySELECT(pclCommand, nFlags, pszItem, bForward, pclWhere);
     REF_Release(pclWhere);

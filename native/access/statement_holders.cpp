@@ -286,9 +286,12 @@ int CNAStatement::bSetFilter(const wchar_t* pszItem, const CAny* pclMin, int bMi
         _SetFilter(static_cast<CNAFilter*>(nullptr));
     CNAFilter* pclFilter = _pclGetFilter();
     int bDone = 0;
+    // A query held whole under its own LIMIT is browsed by an item in the
+    // item's ascending order, whatever its ORDER BY: its bounds come so.
+    const int bAscending = m_pclDataAccess != nullptr && m_pclDataAccess->bQueryResultsetLimited();
     if (pclFilter != nullptr)
         bDone = pclFilter->bSetFilter(m_pclCurrentRecord, piItem, pclMin, bMinIncluded, pclMax, bMaxIncluded,
-                                      piCondition, 0);
+                                      piCondition, 0, bAscending);
     piItem->nExternalRelease();
     return bDone;
 }

@@ -11,6 +11,7 @@
 #include "native/driver/error_object.h"
 #include "native/driver/wide_text_value.h"
 #include "native/model/column.h"
+#include "native/model/column_members.h"
 #include "native/model/column_null_exclusions.h"
 #include "native/model/convert_variant.h"
 #include "native/model/record.h"
@@ -301,9 +302,23 @@ bool bWideTypeCode(unsigned short nCode)
 
 }  // namespace
 
-int CNAExpression::s_bExpressionTrue(eNAOperator eOp, CNAConnectionDescription* pclConnection, const CAny* pclValue)
+bool CNAExpression::s_bMemberColumn(const CNAColumn* pclColumn)
+{
+    const INAItemDescription* piItem = pclColumn != nullptr ? pclColumn->piGetItemNoRef() : nullptr;
+    const wchar_t* pszType = piItem != nullptr ? piItem->pszGetDBType() : nullptr;
+    return pszType != nullptr && pclColumn->eGetTypeColonne() == 0 && CNAColumnMembers::s_pParse(pszType) != nullptr;
+}
+
+int CNAExpression::s_bExpressionTrue(eNAOperator eOp, CNAConnectionDescription* pclConnection, const CAny* pclValue,
+                                     const CNAColumn* pclColumn)
 {
     if (pclValue == nullptr || (eOp != NA_OP_GE && eOp != NA_OP_LE))
+        return 0;
+    // An ENUM's member '' is a member as any other: where it is declared
+    // after 'zz', '' to 'zz' holds no row, and >= '' leaves out the members
+    // before it. The NULL rows sort before '' and are not >= '' either.
+    if (eOp == NA_OP_GE && pclColumn != nullptr &&
+        (s_bMemberColumn(pclColumn) || pclColumn->bIsNullableOnDataBase()))
         return 0;
     const unsigned short nCode = pclValue->nGetTypeCode();
     if (nCode == ZLTYPE_BOOL) {

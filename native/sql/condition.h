@@ -156,8 +156,14 @@ public:
     // say) would narrow it to that code page, and the server would compare
     // what is left ('?') in the column's collation.
     static bool s_bHostTextKept(const CNAColumn* pclColumn, unsigned short nValueCode);
-    // Whether a bound with the operator and value is always true.
-    static int s_bExpressionTrue(eNAOperator eOp, CNAConnectionDescription* pclConnection, const CAny* pclValue);
+    // Whether a bound with the operator and value is always true: never an
+    // empty text's lower bound on an ENUM (given the column), whose member
+    // '' may sort after the others, nor on a column that holds NULL rows.
+    static int s_bExpressionTrue(eNAOperator eOp, CNAConnectionDescription* pclConnection, const CAny* pclValue,
+                                 const CNAColumn* pclColumn = nullptr);
+    // Whether the column is an ENUM's or a SET's own (not a key of it), its
+    // bounds compared by its members' numbers.
+    static bool s_bMemberColumn(const CNAColumn* pclColumn);
     // 1 when the record's query sorts the column descending, else 0.
     static int s_eGetSensTriColonne(CNARecord* pclRecord, CNAColumn* pclColumn);
     // The smallest and the first value after a partial date, time or

@@ -82,6 +82,11 @@ bool bYearOfBound(const CAny& clValue, int* pnYear)
 
 int CNAExpression::_FormatItemNameExp(CNACommand* pclCommand, eOPEXPRESSION eOperator)
 {
+    // Over a query's rows held under its own LIMIT, the derived table's
+    // column of the item's name, a calculated item's too.
+    if (const wchar_t* pszDerived = pclCommand->pszGetDerivedTable())
+        return pclCommand->FormatExpressionItemName(pszDerived, m_pclColumn->pszGetName(),
+                                                    m_pclColumn->piGetItemNoRef(), CNASqlElt::SQLELT_WHERE, eOperator);
     // A calculated column of a query is its expression.
     if (m_pclColumn->eGetTypeColonne() != 0 && m_pclSourceQuery != nullptr &&
         m_pclSourceQuery->piGetInfoRubriqueFromAlias(nullptr, m_pclColumn->pszGetName()) != nullptr)

@@ -110,7 +110,8 @@ eNAOperator CNAExpression::_eProcessString() const
     CAny clValue;
     if (!m_pclValue->bGetValue(&clValue) || clValue.bIsNull())
         return NA_OP_NONE;
-    return s_bExpressionTrue(m_eOperator, m_pclColumn->pclGetCnx(), &clValue) ? NA_OP_TRUE : NA_OP_NONE;
+    return s_bExpressionTrue(m_eOperator, m_pclColumn->pclGetCnx(), &clValue, m_pclColumn) ? NA_OP_TRUE
+                                                                                          : NA_OP_NONE;
 }
 
 int CNAExpression::bGetSQL(CNACommand* pclCommand, eNAOperator eParent, CNAConditionParameters* pclSearch,

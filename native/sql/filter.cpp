@@ -25,7 +25,8 @@ void CNAFilter::ActivateFilter(int bActive)
 }
 
 int CNAFilter::bSetFilter(CNARecord* pclRecord, INAItemDescription* piItem, const CAny* pclMin, int bMinIncluded,
-                          const CAny* pclMax, int bMaxIncluded, ISQLParserInformation* piCondition, int nOptions)
+                          const CAny* pclMax, int bMaxIncluded, ISQLParserInformation* piCondition, int nOptions,
+                          int bBrowsedAscending)
 {
     _SetExpression(&m_pclFirst, nullptr);
     _SetExpression(&m_pclCurrent, nullptr);
@@ -34,7 +35,8 @@ int CNAFilter::bSetFilter(CNARecord* pclRecord, INAItemDescription* piItem, cons
 
     // The bounds come in the item's browse order: on a descending item the
     // lower bound is the second, and each keeps its own included flag.
-    if (pclMin != nullptr && pclMax != nullptr && piItem != nullptr && piItem->bGetDescendant(-1)) {
+    if (pclMin != nullptr && pclMax != nullptr && piItem != nullptr && !bBrowsedAscending &&
+        piItem->bGetDescendant(-1)) {
         std::swap(pclMin, pclMax);
         std::swap(bMinIncluded, bMaxIncluded);
     }

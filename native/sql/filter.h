@@ -31,11 +31,13 @@ public:
     virtual CNAFilter* pclCloneFilter();
 
     // Builds the condition between the bounds (given in the item's browse
-    // order) and/or of the parsed condition; the state is not changed.
-    // False only when a bound or the condition was asked for and nothing
-    // could be built.
+    // order: the larger first on an item sorted descending, unless its
+    // browse goes ascending whatever the item, bBrowsedAscending) and/or of
+    // the parsed condition; the state is not changed. False only when a
+    // bound or the condition was asked for and nothing could be built.
     int bSetFilter(CNARecord* pclRecord, INAItemDescription* piItem, const CAny* pclMin, int bMinIncluded,
-                   const CAny* pclMax, int bMaxIncluded, ISQLParserInformation* piCondition, int nOptions);
+                   const CAny* pclMax, int bMaxIncluded, ISQLParserInformation* piCondition, int nOptions,
+                   int bBrowsedAscending = 0);
 
     // Non-zero activates (state 1); zero deactivates (state 0) and drops the
     // current condition, keeping the first.

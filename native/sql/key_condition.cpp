@@ -523,7 +523,7 @@ CNAExpression* CNARecherche::_pclAddExpression(CNARecord* pclRecord, INAItemDesc
     if (pclColumn == nullptr)
         return nullptr;
     if ((nOptions & (NA_SEARCH_RECORD | NA_SEARCH_FROM_RECORD)) == 0 && pclValue != nullptr &&
-        CNAExpression::s_bExpressionTrue(eOp, m_pclConnection, pclValue))
+        CNAExpression::s_bExpressionTrue(eOp, m_pclConnection, pclValue, pclColumn))
         return nullptr;
 
     // --- One column.

@@ -270,17 +270,22 @@ bool CaseRun::bFilterSearch(const Step& s)
         bLoop(m_host.Search(sItem, sValue, true, !s.backward), sItem, s.backward, true, &rids, sWhat);
     if (!bAnswer(m_host.FilterOff(sItem), sWhat + ", then the filter off") || !bLooped)
         return false;
-    // The rows of both: the filter's bounds and the search's value.
+    // The rows of both: the filter's bounds and the search's value. The
+    // host gives the bounds in the item's browse order: the larger first on
+    // an item its query sorts descending (docs/behaviour.md).
     const std::string sColumn = m_c.query ? QueryItemValue(s.item) : col.name;
-    std::string sBounds = FilterCondition(sColumn, SearchLiteral(s.item, s.value), SearchLiteral(s.item, s.value2));
+    const std::string sOrder = m_c.query ? QueryItemOrder(s.item) : col.name;
+    const bool bDescending = sOrder.size() > 5 && sOrder.compare(sOrder.size() - 5, 5, " DESC") == 0;
+    const int nLow = bDescending ? s.value2 : s.value;
+    const int nHigh = bDescending ? s.value : s.value2;
+    std::string sBounds = FilterCondition(sColumn, SearchLiteral(s.item, nLow), SearchLiteral(s.item, nHigh));
     if ((col.family == Family::Enum || col.family == Family::Set) &&
-        !bMemberFilter(col, sColumn, col.hostValues[static_cast<size_t>(s.value)],
-                       col.hostValues[static_cast<size_t>(s.value2)], &sBounds)) {
+        !bMemberFilter(col, sColumn, col.hostValues[static_cast<size_t>(nLow)],
+                       col.hostValues[static_cast<size_t>(nHigh)], &sBounds)) {
         CountSkip("filter: an ENUM or SET bound that names no member");
         return true;
     }
     const std::string sCondition = sBounds + " AND " + sColumn + SearchCondition(false, SearchLiteral(s.item, s.k));
-    const std::string sOrder = m_c.query ? QueryItemOrder(s.item) : col.name;
     const std::string sFrom = m_c.query ? " FROM (" + QueryBase() + ") q" : " FROM " + m_sTable;
     Ranked server;
     return bRanked(std::string(m_c.query ? "SELECT q.rid" : "SELECT rid") + ", DENSE_RANK() OVER (ORDER BY " +

@@ -652,6 +652,70 @@ TEST_F(DataAccessSearch, EnumAndSetSearchesGoOnInTheMembersOrder)
     }
 }
 
+// A filter on an ENUM takes the rows between its bounds in the members'
+// order, the key's own: '' is the last member here, so '' to 'zz' holds no
+// row and '' alone as the lower bound only its own, through a plain key and
+// a primary one, and a search inside the filter finds only what both take.
+// From '' on another column, the NULL rows before it are left out.
+TEST_F(DataAccessSearch, FiltersFromTheEmptyValueGoByTheKeysOrder)
+{
+    CNADataAccess* pclPlain = OpenTable("fe", "CREATE TABLE fe (id INT PRIMARY KEY, e ENUM('x','y','zz',''), "
+                                              "KEY ke (e))");
+    ASSERT_NE(nullptr, pclPlain);
+    ASSERT_TRUE(m_client.bExecute("INSERT INTO fe VALUES (1, 'x'), (2, 'y'), (3, ''), (4, 'zz'), (5, NULL), "
+                                  "(6, 'x')"))
+        << m_client.sError();
+    CNADataAccess* pclPrimary =
+        OpenTable("fk", "CREATE TABLE fk (id INT NOT NULL, e ENUM('x','y','zz','') NOT NULL, PRIMARY KEY (e))");
+    ASSERT_NE(nullptr, pclPrimary);
+    ASSERT_TRUE(m_client.bExecute("INSERT INTO fk VALUES (1, 'x'), (2, 'y'), (3, ''), (4, 'zz')"))
+        << m_client.sError();
+    const CAny empty = Text("");
+    const CAny y = Text("y");
+    const CAny zz = Text("zz");
+    struct Case
+    {
+        const char* pszName;
+        const CAny* pclMin;
+        const CAny* pclMax;
+        std::vector<std::string> plain;
+        std::vector<std::string> primary;
+    };
+    const Case cases[] = {
+        {"'' to 'zz'", &empty, &zz, {}, {}},
+        {"'' to 'y'", &empty, &y, {}, {}},
+        {"'' and on", &empty, nullptr, {"3"}, {"3"}},
+        {"'y' to ''", &y, &empty, {"2", "4", "3"}, {"2", "4", "3"}},
+        {"up to ''", nullptr, &empty, {"1", "6", "2", "4", "3"}, {"1", "2", "4", "3"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        for (CNADataAccess* pclAccess : {pclPlain, pclPrimary}) {
+            SCOPED_TRACE(pclAccess == pclPlain ? "a plain key" : "the primary key");
+            m_pclAccess = pclAccess;
+            m_pclError->Reset();
+            ASSERT_EQ(1, m_pclAccess->bHFiltre(L"e", c.pclMin, 1, c.pclMax, 1, nullptr)) << m_pclError->pszGetError();
+            const std::vector<std::string>& expected = pclAccess == pclPlain ? c.plain : c.primary;
+            EXPECT_EQ(expected, Browse(L"e"));
+            EXPECT_EQ(std::vector<std::string>(expected.rbegin(), expected.rend()), Browse(L"e", true));
+        }
+    }
+    // 'x' searched inside the filter from '' on: the filter holds no 'x'.
+    m_pclAccess = pclPlain;
+    ASSERT_EQ(1, m_pclAccess->bHFiltre(L"e", &empty, 1, nullptr, 0, nullptr)) << m_pclError->pszGetError();
+    ASSERT_EQ(1, Search(L"e", L"e", Text("x"), 1, 1)) << m_pclError->pszGetError();
+    EXPECT_FALSE(bFound(L"e"));
+    // From the empty value of any other column: its NULL rows sort before
+    // it and are left out, as the server's >= leaves them.
+    m_pclAccess = OpenTable("fb", "CREATE TABLE fb (id INT PRIMARY KEY, b VARBINARY(4) NULL, KEY kb (b))");
+    ASSERT_NE(nullptr, m_pclAccess);
+    ASSERT_TRUE(m_client.bExecute("INSERT INTO fb VALUES (1, NULL), (2, X''), (3, X'61'), (4, NULL)"))
+        << m_client.sError();
+    ASSERT_EQ(1, m_pclAccess->bHFiltre(L"b", &empty, 1, nullptr, 0, nullptr)) << m_pclError->pszGetError();
+    EXPECT_EQ((std::vector<std::string>{"2", "3"}), Browse(L"b"));
+    EXPECT_EQ((std::vector<std::string>{"3", "2"}), Browse(L"b", true));
+}
+
 // A NULL searched finds the NULL rows (IS NULL), never 0 nor the empty
 // value, on the table and in memory, and the read after them is the first
 // value.

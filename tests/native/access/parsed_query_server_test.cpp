@@ -918,6 +918,64 @@ void ParsedQueries::RunSearch(const Search& search, const Way& way, unsigned lon
     }
 }
 
+// A filter on a query bounded by its own LIMIT takes the rows of the
+// query between its bounds, never rows of the table its LIMIT leaves out,
+// in the item's order both ways (ascending, as the rows are browsed in
+// memory, whatever the query's DESC): through a table's alias, an item's
+// alias, a calculated item, a text, and a query that ends in a comment, in
+// every way the host runs a query.
+TEST_F(ParsedQueries, AFilterOnAQueryWithItsOwnLimitTakesOnlyItsRows)
+{
+    const struct
+    {
+        const wchar_t* pszText;
+        const wchar_t* pszItem;
+        const wchar_t* pszLow;
+        const wchar_t* pszHigh;
+        const char* pszServer;  // the same filter on the query's rows
+    } filters[] = {
+        {L"SELECT id, w FROM qo ORDER BY w DESC, id LIMIT 5", L"id", L"5", L"12",
+         "SELECT id FROM (SELECT id, w FROM qo ORDER BY w DESC, id LIMIT 5) q WHERE id BETWEEN 5 AND 12"},
+        // Browsed by w in memory, ascending whatever the query's DESC: the
+        // bounds come in that order.
+        {L"SELECT id, w FROM qo ORDER BY w DESC, id LIMIT 5", L"w", L"20", L"30",
+         "SELECT id FROM (SELECT id, w FROM qo ORDER BY w DESC, id LIMIT 5) q WHERE w BETWEEN 20 AND 30"},
+        {L"SELECT x.id, x.w AS k FROM qo x ORDER BY x.id DESC LIMIT 6", L"k", L"10", L"20",
+         "SELECT id FROM (SELECT id, w FROM qo ORDER BY id DESC LIMIT 6) q WHERE w BETWEEN 10 AND 20"},
+        {L"SELECT id, w * 2 AS d FROM qo ORDER BY id LIMIT 6", L"d", L"20", L"40",
+         "SELECT id FROM (SELECT id, w FROM qo ORDER BY id LIMIT 6) q WHERE w * 2 BETWEEN 20 AND 40"},
+        {L"SELECT id, s FROM qo ORDER BY id LIMIT 8", L"s", L"b", L"d",
+         "SELECT id FROM (SELECT id, s FROM qo ORDER BY id LIMIT 8) q WHERE s BETWEEN 'b' AND 'd'"},
+        {L"SELECT id, w FROM qo ORDER BY id LIMIT 6 -- six rows", L"id", L"4", L"9",
+         "SELECT id FROM (SELECT id FROM qo ORDER BY id LIMIT 6) q WHERE id BETWEEN 4 AND 9"},
+    };
+    unsigned long dwContext = 0;
+    for (const auto& filter : filters) {
+        const std::vector<std::string> expected = ServerKeys(filter.pszServer, true);
+        ASSERT_FALSE(expected.empty());
+        for (const Way& way : kWays) {
+            SCOPED_TRACE(Utf8(filter.pszText) + ", " + way.pszName);
+            StandinConnectionDescription& host = Host(Keys(L"", way.pszBlocks));
+            StandinContext& context = Context(5, ++dwContext);
+            INATable* piTable = Run(way.bExecution, host, context, Parse(host, filter.pszText), 0);
+            ASSERT_NE(nullptr, piTable);
+            CAny low;
+            CAny high;
+            ASSERT_TRUE(NA_bSetWideText(&low, ZLTYPE_DSTRW, filter.pszLow));
+            ASSERT_TRUE(NA_bSetWideText(&high, ZLTYPE_DSTRW, filter.pszHigh));
+            ASSERT_EQ(1, piTable->bHFiltre(&context, filter.pszItem, &low, 1, &high, 1, nullptr))
+                << ErrorOf(piTable, context);
+            const std::vector<std::string> forwards = Loop(piTable, context, filter.pszItem, L"id", true);
+            std::vector<std::string> keys = forwards;
+            std::sort(keys.begin(), keys.end());
+            EXPECT_EQ(expected, keys);
+            std::vector<std::string> back = Loop(piTable, context, filter.pszItem, L"id", false);
+            std::reverse(back.begin(), back.end());
+            EXPECT_EQ(forwards, back);
+        }
+    }
+}
+
 TEST_F(ParsedQueries, SearchesOfATextFindTheServersRows)
 {
     unsigned long dwContext = 0;
