@@ -129,13 +129,13 @@ bool bSearchAsServerTakesIt(CNAConnectionDescription* pclConnection, const CNACo
         pclValue == nullptr || pclColumn->bIsComposedKey() || pclColumn->eGetTypeColonne() != 0)
         return false;
     const eNA_ITEMTYPE eType = pclColumn->eNAGetItemType();
+    // A query's result may not name the type: its item's says it.
     const std::wstring sKeyword = TypeKeyword(pclColumn);
     if (pclValue->bIsNull()) {
-        if (eType != NA_IT_DATE8 || sKeyword != L"date" || pclColumn->bIsNullableOnDataBase())
+        if (eType != NA_IT_DATE8 || !(sKeyword.empty() || sKeyword == L"date") || pclColumn->bIsNullableOnDataBase())
             return false;
         return NA_bSetWideText(pclOut, ZLTYPE_DSTRW, L"00000000", 8) != 0;
     }
-    // A query's result may not name the type: its item's says it.
     const bool bTime = eType == NA_IT_HEURE && (sKeyword.empty() || sKeyword == L"time");
     const bool bDateTime =
         eType == NA_IT_DATETIME && (sKeyword.empty() || sKeyword == L"datetime" || sKeyword == L"timestamp");

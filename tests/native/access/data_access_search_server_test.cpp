@@ -745,22 +745,37 @@ namespace {
 
 // A zero date of a DATE that takes no NULL is what the server's IS NULL
 // finds there (the item reads it as the date 00000000): a search for NULL
-// finds those rows, both ways, and the read after them is the first date
-// that follows, not the first zero date again.
+// finds those rows, on the table and in memory (the query's result says its
+// column takes no NULL), both ways, and the read after them is the first
+// date that follows, not the first zero date again.
 TEST_F(DataAccessSearch, ANullSearchOnADateWithoutNullFindsItsZeroDates)
 {
+    constexpr unsigned kAsWritten = 4;
     ASSERT_TRUE(m_client.bExecute("SET SESSION sql_mode = ''")) << m_client.sError();
-    m_pclAccess = OpenTable("kz", "CREATE TABLE kz (id INT PRIMARY KEY, d DATE NOT NULL, KEY kd (d))");
-    ASSERT_NE(nullptr, m_pclAccess);
+    CNADataAccess* pclTable = OpenTable("kz", "CREATE TABLE kz (id INT PRIMARY KEY, d DATE NOT NULL, KEY kd (d))");
+    ASSERT_NE(nullptr, pclTable);
     ASSERT_TRUE(m_client.bExecute("INSERT INTO kz VALUES (1, 0), (2, '2020-01-01'), (3, 0), (4, '1999-12-31')"))
         << m_client.sError();
     ASSERT_EQ((std::vector<std::string>{"1", "3"}), Ids("SELECT id FROM kz WHERE d IS NULL ORDER BY id"));
+    m_condition =
+        std::make_unique<StandinParsedQuery>(vxstandin::ParsedQuerySpec{.text = L"SELECT id, d FROM kz ORDER BY id"});
+    CNADataAccess* pclQuery = Driver()->pclAllocDataAccess(nullptr, m_pclConnection, m_pclError);
+    REF_AddRef(pclQuery);
+    m_accesses.push_back(pclQuery);
+    int bHasResult = 0;
+    ASSERT_EQ(1, pclQuery->bExecuteQuery(&bHasResult, L"QZ", m_condition.get(), kAsWritten, nullptr))
+        << m_pclError->pszGetError();
     CAny null;
     null.SetNull();
-    ASSERT_EQ(1, Search(L"d", L"d", null, 1, 1)) << m_pclError->pszGetError();
-    EXPECT_EQ((std::vector<std::string>{"1", "3", "then 4"}), ReadFound(L"d", NADirection::kNext));
-    ASSERT_EQ(1, Search(L"d", L"d", null, 1, 0)) << m_pclError->pszGetError();
-    EXPECT_EQ((std::vector<std::string>{"3", "1", "then out"}), ReadFound(L"d", NADirection::kPrevious));
+    for (CNADataAccess* pclAccess : {pclTable, pclQuery}) {
+        SCOPED_TRACE(pclAccess == pclTable ? "the table" : "in memory");
+        m_pclAccess = pclAccess;
+        m_pclError->Reset();
+        ASSERT_EQ(1, Search(L"d", L"d", null, 1, 1)) << m_pclError->pszGetError();
+        EXPECT_EQ((std::vector<std::string>{"1", "3", "then 4"}), ReadFound(L"d", NADirection::kNext));
+        ASSERT_EQ(1, Search(L"d", L"d", null, 1, 0)) << m_pclError->pszGetError();
+        EXPECT_EQ((std::vector<std::string>{"3", "1", "then out"}), ReadFound(L"d", NADirection::kPrevious));
+    }
 }
 
 // A time or a date-time searched with more fraction digits than its column
