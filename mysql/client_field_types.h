@@ -32,6 +32,10 @@ enum : int
     kBlob = 252,
 };
 
+// The flag of a field that never holds NULL (a NOT NULL column, not on the
+// open side of an outer join).
+inline constexpr unsigned kNotNullFlag = 1;
+
 // The flags of a field that is a column of an ENUM or a SET (its type is
 // then that of a text).
 inline constexpr unsigned kEnumFlag = 256;

@@ -129,6 +129,7 @@ int CMySQLStatementSQL::_bInitTabNAColumn()
         column.m_llLength = static_cast<int64_t>(nLength);
         column.m_nDecimals = nRead32(pbyRecord, offsets.nDecimals);
         column.m_dwColumnFlags = nRead32(pbyRecord, offsets.nFlags);
+        column.m_bNotNull = (column.m_dwColumnFlags & MySQLField::kNotNullFlag) != 0;
         column.m_nCharsetNumber = offsets.nCharset >= 0 ? nRead32(pbyRecord, offsets.nCharset) : 0;
         // Only a text's origin is needed: its collation (binary data has
         // none).

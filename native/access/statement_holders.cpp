@@ -2,6 +2,7 @@
 // and connection, swapped with their references, activated and cancelled;
 // and the user search that judges the found state.
 #include <cwchar>
+#include <new>
 #include <cwctype>
 #include <string>
 
@@ -92,6 +93,86 @@ bool bSearchInRowForm(const CNAColumn* pclColumn, const CAny* pclValue, CAny* pc
     (void)pclOut->SetBIN(reinterpret_cast<const unsigned char*>(sBytes.data()),
                          static_cast<unsigned long>(sBytes.size()));
     return true;
+}
+
+// The column's type keyword as the server names it, in lower case
+// ("datetime" of "DATETIME(1)"); empty without one.
+std::wstring TypeKeyword(const CNAColumn* pclColumn)
+{
+    const INAItemDescription* piItem = pclColumn->piGetItemNoRef();
+    const wchar_t* pszType = piItem != nullptr ? piItem->pszGetDBType() : nullptr;
+    std::wstring sKeyword;
+    for (; pszType != nullptr && std::iswalpha(static_cast<wint_t>(*pszType)); ++pszType)
+        sKeyword += static_cast<wchar_t>(std::towlower(static_cast<wint_t>(*pszType)));
+    return sKeyword;
+}
+
+constexpr int kMySQL = 5;
+
+// A searched value the server's comparison takes for another one, as that
+// one, where the rows' items show it so (the server's condition, the rows
+// held in memory and the found state then agree). False leaves the value as
+// it is.
+// - A complete time (HHMMSSmmm) or date-time (AAAAMMJJHHMMSSmmm) in a column
+//   that keeps fewer fraction digits than the item's three: the server's =
+//   takes the literal as a write would store it (cut, or rounded where the
+//   session's sql_mode says so), so 10:00:00.5 finds the TIME(0) that
+//   holds 10:00:00, the value the row's item shows. The server is asked (a
+//   CAST to the column's type); without an answer the value stays.
+// - NULL in a DATE that takes no NULL: the server's IS NULL finds its zero
+//   dates there, which the item reads as the date 00000000, so the search is
+//   one of that date (and the rows after them are the dates that follow).
+bool bSearchAsServerTakesIt(CNAConnectionDescription* pclConnection, const CNAColumn* pclColumn,
+                            const CAny* pclValue, CAny* pclOut)
+{
+    if (pclConnection == nullptr || pclConnection->nGetDBKind() != kMySQL || pclColumn == nullptr ||
+        pclValue == nullptr || pclColumn->bIsComposedKey() || pclColumn->eGetTypeColonne() != 0)
+        return false;
+    const eNA_ITEMTYPE eType = pclColumn->eNAGetItemType();
+    // A query's result may not name the type: its item's says it.
+    const std::wstring sKeyword = TypeKeyword(pclColumn);
+    if (pclValue->bIsNull()) {
+        if (eType != NA_IT_DATE8 || !(sKeyword.empty() || sKeyword == L"date") || pclColumn->bIsNullableOnDataBase())
+            return false;
+        return NA_bSetWideText(pclOut, ZLTYPE_DSTRW, L"00000000", 8) != 0;
+    }
+    const bool bTime = eType == NA_IT_HEURE && (sKeyword.empty() || sKeyword == L"time");
+    const bool bDateTime =
+        eType == NA_IT_DATETIME && (sKeyword.empty() || sKeyword == L"datetime" || sKeyword == L"timestamp");
+    const int nFraction = pclColumn->nGetDecimalPart();
+    if ((!bTime && !bDateTime) || nFraction < 0 || nFraction > 2)
+        return false;
+    CAny clText;
+    clText = *pclValue;
+    const wchar_t* pszText = NA_pszWideTextOf(&clText);
+    const size_t nLength = bTime ? 9 : 17;
+    if (pszText == nullptr || std::wcslen(pszText) != nLength || std::wcsspn(pszText, L"0123456789") != nLength)
+        return false;
+    const std::wstring sDigits(pszText);
+    if (sDigits.find_first_not_of(L'0', nLength - 3 + static_cast<size_t>(nFraction)) == std::wstring::npos)
+        return false;
+    const std::wstring sTime = sDigits.substr(nLength - 9, 2) + L":" + sDigits.substr(nLength - 7, 2) + L":" +
+                               sDigits.substr(nLength - 5, 2) + L"." + sDigits.substr(nLength - 3, 3);
+    const std::wstring sAs = L" AS " + std::wstring(bTime ? L"TIME(" : L"DATETIME(") + std::to_wstring(nFraction) + L"))";
+    const std::wstring sSQL =
+        bTime ? L"SELECT TIME_FORMAT(CAST('" + sTime + L"'" + sAs + L", '%H%i%s%f')"
+              : L"SELECT DATE_FORMAT(CAST('" + sDigits.substr(0, 4) + L"-" + sDigits.substr(4, 2) + L"-" +
+                    sDigits.substr(6, 2) + L" " + sTime + L"'" + sAs + L", '%Y%m%d%H%i%s%f')";
+    // The driver's own question: its refusal is no error of the host's.
+    CNAError* pclQuiet = new (std::nothrow) CNAError;
+    if (pclQuiet == nullptr)
+        return false;
+    pclQuiet->AddRef();
+    CTString csStored;
+    const int bAnswered = pclConnection->bGetRequestedValueString(pclQuiet, &csStored, 0, sSQL.c_str());
+    pclQuiet->nRelease();
+    // The digits of the item (microseconds cut to milliseconds); NULL (an
+    // invalid date) or a time beyond two digits of hours leaves the value.
+    const wchar_t* pszStored = csStored.pszGet();
+    if (!bAnswered || pszStored == nullptr || std::wcslen(pszStored) != nLength + 3 ||
+        std::wcsspn(pszStored, L"0123456789") != nLength + 3)
+        return false;
+    return NA_bSetWideText(pclOut, ZLTYPE_DSTRW, pszStored, static_cast<long>(nLength)) != 0;
 }
 
 }  // namespace
@@ -212,10 +293,15 @@ int CNAStatement::bSetUserSearch(const wchar_t* pszItem, const CAny* pclValue, e
     // connection narrows it alike).
     CAny clNarrowed;
     const CAny* pclKept = bNarrowedSearch(pclGetConnectionNoRef(), pclValue, &clNarrowed) ? &clNarrowed : pclValue;
+    const CNAColumn* pclColumn = m_pclCurrentRecord != nullptr ? m_pclCurrentRecord->pclGetColumnNoRef(piItem) : nullptr;
     CAny clRowForm;
-    if (bSearchInRowForm(m_pclCurrentRecord != nullptr ? m_pclCurrentRecord->pclGetColumnNoRef(piItem) : nullptr,
-                         pclValue, &clRowForm))
+    if (bSearchInRowForm(pclColumn, pclValue, &clRowForm))
         pclKept = &clRowForm;
+    // A value the server takes for another is searched as that one, on the
+    // server too.
+    CAny clTaken;
+    if (bSearchAsServerTakesIt(pclGetConnectionNoRef(), pclColumn, pclValue, &clTaken))
+        pclKept = pclValue = &clTaken;
     m_clUserSearch.SetUserSearch(piItem, pclKept, bExact ? 0 : CNAUserSearch::kGeneric);
     m_bInternalSearch = 0;
     m_bSearchOfNextBlock = 0;

@@ -29,6 +29,8 @@ public:
     // The column's table, empty for a computed column.
     CTString m_csTableName;
     uint32_t m_dwColumnFlags = 0;
+    // The client says the column never holds NULL.
+    bool m_bNotNull = false;
     uint32_t m_nCharsetNumber = 0;
     eNA_ITEMTYPE m_eItemType = NA_IT_EMPTY;
     uint16_t m_wKeyFlags = 0;

@@ -129,6 +129,11 @@ int CNADataSourceDescription::_bInitItems(CNAStatementSQL* pclStatement)
                        pclColumn->m_eItemType, static_cast<unsigned>(i), nKeyIndice, pclColumn->m_wKeyFlags,
                        pclColumn->m_nIntegerDigits, static_cast<int>(pclColumn->m_nDecimals));
         pclItem->SetDBType(pclColumn->m_csDBType.pszGet(), pclColumn->m_nDBTypeCode);
+        // A result's column that never holds NULL is a column of the
+        // database that takes none: the server's IS NULL finds its zero
+        // dates, as on the table.
+        if (pclColumn->m_bNotNull)
+            pclItem->SetNullable(0);
         pclItem->AddRef();
         const int bAdded = _AddItem(pclItem);
         pclItem->nRelease();

@@ -116,6 +116,9 @@ private:
     // the host's item writes it.
     std::string SearchLiteral(int nColumn, int nValue) const;
     std::string WriteLiteral(int nColumn, int nValue) const;
+    // The value an exact search finds rows of: a time or a date-time of
+    // more fraction digits than its column keeps as the column stores it.
+    std::string SearchedLiteral(int nColumn, int nValue) const;
     // Whether the driver documents this refusal of a write for the case.
     bool bDocumentedRefusal(unsigned nId, Op op) const;
     // Whether the column's item holds what code page 1252 lacks as '?'.

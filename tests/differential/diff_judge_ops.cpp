@@ -285,7 +285,7 @@ bool CaseRun::bFilterSearch(const Step& s)
         CountSkip("filter: an ENUM or SET bound that names no member");
         return true;
     }
-    const std::string sCondition = sBounds + " AND " + sColumn + SearchCondition(false, SearchLiteral(s.item, s.k));
+    const std::string sCondition = sBounds + " AND " + sColumn + SearchCondition(false, SearchedLiteral(s.item, s.k));
     const std::string sFrom = m_c.query ? " FROM (" + QueryBase() + ") q" : " FROM " + m_sTable;
     Ranked server;
     return bRanked(std::string(m_c.query ? "SELECT q.rid" : "SELECT rid") + ", DENSE_RANK() OVER (ORDER BY " +

@@ -254,7 +254,7 @@ bool CaseRun::bSearch(const Step& s)
             return true;
         }
         sHostValue = col.hostValues[static_cast<size_t>(s.value)];
-        sLiteral = SearchLiteral(s.item, s.value);
+        sLiteral = SearchedLiteral(s.item, s.value);
     }
     const bool bLike = !s.exact && bTextItem(family);
     const std::string sWhat = std::string(s.exact ? "exact" : "generic") + " search by " + sItem + " for '" +

@@ -141,6 +141,21 @@ std::string CaseRun::SearchLiteral(int nColumn, int nValue) const
     return "_utf8mb4 X'" + Hex(m_c.connection.unicode ? s : Narrowed(s)) + "'";
 }
 
+std::string CaseRun::SearchedLiteral(int nColumn, int nValue) const
+{
+    const std::string sLiteral = SearchLiteral(nColumn, nValue);
+    const Column& col = m_c.columns[static_cast<size_t>(nColumn)];
+    const bool bTime = col.family == Family::Time;
+    if ((!bTime && col.family != Family::DateTime && col.family != Family::Timestamp) || col.fraction >= 3 ||
+        bHostNull(col, nValue))
+        return sLiteral;
+    // The driver searches what a write of the value stores (cut to the
+    // column's digits under the server's default sql_mode), as it names a
+    // written row: the server's own = with the literal finds those rows only
+    // where its plan reads them by the column's index.
+    return "CAST(" + sLiteral + (bTime ? " AS TIME(" : " AS DATETIME(") + std::to_string(col.fraction) + "))";
+}
+
 std::string CaseRun::WriteLiteral(int nColumn, int nValue) const
 {
     const Column& col = m_c.columns[static_cast<size_t>(nColumn)];

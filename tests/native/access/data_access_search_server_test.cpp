@@ -139,6 +139,16 @@ protected:
             ids.push_back(row[0].value_or("(null)"));
         return ids;
     }
+    // The first column of each row of a SELECT.
+    std::vector<std::string> Ids(const std::string& sSql)
+    {
+        std::vector<std::string> ids;
+        auto rows = m_client.Query(sSql);
+        EXPECT_TRUE(rows.has_value()) << m_client.sError();
+        for (const auto& row : rows.value_or(vxtest::RawRows{}))
+            ids.push_back(row[0].value_or("(null)"));
+        return ids;
+    }
     static CAny Composite(int32_t nA, const int32_t* pnC)
     {
         return vxtest::Key(vxtest::Bytes(nA) + (pnC != nullptr ? vxtest::Bytes(*pnC) : std::string()));
@@ -790,6 +800,114 @@ TEST_F(DataAccessSearch, ATimePastMillisecondsIsFoundByWhatItsItemShows)
         EXPECT_EQ((std::vector<std::string>{"2", "1", "5", "then 3"}), ReadFound(L"tm", NADirection::kNext));
         ASSERT_EQ(1, Search(L"tm", L"tm", value, 1, 0)) << m_pclError->pszGetError();
         EXPECT_EQ((std::vector<std::string>{"5", "1", "2", "then 4"}), ReadFound(L"tm", NADirection::kPrevious));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A zero date of a DATE that takes no NULL is what the server's IS NULL
+// finds there (the item reads it as the date 00000000): a search for NULL
+// finds those rows, on the table and in memory (the query's result says its
+// column takes no NULL), both ways, and the read after them is the first
+// date that follows, not the first zero date again.
+TEST_F(DataAccessSearch, ANullSearchOnADateWithoutNullFindsItsZeroDates)
+{
+    constexpr unsigned kAsWritten = 4;
+    ASSERT_TRUE(m_client.bExecute("SET SESSION sql_mode = ''")) << m_client.sError();
+    CNADataAccess* pclTable = OpenTable("kz", "CREATE TABLE kz (id INT PRIMARY KEY, d DATE NOT NULL, KEY kd (d))");
+    ASSERT_NE(nullptr, pclTable);
+    ASSERT_TRUE(m_client.bExecute("INSERT INTO kz VALUES (1, 0), (2, '2020-01-01'), (3, 0), (4, '1999-12-31')"))
+        << m_client.sError();
+    ASSERT_EQ((std::vector<std::string>{"1", "3"}), Ids("SELECT id FROM kz WHERE d IS NULL ORDER BY id"));
+    m_condition =
+        std::make_unique<StandinParsedQuery>(vxstandin::ParsedQuerySpec{.text = L"SELECT id, d FROM kz ORDER BY id"});
+    CNADataAccess* pclQuery = Driver()->pclAllocDataAccess(nullptr, m_pclConnection, m_pclError);
+    REF_AddRef(pclQuery);
+    m_accesses.push_back(pclQuery);
+    int bHasResult = 0;
+    ASSERT_EQ(1, pclQuery->bExecuteQuery(&bHasResult, L"QZ", m_condition.get(), kAsWritten, nullptr))
+        << m_pclError->pszGetError();
+    CAny null;
+    null.SetNull();
+    for (CNADataAccess* pclAccess : {pclTable, pclQuery}) {
+        SCOPED_TRACE(pclAccess == pclTable ? "the table" : "in memory");
+        m_pclAccess = pclAccess;
+        m_pclError->Reset();
+        ASSERT_EQ(1, Search(L"d", L"d", null, 1, 1)) << m_pclError->pszGetError();
+        EXPECT_EQ((std::vector<std::string>{"1", "3", "then 4"}), ReadFound(L"d", NADirection::kNext));
+        ASSERT_EQ(1, Search(L"d", L"d", null, 1, 0)) << m_pclError->pszGetError();
+        EXPECT_EQ((std::vector<std::string>{"3", "1", "then out"}), ReadFound(L"d", NADirection::kPrevious));
+    }
+}
+
+// A time or a date-time searched with more fraction digits than its column
+// keeps is taken as a write would store it: cut (10:00:00.5 finds the
+// TIME(0) holding 10:00:00), or rounded under TIME_ROUND_FRACTIONAL
+// (10:00:01); on the table and in memory alike, and the read after the rows
+// found is the next value. (The server's own = with the literal finds those
+// rows only where its plan reads them by the column's index.)
+TEST_F(DataAccessSearch, AFractionPastTheColumnsIsSearchedAsTheColumnStoresIt)
+{
+    constexpr unsigned kAsWritten = 4;
+    CNADataAccess* pclTable = OpenTable("kf", "CREATE TABLE kf (id INT PRIMARY KEY, t0 TIME(0), d1 DATETIME(1), "
+                                              "s2 TIMESTAMP(2) NULL, KEY kt (t0), KEY kd (d1), KEY ks (s2))");
+    ASSERT_NE(nullptr, pclTable);
+    ASSERT_TRUE(m_client.bExecute(
+        "INSERT INTO kf VALUES (1, '10:00:00', '2020-01-01 10:00:00.1', '2020-01-01 10:00:00.12'), "
+        "(2, '10:00:01', '2020-01-01 10:00:00.2', '2020-01-01 10:00:00.13'), (3, '09:59:59', "
+        "'2020-01-01 10:00:00', '2020-01-01 10:00:00'), (4, '10:00:00', '2020-01-01 10:00:00.1', "
+        "'2020-01-01 10:00:00.12')"))
+        << m_client.sError();
+    m_condition = std::make_unique<StandinParsedQuery>(
+        vxstandin::ParsedQuerySpec{.text = L"SELECT id, t0, d1, s2 FROM kf ORDER BY id"});
+    CNADataAccess* pclQuery = Driver()->pclAllocDataAccess(nullptr, m_pclConnection, m_pclError);
+    REF_AddRef(pclQuery);
+    m_accesses.push_back(pclQuery);
+    struct Case
+    {
+        const wchar_t* pszItem;
+        const wchar_t* pszValue;
+        const char* pszStored;  // the value as the column stores it
+    };
+    const Case cases[] = {
+        {L"t0", L"100000500", "CAST('10:00:00.5' AS TIME(0))"},
+        {L"t0", L"100000499", "CAST('10:00:00.499' AS TIME(0))"},
+        {L"d1", L"20200101100000123", "CAST('2020-01-01 10:00:00.123' AS DATETIME(1))"},
+        {L"d1", L"20200101100000150", "CAST('2020-01-01 10:00:00.150' AS DATETIME(1))"},
+        {L"s2", L"20200101100000125", "CAST('2020-01-01 10:00:00.125' AS DATETIME(2))"},
+    };
+    for (const char* pszMode : {"", "TIME_ROUND_FRACTIONAL"}) {
+        SCOPED_TRACE(std::string("sql_mode '") + pszMode + "'");
+        const std::string sMode = std::string("SET SESSION sql_mode = '") + pszMode + "'";
+        ASSERT_TRUE(m_client.bExecute(sMode)) << m_client.sError();
+        ASSERT_EQ(1, m_pclConnection->bExecuteQueryNoResult(m_pclError, FromUtf8(sMode).c_str()))
+            << m_pclError->pszGetError();
+        int bHasResult = 0;
+        ASSERT_EQ(1, pclQuery->bExecuteQuery(&bHasResult, L"QF", m_condition.get(), kAsWritten, nullptr))
+            << m_pclError->pszGetError();
+        for (const Case& c : cases) {
+            const std::string sItem = Utf8(c.pszItem);
+            SCOPED_TRACE(sItem + " " + Utf8(c.pszValue));
+            const std::vector<std::string> order = Ids("SELECT id FROM kf ORDER BY " + sItem + ", id");
+            std::vector<std::string> expected =
+                Ids("SELECT id FROM kf WHERE " + sItem + " = " + c.pszStored + " ORDER BY " + sItem + ", id");
+            ASSERT_FALSE(expected.empty());
+            const auto last = std::find(order.begin(), order.end(), expected.back());
+            expected.push_back("then " + (last + 1 == order.end() ? std::string(kOut) : *(last + 1)));
+            for (CNADataAccess* pclAccess : {pclTable, pclQuery}) {
+                SCOPED_TRACE(pclAccess == pclTable ? "the table" : "in memory");
+                m_pclAccess = pclAccess;
+                m_pclError->Reset();
+                CAny value;
+                value.__SetType(ZLTYPE_PSTRW, 0);
+                (void)value.Objet().SetValue(c.pszValue);
+                value.ClearFlags();
+                ASSERT_EQ(1, Search(c.pszItem, c.pszItem, value, 1, 1)) << m_pclError->pszGetError();
+                EXPECT_EQ(expected, ReadFound(c.pszItem, NADirection::kNext));
+            }
+        }
     }
 }
 
