@@ -685,6 +685,20 @@ protected:
         EXPECT_EQ(1, piTable->bHOuvre(&context, kAccess, nullptr)) << ErrorOf(piTable, context);
         return piTable;
     }
+    // The name of the result's first item ("" without one).
+    static std::wstring FirstItem(INATable* piTable)
+    {
+        INADataSourceDescription* piSource = piTable->piGetDataSourceDescription();
+        EXPECT_NE(nullptr, piSource);
+        INAItemDescription* piFirst = piSource != nullptr ? piSource->piNAGetItem(0u) : nullptr;
+        EXPECT_NE(nullptr, piFirst);
+        const std::wstring sName = piFirst != nullptr ? piFirst->pszGetName() : L"";
+        if (piFirst != nullptr)
+            piFirst->nExternalRelease();
+        if (piSource != nullptr)
+            piSource->nExternalRelease();
+        return sName;
+    }
     // The text of an item of the host's record buffer ("NULL" when it holds
     // none).
     std::string Item(INATable* piTable, StandinContext& context, const wchar_t* pszItem)
@@ -949,14 +963,7 @@ TEST_F(ParsedQueries, AReadFromTheLastRightAfterTheExecutionReadsEveryRow)
             StandinContext& context = Context(1, ++dwContext);
             INATable* piTable = Run(way.bExecution, host, context, Parse(host, c.pszText), 0, c.pszExecutionItem);
             ASSERT_NE(nullptr, piTable);
-            INADataSourceDescription* piSource = piTable->piGetDataSourceDescription();
-            ASSERT_NE(nullptr, piSource);
-            INAItemDescription* piFirst = piSource->piNAGetItem(0u);
-            ASSERT_NE(nullptr, piFirst);
-            const std::wstring sKey = piFirst->pszGetName();
-            piFirst->nExternalRelease();
-            piSource->nExternalRelease();
-            EXPECT_EQ(expected, Loop(piTable, context, L"", sKey.c_str(), false));
+            EXPECT_EQ(expected, Loop(piTable, context, L"", FirstItem(piTable).c_str(), false));
         }
     }
 }
@@ -1671,13 +1678,7 @@ TEST_F(ParsedQueries, WalksAndReturnsToSavedPositionsKeepTheBrowsesPlace)
             StandinContext& context = Context(5, ++dwContext);
             INATable* piTable = Run(held.bExecution, host, context, Parse(host, walk.pszText), held.nMode);
             ASSERT_NE(nullptr, piTable);
-            INADataSourceDescription* piSource = piTable->piGetDataSourceDescription();
-            ASSERT_NE(nullptr, piSource);
-            INAItemDescription* piFirst = piSource->piNAGetItem(0u);
-            ASSERT_NE(nullptr, piFirst);
-            const std::wstring sFirst = piFirst->pszGetName();
-            piFirst->nExternalRelease();
-            piSource->nExternalRelease();
+            const std::wstring sFirst = FirstItem(piTable);
             // A failure as its user error alone.
             const auto failed = [&] {
                 INAError* piError = piTable->piGetLastError(&context);
