@@ -92,10 +92,12 @@ std::string CaseRun::QueryItemValue(int nItem) const
         return sItem;
     const Column& col = m_c.columns[static_cast<size_t>(nItem)];
     // A date-time item holds milliseconds: rows in memory that differ past
-    // them are equal there.
+    // them are equal there. A date with a zero in it has no date arithmetic
+    // (the cut is NULL, which would rank it first): it ranks as itself,
+    // where the server sorts it.
     if (col.fraction > 3 &&
         (col.family == Family::DateTime || col.family == Family::Timestamp || col.family == Family::Time))
-        return "(" + sItem + " - INTERVAL (MICROSECOND(" + sItem + ") % 1000) MICROSECOND)";
+        return "IFNULL(" + sItem + " - INTERVAL (MICROSECOND(" + sItem + ") % 1000) MICROSECOND, " + sItem + ")";
     const QuerySpec& q = m_c.spec;
     if (q.way != QuerySpec::AsWritten && q.limit < 0)
         return sItem;
