@@ -170,7 +170,7 @@ public:
     // bytes of weight the columns' values may have (up to kLongestSortWeight),
     // never lowered, before the statement that follows, and again on each
     // session the connection opens (mysql_connection_session.cpp).
-    void SortWholeValues(CNAColumn* const* ppColumns, int nColumns);
+    void SortWholeValues(INAItemDescription* const* ppItems, int nItems);
     // Each key of an ORDER BY takes that many bytes of the server's sort
     // buffer for each row it sorts: 16 KB keeps a sort of eight long keys
     // within the default buffer (2 MB), where 64 KB already fails three

@@ -161,12 +161,12 @@ bool CMySQLConnection::_bReadServerStatus(const stClientCallSite& site, unsigned
            nFailed == 0;
 }
 
-void CMySQLConnection::SortWholeValues(CNAColumn* const* ppColumns, int nColumns)
+void CMySQLConnection::SortWholeValues(INAItemDescription* const* ppItems, int nItems)
 {
     // What the server sorts by in full already needs nothing.
     constexpr uint32_t kServerDefault = 1024;
-    for (int i = 0; i < nColumns; ++i) {
-        const INAItemDescription* piItem = ppColumns[i] != nullptr ? ppColumns[i]->piGetItemNoRef() : nullptr;
+    for (int i = 0; i < nItems; ++i) {
+        const INAItemDescription* piItem = ppItems[i];
         const uint32_t nBytes = piItem != nullptr ? nMySQLSortWeightBytes(piItem->pszGetDBType()) : 0;
         const uint32_t nWanted = nBytes < kLongestSortWeight ? nBytes : kLongestSortWeight;
         if (nWanted > kServerDefault && nWanted > m_nSortWeightWanted)

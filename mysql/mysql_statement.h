@@ -58,7 +58,7 @@ public:
     int _bServerReturnsInsertedRows() override;
     // The connection's session sorts by as much of each column's weight as
     // it may have (CMySQLConnection::SortWholeValues).
-    void _SortWholeValues(CNAColumn* const* ppColumns, int nColumns) override;
+    void _SortWholeValues(INAItemDescription* const* ppItems, int nItems) override;
 
 private:
     CMySQLConnection* _pclMySQLConnection() const;

@@ -347,8 +347,8 @@ int CMySQLStatement::_bGetServerText(unsigned nColumn, const unsigned char** ppb
     return 1;
 }
 
-void CMySQLStatement::_SortWholeValues(CNAColumn* const* ppColumns, int nColumns)
+void CMySQLStatement::_SortWholeValues(INAItemDescription* const* ppItems, int nItems)
 {
     if (CMySQLConnection* pclConnection = _pclMySQLConnection())
-        pclConnection->SortWholeValues(ppColumns, nColumns);
+        pclConnection->SortWholeValues(ppItems, nItems);
 }

@@ -101,6 +101,10 @@ int CNADataAccess::_bExecuteQuery(CNAStatement** ppclStatement, CNACommand* pclC
         pclStatement = _pclGetQueryStatement();
     if (pclStatement == nullptr)
         return 0;
+    // A query sent as written is sorted by the server as the host wrote it,
+    // at its first execution too.
+    if (bRequeteSansCorrection() && (nMode & kInternalQuery) == 0)
+        pclStatement->SortByQueryOrder(m_pclSourceQuery);
     int bDone = 0;
     if ((nMode & kPrepareOnly) != 0) {
         _SetExecutionStatement(pclStatement);

@@ -199,10 +199,10 @@ public:
     // Column n of the execution statement's current row as the server sent
     // it: its bytes (null for NULL) and their count; 0 when none can be had.
     virtual int _bGetServerText(unsigned nColumn, const unsigned char** ppbyText, unsigned long* pnLength);  // 57
-    // A SELECT's ORDER BY names these columns and the next block compares
-    // their whole values: the server is to sort them by as much of each as
-    // it can. Nothing here.
-    virtual void _SortWholeValues(CNAColumn* const* ppColumns, int nColumns);                        // 58
+    // A SELECT's ORDER BY names these columns' items (null ones are passed
+    // over) and the next block compares their whole values: the server is
+    // to sort them by as much of each as it can. Nothing here.
+    virtual void _SortWholeValues(INAItemDescription* const* ppItems, int nItems);                   // 58
     // Whether the server returns the row an INSERT stored (INSERT ...
     // RETURNING); 0 here. Asked only of an add that needs the row back.
     virtual int _bServerReturnsInsertedRows();                                                         // 59
@@ -466,6 +466,11 @@ public:
     int bBuildQuery(eNAQUERYTYPE eKind, CNACommand* pclCommand, NA_WRITEPARSEFLAGS nFlags);
     int bBuildQueryDELETEALL(CNACommand* pclCommand, NA_WRITEPARSEFLAGS nFlags);
     int bBuildQueryDROPTABLE(CNACommand* pclCommand);
+    // The server sorts the host's query by its own ORDER BY before any LIMIT
+    // of its own: the items it names are sorted by their whole values, as
+    // the driver's ORDER BY sorts them, so that the query's rows never
+    // depend on what the session sorted before (_SortWholeValues).
+    void SortByQueryOrder(CSQLParserInfo* pclQuery);
     int _bBuildQuerySELECTFromTable(NA_WRITEPARSEFLAGS nFlags, const wchar_t* pszOrderItem, int bKeepOrder,
                                     CNACommand* pclWhere, int bAddOrderBy);
     int _bBuildQuerySELECTFromTable(const wchar_t* pszTable, NA_WRITEPARSEFLAGS nFlags, const wchar_t* pszOrderItem,

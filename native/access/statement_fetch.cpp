@@ -47,12 +47,6 @@ int CNAStatement::bFetch(eNA_PARSEDIRECTION eDirection, int bUpdate, long nCount
     const bool bReRead = nCount == 0;
     const bool bEnd = eDirection == NADirection::kFirst || eDirection == NADirection::kLast;
     const bool bStep = eDirection == NADirection::kNext || eDirection == NADirection::kPrevious;
-    if (m_pclTableCacheIndex == nullptr && bInvertFetch()) {
-        eDirection = eMirrored(eDirection);
-        if (bEnd)
-            m_nEqualRank = 0;
-    }
-
     const wchar_t* pszParseItem = m_csParseItemName.pszGet();
     if (pszParseItem != nullptr && *pszParseItem != 0 && !(m_bParseStarted && m_eParseNeedUpdate == NA_PNU_NONE)) {
         CNATableCache* pclTableCache = m_pclDataAccess != nullptr ? m_pclDataAccess->pclGetTableCacheNoRef() : nullptr;
@@ -75,6 +69,15 @@ int CNAStatement::bFetch(eNA_PARSEDIRECTION eDirection, int bUpdate, long nCount
                 return 0;
             }
         }
+    }
+
+    // A result the server sent in reverse is read the other way; the table
+    // cache's index (opened just above, where a browse by another item reads
+    // the rows the cache holds) keeps them in the item's order.
+    if (m_pclTableCacheIndex == nullptr && bInvertFetch()) {
+        eDirection = eMirrored(eDirection);
+        if (bEnd)
+            m_nEqualRank = 0;
     }
 
     m_eLastDirection = eDirection;

@@ -114,6 +114,7 @@ int CNAStatement::_bBuildQuerySELECTFromQuery(CSQLParserInfo* pclQuery, NA_WRITE
     const int nMode = static_cast<int>(m_pclDataAccess->dwGetQueryMode());
     const int bAsWritten = m_pclDataAccess->bRequeteSansCorrection();
     const int bWhere = pclWhere != nullptr && !pclWhere->bIsEmpty();
+    SortByQueryOrder(pclQuery);
     if (!bAsSubQuery && !bAsWritten) {
         // A query bounded by its own LIMIT keeps its own ORDER BY and LIMIT:
         // its rows are exactly those of the host's SQL, in their order, held
@@ -169,6 +170,28 @@ int CNAStatement::_bBuildQuerySELECTFromQuery(CSQLParserInfo* pclQuery, NA_WRITE
     if (bWhere)
         return bComplete(m_pclCommand, L" WHERE ") && m_pclCommand->bAdd(pclWhere, CNACommand::ADDMODE_SHARE);
     return 1;
+}
+
+void CNAStatement::SortByQueryOrder(CSQLParserInfo* pclQuery)
+{
+    if (pclQuery == nullptr)
+        return;
+    std::vector<INAItemDescription*> items;
+    const int nItems = pclQuery->nGetRubriqueOUTNbr();
+    for (int i = 0; i < pclQuery->nGetRubriqueClauseOrderNbr(); ++i) {
+        const IInfoOrderBy* piOrder = pclQuery->piGetRubriqueClauseOrder(i);
+        const int nIndex = piOrder != nullptr ? piOrder->nGetIndex() : -1;
+        // An expression (LOWER(s), s*2) designates no item: any item the
+        // query selects may be in it.
+        const int nEnd = nIndex >= 0 ? nIndex + 1 : nItems;
+        for (int n = nIndex >= 0 ? nIndex : 0; n < nEnd && n < nItems; ++n)
+            if (INAItemDescription* piItem = pclQuery->piGetItemDescription(pclQuery->piGetRubriqueOUT(n)))
+                items.push_back(piItem);
+    }
+    if (!items.empty())
+        _SortWholeValues(items.data(), static_cast<int>(items.size()));
+    for (INAItemDescription* piItem : items)
+        piItem->nExternalRelease();
 }
 
 int CNAStatement::_bCloseSubQuery()
@@ -427,14 +450,14 @@ int CNAStatement::_FormatORDERBYList(CNAColumn* pclColumn, int bKeepOrder, CSQLP
     _ListORDERBYColumns(pclColumn, bKeepOrder, pclQuery, nFlags, tabColumns, tabDirections);
     {
         // The query's own ORDER BY goes before these columns.
-        std::vector<CNAColumn*> sorted;
+        std::vector<INAItemDescription*> sorted;
         for (int i = 0; pclQuery != nullptr && i < m_pclCurrentRecord->nGetNbColumn(); ++i) {
             CNAColumn* pclOwn = m_pclCurrentRecord->pclGetColumnNoRef(i);
             if (pclOwn != nullptr && !pclOwn->bIsComposedKey() && pclQuery->piGetRubriqueClauseOrder(pclOwn) != nullptr)
-                sorted.push_back(pclOwn);
+                sorted.push_back(pclOwn->piGetItemNoRef());
         }
         for (int i = 0; i < tabColumns.nGetNbElement(); ++i)
-            sorted.push_back(tabColumns[i]);
+            sorted.push_back(tabColumns[i] != nullptr ? tabColumns[i]->piGetItemNoRef() : nullptr);
         _SortWholeValues(sorted.data(), static_cast<int>(sorted.size()));
     }
     int nMax = pclConnection != nullptr ? pclConnection->nGetOrderByMaxExpressionNbr() : -1;

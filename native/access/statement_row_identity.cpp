@@ -64,7 +64,7 @@ int CNAStatement::_bGetServerText(unsigned, const unsigned char** ppbyText, unsi
     return 0;
 }
 
-void CNAStatement::_SortWholeValues(CNAColumn* const*, int) {}
+void CNAStatement::_SortWholeValues(INAItemDescription* const*, int) {}
 
 int CNAStatement::_bServerReturnsInsertedRows()
 {

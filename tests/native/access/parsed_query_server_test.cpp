@@ -160,6 +160,17 @@ constexpr const char* kTables[] = {
     "CREATE TABLE qpy (id INT NOT NULL, y YEAR NULL, d DATE NOT NULL, PRIMARY KEY (d), UNIQUE KEY ky (y))",
     "INSERT INTO qpy VALUES (5, NULL, '2022-12-31'), (6, 2155, '2020-01-02'), (7, 1901, '2020-01-03'), "
     "(8, NULL, '2021-05-05'), (9, NULL, '2021-06-06')",
+    // utf32 texts alike in their first 700 characters, past the server's
+    // default sort length: a query's own LIMIT keeps other rows there.
+    "CREATE TABLE ql32 (rid INT NOT NULL, c2 YEAR NULL, c3 TEXT CHARACTER SET utf32 COLLATE utf32_general_ci NULL, "
+    "KEY k1 (c2), KEY k2 (c3(1)))",
+    "INSERT INTO ql32 VALUES (1, 2000, 'it''s'), (2, 1901, CONCAT(REPEAT('x', 700), 'b')), "
+    "(3, 0, CONCAT(REPEAT('x', 700), 'a ')), (4, 2155, CONCAT(REPEAT('x', 700), 'a')), "
+    "(5, 1950, CONCAT(REPEAT('x', 700), 'c'))",
+    // A ucs2_bin key holding a blank twin's stored value, read over a join.
+    "CREATE TABLE qu (rid INT NOT NULL, c3 CHAR(6) CHARACTER SET ucs2 COLLATE ucs2_bin NOT NULL, PRIMARY KEY (c3))",
+    "CREATE TRIGGER qu_t BEFORE INSERT ON qu FOR EACH ROW SET NEW.c3 = LOWER(NEW.c3)",
+    "INSERT INTO qu VALUES (4, 'a '), (5, 'a_')",
 };
 
 struct Way
@@ -674,6 +685,20 @@ protected:
         EXPECT_EQ(1, piTable->bHOuvre(&context, kAccess, nullptr)) << ErrorOf(piTable, context);
         return piTable;
     }
+    // The name of the result's first item ("" without one).
+    static std::wstring FirstItem(INATable* piTable)
+    {
+        INADataSourceDescription* piSource = piTable->piGetDataSourceDescription();
+        EXPECT_NE(nullptr, piSource);
+        INAItemDescription* piFirst = piSource != nullptr ? piSource->piNAGetItem(0u) : nullptr;
+        EXPECT_NE(nullptr, piFirst);
+        const std::wstring sName = piFirst != nullptr ? piFirst->pszGetName() : L"";
+        if (piFirst != nullptr)
+            piFirst->nExternalRelease();
+        if (piSource != nullptr)
+            piSource->nExternalRelease();
+        return sName;
+    }
     // The text of an item of the host's record buffer ("NULL" when it holds
     // none).
     std::string Item(INATable* piTable, StandinContext& context, const wchar_t* pszItem)
@@ -885,6 +910,60 @@ TEST_F(ParsedQueries, ReadsGiveTheServersRowsInTheQuerysOrder)
         for (const Way& way : kWays) {
             SCOPED_TRACE(std::string(read.pszName) + ", " + way.pszName);
             RunRead(read, way, ++dwContext);
+        }
+    }
+}
+
+// A query's own LIMIT over texts alike past the server's default sort length
+// (1024 bytes of weight): the server keeps the rows of their whole values,
+// sent as written or not, on sessions that sorted nothing long before (this
+// test's own connections).
+TEST_F(ParsedQueries, AQuerysOwnLimitKeepsTheRowsOfTheWholeTexts)
+{
+    const char* pszOrder = "SELECT rid FROM ql32 ORDER BY c3, c2, rid LIMIT 3 OFFSET 1";
+    const char* pszByC2 = "SELECT rid FROM (SELECT rid, c2 FROM ql32 ORDER BY c3, c2, rid LIMIT 3 OFFSET 1) t ORDER BY c2";
+    const wchar_t* pszText = L"SELECT rid, c2, c3 FROM ql32 ORDER BY c3, c2, rid LIMIT 3 OFFSET 1";
+    const Read reads[] = {{"its own LIMIT", pszText, pszOrder, {{L"c2", pszByC2}}},
+                          {"sent as written", pszText, pszOrder, {{L"c2", pszByC2}}, nullptr, true}};
+    unsigned long dwContext = 0;
+    for (const Read& read : reads) {
+        for (const Way& way : kWays) {
+            SCOPED_TRACE(std::string(read.pszName) + ", " + way.pszName);
+            RunRead(read, way, ++dwContext);
+        }
+    }
+}
+
+// The first read after the execution, from the last row by no item, where
+// the execution read by another item (the one asked, or over a join the
+// query's first item beside the key the reads go by): every row, the server
+// sending them in reverse while the table cache's index holds them in order.
+TEST_F(ParsedQueries, AReadFromTheLastRightAfterTheExecutionReadsEveryRow)
+{
+    struct FromTheLast
+    {
+        const char* pszName;
+        const wchar_t* pszText;
+        const wchar_t* pszExecutionItem;
+        const char* pszOrder;  // the server's SQL of the order read forwards
+    };
+    const FromTheLast cases[] = {
+        {"self-join over a ucs2_bin key a trigger lowered", L"SELECT x.rid, x.c3 FROM qu AS x JOIN qu AS y ON y.rid = x.rid",
+         L"", "SELECT rid FROM qu ORDER BY c3"},
+        {"the execution read by an item beside the key", L"SELECT x.k, x.w FROM qw x", L"w",
+         "SELECT k FROM qw ORDER BY k"},
+    };
+    unsigned long dwContext = 0;
+    for (const FromTheLast& c : cases) {
+        std::vector<std::string> expected = ServerKeys(c.pszOrder, false);
+        std::reverse(expected.begin(), expected.end());
+        for (const Way& way : kWays) {
+            SCOPED_TRACE(std::string(c.pszName) + ", " + way.pszName);
+            StandinConnectionDescription& host = Host(Keys(L"", way.pszBlocks));
+            StandinContext& context = Context(1, ++dwContext);
+            INATable* piTable = Run(way.bExecution, host, context, Parse(host, c.pszText), 0, c.pszExecutionItem);
+            ASSERT_NE(nullptr, piTable);
+            EXPECT_EQ(expected, Loop(piTable, context, L"", FirstItem(piTable).c_str(), false));
         }
     }
 }
@@ -1657,13 +1736,7 @@ TEST_F(ParsedQueries, WalksAndReturnsToSavedPositionsKeepTheBrowsesPlace)
             StandinContext& context = Context(5, ++dwContext);
             INATable* piTable = Run(held.bExecution, host, context, Parse(host, walk.pszText), held.nMode);
             ASSERT_NE(nullptr, piTable);
-            INADataSourceDescription* piSource = piTable->piGetDataSourceDescription();
-            ASSERT_NE(nullptr, piSource);
-            INAItemDescription* piFirst = piSource->piNAGetItem(0u);
-            ASSERT_NE(nullptr, piFirst);
-            const std::wstring sFirst = piFirst->pszGetName();
-            piFirst->nExternalRelease();
-            piSource->nExternalRelease();
+            const std::wstring sFirst = FirstItem(piTable);
             // A failure as its user error alone.
             const auto failed = [&] {
                 INAError* piError = piTable->piGetLastError(&context);
