@@ -92,7 +92,12 @@ std::string CaseRun::QueryItemValue(int nItem) const
         return sItem;
     const Column& col = m_c.columns[static_cast<size_t>(nItem)];
     // A date-time item holds milliseconds: rows in memory that differ past
-    // them are equal there.
+    // them are equal there. A DATETIME is cut through its text: the item
+    // keeps a zero in a date with its own digits ('2020-00-00 10:00:00'
+    // after 1969, as the server orders it), where date arithmetic gives
+    // NULL.
+    if (col.fraction > 3 && col.family == Family::DateTime)
+        return "CAST(LEFT(CAST(" + sItem + " AS CHAR), 23) AS DATETIME(3))";
     if (col.fraction > 3 &&
         (col.family == Family::DateTime || col.family == Family::Timestamp || col.family == Family::Time))
         return "(" + sItem + " - INTERVAL (MICROSECOND(" + sItem + ") % 1000) MICROSECOND)";
