@@ -599,6 +599,9 @@ public:
                         const wchar_t* pszOrderItem, int bKeepOrder, int bPlainNames);
     int _FormatORDERBYList(CNAColumn* pclColumn, int bKeepOrder, CSQLParserInfo* pclQuery, int bPlainNames,
                            NA_WRITEPARSEFLAGS nFlags);
+    // The server is to sort the columns of the query's own ORDER BY, then
+    // *pclColumns (may be null), by their whole values (_SortWholeValues).
+    void _SortQueryOrderWholeValues(CSQLParserInfo* pclQuery, CColumnArray* pclColumns);
     // The columns of a browse's ORDER BY, in order, with their directions:
     // the item's (or its components), then the columns that complete it to
     // a unique order.

@@ -121,14 +121,19 @@ int CNAStatement::_bBuildQuerySELECTFromQuery(CSQLParserInfo* pclQuery, NA_WRITE
         const int bLimited = pclQuery->bQueryResultsetLimited(pclGetConnectionNoRef());
         if (!m_pclCommand->bFormatCondition(pclQuery, pclWhere, bLimited, nMode))
             return 0;
-        if (bLimited)
+        if (bLimited) {
+            // Its LIMIT takes the first rows of the whole values' order.
+            _SortQueryOrderWholeValues(pclQuery, nullptr);
             m_pclCommand->SetInvertedOrder(0);
+        }
         else if (bAddOrderBy && !_bFormatOrderBy(nullptr, pclQuery, nFlags, pszOrderItem, bKeepOrder, 0))
             return 0;
         return m_pclCommand->bFormatEndOfQuery();
     }
     if (!bAsSubQuery && !bWhere) {
-        // Run as written: its own ORDER BY only, nothing added.
+        // Run as written: its own ORDER BY only, nothing added; the server
+        // sorts it by whole values all the same.
+        _SortQueryOrderWholeValues(pclQuery, nullptr);
         return m_pclCommand->bFormatCondition(pclQuery, nullptr, bAddOrderBy, nMode) &&
                m_pclCommand->bFormatEndOfQuery();
     }
@@ -399,6 +404,22 @@ int CNAStatement::bGetBlockOrderColumns(INAItemDescription* piItem, CColumnArray
     return pclColumns->nGetNbElement() > 0;
 }
 
+void CNAStatement::_SortQueryOrderWholeValues(CSQLParserInfo* pclQuery, CColumnArray* pclColumns)
+{
+    // The query's own ORDER BY goes before the driver's columns.
+    std::vector<CNAColumn*> sorted;
+    for (int i = 0; pclQuery != nullptr && m_pclCurrentRecord != nullptr && i < m_pclCurrentRecord->nGetNbColumn();
+         ++i) {
+        CNAColumn* pclOwn = m_pclCurrentRecord->pclGetColumnNoRef(i);
+        if (pclOwn != nullptr && !pclOwn->bIsComposedKey() && pclQuery->piGetRubriqueClauseOrder(pclOwn) != nullptr)
+            sorted.push_back(pclOwn);
+    }
+    for (int i = 0; pclColumns != nullptr && i < pclColumns->nGetNbElement(); ++i)
+        sorted.push_back((*pclColumns)[i]);
+    if (!sorted.empty())
+        _SortWholeValues(sorted.data(), static_cast<int>(sorted.size()));
+}
+
 int CNAStatement::_FormatORDERBYList(CNAColumn* pclColumn, int bKeepOrder, CSQLParserInfo* pclQuery, int bPlainNames,
                                      NA_WRITEPARSEFLAGS nFlags)
 {
@@ -408,18 +429,7 @@ int CNAStatement::_FormatORDERBYList(CNAColumn* pclColumn, int bKeepOrder, CSQLP
     CColumnArray tabColumns{8};
     CTTableau<int> tabDirections{8};
     _ListORDERBYColumns(pclColumn, bKeepOrder, pclQuery, nFlags, tabColumns, tabDirections);
-    {
-        // The query's own ORDER BY goes before these columns.
-        std::vector<CNAColumn*> sorted;
-        for (int i = 0; pclQuery != nullptr && i < m_pclCurrentRecord->nGetNbColumn(); ++i) {
-            CNAColumn* pclOwn = m_pclCurrentRecord->pclGetColumnNoRef(i);
-            if (pclOwn != nullptr && !pclOwn->bIsComposedKey() && pclQuery->piGetRubriqueClauseOrder(pclOwn) != nullptr)
-                sorted.push_back(pclOwn);
-        }
-        for (int i = 0; i < tabColumns.nGetNbElement(); ++i)
-            sorted.push_back(tabColumns[i]);
-        _SortWholeValues(sorted.data(), static_cast<int>(sorted.size()));
-    }
+    _SortQueryOrderWholeValues(pclQuery, &tabColumns);
     int nMax = pclConnection != nullptr ? pclConnection->nGetOrderByMaxExpressionNbr() : -1;
     if (nMax >= 0)
         nMax -= nQueryItems;
