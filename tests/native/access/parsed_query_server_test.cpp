@@ -7,7 +7,9 @@
 //   rows; the same order where the query orders them): WHERE literals beside
 //   the query's own LIMIT, ORDER BY expressions and COLLATE (an expression,
 //   then a memo, browsed by another item in blocks), texts alike past the
-//   server's default sort length, LIMIT with OFFSET, table aliases, a
+//   server's default sort length (a TEXT under the query's own LIMIT, also
+//   sent as written: its first rows of whole values), LIMIT with OFFSET,
+//   table aliases, a
 //   self-join, ENUM and SET items (ordered by the member's number) held in
 //   memory and browsed in blocks, GROUP BY
 //   a memo (TEXT, JSON, ENUM), and items the host holds inexactly (cp1251
@@ -143,6 +145,12 @@ constexpr const char* kTables[] = {
     "PRIMARY KEY (s), KEY k2 (s, c3))",
     "INSERT INTO ql VALUES (1, 'b', 1), (2, CONCAT(REPEAT('a', 600), 'c'), 2), (3, CONCAT(REPEAT('a', 600), 'b'), 3), "
     "(4, CONCAT(REPEAT('a', 600), 'd'), 0), (5, REPEAT('a', 601), 9)",
+    // TEXTs alike in their first 650 characters, without an index that
+    // orders them: under a LIMIT the server sorts them by their first 1024
+    // bytes of weight unless the session sorts by more.
+    "CREATE TABLE qlt (rid INT NOT NULL, s TEXT CHARACTER SET utf8mb3 COLLATE utf8mb3_bin NULL, KEY k1 (s(1)))",
+    "INSERT INTO qlt VALUES (1, CONCAT(REPEAT('x', 650), 'a')), (2, CONCAT(REPEAT('x', 650), 'b')), "
+    "(3, CONCAT(REPEAT('x', 650), 'c')), (4, 'y'), (5, NULL)",
     // Ties of c2 whose JSON c4 orders them otherwise than the key c1.
     "CREATE TABLE qj (rid INT, c1 INT NOT NULL PRIMARY KEY, c2 VARCHAR(8), c4 JSON, c5 INT)",
     "INSERT INTO qj VALUES (1, 1, 'a', '[3]', 1), (2, 2, 'a', '[1]', 2), (3, 3, 'A', '[2]', 0), (4, 4, 'b', NULL, 1), "
@@ -245,6 +253,16 @@ struct Read
 const std::vector<Read>& Reads()
 {
     static const std::vector<Read> reads = {
+        // Its own LIMIT takes the first rows of the whole texts' order, also
+        // sent as written (first here: the session's sort length is raised
+        // once, then kept).
+        {"long texts alike in their first 650 characters, its own LIMIT",
+         L"SELECT rid, s FROM qlt ORDER BY 2 DESC, rid LIMIT 3", "SELECT rid FROM qlt ORDER BY s DESC, rid LIMIT 3",
+         {{L"rid", "SELECT rid FROM (SELECT rid, s FROM qlt ORDER BY s DESC, rid LIMIT 3) t ORDER BY rid"}}},
+        {"sent as written, long texts alike in their first 650 characters, its own LIMIT",
+         L"SELECT rid, s FROM qlt ORDER BY s DESC, rid LIMIT 3", "SELECT rid FROM qlt ORDER BY s DESC, rid LIMIT 3",
+         {{L"rid", "SELECT rid FROM (SELECT rid, s FROM qlt ORDER BY s DESC, rid LIMIT 3) t ORDER BY rid"}}, nullptr,
+         true},
         {"WHERE =, LIMIT", L"SELECT id, w FROM qo WHERE w = 10 LIMIT 20", nullptr,
          {{L"id", "SELECT id FROM qo WHERE w = 10 ORDER BY id"}}},
         {"WHERE >, LIMIT", L"SELECT id, w FROM qo WHERE w > 10 LIMIT 20", nullptr,
