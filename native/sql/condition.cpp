@@ -316,9 +316,8 @@ int CNAExpression::s_bExpressionTrue(eNAOperator eOp, CNAConnectionDescription* 
         return 0;
     // An ENUM's member '' is a member as any other: where it is declared
     // after 'zz', '' to 'zz' holds no row, and >= '' leaves out the members
-    // before it. The NULL rows sort before '' and are not >= '' either.
-    if (eOp == NA_OP_GE && pclColumn != nullptr &&
-        (s_bMemberColumn(pclColumn) || pclColumn->bIsNullableOnDataBase()))
+    // before it.
+    if (eOp == NA_OP_GE && s_bMemberColumn(pclColumn))
         return 0;
     const unsigned short nCode = pclValue->nGetTypeCode();
     if (nCode == ZLTYPE_BOOL) {

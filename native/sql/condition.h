@@ -158,7 +158,7 @@ public:
     static bool s_bHostTextKept(const CNAColumn* pclColumn, unsigned short nValueCode);
     // Whether a bound with the operator and value is always true: never an
     // empty text's lower bound on an ENUM (given the column), whose member
-    // '' may sort after the others, nor on a column that holds NULL rows.
+    // '' may sort after the others.
     static int s_bExpressionTrue(eNAOperator eOp, CNAConnectionDescription* pclConnection, const CAny* pclValue,
                                  const CNAColumn* pclColumn = nullptr);
     // Whether the column is an ENUM's or a SET's own (not a key of it), its

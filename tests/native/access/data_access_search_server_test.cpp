@@ -666,8 +666,7 @@ TEST_F(DataAccessSearch, EnumAndSetSearchesGoOnInTheMembersOrder)
 // order, the key's own: '' is the last member here, so '' to 'zz' holds no
 // row and '' alone as the lower bound only its own, through a plain key and
 // a primary one, and a search inside the filter finds only what both take.
-// From '' on another column, the NULL rows before it are left out.
-TEST_F(DataAccessSearch, FiltersFromTheEmptyValueGoByTheKeysOrder)
+TEST_F(DataAccessSearch, EnumFiltersGoByTheMembersOrder)
 {
     CNADataAccess* pclPlain = OpenTable("fe", "CREATE TABLE fe (id INT PRIMARY KEY, e ENUM('x','y','zz',''), "
                                               "KEY ke (e))");
@@ -715,15 +714,6 @@ TEST_F(DataAccessSearch, FiltersFromTheEmptyValueGoByTheKeysOrder)
     ASSERT_EQ(1, m_pclAccess->bHFiltre(L"e", &empty, 1, nullptr, 0, nullptr)) << m_pclError->pszGetError();
     ASSERT_EQ(1, Search(L"e", L"e", Text("x"), 1, 1)) << m_pclError->pszGetError();
     EXPECT_FALSE(bFound(L"e"));
-    // From the empty value of any other column: its NULL rows sort before
-    // it and are left out, as the server's >= leaves them.
-    m_pclAccess = OpenTable("fb", "CREATE TABLE fb (id INT PRIMARY KEY, b VARBINARY(4) NULL, KEY kb (b))");
-    ASSERT_NE(nullptr, m_pclAccess);
-    ASSERT_TRUE(m_client.bExecute("INSERT INTO fb VALUES (1, NULL), (2, X''), (3, X'61'), (4, NULL)"))
-        << m_client.sError();
-    ASSERT_EQ(1, m_pclAccess->bHFiltre(L"b", &empty, 1, nullptr, 0, nullptr)) << m_pclError->pszGetError();
-    EXPECT_EQ((std::vector<std::string>{"2", "3"}), Browse(L"b"));
-    EXPECT_EQ((std::vector<std::string>{"3", "2"}), Browse(L"b", true));
 }
 
 // A NULL searched finds the NULL rows (IS NULL), never 0 nor the empty

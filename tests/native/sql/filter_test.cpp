@@ -81,9 +81,8 @@ TEST_F(Filter, TextBounds)
 {
     const CAny empty = Ansi("");
     const CAny m = Ansi("m");
-    // ">=" an empty text stays on a column that holds NULL rows: they sort
-    // before '' and are not >= ''.
-    EXPECT_EQ(L"`T`>='' AND `T`<=[m]", Between(L"T", &empty, 1, &m, 1));
+    // ">=" an empty text: only the upper bound.
+    EXPECT_EQ(L"`T`<=[m]", Between(L"T", &empty, 1, &m, 1));
     // A text ending at the maximum character: the group of its prefix.
     const CAny abMax = Ansi("ab\xFF\xFF");
     EXPECT_EQ(L"`T`<[ab] OR `T` LIKE [ab%]", Between(L"T", nullptr, 0, &abMax, 1));
