@@ -300,7 +300,12 @@ bool CaseRun::bFilter(const Step& s)
         return false;
     if (!bAnswer(m_host.FilterOff(sItem), sWhat + ", then off"))
         return false;
-    std::string sBounds = FilterCondition(col.name, SearchLiteral(s.item, s.value), SearchLiteral(s.item, s.value2));
+    // A bound at the type's smallest (or an integer's greatest) value is no
+    // bound: the filter reads from the first (or to the last) record, NULL
+    // rows included (docs/behaviour.md).
+    std::string sBounds =
+        FilterCondition(col.name, bTypeMinimum(col, s.value) ? "NULL" : SearchLiteral(s.item, s.value),
+                        bTypeMaximum(col, s.value2) ? "NULL" : SearchLiteral(s.item, s.value2));
     if ((col.family == Family::Enum || col.family == Family::Set) &&
         !bMemberFilter(col, col.name, sLow, sHigh, &sBounds)) {
         CountSkip("filter: an ENUM or SET bound that names no member");
