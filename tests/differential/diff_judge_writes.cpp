@@ -112,7 +112,13 @@ bool CaseRun::bWrite(const Step& s)
                 e = WriteLiteral(n, s.value);
             else if (col.fraction > 3 && (col.family == Family::DateTime || col.family == Family::Timestamp ||
                                           col.family == Family::Time))
-                e = col.name + " - INTERVAL (MICROSECOND(" + col.name + ") % 1000) MICROSECOND";
+                // A date with a zero month or day takes no arithmetic (the
+                // server makes it NULL, and a strict INSERT refuses that):
+                // the host's item holds its digits, written back as they are.
+                e = col.family == Family::Time
+                        ? col.name + " - INTERVAL (MICROSECOND(" + col.name + ") % 1000) MICROSECOND"
+                        : "IF(MONTH(" + col.name + ") = 0 OR DAYOFMONTH(" + col.name + ") = 0, " + col.name + ", " +
+                              col.name + " - INTERVAL (MICROSECOND(" + col.name + ") % 1000) MICROSECOND)";
             else if ((col.family == Family::Char || col.family == Family::Text) &&
                      (col.eightBit || !m_c.connection.unicode)) {
                 // As the host's item holds it: what code page 1252 lacks as '?'. The server's SELECT
@@ -346,8 +352,18 @@ bool CaseRun::bWrite(const Step& s)
                                        : m_c.columns[static_cast<size_t>(s.column)].eightBit ? Narrowed(sHostValue)
                                                                                               : sHostValue);
         Alternatives also = m_written;
-        // Through a query the filled values are never read back.
-        if ((s.op != Op::Add || m_c.query) && (m_c.query || !bNamedByKey(before))) {
+        // Through a query the filled values are never read back. The key
+        // that names the row is one whose values the record holds after
+        // the write: a modify that writes NULL into the only unique key
+        // leaves the record no key to read the row back by.
+        std::vector<std::string> after = before;
+        if (s.column >= 0 && sHostValue == kHostNull) {
+            const std::vector<int> itemColumns = SourceItemColumns();
+            for (size_t i = 0; i < itemColumns.size() && i < after.size(); ++i)
+                if (itemColumns[i] == s.column)
+                    after[i] = "NULL";
+        }
+        if ((s.op != Op::Add || m_c.query) && (m_c.query || !bNamedByKey(before) || !bNamedByKey(after))) {
             const std::vector<std::string> items = SourceItems();
             const std::vector<int> columns = SourceItemColumns();
             for (size_t i = 0; i < items.size() && i < before.size(); ++i) {
