@@ -24,6 +24,18 @@ bool bNullableMemo(const Column& col)
     return bMemo && col.nullable;
 }
 
+// The column's time cut to milliseconds, as the host's item holds it. A
+// date with a zero month or day takes no arithmetic (the server makes it
+// NULL, and a strict INSERT refuses that): the item holds its digits, which
+// have no fraction.
+std::string HeldToMilliseconds(const Column& col)
+{
+    const std::string sCut = col.name + " - INTERVAL (MICROSECOND(" + col.name + ") % 1000) MICROSECOND";
+    if (col.family == Family::Time)
+        return sCut;
+    return "IF(MONTH(" + col.name + ") = 0 OR DAYOFMONTH(" + col.name + ") = 0, " + col.name + ", " + sCut + ")";
+}
+
 }  // namespace
 
 bool CaseRun::bStandOnRecord(const std::string& sKind)
@@ -96,29 +108,47 @@ bool CaseRun::bWrite(const Step& s)
 
     // An add: what the record holds of the row read, written back; each
     // of twins told apart holds its own.
+    // A TIMESTAMP that takes no NULL, which the add writes NULL (the host
+    // set it, or its item holds NULL after the clock was stored): the
+    // server stores its clock at the add. The shadow takes the clock, then
+    // the table's value of the row added where it lies between the clock
+    // before the add and after it.
+    std::vector<std::string> addClocks;
+    const std::vector<int> recordColumns = SourceItemColumns();
+    auto bWritesNull = [&](int n) {
+        if (n == s.column)
+            return WriteLiteral(n, s.value) == "NULL";
+        const auto it = std::find(recordColumns.begin(), recordColumns.end(), n);
+        return it != recordColumns.end() && static_cast<size_t>(it - recordColumns.begin()) < before.size() &&
+               before[static_cast<size_t>(it - recordColumns.begin())] == "NULL";
+    };
     auto AddSql = [&](const std::string& sFrom, std::string* pSql) -> bool {
         std::vector<int> itemColumns;
         if (m_c.query)
             itemColumns = QueryItemColumns(m_c);
+        addClocks.clear();
         std::string sColumns = "rid", sValues = std::to_string(s.rid);
         for (size_t i = 0; i < m_c.columns.size(); ++i) {
             const Column& col = m_c.columns[i];
             const int n = static_cast<int>(i);
-            if (!col.generated.empty() ||
-                (m_c.query && std::find(itemColumns.begin(), itemColumns.end(), n) == itemColumns.end()))
+            if (!col.generated.empty())
                 continue;
+            if (m_c.query && std::find(itemColumns.begin(), itemColumns.end(), n) == itemColumns.end()) {
+                // Left to the server: the first TIMESTAMP that takes no NULL
+                // defaults to the clock.
+                if (col.family == Family::Timestamp && !col.nullable)
+                    addClocks.push_back(col.name);
+                continue;
+            }
             std::string e = col.name;
-            if (n == s.column)
+            if (col.family == Family::Timestamp && !col.nullable && bWritesNull(n)) {
+                e = "NOW(6)";
+                addClocks.push_back(col.name);
+            } else if (n == s.column)
                 e = WriteLiteral(n, s.value);
             else if (col.fraction > 3 && (col.family == Family::DateTime || col.family == Family::Timestamp ||
                                           col.family == Family::Time))
-                // A date with a zero month or day takes no arithmetic (the
-                // server makes it NULL, and a strict INSERT refuses that):
-                // the host's item holds its digits, written back as they are.
-                e = col.family == Family::Time
-                        ? col.name + " - INTERVAL (MICROSECOND(" + col.name + ") % 1000) MICROSECOND"
-                        : "IF(MONTH(" + col.name + ") = 0 OR DAYOFMONTH(" + col.name + ") = 0, " + col.name + ", " +
-                              col.name + " - INTERVAL (MICROSECOND(" + col.name + ") % 1000) MICROSECOND)";
+                e = HeldToMilliseconds(col);
             else if ((col.family == Family::Char || col.family == Family::Text) &&
                      (col.eightBit || !m_c.connection.unicode)) {
                 // As the host's item holds it: what code page 1252 lacks as '?'. The server's SELECT
@@ -167,8 +197,7 @@ bool CaseRun::bWrite(const Step& s)
             // writing what it holds changes no item, and nothing is sent,
             // so the row keeps its digits past the third
             // (docs/behaviour.md, which row a write changes).
-            const auto held = m_client.Query("SELECT " + colWritten.name + " - INTERVAL (MICROSECOND(" +
-                                             colWritten.name + ") % 1000) MICROSECOND <=> " +
+            const auto held = m_client.Query("SELECT " + HeldToMilliseconds(colWritten) + " <=> " +
                                              WriteLiteral(s.column, s.value) + " FROM " + m_sShadow + sWhere);
             if (!held)
                 return bFail("the oracle's SQL fails: " + m_client.sError());
@@ -226,7 +255,7 @@ bool CaseRun::bWrite(const Step& s)
         pSql->replace(nAt, sWhere.size(), sTwin);
         return s.op != Op::Add || AddSql(sTwin, pSql);
     };
-    if (!sClockColumn.empty()) {
+    if (!sClockColumn.empty() || !addClocks.empty()) {
         const auto clock = m_client.Query("SELECT NOW(6)");
         if (!clock || clock->empty() || !(*clock)[0][0])
             return bFail("the oracle's SQL fails: " + m_client.sError());
@@ -254,6 +283,17 @@ bool CaseRun::bWrite(const Step& s)
         sShadowError = m_client.sError();
         nShadowError = m_client.nError();
     }
+    if (bDone == 1 && bShadowDone)
+        for (const std::string& sName : addClocks) {
+            // The lower bound less a second: the column keeps fewer digits
+            // of the clock than NOW(6), cut.
+            const std::string sAdded = " WHERE rid = " + std::to_string(s.rid);
+            if (!m_client.bExecute("UPDATE " + m_sShadow + " SET " + sName + " = COALESCE((SELECT " + sName +
+                                   " FROM " + m_sTable + sAdded + " AND " + sName + " >= '" + sClockBefore +
+                                   "' - INTERVAL 1 SECOND AND " + sName + " <= NOW(6) LIMIT 1), " + sName + ")" +
+                                   sAdded))
+                return bFail("the oracle's SQL fails: " + m_client.sError());
+        }
     std::string sWhat = OpName(s.op) + " of rid " + std::to_string(nRid);
     if (s.op == Op::Add)
         sWhat += " as rid " + std::to_string(s.rid);
@@ -403,7 +443,13 @@ bool CaseRun::bForeign(const Step& s)
             sBytes += ", CAST(" + c.name + " AS BINARY)";
         }
     for (const std::string& sTable : {m_sTable, m_sShadow}) {
-        if (s.foreign == 0)
+        if (s.foreign == 0 && sTable == m_sShadow && col.family == Family::Timestamp && !col.nullable &&
+            col.values[static_cast<size_t>(s.value)] == "NULL")
+            // The server stores its clock for NULL there: the shadow takes
+            // the table's, which it cannot share.
+            sSql = "UPDATE IGNORE " + sTable + " SET " + col.name + " = (SELECT " + col.name + " FROM " + m_sTable +
+                   " WHERE rid = " + std::to_string(s.rid) + " LIMIT 1) WHERE rid = " + std::to_string(s.rid);
+        else if (s.foreign == 0)
             sSql = "UPDATE IGNORE " + sTable + " SET " + col.name + " = " + col.values[static_cast<size_t>(s.value)] +
                    " WHERE rid = " + std::to_string(s.rid);
         else if (s.foreign == 1)
