@@ -128,6 +128,8 @@ bool CaseRun::bWrite(const Step& s)
             itemColumns = QueryItemColumns(m_c);
         addClocks.clear();
         std::string sColumns = "rid", sValues = std::to_string(s.rid);
+        std::vector<std::string> values{std::to_string(s.rid)};
+        bool bLeftOut = false;
         for (size_t i = 0; i < m_c.columns.size(); ++i) {
             const Column& col = m_c.columns[i];
             const int n = static_cast<int>(i);
@@ -138,6 +140,7 @@ bool CaseRun::bWrite(const Step& s)
                 // defaults to the clock.
                 if (col.family == Family::Timestamp && !col.nullable)
                     addClocks.push_back(col.name);
+                bLeftOut = true;
                 continue;
             }
             std::string e = col.name;
@@ -168,8 +171,25 @@ bool CaseRun::bWrite(const Step& s)
                 e = "IF(" + col.name + " IS NULL, DEFAULT(" + col.name + "), " + e + ")";
             sColumns += ", " + col.name;
             sValues += ", " + e;
+            values.push_back(e);
         }
         *pSql = "INSERT INTO " + m_sShadow + " (" + sColumns + ") SELECT " + sValues + " FROM " + m_sShadow + sFrom;
+        if (m_c.triggerColumn >= 0 && bLeftOut) {
+            // The add's own form, INSERT ... VALUES: on a table with a
+            // trigger before its inserts the server answers a column left
+            // out that has no default otherwise there (1048 after the
+            // trigger, or 1364 where INSERT ... SELECT takes the implicit
+            // default of an ENUM). Each value is read through a derived
+            // table, which the server lets an INSERT read its own table by.
+            std::string sRow;
+            for (size_t n = 0; n < values.size(); ++n)
+                sRow += (n > 0 ? ", " : "") + values[n] + " AS v" + std::to_string(n);
+            *pSql = "INSERT INTO " + m_sShadow + " (" + sColumns + ") VALUES (";
+            for (size_t n = 0; n < values.size(); ++n)
+                *pSql += (n > 0 ? ", (SELECT v" : "(SELECT v") + std::to_string(n) + " FROM (SELECT " + sRow +
+                         " FROM " + m_sShadow + sFrom + ") AS d)";
+            *pSql += ")";
+        }
         return true;
     };
     // The same change on the shadow, in a transaction.
