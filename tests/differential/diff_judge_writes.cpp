@@ -432,6 +432,11 @@ bool CaseRun::bWrite(const Step& s)
                 const Column& col = m_c.columns[static_cast<size_t>(columns[i])];
                 if (!col.generated.empty() || !col.serverDefault.empty())
                     also[items[i]].insert(also[items[i]].end(), {before[i], "NULL"});
+                // The column a trigger before inserts sets keeps what the
+                // host's record held, the add through a query reading
+                // nothing of the row stored (docs/behaviour.md).
+                else if (s.op == Op::Add && columns[i] == m_c.triggerColumn)
+                    also[items[i]].push_back(before[i]);
             }
         }
         bOk = bJudgeRecord("the record after " + sWhat, &also);
