@@ -24,6 +24,9 @@ std::string Hex(const std::string& s);
 // A text as an 8-bit item (or a connection without Unicode) holds it.
 std::string Narrowed(const std::string& sUtf8);
 std::string Join(const std::vector<int>& rids);
+// The column's time cut to milliseconds, as the host's item holds it
+// (diff_judge_writes.cpp).
+std::string HeldToMilliseconds(const Column& col);
 
 // The generator's additions (diff_judge_ops.cpp).
 // Each statement in turn; false at the first the server refuses.

@@ -24,6 +24,8 @@ bool bNullableMemo(const Column& col)
     return bMemo && col.nullable;
 }
 
+}  // namespace
+
 // The column's time cut to milliseconds, as the host's item holds it. A
 // date with a zero month or day takes no arithmetic (the server makes it
 // NULL, and a strict INSERT refuses that): the item holds its digits, which
@@ -35,8 +37,6 @@ std::string HeldToMilliseconds(const Column& col)
         return sCut;
     return "IF(MONTH(" + col.name + ") = 0 OR DAYOFMONTH(" + col.name + ") = 0, " + col.name + ", " + sCut + ")";
 }
-
-}  // namespace
 
 bool CaseRun::bStandOnRecord(const std::string& sKind)
 {
