@@ -273,7 +273,22 @@ bool CaseRun::bWrite(const Step& s)
             return true;
         }
         pSql->replace(nAt, sWhere.size(), sTwin);
-        return s.op != Op::Add || AddSql(sTwin, pSql);
+        if (s.op == Op::Add)
+            return AddSql(sTwin, pSql);
+        const Column& colWritten = m_c.columns[static_cast<size_t>(s.column)];
+        if (s.op != Op::Delete && colWritten.fraction > 3 &&
+            (colWritten.family == Family::DateTime || colWritten.family == Family::Timestamp ||
+             colWritten.family == Family::Time)) {
+            // The twin holds to milliseconds what the host writes: no
+            // change there, as for the row the rid names first.
+            const auto held = m_client.Query("SELECT " + HeldToMilliseconds(colWritten) + " <=> " +
+                                             WriteLiteral(s.column, s.value) + " FROM " + m_sShadow + sTwin);
+            if (!held)
+                return bFail("the oracle's SQL fails: " + m_client.sError());
+            if (!held->empty() && (*held)[0][0] && *(*held)[0][0] == "1")
+                *pSql = "DO 0";
+        }
+        return true;
     };
     if (!sClockColumn.empty() || !addClocks.empty()) {
         const auto clock = m_client.Query("SELECT NOW(6)");
