@@ -28,8 +28,8 @@ bool bNullableMemo(const Column& col)
 
 // The column's time cut to milliseconds, as the host's item holds it. A
 // date with a zero month or day takes no arithmetic (the server makes it
-// NULL, and a strict INSERT refuses that): the item holds its digits, which
-// have no fraction.
+// NULL, and a strict INSERT refuses that): the item holds its digits, taken
+// as they are (the rows drawn hold no fraction there).
 std::string HeldToMilliseconds(const Column& col)
 {
     const std::string sCut = col.name + " - INTERVAL (MICROSECOND(" + col.name + ") % 1000) MICROSECOND";
