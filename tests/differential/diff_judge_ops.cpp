@@ -363,11 +363,19 @@ bool CaseRun::bForeignWrite(const Step& s)
         return true;
     const Column& col = m_c.columns[static_cast<size_t>(s.column)];
     const std::string sWhere = " WHERE rid = " + std::to_string(nRid);
-    // A value the record already holds is no change: nothing is sent.
+    // A value the record already holds is no change: nothing is sent. The
+    // item holds a time cut to milliseconds, and a text by its characters
+    // (a case or accent apart is a change the collation would not see).
+    const bool bFraction = col.fraction > 3 && (col.family == Family::DateTime ||
+                                                col.family == Family::Timestamp || col.family == Family::Time);
+    const bool bText = (col.family == Family::Char || col.family == Family::Text) && !col.eightBit &&
+                       m_c.connection.unicode;
+    const std::string sHeld = bFraction ? MillisCut(col.name) + " <=> " + WriteLiteral(s.column, s.value)
+                              : bText ? "CONVERT(" + col.name + " USING utf8mb4) COLLATE utf8mb4_bin <=> CONVERT(" +
+                                            WriteLiteral(s.column, s.value) + " USING utf8mb4) COLLATE utf8mb4_bin"
+                                      : col.name + " <=> " + WriteLiteral(s.column, s.value);
     long nSame = 0;
-    if (!bServerInt("SELECT COUNT(*) FROM " + m_sShadow + sWhere + " AND " + col.name +
-                        " <=> " + WriteLiteral(s.column, s.value),
-                    &nSame))
+    if (!bServerInt("SELECT COUNT(*) FROM " + m_sShadow + sWhere + " AND " + sHeld, &nSame))
         return false;
     const bool bWritten = bForeignOnBoth([&](const std::string& sTable) {
         return s.foreign == 1 ? "DELETE FROM " + sTable + sWhere

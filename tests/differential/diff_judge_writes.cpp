@@ -134,19 +134,46 @@ bool CaseRun::bWrite(const Step& s)
 
     // An add: what the record holds of the row read, written back; each
     // of twins told apart holds its own.
+    // A TIMESTAMP that takes no NULL, which the add writes NULL (the host
+    // set it, or its item holds NULL after the clock was stored): the
+    // server stores its clock at the add. The shadow takes the clock, then
+    // the table's value of the row added where it lies between the clock
+    // before the add and after it.
+    std::vector<std::string> addClocks;
+    const std::vector<int> recordColumns = SourceItemColumns();
+    auto bWritesNull = [&](int n) {
+        if (n == s.column)
+            return WriteLiteral(n, s.value) == "NULL";
+        const auto it = std::find(recordColumns.begin(), recordColumns.end(), n);
+        return it != recordColumns.end() && static_cast<size_t>(it - recordColumns.begin()) < before.size() &&
+               before[static_cast<size_t>(it - recordColumns.begin())] == "NULL";
+    };
     auto AddSql = [&](const std::string& sFrom, std::string* pSql) -> bool {
         std::vector<int> itemColumns;
         if (m_c.query)
             itemColumns = QueryItemColumns(m_c);
+        addClocks.clear();
         std::string sColumns = "rid", sValues = std::to_string(s.rid);
+        std::vector<std::string> values{std::to_string(s.rid)};
+        bool bLeftOut = false;
         for (size_t i = 0; i < m_c.columns.size(); ++i) {
             const Column& col = m_c.columns[i];
             const int n = static_cast<int>(i);
-            if (!col.generated.empty() ||
-                (m_c.query && std::find(itemColumns.begin(), itemColumns.end(), n) == itemColumns.end()))
+            if (!col.generated.empty())
                 continue;
+            if (m_c.query && std::find(itemColumns.begin(), itemColumns.end(), n) == itemColumns.end()) {
+                // Left to the server: the first TIMESTAMP that takes no NULL
+                // defaults to the clock.
+                if (col.family == Family::Timestamp && !col.nullable)
+                    addClocks.push_back(col.name);
+                bLeftOut = true;
+                continue;
+            }
             std::string e = col.name;
-            if (n == s.column)
+            if (col.family == Family::Timestamp && !col.nullable && bWritesNull(n)) {
+                e = "NOW(6)";
+                addClocks.push_back(col.name);
+            } else if (n == s.column)
                 e = WriteLiteral(n, s.value);
             else if (col.fraction > 3 && (col.family == Family::DateTime || col.family == Family::Timestamp ||
                                           col.family == Family::Time))
@@ -175,8 +202,25 @@ bool CaseRun::bWrite(const Step& s)
                 e = "IF(" + col.name + " IS NULL, DEFAULT(" + col.name + "), " + e + ")";
             sColumns += ", " + col.name;
             sValues += ", " + e;
+            values.push_back(e);
         }
         *pSql = "INSERT INTO " + m_sShadow + " (" + sColumns + ") SELECT " + sValues + " FROM " + m_sShadow + sFrom;
+        if (m_c.triggerColumn >= 0 && bLeftOut) {
+            // The add's own form, INSERT ... VALUES: on a table with a
+            // trigger before its inserts the server answers a column left
+            // out that has no default otherwise there (1048 after the
+            // trigger, or 1364 where INSERT ... SELECT takes the implicit
+            // default of an ENUM). Each value is read through a derived
+            // table, which the server lets an INSERT read its own table by.
+            std::string sRow;
+            for (size_t n = 0; n < values.size(); ++n)
+                sRow += (n > 0 ? ", " : "") + values[n] + " AS v" + std::to_string(n);
+            *pSql = "INSERT INTO " + m_sShadow + " (" + sColumns + ") VALUES (";
+            for (size_t n = 0; n < values.size(); ++n)
+                *pSql += (n > 0 ? ", (SELECT v" : "(SELECT v") + std::to_string(n) + " FROM (SELECT " + sRow +
+                         " FROM " + m_sShadow + sFrom + ") AS d)";
+            *pSql += ")";
+        }
         return true;
     };
     // The same change on the shadow, in a transaction.
@@ -224,9 +268,24 @@ bool CaseRun::bWrite(const Step& s)
             return true;
         }
         pSql->replace(nAt, sWhere.size(), sTwin);
-        return s.op != Op::Add || AddSql(sTwin, pSql);
+        if (s.op == Op::Add)
+            return AddSql(sTwin, pSql);
+        const Column& colWritten = m_c.columns[static_cast<size_t>(s.column)];
+        if (s.op != Op::Delete && colWritten.fraction > 3 &&
+            (colWritten.family == Family::DateTime || colWritten.family == Family::Timestamp ||
+             colWritten.family == Family::Time)) {
+            // The twin holds to milliseconds what the host writes: no
+            // change there, as for the row the rid names first.
+            const auto held = m_client.Query("SELECT " + MillisCut(colWritten.name) + " <=> " +
+                                             WriteLiteral(s.column, s.value) + " FROM " + m_sShadow + sTwin);
+            if (!held)
+                return bFail("the oracle's SQL fails: " + m_client.sError());
+            if (!held->empty() && (*held)[0][0] && *(*held)[0][0] == "1")
+                *pSql = "DO 0";
+        }
+        return true;
     };
-    if (!sClockColumn.empty()) {
+    if (!sClockColumn.empty() || !addClocks.empty()) {
         const auto clock = m_client.Query("SELECT NOW(6)");
         if (!clock || clock->empty() || !(*clock)[0][0])
             return bFail("the oracle's SQL fails: " + m_client.sError());
@@ -254,6 +313,17 @@ bool CaseRun::bWrite(const Step& s)
         sShadowError = m_client.sError();
         nShadowError = m_client.nError();
     }
+    if (bDone == 1 && bShadowDone)
+        for (const std::string& sName : addClocks) {
+            // The lower bound less a second: the column keeps fewer digits
+            // of the clock than NOW(6), cut.
+            const std::string sAdded = " WHERE rid = " + std::to_string(s.rid);
+            if (!m_client.bExecute("UPDATE " + m_sShadow + " SET " + sName + " = COALESCE((SELECT " + sName +
+                                   " FROM " + m_sTable + sAdded + " AND " + sName + " >= '" + sClockBefore +
+                                   "' - INTERVAL 1 SECOND AND " + sName + " <= NOW(6) LIMIT 1), " + sName + ")" +
+                                   sAdded))
+                return bFail("the oracle's SQL fails: " + m_client.sError());
+        }
     std::string sWhat = OpName(s.op) + " of rid " + std::to_string(nRid);
     if (s.op == Op::Add)
         sWhat += " as rid " + std::to_string(s.rid);
@@ -360,8 +430,18 @@ bool CaseRun::bWrite(const Step& s)
                                            ? Narrowed(HeldText(s.column, sHostValue))
                                            : sHostValue);
         Alternatives also = m_written;
-        // Through a query the filled values are never read back.
-        if ((s.op != Op::Add || m_c.query) && (m_c.query || !bNamedByKey(before))) {
+        // Through a query the filled values are never read back. The key
+        // that names the row is one whose values the record holds after
+        // the write: a modify that writes NULL into the only unique key
+        // leaves the record no key to read the row back by.
+        std::vector<std::string> after = before;
+        if (s.column >= 0 && sHostValue == kHostNull) {
+            const std::vector<int> itemColumns = SourceItemColumns();
+            for (size_t i = 0; i < itemColumns.size() && i < after.size(); ++i)
+                if (itemColumns[i] == s.column)
+                    after[i] = "NULL";
+        }
+        if ((s.op != Op::Add || m_c.query) && (m_c.query || !bNamedByKey(before) || !bNamedByKey(after))) {
             const std::vector<std::string> items = SourceItems();
             const std::vector<int> columns = SourceItemColumns();
             for (size_t i = 0; i < items.size() && i < before.size(); ++i) {
@@ -370,6 +450,11 @@ bool CaseRun::bWrite(const Step& s)
                 const Column& col = m_c.columns[static_cast<size_t>(columns[i])];
                 if (!col.generated.empty() || !col.serverDefault.empty())
                     also[items[i]].insert(also[items[i]].end(), {before[i], "NULL"});
+                // The column a trigger before inserts sets keeps what the
+                // host's record held, the add through a query reading
+                // nothing of the row stored (docs/behaviour.md).
+                else if (s.op == Op::Add && columns[i] == m_c.triggerColumn)
+                    also[items[i]].push_back(before[i]);
             }
         }
         bOk = bJudgeRecord("the record after " + sWhat, &also);
