@@ -28,8 +28,9 @@
 //   a key the query does not select, a composite key it selects whole,
 //   computed items, a YEAR (read as a date, written as its year), generated
 //   columns (never written), rows that stand for no single row of the table
-//   (refused before anything is sent), and the browse that goes on after a
-//   write;
+//   (refused before anything is sent), a long BLOB or VARBINARY under an
+//   alias (named by the column's digest), and the browse that goes on after
+//   a write;
 // - after a delete, an add or a modify through a query (its own LIMIT, read
 //   in blocks, read whole): the count and the browse on from the row
 //   written give the rows the query holds as written, and a read from
@@ -160,6 +161,19 @@ constexpr const char* kTables[] = {
     "CREATE TABLE qpy (id INT NOT NULL, y YEAR NULL, d DATE NOT NULL, PRIMARY KEY (d), UNIQUE KEY ky (y))",
     "INSERT INTO qpy VALUES (5, NULL, '2022-12-31'), (6, 2155, '2020-01-02'), (7, 1901, '2020-01-03'), "
     "(8, NULL, '2021-05-05'), (9, NULL, '2021-06-06')",
+    // Values the host's items hold less of than the server (fractions past
+    // milliseconds, utf32 letters a connection without Unicode reads as
+    // '?') in queries whose items name no row: a unique key rows leave
+    // NULL, a primary key the query leaves out, a join.
+    "CREATE TABLE qpd (rid INT NOT NULL, u DATETIME(4) NULL, d DATETIME(6) NULL, f DATETIME(5) NULL, "
+    "UNIQUE KEY ku (u), KEY kd (d))",
+    "INSERT INTO qpd VALUES (3, NULL, '9999-12-31 23:59:59.999999', '2020-01-01 10:00:00.1234'), "
+    "(4, NULL, '9999-12-31 23:59:59.999998', '2020-01-01 10:00:00.12345'), "
+    "(5, '2020-01-01 00:00:00', '9999-12-31 23:59:59.9995', '2020-01-01 10:00:00.12346')",
+    "CREATE TABLE qpu (rid INT NOT NULL, s TEXT CHARACTER SET utf32 COLLATE utf32_general_ci NULL, "
+    "p DATETIME(1) NOT NULL PRIMARY KEY, KEY ks (s(1)))",
+    "INSERT INTO qpu VALUES (3, _utf8mb4 X'F09F9880', '2020-01-01'), (4, _utf8mb4 X'F09F9881', '2020-01-02'), "
+    "(5, _utf8mb4 X'F09F9882', '2020-01-03')",
 };
 
 struct Way
@@ -484,6 +498,14 @@ const std::vector<Write>& Writes()
         {"FLOAT, key under an alias", "(k FLOAT NOT NULL PRIMARY KEY, tag CHAR(1), w INT)",
          "(16777217, 'p', 1), (16777200, 'q', 1)", L"", L"SELECT x.k AS kk, x.tag, x.w FROM <t> x", Act::kModify,
          L"tag=p", L"w=99", "CAST(k + 0e0 AS CHAR), tag, w", "tag = 'p'", "w=99"},
+        // --- A long BLOB under an alias names its row by the column's
+        // length and digest, never by the alias.
+        {"long BLOB under an alias, no key", "(b BLOB, tag CHAR(1), w INT)",
+         "(REPEAT('B', 600), 'p', 1), (REPEAT('C', 600), 'q', 1)", L"", L"SELECT b AS ab, tag, w FROM <t>",
+         Act::kModify, L"tag=p", L"w=99", "LENGTH(b), tag, w", "tag = 'p'", "w=99"},
+        {"long VARBINARY under an alias, no key", "(a BIGINT, b VARBINARY(1100), w INT, KEY (a))",
+         "(1, REPEAT('B', 600), 1), (2, REPEAT('C', 600), 1)", L"", L"SELECT x.a, x.b AS ab, x.w FROM <t> x",
+         Act::kDelete, L"a=2", L"", "a, LEFT(b, 1), w", "a = 2", ""},
         // --- The key not selected: an integer key selected beside the
         // query's items; any other, or a column of a table without a key,
         // names no row.
@@ -1525,7 +1547,10 @@ TEST_F(ParsedQueries, AfterAWriteTheCountAndTheReadsGiveTheQuerysRows)
 // as written): a return stands on the record saved, the next read gives
 // the record after it, the previous one the record before; a step back
 // after a NULL of a nullable unique key gives the row before it in the
-// key's order completed by the primary key. The steps: F first, L last, N
+// key's order completed by the primary key; a row whose items the query
+// leaves unnamed (a nullable unique key or the primary key left out, a
+// join) is found again by the server's value of an item that holds less
+// (fractions past milliseconds, a utf32 text read as '?'). The steps: F first, L last, N
 // next, P previous (each shows the first item of the row read, or "out"),
 // S save ("ok"), R return keeping the position, r return freeing it (each
 // shows "=" and the first item of the row returned to). A failure shows
@@ -1537,6 +1562,8 @@ struct SavedWalk
     const wchar_t* pszItem;
     const char* pszSteps;
     const char* pszSeen;
+    // The connection's keys beside the blocks.
+    const wchar_t* pszKinds = L"";
 };
 
 TEST_F(ParsedQueries, WalksAndReturnsToSavedPositionsKeepTheBrowsesPlace)
@@ -1575,6 +1602,16 @@ TEST_F(ParsedQueries, WalksAndReturnsToSavedPositionsKeepTheBrowsesPlace)
          "F N P N N P P", "5 4 5 4 6 4 5"},
         {"by an ENUM unique key, a return among its NULLs", L"SELECT x.id, x.d, x.e, x.y FROM qye AS x", L"e",
          "F S L R N P", "5 ok 7 =5 4 5"},
+        // Found again by the server's values, not the item's (user error 13).
+        {"a nullable unique key left out, fractions past milliseconds", L"SELECT rid, d FROM qpd WHERE d IS NOT NULL",
+         L"rid", "F N S L R N P P", "3 4 ok 5 =4 5 4 3"},
+        {"a join, fractions past milliseconds", L"SELECT x.rid, x.f FROM qpd AS x JOIN qpd AS y ON y.rid = x.rid",
+         L"rid", "F N S L R N P P", "3 4 ok 5 =4 5 4 3"},
+        {"a join, fractions past milliseconds, no item",
+         L"SELECT x.rid, x.f FROM qpd AS x JOIN qpd AS y ON y.rid = x.rid ORDER BY x.f", L"", "F N S L R N P P",
+         "3 4 ok 5 =4 5 4 3"},
+        {"the primary key left out, utf32 without Unicode", L"SELECT x.rid, x.s FROM qpu AS x ORDER BY x.s", L"rid",
+         "F N S L R N P P", "3 4 ok 5 =4 5 4 3", L"VX Unicode Support=0"},
     };
     struct Held
     {
@@ -1595,7 +1632,7 @@ TEST_F(ParsedQueries, WalksAndReturnsToSavedPositionsKeepTheBrowsesPlace)
     for (const SavedWalk& walk : walks) {
         for (const Held& held : helds) {
             SCOPED_TRACE(std::string(walk.pszName) + ", " + held.pszName);
-            StandinConnectionDescription& host = Host(Keys(L"", held.pszBlocks));
+            StandinConnectionDescription& host = Host(Keys(walk.pszKinds, held.pszBlocks));
             StandinContext& context = Context(5, ++dwContext);
             INATable* piTable = Run(held.bExecution, host, context, Parse(host, walk.pszText), held.nMode);
             ASSERT_NE(nullptr, piTable);
