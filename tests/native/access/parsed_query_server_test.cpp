@@ -746,10 +746,11 @@ protected:
                 piItem->nExternalRelease();
                 continue;
             }
+            // "NULL" sets the item NULL.
             CAny value;
-            ASSERT_TRUE(NA_bSetWideText(&value, ZLTYPE_DSTRW, sValue.c_str()));
+            ASSERT_TRUE(NA_bSetWideText(&value, ZLTYPE_DSTRW, sValue == L"NULL" ? L"" : sValue.c_str()));
             pclRecord->vSetItemValue(piItem, &value, 0);
-            pclRecord->vSetItemValueDefined(piItem, 1, 0);
+            pclRecord->vSetItemValueDefined(piItem, sValue == L"NULL" ? 0 : 1, 0);
             piItem->nExternalRelease();
         }
         piSource->nExternalRelease();
@@ -1165,6 +1166,20 @@ TEST_F(ParsedQueries, AModifyAfterAnAddChangesTheAddedRow)
          "(rid INT NOT NULL, c3 TIMESTAMP(6) NULL DEFAULT NULL, w INT, UNIQUE KEY k1 (c3))",
          "(1, '2024-01-01 10:00:00.000001', 1)", L"", L"SELECT rid, c3, w FROM <t>", L"rid=2", L"w=9",
          "rid, CAST(c3 AS CHAR), w", {"1|2024-01-01 10:00:00.000001|1", "2|2024-01-01 10:00:00.000000|9"}},
+        // NULL written into a TIMESTAMP key that takes none: the server
+        // stores its clock, which the row's other columns read back (beside
+        // a decoy alike in c1); twins in every other column cannot be told
+        // apart, and the record names no row.
+        {"NULL into a TIMESTAMP key that takes none",
+         "(rid INT NOT NULL, c1 DECIMAL(5,2) NULL, c2 TIMESTAMP(2) NOT NULL, PRIMARY KEY (c2))",
+         "(5, 1.51, '2030-01-01 00:00:00'), (6, 1.51, '2037-12-31 23:59:59')", L"", L"SELECT rid, c1, c2 FROM <t>",
+         L"c2=NULL", L"c1=999.99", "rid, c1, c2 > '2030-01-01'", {"5|999.99|0", "6|1.51|1"}, 0, true,
+         Road::kQueryAndTable},
+        {"NULL into a TIMESTAMP key that takes none, twins in every other column",
+         "(rid INT NOT NULL, c1 DECIMAL(5,2) NULL, c2 TIMESTAMP(2) NOT NULL, PRIMARY KEY (c2))",
+         "(5, 1.51, '2030-01-01 00:00:00'), (5, 1.51, '2037-12-31 23:59:59')", L"",
+         L"SELECT x.rid, x.c1, x.c2 FROM <t> x", L"c2=NULL", L"c1=999.99", "rid, c1, c2 > '2030-01-01'",
+         {"5|1.51|0", "5|1.51|1"}, 101, true, Road::kQueryAndTable},
     };
     int nCase = 100;
     for (const AddThenModify& c : cases) {
