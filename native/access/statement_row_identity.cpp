@@ -10,6 +10,7 @@
 // table by such a key reads and stores exactly what it did before.
 #include <cwchar>
 #include <new>
+#include <string>
 
 #include "native/access/data_access.h"
 #include "native/access/statement.h"
@@ -47,6 +48,30 @@ bool bNarrowedText(const CNAColumn* pclColumn)
     const eNA_ITEMTYPE eType = pclColumn->eNAGetItemType();
     return (eType == NA_IT_TEXTE || eType == NA_IT_MEMOTEXTE || eType == NA_IT_CHAR) &&
            pclColumn->bTextBeyondLatin1();
+}
+
+// In a join, whose rows are never written, a companion's column named by
+// its table too: the join may hold the table twice. False where the column
+// cannot be so named.
+bool bQualifiedInJoin(const CNAColumn* pclColumn, CNAServerForm* pstForm)
+{
+    if (!pstForm->bCompanion())
+        return true;
+    const wchar_t* pszName = pclColumn->pszGetFormatedOriginalName();
+    const wchar_t* pszTable = pclColumn->pszGetFormatedAliasNomTable();
+    if (pszName == nullptr || *pszName == L'\0' || pszTable == nullptr || *pszTable == L'\0')
+        return false;
+    const std::wstring sName(pszName);
+    const std::wstring sQualified = std::wstring(pszTable) + L"." + sName;
+    const auto qualify = [&](CTString* pcsSide) {
+        std::wstring s = pcsSide->pszGet() != nullptr ? pcsSide->pszGet() : L"";
+        for (size_t n = s.find(sName); n != std::wstring::npos; n = s.find(sName, n + sQualified.size()))
+            s.replace(n, sName.size(), sQualified);
+        pcsSide->Set(s.c_str());
+    };
+    qualify(&pstForm->csCompanion);
+    qualify(&pstForm->csExactSide);
+    return true;
 }
 
 }  // namespace
@@ -133,7 +158,7 @@ int CNAStatement::_bEnsureServerForms()
         // whether or not it names the row.
         const bool bServerText = pstForm->eForm == NA_SF_TEXT && bNarrowedText(pclColumn);
         const bool bFoundAgain = !bAsWritten && (bNarrowedText(pclColumn) || pstForm->bItemInexact) &&
-                                 (!bJoin || !pstForm->bCompanion());
+                                 (!bJoin || bQualifiedInJoin(pclColumn, pstForm));
         if ((!bIdentifies && pstForm->eForm != NA_SF_COMPANION_ORDINAL && !bServerText) ||
             ((!bNamed || bAsWritten) && !bServerText && !bFoundAgain))
             pstForm->eForm = NA_SF_NONE;

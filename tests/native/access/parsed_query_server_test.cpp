@@ -1627,6 +1627,8 @@ TEST_F(ParsedQueries, WalksAndReturnsToSavedPositionsKeepTheBrowsesPlace)
          "3 4 ok 5 =4 5 4 3"},
         {"the primary key left out, utf32 without Unicode", L"SELECT x.rid, x.s FROM qpu AS x ORDER BY x.s", L"rid",
          "F N S L R N P P", "3 4 ok 5 =4 5 4 3", L"VX Unicode Support=0"},
+        {"a join, utf32 without Unicode", L"SELECT x.rid, x.s FROM qpu AS x JOIN qpu AS y ON y.rid = x.rid",
+         L"rid", "F N S L R N P P", "3 4 ok 5 =4 5 4 3", L"VX Unicode Support=0"},
     };
     struct Held
     {
