@@ -23,6 +23,7 @@
 #include "native/model/record_id.h"
 #include "native/model/record_value.h"
 #include "native/model/server_values.h"
+#include "native/model/write_plan.h"
 #include "native/sql/command.h"
 #include "native/sql/search.h"
 #include "native/sql/sql_parser_info.h"
@@ -487,50 +488,45 @@ void CNAStatement::_ReadRowMadeAtModify(const std::vector<CNAColumn*>& made)
     const auto bMade = [&made](const CNAColumn* pclColumn) {
         return std::find(made.begin(), made.end(), pclColumn) != made.end();
     };
-    // The columns at their places in the row (as the browse's SELECT puts
-    // them, which the captures read), then the exact forms; the row named by
-    // every column the write did not leave to the server.
-    int nCount = 0;
-    for (int i = 0; i < pclRecord->nGetNbColumn(); ++i) {
-        const CNAColumn* pclColumn = pclRecord->pclGetColumnNoRef(i);
-        if (pclColumn != nullptr && !pclColumn->bIsComposedKey() && pclColumn->nGetPhysicalIndice() >= nCount)
-            nCount = pclColumn->nGetPhysicalIndice() + 1;
-    }
-    if (nCount == 0 || nCount > 0xFFFF)
+    // The naming columns' server values as the write plan captures them
+    // (an INSERT's returned row alike): each column at its place in the row,
+    // NULL elsewhere, then the exact forms. The row named by every column the
+    // write did not leave to the server.
+    const CNAWritePlan* pPlan = _pclWritePlan();
+    if (pPlan == nullptr)
         return;
+    std::vector<CNAWritePlan::stCAPTURE> captures(pPlan->captures);
+    int nCount = 0;
+    for (const CNAWritePlan::stCAPTURE& stCapture : captures)
+        nCount = std::max(nCount, stCapture.nPhysical + 1);
     std::vector<std::wstring> names(static_cast<size_t>(nCount), L"NULL");
-    std::vector<stSERVERCAPTURE> captures;
-    CColumnArray tabNaming(8);
-    bool bBuilt = true;
-    for (int i = 0; i < pclRecord->nGetNbColumn() && bBuilt; ++i) {
-        CNAColumn* pclColumn = pclRecord->pclGetColumnNoRef(i);
-        const int nPhysical =
-            pclColumn != nullptr && !pclColumn->bIsComposedKey() ? pclColumn->nGetPhysicalIndice() : -1;
-        if (nPhysical < 0 || pclColumn->eGetTypeColonne() != 0)
-            continue;
-        const wchar_t* pszName = pclColumn->pszGetFormatedOriginalName();
+    for (CNAWritePlan::stCAPTURE& stCapture : captures) {
+        const wchar_t* pszName = stCapture.pclColumn->pszGetFormatedOriginalName();
         if (pszName != nullptr && *pszName != L'\0')
-            names[static_cast<size_t>(nPhysical)] = pszName;
-        if (!bMade(pclColumn) && pclColumn->bUpdatable()) {
-            bBuilt = tabNaming.Ajoute(pclColumn) != 0;
-            if (bBuilt)
-                REF_AddRef(pclColumn);
-        }
-        const CNAServerForm* pstForm = pclRecord->pclGetServerForm(nPhysical);
-        if (pstForm != nullptr && pstForm->eForm != NA_SF_NONE && pclColumn->bMustDefine(2))
-            captures.push_back({pclColumn, nPhysical, -1, static_cast<uint8_t>(pstForm->eForm)});
+            names[static_cast<size_t>(stCapture.nPhysical)] = pszName;
     }
     std::wstring sSelect = L"SELECT ";
     for (int n = 0; n < nCount; ++n)
         sSelect += (n > 0 ? L"," : L"") + names[static_cast<size_t>(n)];
-    int nNext = nCount;
-    for (stSERVERCAPTURE& stCapture : captures) {
+    if (nCount == 0)
+        sSelect += L"NULL";
+    int nNext = std::max(nCount, 1);
+    for (CNAWritePlan::stCAPTURE& stCapture : captures) {
         const CNAServerForm* pstForm = pclRecord->pclGetServerForm(stCapture.nPhysical);
-        if (!pstForm->bCompanion())
+        stCapture.nCompanion = pstForm->bCompanion() ? nNext++ : -1;
+        if (stCapture.nCompanion >= 0)
+            sSelect += std::wstring(L",") + pstForm->csCompanion.pszGet();
+    }
+    CColumnArray tabNaming(8);
+    bool bBuilt = true;
+    for (int i = 0; i < pclRecord->nGetNbColumn() && bBuilt; ++i) {
+        CNAColumn* pclColumn = pclRecord->pclGetColumnNoRef(i);
+        if (pclColumn == nullptr || pclColumn->bIsComposedKey() || pclColumn->nGetPhysicalIndice() < 0 ||
+            pclColumn->eGetTypeColonne() != 0 || bMade(pclColumn) || !pclColumn->bUpdatable())
             continue;
-        stCapture.nCompanion = nNext++;
-        sSelect += L',';
-        sSelect += pstForm->csCompanion.pszGet();
+        bBuilt = tabNaming.Ajoute(pclColumn) != 0;
+        if (bBuilt)
+            REF_AddRef(pclColumn);
     }
     CTString csTable;
     if (_bQuerySource())
@@ -571,7 +567,9 @@ void CNAStatement::_ReadRowMadeAtModify(const std::vector<CNAColumn*>& made)
         m_pclStatementSQL->bHasCurrentRow()) {
         _ResetServerCapture();
         bOne = true;
-        for (const stSERVERCAPTURE& stCapture : captures) {
+        for (const CNAWritePlan::stCAPTURE& stPlanned : captures) {
+            const stSERVERCAPTURE stCapture{stPlanned.pclColumn, stPlanned.nPhysical, stPlanned.nCompanion,
+                                            stPlanned.eForm};
             if (!m_tabServerCapture.Ajoute(stCapture)) {
                 bOne = false;
                 break;
