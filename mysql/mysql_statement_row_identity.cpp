@@ -185,6 +185,19 @@ void SetStoredFraction(CNAServerForm* pstForm, const std::wstring& sDeclared, co
         SetStored(pstForm, L"CAST(", pszAs + sDigits + L"))");
 }
 
+// Whether a date-time, a time or a decimal keeps more than its item holds:
+// fraction digits past the millisecond, digits past the 38 of a decimal item.
+bool bBeyondItem(Kind eKind, const std::wstring& sType, const std::wstring& sDeclared)
+{
+    const wchar_t* p = sDeclared.empty() ? nullptr : sDeclared.c_str() + 1;
+    unsigned long n = 0;
+    for (; p != nullptr && *p >= L'0' && *p <= L'9' && n < 1000; ++p)
+        n = n * 10 + static_cast<unsigned long>(*p - L'0');
+    if (eKind == Kind::Number)
+        return sType != L"year" && n > 38;
+    return (eKind == Kind::Temporal || eKind == Kind::Instant) && sType != L"date" && n > 3;
+}
+
 }  // namespace
 
 int CMySQLStatement::_bGetServerForm(CNAColumn* pclColumn, CNAServerForm* pstForm)
@@ -205,6 +218,7 @@ int CMySQLStatement::_bGetServerForm(CNAColumn* pclColumn, CNAServerForm* pstFor
         pclColumn->pszGetFormatedOriginalName() != nullptr ? pclColumn->pszGetFormatedOriginalName() : L"";
     const std::wstring sDeclared = Declared(piItem->pszGetDBType());
     const std::wstring sScale = Scale(sDeclared);
+    pstForm->bItemInexact = bBeyondItem(eKind, sType, sDeclared);
     switch (eKind) {
     case Kind::Integer:
         // An integer item holds every value of its column.
@@ -304,6 +318,8 @@ int CMySQLStatement::_bGetServerForm(CNAColumn* pclColumn, CNAServerForm* pstFor
         }
         if (sCharset == L"latin1" && (bUnicodeItem(eItem) || pclColumn->bTextBeyondLatin1())) {
             pstForm->eForm = NA_SF_COMPANION_BYTES;
+            // Sent as '?' where latin1 lacks a character: the item too.
+            pstForm->bItemInexact = true;
             pstForm->csCompanion.Set((L"CAST(" + sName + L" AS BINARY)").c_str());
             pstForm->csExactSide.Set(pstForm->csCompanion.pszGet());
             return 1;

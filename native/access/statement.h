@@ -500,6 +500,14 @@ public:
     // no unique key of known value names the row, the record names no row:
     // a modify or a delete is refused until it is read again.
     int bReadServerFilledValues(eNAQUERYTYPE eKind);
+    // After a modify that wrote NULL into columns that take none (the server
+    // stored a value of its own: a TIMESTAMP its clock, outside strict mode
+    // another column its zero), the server's values of the row's naming
+    // columns read back by the row's other columns, so that the record names
+    // the row stored while its items keep what the host wrote. Where those
+    // columns name no single row (or none), the record names no row until it
+    // is read again.
+    void _ReadRowMadeAtModify(const std::vector<CNAColumn*>& made);
     // " RETURNING ..." after an INSERT's text: at each column's place (the
     // order of the table's columns) the column when the record needs what
     // the server stored in it (a value the server filled, a column that names

@@ -3,6 +3,7 @@
 // row, DROP TABLE and CREATE TABLE, and what a write brings back into the
 // record. Every value goes into the command as a parameter; the connection
 // writes it when the command formats its text.
+#include <algorithm>
 #include <cwctype>
 #include <optional>
 #include <string>
@@ -11,6 +12,7 @@
 #include "native/access/data_access.h"
 #include "native/access/statement.h"
 #include "native/access/statement_sites.h"
+#include "native/access/statement_sql.h"
 #include "native/driver/connection_description.h"
 #include "native/driver/error_object.h"
 #include "native/model/column.h"
@@ -20,6 +22,10 @@
 #include "native/model/record.h"
 #include "native/model/record_id.h"
 #include "native/model/record_value.h"
+#include "native/model/server_values.h"
+#include "native/model/write_plan.h"
+#include "native/sql/command.h"
+#include "native/sql/search.h"
 #include "native/sql/sql_parser_info.h"
 
 namespace {
@@ -471,6 +477,123 @@ int CNAStatement::bUpdateRecordAfterUpdate(eNAQUERYTYPE, NA_WRITEPARSEFLAGS nFla
     if (!pclAuto->bGetOriginalValue(&clValue, 0))
         return 0;
     return pclAuto->bSetValue(&clValue, 0);
+}
+
+void CNAStatement::_ReadRowMadeAtModify(const std::vector<CNAColumn*>& made)
+{
+    CNARecord* pclRecord = m_pclCurrentRecord;
+    CNARecordValue* pclRow = pclRecord != nullptr ? pclRecord->pclGetCurrentRecordValueNoRef() : nullptr;
+    if (pclRow == nullptr || m_pclDataAccess == nullptr || !_bEnsureServerForms())
+        return;
+    const auto bMade = [&made](const CNAColumn* pclColumn) {
+        return std::find(made.begin(), made.end(), pclColumn) != made.end();
+    };
+    // The naming columns' server values as the write plan captures them
+    // (an INSERT's returned row alike): each column at its place in the row,
+    // NULL elsewhere, then the exact forms. The row named by every column the
+    // write did not leave to the server.
+    const CNAWritePlan* pPlan = _pclWritePlan();
+    if (pPlan == nullptr)
+        return;
+    std::vector<CNAWritePlan::stCAPTURE> captures(pPlan->captures);
+    int nCount = 0;
+    for (const CNAWritePlan::stCAPTURE& stCapture : captures)
+        nCount = std::max(nCount, stCapture.nPhysical + 1);
+    std::vector<std::wstring> names(static_cast<size_t>(nCount), L"NULL");
+    for (CNAWritePlan::stCAPTURE& stCapture : captures) {
+        const wchar_t* pszName = stCapture.pclColumn->pszGetFormatedOriginalName();
+        if (pszName != nullptr && *pszName != L'\0')
+            names[static_cast<size_t>(stCapture.nPhysical)] = pszName;
+    }
+    std::wstring sSelect = L"SELECT ";
+    for (int n = 0; n < nCount; ++n)
+        sSelect += (n > 0 ? L"," : L"") + names[static_cast<size_t>(n)];
+    if (nCount == 0)
+        sSelect += L"NULL";
+    int nNext = std::max(nCount, 1);
+    for (CNAWritePlan::stCAPTURE& stCapture : captures) {
+        const CNAServerForm* pstForm = pclRecord->pclGetServerForm(stCapture.nPhysical);
+        stCapture.nCompanion = pstForm->bCompanion() ? nNext++ : -1;
+        if (stCapture.nCompanion >= 0)
+            sSelect += std::wstring(L",") + pstForm->csCompanion.pszGet();
+    }
+    CColumnArray tabNaming(8);
+    bool bBuilt = true;
+    for (int i = 0; i < pclRecord->nGetNbColumn() && bBuilt; ++i) {
+        CNAColumn* pclColumn = pclRecord->pclGetColumnNoRef(i);
+        if (pclColumn == nullptr || pclColumn->bIsComposedKey() || pclColumn->nGetPhysicalIndice() < 0 ||
+            pclColumn->eGetTypeColonne() != 0 || bMade(pclColumn) || !pclColumn->bUpdatable())
+            continue;
+        bBuilt = tabNaming.Ajoute(pclColumn) != 0;
+        if (bBuilt)
+            REF_AddRef(pclColumn);
+    }
+    CTString csTable;
+    if (_bQuerySource())
+        m_pclDataAccess->_GetDBSourceName(&csTable);
+    else
+        csTable.Set(_pszSQLTableName());
+    CNARecherche* pclSearch = bBuilt && tabNaming.nGetNbElement() > 0 ? pclAllocRecherche() : nullptr;
+    CNACommand* pclCommand = pclSearch != nullptr ? m_pclDataAccess->pclAllocCommand(m_pclError) : nullptr;
+    CNACommand* pclCondition = pclCommand != nullptr ? m_pclDataAccess->pclAllocCommand(m_pclError) : nullptr;
+    if (pclSearch != nullptr)
+        REF_AddRef(pclSearch);
+    if (pclCommand != nullptr)
+        REF_AddRef(pclCommand);
+    if (pclCondition != nullptr)
+        REF_AddRef(pclCondition);
+    bBuilt = pclCondition != nullptr;
+    if (bBuilt) {
+        // Written as a write's condition is: a query's columns by their
+        // table's own name, every equality byte for byte.
+        std::optional<CTableNamesOfWrite> tableNames;
+        if (_bQuerySource())
+            tableNames.emplace(pclRecord, m_pclDataAccess);
+        bBuilt = pclSearch->bRechercheEnreg(pclRecord, tabNaming[0]->piGetItemNoRef(), NADirection::kFirst, 1,
+                                            &tabNaming, 1) &&
+                 *pclSearch->pszGetInexactItem() == L'\0' && pclSearch->bGetSQL(pclCondition, nullptr, nullptr);
+    }
+    bBuilt = bBuilt && bComplete(pclCommand, sSelect.c_str()) && bComplete(pclCommand, L" FROM ") &&
+             bComplete(pclCommand, csTable.pszGet()) && bComplete(pclCommand, L" WHERE ") &&
+             pclCommand->bAdd(pclCondition, CNACommand::ADDMODE_SHARE) && bComplete(pclCommand, L" LIMIT 2");
+    const char* pszText = bBuilt ? pclCommand->pszGetFormatedSQLA(CNACommand::PARAMTYPE_NONE) : nullptr;
+    // One row, read on the statement's own result (as an INSERT's returned
+    // row is): two rows that every other column names alike cannot be told
+    // apart, and none means another user changed the row since.
+    bool bOne = false;
+    if (pszText != nullptr && *pszText != '\0' &&
+        (m_pclStatementSQL != nullptr ? _bResetStatementSQL() : _bAllocStatementSQL()) &&
+        m_pclStatementSQL->bExecuteDirect(pszText, 0) && m_pclStatementSQL->bFetch(0) &&
+        m_pclStatementSQL->bHasCurrentRow()) {
+        _ResetServerCapture();
+        bOne = true;
+        for (const CNAWritePlan::stCAPTURE& stPlanned : captures) {
+            const stSERVERCAPTURE stCapture{stPlanned.pclColumn, stPlanned.nPhysical, stPlanned.nCompanion,
+                                            stPlanned.eForm};
+            if (!m_tabServerCapture.Ajoute(stCapture)) {
+                bOne = false;
+                break;
+            }
+            REF_AddRef(stCapture.pclColumn);
+        }
+        if (bOne)
+            _KeepServerValues();
+        bOne = bOne && m_pclStatementSQL->bFetch(0) && !m_pclStatementSQL->bHasCurrentRow();
+        _ResetServerCapture();
+    }
+    if (!bOne) {
+        // Nothing of this fails the write, which is done.
+        if (m_pclError != nullptr)
+            m_pclError->Reset();
+        if (CNAServerValues* pclValues = pclRow->pclMakeServerValues())
+            (void)pclValues->bMarkNamesNoRow();
+    }
+    if (pclCondition != nullptr)
+        REF_Release(pclCondition);
+    if (pclCommand != nullptr)
+        REF_Release(pclCommand);
+    if (pclSearch != nullptr)
+        REF_Release(pclSearch);
 }
 
 // --- Conditions on the row as read ----------------------------------------

@@ -10,6 +10,7 @@
 // table by such a key reads and stores exactly what it did before.
 #include <cwchar>
 #include <new>
+#include <string>
 
 #include "native/access/data_access.h"
 #include "native/access/statement.h"
@@ -49,6 +50,30 @@ bool bNarrowedText(const CNAColumn* pclColumn)
            pclColumn->bTextBeyondLatin1();
 }
 
+// In a join, whose rows are never written, a companion's column named by
+// its table too: the join may hold the table twice. False where the column
+// cannot be so named.
+bool bQualifiedInJoin(const CNAColumn* pclColumn, CNAServerForm* pstForm)
+{
+    if (!pstForm->bCompanion())
+        return true;
+    const wchar_t* pszName = pclColumn->pszGetFormatedOriginalName();
+    const wchar_t* pszTable = pclColumn->pszGetFormatedAliasNomTable();
+    if (pszName == nullptr || *pszName == L'\0' || pszTable == nullptr || *pszTable == L'\0')
+        return false;
+    const std::wstring sName(pszName);
+    const std::wstring sQualified = std::wstring(pszTable) + L"." + sName;
+    const auto qualify = [&](CTString* pcsSide) {
+        std::wstring s = pcsSide->pszGet() != nullptr ? pcsSide->pszGet() : L"";
+        for (size_t n = s.find(sName); n != std::wstring::npos; n = s.find(sName, n + sQualified.size()))
+            s.replace(n, sName.size(), sQualified);
+        pcsSide->Set(s.c_str());
+    };
+    qualify(&pstForm->csCompanion);
+    qualify(&pstForm->csExactSide);
+    return true;
+}
+
 }  // namespace
 
 int CNAStatement::_bGetServerForm(CNAColumn*, CNAServerForm* pstForm)
@@ -78,14 +103,23 @@ int CNAStatement::_bEnsureServerForms()
     // its narrowed texts alone keep the server's text, which it is sorted
     // and searched by. Nothing else goes into the host's text.
     const bool bAsWritten = _bQuerySource() && m_pclDataAccess->bRequeteSansCorrection();
+    // A join's rows are rows of no one table, and are never written; they are
+    // found again by their items' values all the same (a saved position).
+    const CSQLParserInfo* pclQuery = _bQuerySource() ? m_pclDataAccess->pclGetSourceQueryNoRef() : nullptr;
+    const bool bJoin = pclQuery != nullptr && !bAsWritten && pclQuery->nGetFichierFromNbr() > 1;
     if (pclRecord == nullptr || pclRecord->bServerFormsSet() ||
-        !(_bRowsHaveSourceRows() || _bBrowsedByServerValues() || bAsWritten))
+        !(_bRowsHaveSourceRows() || _bBrowsedByServerValues() || bAsWritten || bJoin))
         return 1;
-    // A query's row that its items do not name keeps none of their values
-    // but a narrowed text's, which it is browsed and sorted by.
+    // A query's row that its items do not name (a join's too) keeps none of
+    // their values but those its items hold less of than the server sent (a
+    // narrowed text, a date-time past milliseconds), by which it is browsed,
+    // sorted and found again: the item's value would find no row. In a join
+    // only those compared as the column itself: a companion's column is
+    // named without its table, which a join may hold twice.
     std::vector<std::wstring> unselected;
     CTString csWhy;
-    const bool bNamed = !_bQuerySource() || _nQueryRowNaming(&unselected, &csWhy) == NA_ROW_NAMED_BY_ITEMS;
+    const bool bNamed =
+        !bJoin && (!_bQuerySource() || _nQueryRowNaming(&unselected, &csWhy) == NA_ROW_NAMED_BY_ITEMS);
     // Without a unique key that no row leaves NULL, every column names the
     // row; else the keys do, and the next block goes on after a key's value.
     // A query is browsed by any of its items, and goes on after the server's
@@ -110,7 +144,7 @@ int CNAStatement::_bEnsureServerForms()
         if (pclColumn == nullptr || pclColumn->bIsComposedKey() || pclColumn->nGetPhysicalIndice() < 0 ||
             pclColumn->eGetTypeColonne() != 0)
             continue;
-        if ((!bNamed || bAsWritten) && !bNarrowedText(pclColumn))
+        if (bAsWritten && !bNarrowedText(pclColumn))
             continue;
         const INAItemDescription* piItem = pclColumn->piGetItemNoRef();
         const bool bIdentifies = bEveryColumn || pclColumn->bIsUnique() || pclColumn->bPrimary() ||
@@ -123,8 +157,10 @@ int CNAStatement::_bEnsureServerForms()
         // a Unicode connection sends it; its bytes would compare in binary),
         // whether or not it names the row.
         const bool bServerText = pstForm->eForm == NA_SF_TEXT && bNarrowedText(pclColumn);
+        const bool bFoundAgain = !bAsWritten && (bNarrowedText(pclColumn) || pstForm->bItemInexact) &&
+                                 (!bJoin || bQualifiedInJoin(pclColumn, pstForm));
         if ((!bIdentifies && pstForm->eForm != NA_SF_COMPANION_ORDINAL && !bServerText) ||
-            ((!bNamed || bAsWritten) && !bServerText))
+            ((!bNamed || bAsWritten) && !bServerText && !bFoundAgain))
             pstForm->eForm = NA_SF_NONE;
         bAny = bAny || pstForm->eForm != NA_SF_NONE;
     }

@@ -254,6 +254,21 @@ int CNAStatement::bReadServerFilledValues(eNAQUERYTYPE eKind)
     if (pPlan == nullptr)
         return 1;
     const bool bAdd = eKind == NA_QUERY_INSERT;
+    if (!bAdd) {
+        // NULL written into a column that takes none: the server stored a
+        // value of its own there (a TIMESTAMP its clock), which the record's
+        // NULL does not name.
+        std::vector<CNAColumn*> made;
+        for (int i = 0; i < m_pclCurrentRecord->nGetNbColumn(); ++i) {
+            CNAColumn* pclColumn = m_pclCurrentRecord->pclGetColumnNoRef(i);
+            if (pclColumn != nullptr && !pclColumn->bIsComposedKey() && pclColumn->eGetTypeColonne() == 0 &&
+                pclColumn->bUpdatable() && pclColumn->bValueModified() && !pclColumn->bValueDefined(0) &&
+                pclColumn->bNullStoredOtherwise())
+                made.push_back(pclColumn);
+        }
+        if (!made.empty())
+            _ReadRowMadeAtModify(made);
+    }
     const std::vector<CNAColumn*>& always = bAdd ? pPlan->filledAtAdd : pPlan->filledAtModify;
     const bool bNeedsStored = bAdd && _bAddedRowNeedsStored(*pPlan);
     if (always.empty() && !bNeedsStored)

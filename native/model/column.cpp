@@ -321,6 +321,12 @@ int CNAColumn::bFilledAtAdd() const
     return bDatabaseOption(m_pclImported, _pclDriverItem(), &CNAItemDescription::bFilledAtAdd);
 }
 
+int CNAColumn::bNullStoredOtherwise() const
+{
+    return !bIsNullableOnDataBase() ||
+           bDatabaseOption(m_pclImported, _pclDriverItem(), &CNAItemDescription::bNullStoredOtherwise);
+}
+
 const wchar_t* CNAColumn::pszGetCollation() const
 {
     if (m_pclImported != nullptr && m_pclImported->pszGetCollation()[0] != L'\0')

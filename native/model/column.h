@@ -143,6 +143,9 @@ public:
     int bTextBeyondLatin1() const;
     // The server may store a value of its own at an add (NA_OPT_FILLED_AT_ADD).
     int bFilledAtAdd() const;
+    // NULL written is stored as a value of the server's own: the column, or
+    // a query's item's column, takes no NULL (NA_OPT_NULL_STORED_OTHERWISE).
+    int bNullStoredOtherwise() const;
     // The text column's collation as the database's description names it;
     // empty when it does not.
     const wchar_t* pszGetCollation() const;

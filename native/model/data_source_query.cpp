@@ -131,6 +131,8 @@ int CNADataSourceDescription::_bCompleteFromQueryItem(CSQLParserInfo* pclQuery, 
             pclItem->SetServerDefault();
         if (pclTableItem != nullptr && pclTableItem->bFilledAtAdd())
             pclItem->SetFilledAtAdd();
+        if (pclTableItem != nullptr && (pclTableItem->bNullStoredOtherwise() || !pclTableItem->vbConstraintNullAllowed()))
+            pclItem->SetNullStoredOtherwise();
         if (pclTableItem != nullptr && pclTableItem->bTextBeyondLatin1())
             pclItem->SetTextBeyondLatin1();
         if (pclTableItem != nullptr)

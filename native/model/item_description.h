@@ -59,6 +59,11 @@ constexpr uint32_t NA_OPT_TEXT_BEYOND_LATIN1 = 0x40;
 // (given NULL or 0), and every column of a table with a trigger before its
 // inserts. The added row is named by what the server stored.
 constexpr uint32_t NA_OPT_FILLED_AT_ADD = 0x80;
+// The table's column takes no NULL: NULL written there stores a value of
+// the server's own (a TIMESTAMP's the server's clock, outside strict mode
+// another column's zero). A query's item of the column carries it, the item
+// staying as nullable as the query makes it.
+constexpr uint32_t NA_OPT_NULL_STORED_OTHERWISE = 0x100;
 
 class CNAItemDescription : public INAItemDescription, public CNALiveObject<CNAItemDescription>
 {
@@ -184,6 +189,7 @@ public:
     void SetServerDefault();
     void SetTextBeyondLatin1() { m_dwOptions |= NA_OPT_TEXT_BEYOND_LATIN1; }
     void SetFilledAtAdd() { m_dwOptions |= NA_OPT_FILLED_AT_ADD; }
+    void SetNullStoredOtherwise() { m_dwOptions |= NA_OPT_NULL_STORED_OTHERWISE; }
     // A text column's collation as the server names it (ascii_general_ci,
     // ...): a text the host wrote is compared as the column stored it.
     // Empty where the description does not say.
@@ -247,6 +253,7 @@ public:
     int bServerDefault() const { return (m_dwOptions & NA_OPT_SERVER_DEFAULT) != 0; }
     int bTextBeyondLatin1() const { return (m_dwOptions & NA_OPT_TEXT_BEYOND_LATIN1) != 0; }
     int bFilledAtAdd() const { return (m_dwOptions & NA_OPT_FILLED_AT_ADD) != 0; }
+    int bNullStoredOtherwise() const { return (m_dwOptions & NA_OPT_NULL_STORED_OTHERWISE) != 0; }
     const wchar_t* pszGetCollation() const { return m_csCollation.pszGet(); }
     const wchar_t* pszGetDBTableName() const { return m_csDBTableName.pszGet(); }
     unsigned dwGetCalculValue() const { return m_dwCalculValue; }

@@ -114,6 +114,12 @@ struct CNAServerForm
     // text, padded when stored and cut when read): a value the host wrote
     // names its row so, since the server compares what it holds.
     bool bBlanksCut = false;
+    // The host's item holds less than the server's value (a date-time or a
+    // time past milliseconds, a decimal past the item's digits, a text the
+    // connection sends with '?' for what its character set lacks): a query's
+    // row that its items do not name is still found again by the server's
+    // value, never by the item's.
+    bool bItemInexact = false;
 
     bool bCompanion() const
     {

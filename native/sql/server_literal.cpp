@@ -190,7 +190,9 @@ CNAServerLiteral* CNAServerLiteral::pclMake(const CNAColumn* pclColumn, const CN
         break;
     case NA_SF_BINARY:
         pclLiteral->m_sValue = Hex(pText, nText);
-        (void)pclLiteral->_bDigest(pclColumn->pszGetFormatedName(), pText, nText);
+        // The column's own name: a query's item may carry an alias, which
+        // the table written to does not know.
+        (void)pclLiteral->_bDigest(pclColumn->pszGetFormatedOriginalName(), pText, nText);
         break;
     case NA_SF_BITS:
         pclLiteral->m_sValue = HexNumber(pText, nText);

@@ -30,8 +30,9 @@
 //   a key the query does not select, a composite key it selects whole,
 //   computed items, a YEAR (read as a date, written as its year), generated
 //   columns (never written), rows that stand for no single row of the table
-//   (refused before anything is sent), and the browse that goes on after a
-//   write;
+//   (refused before anything is sent), a long BLOB or VARBINARY under an
+//   alias (named by the column's digest), and the browse that goes on after
+//   a write;
 // - after a delete, an add or a modify through a query (its own LIMIT, read
 //   in blocks, read whole): the count and the browse on from the row
 //   written give the rows the query holds as written, and a read from
@@ -179,6 +180,19 @@ constexpr const char* kTables[] = {
     "CREATE TABLE qu (rid INT NOT NULL, c3 CHAR(6) CHARACTER SET ucs2 COLLATE ucs2_bin NOT NULL, PRIMARY KEY (c3))",
     "CREATE TRIGGER qu_t BEFORE INSERT ON qu FOR EACH ROW SET NEW.c3 = LOWER(NEW.c3)",
     "INSERT INTO qu VALUES (4, 'a '), (5, 'a_')",
+    // Values the host's items hold less of than the server (fractions past
+    // milliseconds, utf32 letters a connection without Unicode reads as
+    // '?') in queries whose items name no row: a unique key rows leave
+    // NULL, a primary key the query leaves out, a join.
+    "CREATE TABLE qpd (rid INT NOT NULL, u DATETIME(4) NULL, d DATETIME(6) NULL, f DATETIME(5) NULL, "
+    "UNIQUE KEY ku (u), KEY kd (d))",
+    "INSERT INTO qpd VALUES (3, NULL, '9999-12-31 23:59:59.999999', '2020-01-01 10:00:00.1234'), "
+    "(4, NULL, '9999-12-31 23:59:59.999998', '2020-01-01 10:00:00.12345'), "
+    "(5, '2020-01-01 00:00:00', '9999-12-31 23:59:59.9995', '2020-01-01 10:00:00.12346')",
+    "CREATE TABLE qpu (rid INT NOT NULL, s TEXT CHARACTER SET utf32 COLLATE utf32_general_ci NULL, "
+    "p DATETIME(1) NOT NULL PRIMARY KEY, KEY ks (s(1)))",
+    "INSERT INTO qpu VALUES (3, _utf8mb4 X'F09F9880', '2020-01-01'), (4, _utf8mb4 X'F09F9881', '2020-01-02'), "
+    "(5, _utf8mb4 X'F09F9882', '2020-01-03')",
 };
 
 struct Way
@@ -513,6 +527,14 @@ const std::vector<Write>& Writes()
         {"FLOAT, key under an alias", "(k FLOAT NOT NULL PRIMARY KEY, tag CHAR(1), w INT)",
          "(16777217, 'p', 1), (16777200, 'q', 1)", L"", L"SELECT x.k AS kk, x.tag, x.w FROM <t> x", Act::kModify,
          L"tag=p", L"w=99", "CAST(k + 0e0 AS CHAR), tag, w", "tag = 'p'", "w=99"},
+        // --- A long BLOB under an alias names its row by the column's
+        // length and digest, never by the alias.
+        {"long BLOB under an alias, no key", "(b BLOB, tag CHAR(1), w INT)",
+         "(REPEAT('B', 600), 'p', 1), (REPEAT('C', 600), 'q', 1)", L"", L"SELECT b AS ab, tag, w FROM <t>",
+         Act::kModify, L"tag=p", L"w=99", "LENGTH(b), tag, w", "tag = 'p'", "w=99"},
+        {"long VARBINARY under an alias, no key", "(a BIGINT, b VARBINARY(1100), w INT, KEY (a))",
+         "(1, REPEAT('B', 600), 1), (2, REPEAT('C', 600), 1)", L"", L"SELECT x.a, x.b AS ab, x.w FROM <t> x",
+         Act::kDelete, L"a=2", L"", "a, LEFT(b, 1), w", "a = 2", ""},
         // --- The key not selected: an integer key selected beside the
         // query's items; any other, or a column of a table without a key,
         // names no row.
@@ -767,10 +789,11 @@ protected:
                 piItem->nExternalRelease();
                 continue;
             }
+            // "NULL" sets the item NULL.
             CAny value;
-            ASSERT_TRUE(NA_bSetWideText(&value, ZLTYPE_DSTRW, sValue.c_str()));
+            ASSERT_TRUE(NA_bSetWideText(&value, ZLTYPE_DSTRW, sValue == L"NULL" ? L"" : sValue.c_str()));
             pclRecord->vSetItemValue(piItem, &value, 0);
-            pclRecord->vSetItemValueDefined(piItem, 1, 0);
+            pclRecord->vSetItemValueDefined(piItem, sValue == L"NULL" ? 0 : 1, 0);
             piItem->nExternalRelease();
         }
         piSource->nExternalRelease();
@@ -1298,6 +1321,20 @@ TEST_F(ParsedQueries, AModifyAfterAnAddChangesTheAddedRow)
          "(rid INT NOT NULL, c3 TIMESTAMP(6) NULL DEFAULT NULL, w INT, UNIQUE KEY k1 (c3))",
          "(1, '2024-01-01 10:00:00.000001', 1)", L"", L"SELECT rid, c3, w FROM <t>", L"rid=2", L"w=9",
          "rid, CAST(c3 AS CHAR), w", {"1|2024-01-01 10:00:00.000001|1", "2|2024-01-01 10:00:00.000000|9"}},
+        // NULL written into a TIMESTAMP key that takes none: the server
+        // stores its clock, which the row's other columns read back (beside
+        // a decoy alike in c1); twins in every other column cannot be told
+        // apart, and the record names no row.
+        {"NULL into a TIMESTAMP key that takes none",
+         "(rid INT NOT NULL, c1 DECIMAL(5,2) NULL, c2 TIMESTAMP(2) NOT NULL, PRIMARY KEY (c2))",
+         "(5, 1.51, '2030-01-01 00:00:00'), (6, 1.51, '2037-12-31 23:59:59')", L"", L"SELECT rid, c1, c2 FROM <t>",
+         L"c2=NULL", L"c1=999.99", "rid, c1, c2 > '2030-01-01'", {"5|999.99|0", "6|1.51|1"}, 0, true,
+         Road::kQueryAndTable},
+        {"NULL into a TIMESTAMP key that takes none, twins in every other column",
+         "(rid INT NOT NULL, c1 DECIMAL(5,2) NULL, c2 TIMESTAMP(2) NOT NULL, PRIMARY KEY (c2))",
+         "(5, 1.51, '2030-01-01 00:00:00'), (5, 1.51, '2037-12-31 23:59:59')", L"",
+         L"SELECT x.rid, x.c1, x.c2 FROM <t> x", L"c2=NULL", L"c1=999.99", "rid, c1, c2 > '2030-01-01'",
+         {"5|1.51|0", "5|1.51|1"}, 101, true, Road::kQueryAndTable},
     };
     int nCase = 100;
     for (const AddThenModify& c : cases) {
@@ -1680,7 +1717,10 @@ TEST_F(ParsedQueries, AfterAWriteTheCountAndTheReadsGiveTheQuerysRows)
 // as written): a return stands on the record saved, the next read gives
 // the record after it, the previous one the record before; a step back
 // after a NULL of a nullable unique key gives the row before it in the
-// key's order completed by the primary key. The steps: F first, L last, N
+// key's order completed by the primary key; a row whose items the query
+// leaves unnamed (a nullable unique key or the primary key left out, a
+// join) is found again by the server's value of an item that holds less
+// (fractions past milliseconds, a utf32 text read as '?'). The steps: F first, L last, N
 // next, P previous (each shows the first item of the row read, or "out"),
 // S save ("ok"), R return keeping the position, r return freeing it (each
 // shows "=" and the first item of the row returned to). A failure shows
@@ -1692,6 +1732,8 @@ struct SavedWalk
     const wchar_t* pszItem;
     const char* pszSteps;
     const char* pszSeen;
+    // The connection's keys beside the blocks.
+    const wchar_t* pszKinds = L"";
 };
 
 TEST_F(ParsedQueries, WalksAndReturnsToSavedPositionsKeepTheBrowsesPlace)
@@ -1730,6 +1772,18 @@ TEST_F(ParsedQueries, WalksAndReturnsToSavedPositionsKeepTheBrowsesPlace)
          "F N P N N P P", "5 4 5 4 6 4 5"},
         {"by an ENUM unique key, a return among its NULLs", L"SELECT x.id, x.d, x.e, x.y FROM qye AS x", L"e",
          "F S L R N P", "5 ok 7 =5 4 5"},
+        // Found again by the server's values, not the item's (user error 13).
+        {"a nullable unique key left out, fractions past milliseconds", L"SELECT rid, d FROM qpd WHERE d IS NOT NULL",
+         L"rid", "F N S L R N P P", "3 4 ok 5 =4 5 4 3"},
+        {"a join, fractions past milliseconds", L"SELECT x.rid, x.f FROM qpd AS x JOIN qpd AS y ON y.rid = x.rid",
+         L"rid", "F N S L R N P P", "3 4 ok 5 =4 5 4 3"},
+        {"a join, fractions past milliseconds, no item",
+         L"SELECT x.rid, x.f FROM qpd AS x JOIN qpd AS y ON y.rid = x.rid ORDER BY x.f", L"", "F N S L R N P P",
+         "3 4 ok 5 =4 5 4 3"},
+        {"the primary key left out, utf32 without Unicode", L"SELECT x.rid, x.s FROM qpu AS x ORDER BY x.s", L"rid",
+         "F N S L R N P P", "3 4 ok 5 =4 5 4 3", L"VX Unicode Support=0"},
+        {"a join, utf32 without Unicode", L"SELECT x.rid, x.s FROM qpu AS x JOIN qpu AS y ON y.rid = x.rid",
+         L"rid", "F N S L R N P P", "3 4 ok 5 =4 5 4 3", L"VX Unicode Support=0"},
     };
     struct Held
     {
@@ -1750,7 +1804,7 @@ TEST_F(ParsedQueries, WalksAndReturnsToSavedPositionsKeepTheBrowsesPlace)
     for (const SavedWalk& walk : walks) {
         for (const Held& held : helds) {
             SCOPED_TRACE(std::string(walk.pszName) + ", " + held.pszName);
-            StandinConnectionDescription& host = Host(Keys(L"", held.pszBlocks));
+            StandinConnectionDescription& host = Host(Keys(walk.pszKinds, held.pszBlocks));
             StandinContext& context = Context(5, ++dwContext);
             INATable* piTable = Run(held.bExecution, host, context, Parse(host, walk.pszText), held.nMode);
             ASSERT_NE(nullptr, piTable);
