@@ -162,6 +162,8 @@ constexpr const char* kTables[] = {
     "INSERT INTO qpx VALUES (1, 7, 'b'), (2, 1, 'C'), (3, 4, 'a'), (4, 2, 'D'), (5, 3, NULL)",
     "CREATE TABLE qpz (rid INT NOT NULL, c2 VARCHAR(8) CHARACTER SET latin1 COLLATE latin1_bin NULL)",
     "INSERT INTO qpz VALUES (1, 'b'), (2, 'C'), (3, 'a'), (4, 'D'), (5, NULL)",
+    "CREATE TABLE qpt (rid INT NOT NULL, c2 VARCHAR(8) CHARACTER SET latin1 COLLATE latin1_bin NULL)",
+    "INSERT INTO qpt VALUES (1, 'b'), (2, 'A'), (2, 'A'), (3, 'c')",
     "CREATE TABLE qpy (id INT NOT NULL, y YEAR NULL, d DATE NOT NULL, PRIMARY KEY (d), UNIQUE KEY ky (y))",
     "INSERT INTO qpy VALUES (5, NULL, '2022-12-31'), (6, 2155, '2020-01-02'), (7, 1901, '2020-01-03'), "
     "(8, NULL, '2021-05-05'), (9, NULL, '2021-06-06')",
@@ -1581,6 +1583,10 @@ TEST_F(ParsedQueries, WalksAndReturnsToSavedPositionsKeepTheBrowsesPlace)
          L"", "L S F R P P", "5 ok 4 =5 3 1"},
         {"no item, ORDER BY LOWER DESC without a key", L"SELECT x.rid, x.c2 FROM qpz x ORDER BY LOWER(x.c2) DESC", L"",
          "F N N S F R N P", "4 2 1 ok 4 =1 3 1"},
+        // Rows alike in every item are told apart by their rank among
+        // them, as the reads met them.
+        {"no item, ORDER BY LOWER, saved on the second of twins", L"SELECT rid, c2 FROM qpt ORDER BY LOWER(c2)", L"",
+         "F N S L R N P P", "2 2 ok 3 =2 1 2 2"},
         {"by the key", L"SELECT rid, c1 FROM qpb", L"rid", "F S L R N P", "3 ok 5 =3 4 3"},
         {"by an item NULL in every row", L"SELECT x.rid, x.c1 FROM qpb x", L"c1", "F S L R N N", "3 ok 5 =3 4 5"},
         {"by an item NULL in every row, back", L"SELECT x.rid, x.c1 FROM qpb x", L"c1", "L S F R P P",
