@@ -467,6 +467,11 @@ public:
     // sent as written, or one bounded by its own LIMIT (an ORDER BY of the
     // driver's would change which rows it gives).
     int _bResultHeldWhole();
+    // Whether a read in the query's own order (the flags' kQueryOrder) is
+    // read whole because its ORDER BY holds more than output items (an
+    // expression, a COLLATE clause): no condition on the row's values goes
+    // on in that order.
+    int _bOwnOrderReadWhole(NA_WRITEPARSEFLAGS nFlags);
     // After a first read that succeeded on a result held whole, the same
     // read through the table cache it filled; 1 for any other result.
     int _bReadAgainThroughTableCache(const wchar_t* pszItem, eNA_PARSEDIRECTION eDirection, int nFetchOption,
@@ -490,6 +495,11 @@ public:
     // The move among rows with an equal key, from the count of such rows;
     // 0 when they cannot be counted.
     int _bGotoCurrentRecord_DuplicateProcess(int nRank, eNA_PARSEDIRECTION* peDirection, long* pllCount);
+    // The parse of a result read whole opened from its first row and read
+    // on to the current record's row (its values and rank among equal rows
+    // alike); *pbFound 0 when no row holds them.
+    int _bWalkToCurrentRecord(CNAStatement* pclStatement, int nFetchOption, NA_WRITEPARSEFLAGS nFlags,
+                              int* pbFound);
     // Restart after an error, for drivers that resume a parse: re-run from
     // the statement's row, moved in the direction unless current.
     int _bRelanceParcoursSurErreur(CNAStatement* pclStatement, const wchar_t* pszItem, eNA_PARSEDIRECTION eDirection,

@@ -49,6 +49,13 @@ int CNADataAccess::_bResultHeldWhole()
     return bRequeteSansCorrection() || bQueryResultsetLimited();
 }
 
+int CNADataAccess::_bOwnOrderReadWhole(NA_WRITEPARSEFLAGS nFlags)
+{
+    return m_bQuery && (m_dwQueryMode & (kQueryAsWritten | kQueryWithJoin)) == 0 && !bQueryResultsetLimited() &&
+           (nFlags & NAParseFlag::kQueryOrder) != 0 && m_pclSourceQuery != nullptr &&
+           !m_pclSourceQuery->bOrderByOutputItemsOnly();
+}
+
 int CNADataAccess::_bEnableRecordLimit(const wchar_t* pszItem)
 {
     if (m_piSource == nullptr)
@@ -117,8 +124,7 @@ int CNADataAccess::bBuildSelect(CNACommand* pclCommand, CNAStatement* pclStateme
     // unique key: in the query's own order that holds only where each of
     // its ORDER BY elements is such an item (an expression, a COLLATE, is
     // not). Else the result is read whole.
-    if (m_bQuery && (nFlags & NAParseFlag::kQueryOrder) != 0 && m_pclSourceQuery != nullptr &&
-        !m_pclSourceQuery->bOrderByOutputItemsOnly())
+    if (_bOwnOrderReadWhole(nFlags))
         return 1;
     if (!_bEnableRecordLimit(pszItem))
         return 1;

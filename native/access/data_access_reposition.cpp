@@ -21,6 +21,7 @@ namespace {
 
 constexpr NA_WRITEPARSEFLAGS kRepositioning = 0x40000;
 constexpr unsigned kCountOnCurrentKey = 0x10;
+constexpr auto kNoLock = static_cast<eNA_LOCKTYPE>(0);
 
 // A copy of the row value with one reference, or null.
 CNARecordValue* pclKeep(const CNARecordValue* pclRow)
@@ -203,6 +204,28 @@ int CNADataAccess::_bGoToCurrentRecord(CNAStatement* pclStatement, INAItemDescri
     }
     if (pclUser == nullptr)
         pclStatement->PrepareInternalSearch();
+    const wchar_t* pszItem = pclStatement->pszGetSearchItemName();
+    const NA_WRITEPARSEFLAGS nFlags = pclStatement->nGetParseFlags() | kRepositioning;
+    eNA_LOCKTYPE eLock = kNoLock;
+    // In the query's own order of expressions (w*2, LOWER(s), a COLLATE)
+    // no condition on the record's columns goes on in the server's order:
+    // the result, read whole, is read from its first row to the record's,
+    // and the move goes on from there. A record no row holds any more (a
+    // row deleted since) goes on by its values as any other.
+    if (pclUser == nullptr && _bOwnOrderReadWhole(pclStatement->nGetParseFlags()) &&
+        (eDirection == NADirection::kNext || eDirection == NADirection::kPrevious ||
+         eDirection == NADirection::kCurrent)) {
+        pclSearch->Desactivate();
+        int bFound = 0;
+        int bResult = _bWalkToCurrentRecord(pclStatement, nFetchOption, nFlags, &bFound);
+        if (!bResult || bFound) {
+            if (bResult && eDirection != NADirection::kCurrent)
+                bResult = _bFetch(pclStatement, pszItem, eDirection, llCount, nFetchOption, kNoLock, &eLock, nFlags, 0);
+            pclSearch->Cancel();
+            REF_Release(pclSearch);
+            return bResult;
+        }
+    }
     // The next block goes on past the record by the columns its ORDER BY
     // names, in that order: another column between them (a memo of a
     // query the ORDER BY leaves out) would read rows again, or skip them.
@@ -216,21 +239,17 @@ int CNADataAccess::_bGoToCurrentRecord(CNAStatement* pclStatement, INAItemDescri
     if (bResult && bDuplicates)
         bResult = _bGotoCurrentRecord_DuplicateProcess(m_pclCurrentRecord->nGetEqualRank(), &eDirection, &llCount);
     if (bResult) {
-        const wchar_t* pszItem = pclStatement->pszGetSearchItemName();
-        const NA_WRITEPARSEFLAGS nFlags = pclStatement->nGetParseFlags() | kRepositioning;
-        const auto eNoLock = static_cast<eNA_LOCKTYPE>(0);
-        eNA_LOCKTYPE eLock = eNoLock;
         if (eDirection == NADirection::kFirst || eDirection == NADirection::kNext) {
             (void)pclSearch->bSetContinueParcours(0);
-            bResult = _bFetch(pclStatement, pszItem, NADirection::kFirst, llCount, nFetchOption, eNoLock, &eLock,
+            bResult = _bFetch(pclStatement, pszItem, NADirection::kFirst, llCount, nFetchOption, kNoLock, &eLock,
                               nFlags, 1);
         } else if (eDirection == NADirection::kLast || eDirection == NADirection::kPrevious) {
             (void)pclSearch->bSetContinueParcours(1);
-            bResult = _bFetch(pclStatement, pszItem, NADirection::kLast, llCount, nFetchOption, eNoLock, &eLock,
+            bResult = _bFetch(pclStatement, pszItem, NADirection::kLast, llCount, nFetchOption, kNoLock, &eLock,
                               nFlags, 1);
         } else if (eDirection == NADirection::kCurrent) {
             bResult = _bFetch(pclStatement, pszItem, NADirection::kFirst, llCount != 0 ? llCount : 1, nFetchOption,
-                              eNoLock, &eLock, nFlags, 1);
+                              kNoLock, &eLock, nFlags, 1);
             if (bResult && bOutOfRange(pclStatement)) {
                 pclStatement->CurrentRecordNotFound(pszItem, NA_SRC_DATAACCESS, NASite::kRepositionRecordLostSite);
                 bResult = 0;
@@ -243,6 +262,49 @@ int CNADataAccess::_bGoToCurrentRecord(CNAStatement* pclStatement, INAItemDescri
     // may be the statement's search again by now.
     pclSearch->Cancel();
     REF_Release(pclSearch);
+    return bResult;
+}
+
+int CNADataAccess::_bWalkToCurrentRecord(CNAStatement* pclStatement, int nFetchOption, NA_WRITEPARSEFLAGS nFlags,
+                                         int* pbFound)
+{
+    *pbFound = 0;
+    CNARecordValue* pclCurrent = m_pclCurrentRecord->pclGetCurrentRecordValueNoRef();
+    CNARecordValue* pclRecord = pclKeep(pclCurrent);
+    if (pclRecord == nullptr)
+        return 0;
+    const int nRank = m_pclCurrentRecord->nGetEqualRank();
+    const wchar_t* pszItem = pclStatement->pszGetSearchItemName();
+    eNA_LOCKTYPE eLock = kNoLock;
+    // Rows alike in every item are told apart by their rank among them,
+    // as the read that met the record counted it; one counted the other
+    // way (read backwards) stands on the first of them.
+    long llFirstAlike = 0;
+    long llRow = 0;
+    int bResult = _bFetch(pclStatement, pszItem, NADirection::kFirst, 1, nFetchOption, kNoLock, &eLock, nFlags, 1);
+    while (bResult && !bOutOfRange(pclStatement)) {
+        ++llRow;
+        if (m_pclCurrentRecord->bEquals(pclRecord, 1)) {
+            if (m_pclCurrentRecord->nGetEqualRank() == nRank) {
+                *pbFound = 1;
+                break;
+            }
+            if (llFirstAlike == 0)
+                llFirstAlike = llRow;
+        }
+        bResult = _bFetch(pclStatement, pszItem, NADirection::kNext, 1, nFetchOption, kNoLock, &eLock, nFlags, 0);
+    }
+    if (bResult && *pbFound == 0 && llFirstAlike > 0) {
+        bResult = _bFetch(pclStatement, pszItem, NADirection::kFirst, llFirstAlike, nFetchOption, kNoLock, &eLock,
+                          nFlags, 1);
+        *pbFound = bResult && !bOutOfRange(pclStatement) ? 1 : 0;
+    }
+    if (bResult && *pbFound == 0) {
+        // The record's values again, for the search on them.
+        GiveBack(pclCurrent, pclRecord);
+        m_pclCurrentRecord->SetEqualRank(nRank);
+    }
+    REF_Release(pclRecord);
     return bResult;
 }
 

@@ -166,6 +166,13 @@ constexpr const char* kTables[] = {
     "INSERT INTO qpb VALUES (3, NULL), (4, NULL), (5, NULL)",
     "CREATE TABLE qpm (rid INT NOT NULL, c1 INT NULL, c4 BLOB NULL, KEY k1 (c4(700)))",
     "INSERT INTO qpm VALUES (2, 1, REPEAT(X'FE', 700)), (3, 1, X'61')",
+    "CREATE TABLE qpx (rid INT NOT NULL, c1 INT NOT NULL, c2 VARCHAR(8) CHARACTER SET latin1 COLLATE latin1_bin NULL, "
+    "PRIMARY KEY (c1))",
+    "INSERT INTO qpx VALUES (1, 7, 'b'), (2, 1, 'C'), (3, 4, 'a'), (4, 2, 'D'), (5, 3, NULL)",
+    "CREATE TABLE qpz (rid INT NOT NULL, c2 VARCHAR(8) CHARACTER SET latin1 COLLATE latin1_bin NULL)",
+    "INSERT INTO qpz VALUES (1, 'b'), (2, 'C'), (3, 'a'), (4, 'D'), (5, NULL)",
+    "CREATE TABLE qpt (rid INT NOT NULL, c2 VARCHAR(8) CHARACTER SET latin1 COLLATE latin1_bin NULL)",
+    "INSERT INTO qpt VALUES (1, 'b'), (2, 'A'), (2, 'A'), (3, 'c')",
     "CREATE TABLE qpy (id INT NOT NULL, y YEAR NULL, d DATE NOT NULL, PRIMARY KEY (d), UNIQUE KEY ky (y))",
     "INSERT INTO qpy VALUES (5, NULL, '2022-12-31'), (6, 2155, '2020-01-02'), (7, 1901, '2020-01-03'), "
     "(8, NULL, '2021-05-05'), (9, NULL, '2021-06-06')",
@@ -1754,6 +1761,29 @@ TEST_F(ParsedQueries, WalksAndReturnsToSavedPositionsKeepTheBrowsesPlace)
          "F N S F R N", "2 3 ok 2 =3 out"},
         {"no item, ORDER BY tied, saved on the first", L"SELECT rid, c1, c4 FROM qpm ORDER BY 2 DESC", L"",
          "F S L R N P", "2 ok 3 =2 3 2"},
+        // In an order of expressions (w*2, LOWER(s), a COLLATE), plain
+        // items and directions beside them, the rows after the record are
+        // the server's, not those after its columns' values.
+        {"no item, ORDER BY an expression then its column DESC, saved on the first",
+         L"SELECT rid, c1 FROM qpx ORDER BY c1*2, c1 DESC", L"", "F S L R N P", "2 ok 1 =2 4 2"},
+        {"no item, ORDER BY an expression then its column DESC, saved in the middle",
+         L"SELECT rid, c1 FROM qpx ORDER BY c1*2, c1 DESC", L"", "F N N S L R N P P", "2 4 5 ok 1 =5 3 5 4"},
+        {"no item, ORDER BY an expression then its column DESC, saved on the last",
+         L"SELECT rid, c1 FROM qpx ORDER BY c1*2, c1 DESC", L"", "L S F r N P", "1 ok 2 =1 out 3"},
+        {"no item, ORDER BY an expression DESC, back from the last", L"SELECT x.rid, x.c1 FROM qpx AS x ORDER BY x.c1*2 DESC",
+         L"", "L S F R P N", "2 ok 1 =2 4 2"},
+        {"no item, ORDER BY LOWER, saved on its NULL", L"SELECT rid, c2 FROM qpx ORDER BY LOWER(c2)", L"",
+         "F S L R N P", "5 ok 4 =5 3 5"},
+        {"no item, ORDER BY a COLLATE DESC", L"SELECT rid, c2 FROM qpx ORDER BY (c2 COLLATE latin1_general_ci) DESC",
+         L"", "F N S L R N P", "4 2 ok 5 =2 1 2"},
+        {"no item, ORDER BY LOWER DESC then an item's place", L"SELECT rid, c1, c2 FROM qpx ORDER BY LOWER(c2) DESC, 2",
+         L"", "L S F R P P", "5 ok 4 =5 3 1"},
+        {"no item, ORDER BY LOWER DESC without a key", L"SELECT x.rid, x.c2 FROM qpz x ORDER BY LOWER(x.c2) DESC", L"",
+         "F N N S F R N P", "4 2 1 ok 4 =1 3 1"},
+        // Rows alike in every item are told apart by their rank among
+        // them, as the reads met them.
+        {"no item, ORDER BY LOWER, saved on the second of twins", L"SELECT rid, c2 FROM qpt ORDER BY LOWER(c2)", L"",
+         "F N S L R N P P", "2 2 ok 3 =2 1 2 2"},
         {"by the key", L"SELECT rid, c1 FROM qpb", L"rid", "F S L R N P", "3 ok 5 =3 4 3"},
         {"by an item NULL in every row", L"SELECT x.rid, x.c1 FROM qpb x", L"c1", "F S L R N N", "3 ok 5 =3 4 5"},
         {"by an item NULL in every row, back", L"SELECT x.rid, x.c1 FROM qpb x", L"c1", "L S F R P P",
