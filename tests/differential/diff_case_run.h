@@ -40,10 +40,8 @@ std::string SearchCondition(bool bLike, const std::string& sLiteral);
 // The rows between a filter's bounds, a NULL bound none.
 std::string FilterCondition(const std::string& sColumn, const std::string& sLow, const std::string& sHigh);
 // Whether a filter's lower bound is its type's smallest value (the empty
-// text or binary, an integer's least), or its upper bound an integer's
-// greatest, which the driver takes for no bound.
+// text or binary), which the driver takes for no bound.
 bool bTypeMinimum(const Column& col, int nValue);
-bool bTypeMaximum(const Column& col, int nValue);
 // The bounds of a filter on an ENUM or a SET in its members' order; false
 // when a bound names no member.
 bool bMemberFilter(const Column& col, const std::string& sColumn, const std::string& sLow, const std::string& sHigh,

@@ -103,38 +103,6 @@ bool bMemberFilter(const Column& col, const std::string& sColumn, const std::str
     return true;
 }
 
-namespace {
-
-// Whether an integer column's host value is its type's least (or greatest).
-bool bIntegerEnd(const Column& col, int nValue, bool bGreatest)
-{
-    struct End
-    {
-        const char* pszType;
-        const char* pszLeast;
-        const char* pszGreatest;
-        const char* pszUnsignedGreatest;
-    };
-    static const End kEnds[] = {
-        {"TINYINT", "-128", "127", "255"},
-        {"SMALLINT", "-32768", "32767", "65535"},
-        {"MEDIUMINT", "-8388608", "8388607", "16777215"},
-        {"BIGINT", "-9223372036854775808", "9223372036854775807", "18446744073709551615"},
-        {"INT", "-2147483648", "2147483647", "4294967295"}};
-    const std::string& s = col.hostValues[static_cast<size_t>(nValue)];
-    const bool bUnsigned = col.type.find("UNSIGNED") != std::string::npos;
-    for (const End& end : kEnds) {
-        if (col.type.rfind(end.pszType, 0) != 0)
-            continue;
-        if (bGreatest)
-            return s == (bUnsigned ? end.pszUnsignedGreatest : end.pszGreatest);
-        return s == (bUnsigned ? "0" : end.pszLeast);
-    }
-    return false;
-}
-
-}  // namespace
-
 bool bTypeMinimum(const Column& col, int nValue)
 {
     if (bHostNull(col, nValue))
@@ -146,18 +114,11 @@ bool bTypeMinimum(const Column& col, int nValue)
     case Family::Blob:
     case Family::Binary:
         return s.empty() || s == HostBytes("");
-    case Family::Integer:
-        return bIntegerEnd(col, nValue, false);
     default:
         return false;
     }
 }
 
-bool bTypeMaximum(const Column& col, int nValue)
-{
-    return !bHostNull(col, nValue) && col.family == Family::Integer &&
-           bIntegerEnd(col, nValue, true);
-}
 
 std::string FilterCondition(const std::string& sColumn, const std::string& sLow, const std::string& sHigh)
 {
@@ -334,11 +295,10 @@ bool CaseRun::bFilterSearch(const Step& s)
     const bool bDescending = sOrder.size() > 5 && sOrder.compare(sOrder.size() - 5, 5, " DESC") == 0;
     const int nLow = bDescending ? s.value2 : s.value;
     const int nHigh = bDescending ? s.value : s.value2;
-    // A bound at the type's smallest (or an integer's greatest) value is no
-    // bound: the filter reads from the first (or to the last) record, NULL
-    // rows included (docs/behaviour.md).
+    // A lower bound at the type's smallest value is no bound: the filter
+    // reads from the first record, NULL rows included (docs/behaviour.md).
     std::string sBounds = FilterCondition(sColumn, bTypeMinimum(col, nLow) ? "NULL" : SearchLiteral(s.item, nLow),
-                                          bTypeMaximum(col, nHigh) ? "NULL" : SearchLiteral(s.item, nHigh));
+                                          SearchLiteral(s.item, nHigh));
     if ((col.family == Family::Enum || col.family == Family::Set) &&
         !bMemberFilter(col, sColumn, col.hostValues[static_cast<size_t>(nLow)],
                        col.hostValues[static_cast<size_t>(nHigh)], &sBounds)) {

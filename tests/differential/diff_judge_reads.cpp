@@ -300,12 +300,11 @@ bool CaseRun::bFilter(const Step& s)
         return false;
     if (!bAnswer(m_host.FilterOff(sItem), sWhat + ", then off"))
         return false;
-    // A bound at the type's smallest (or an integer's greatest) value is no
-    // bound: the filter reads from the first (or to the last) record, NULL
-    // rows included (docs/behaviour.md).
+    // A lower bound at the type's smallest value is no bound: the filter
+    // reads from the first record, NULL rows included (docs/behaviour.md).
     std::string sBounds =
         FilterCondition(col.name, bTypeMinimum(col, s.value) ? "NULL" : SearchLiteral(s.item, s.value),
-                        bTypeMaximum(col, s.value2) ? "NULL" : SearchLiteral(s.item, s.value2));
+                        SearchLiteral(s.item, s.value2));
     if ((col.family == Family::Enum || col.family == Family::Set) &&
         !bMemberFilter(col, col.name, sLow, sHigh, &sBounds)) {
         CountSkip("filter: an ENUM or SET bound that names no member");
