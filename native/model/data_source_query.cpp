@@ -1,4 +1,7 @@
 // Completing a data-source description from the host's parse of its query.
+#include <algorithm>
+#include <vector>
+
 #include "common/system/x_error.h"
 #include "common/text/str_compare.h"
 #include "native/driver/error_object.h"
@@ -54,6 +57,9 @@ int CNADataSourceDescription::bCompleteDescription(CSQLParserInfo* pclQuery)
     const int bResult = _bEachQueryItem(pclQuery, &CNADataSourceDescription::_bCompleteFromQueryItem);
 
     bool bFirst = true;
+    // An item the ORDER BY names twice (`c, c DESC`) sorts by its first
+    // place: the server's later one only breaks ties it cannot have.
+    std::vector<const CNAItemDescription*> sorted;
     for (IInfoOrderBy* piOrder = pclQuery->piEnumRubriqueClauseOrder(1); piOrder != nullptr;
          piOrder = pclQuery->piEnumRubriqueClauseOrder(0)) {
         IInfoRubrique* piInfo = pclQuery->piGetRubriqueOUT(piOrder->nGetIndex());
@@ -61,9 +67,11 @@ int CNADataSourceDescription::bCompleteDescription(CSQLParserInfo* pclQuery)
         if (bFirst)
             _SetBestParseItem(pclItem);
         bFirst = false;
-        if (pclItem != nullptr)
-            pclItem->SetSensTri(piOrder->nGetDirection() == 1 ? CNAItemDescription::SENSTRI_DESCENDANT
-                                                              : CNAItemDescription::SENSTRI_ASCENDANT);
+        if (pclItem == nullptr || std::find(sorted.begin(), sorted.end(), pclItem) != sorted.end())
+            continue;
+        sorted.push_back(pclItem);
+        pclItem->SetSensTri(piOrder->nGetDirection() == 1 ? CNAItemDescription::SENSTRI_DESCENDANT
+                                                          : CNAItemDescription::SENSTRI_ASCENDANT);
     }
     UpdateRecordSize();
     return bResult;

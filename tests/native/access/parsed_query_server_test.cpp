@@ -1051,7 +1051,7 @@ void ParsedQueries::RunSearch(const Search& search, const Way& way, unsigned lon
 // memory, whatever the query's DESC): through a table's alias, an item's
 // alias, a calculated item, a text, and a query that ends in a comment, in
 // every way the host runs a query.
-TEST_F(ParsedQueries, AFilterOnAQueryWithItsOwnLimitTakesOnlyItsRows)
+TEST_F(ParsedQueries, AFilterOnAQueryTakesOnlyItsRowsInItsItemsOrder)
 {
     const struct
     {
@@ -1075,6 +1075,12 @@ TEST_F(ParsedQueries, AFilterOnAQueryWithItsOwnLimitTakesOnlyItsRows)
          "SELECT id FROM (SELECT id, s FROM qo ORDER BY id LIMIT 8) q WHERE s BETWEEN 'b' AND 'd'"},
         {L"SELECT id, w FROM qo ORDER BY id LIMIT 6 -- six rows", L"id", L"4", L"9",
          "SELECT id FROM (SELECT id FROM qo ORDER BY id LIMIT 6) q WHERE id BETWEEN 4 AND 9"},
+        // An item the ORDER BY names twice sorts by its first place: its
+        // bounds come ascending (the later DESC turned them round).
+        {L"SELECT id, w FROM qo ORDER BY w, w DESC", L"w", L"20", L"30",
+         "SELECT id FROM qo WHERE w BETWEEN 20 AND 30"},
+        {L"SELECT x.id, x.w FROM qo x ORDER BY x.w, 2 DESC, x.id", L"w", L"10", L"20",
+         "SELECT id FROM qo WHERE w BETWEEN 10 AND 20"},
     };
     unsigned long dwContext = 0;
     for (const auto& filter : filters) {
