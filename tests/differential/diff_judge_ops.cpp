@@ -395,10 +395,15 @@ bool CaseRun::bTransaction(const Step& s)
         return false;
     if (bDone != 1 && !bRefused)
         return bAnswer(bDone, sWhat);
-    const std::string sShadowSql = bNothing ? "DO 0"
-                                            : "UPDATE " + m_sShadow + " SET " + col.name + " = " +
-                                                  WriteLiteral(s.column, s.value) + " WHERE rid = " +
-                                                  std::to_string(nRid);
+    const std::string sWhereRid = " WHERE rid = " + std::to_string(nRid);
+    std::string sShadowSql = bNothing ? "DO 0"
+                                      : "UPDATE " + m_sShadow + " SET " + col.name + " = " +
+                                            WriteLiteral(s.column, s.value) + sWhereRid;
+    // NULL into a TIMESTAMP that takes none stores the server's clock at the
+    // write, which the shadow cannot share: it takes the table's.
+    if (!bNothing && col.family == Family::Timestamp && !col.nullable && WriteLiteral(s.column, s.value) == "NULL")
+        sShadowSql = "UPDATE " + m_sShadow + " SET " + col.name + " = (SELECT " + col.name + " FROM " + m_sTable +
+                     sWhereRid + " LIMIT 1)" + sWhereRid;
     if (bDone == 1 && !s.commit)
         return bTablesAgree(sWhat + ", rolled back");
     return bJudgeWrite(bDone, sShadowSql, sWhat + (s.commit ? ", committed" : ", rolled back"));
