@@ -119,6 +119,9 @@ private:
     // the host's item writes it.
     std::string SearchLiteral(int nColumn, int nValue) const;
     std::string WriteLiteral(int nColumn, int nValue) const;
+    // The shadow's change of a modify of the rows sWhere names: the value
+    // written, or the table's clock where the server stores its own.
+    std::string ClockOrValueSql(const Column& col, int nColumn, int nValue, const std::string& sWhere) const;
     // The value an exact search finds rows of: a time or a date-time of
     // more fraction digits than its column keeps as the column stores it.
     std::string SearchedLiteral(int nColumn, int nValue) const;

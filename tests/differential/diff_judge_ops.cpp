@@ -361,8 +361,17 @@ bool CaseRun::bForeignWrite(const Step& s)
         return bTablesAgree(sWhat + ", refused as not found");
     if (nSame > 0 && bDone == 1)
         return bTablesAgree(sWhat + ", the value it held");
-    return bJudgeWrite(
-        bDone, "UPDATE " + m_sShadow + " SET " + col.name + " = " + WriteLiteral(s.column, s.value) + sWhere, sWhat);
+    return bJudgeWrite(bDone, ClockOrValueSql(col, s.column, s.value, sWhere), sWhat);
+}
+
+std::string CaseRun::ClockOrValueSql(const Column& col, int nColumn, int nValue, const std::string& sWhere) const
+{
+    // NULL into a TIMESTAMP that takes none stores the server's clock at the
+    // write, which the shadow cannot share: it takes the table's.
+    if (col.family == Family::Timestamp && !col.nullable && WriteLiteral(nColumn, nValue) == "NULL")
+        return "UPDATE " + m_sShadow + " SET " + col.name + " = (SELECT " + col.name + " FROM " + m_sTable + sWhere +
+               " LIMIT 1)" + sWhere;
+    return "UPDATE " + m_sShadow + " SET " + col.name + " = " + WriteLiteral(nColumn, nValue) + sWhere;
 }
 
 bool CaseRun::bTransaction(const Step& s)
@@ -396,14 +405,7 @@ bool CaseRun::bTransaction(const Step& s)
     if (bDone != 1 && !bRefused)
         return bAnswer(bDone, sWhat);
     const std::string sWhereRid = " WHERE rid = " + std::to_string(nRid);
-    std::string sShadowSql = bNothing ? "DO 0"
-                                      : "UPDATE " + m_sShadow + " SET " + col.name + " = " +
-                                            WriteLiteral(s.column, s.value) + sWhereRid;
-    // NULL into a TIMESTAMP that takes none stores the server's clock at the
-    // write, which the shadow cannot share: it takes the table's.
-    if (!bNothing && col.family == Family::Timestamp && !col.nullable && WriteLiteral(s.column, s.value) == "NULL")
-        sShadowSql = "UPDATE " + m_sShadow + " SET " + col.name + " = (SELECT " + col.name + " FROM " + m_sTable +
-                     sWhereRid + " LIMIT 1)" + sWhereRid;
+    const std::string sShadowSql = bNothing ? "DO 0" : ClockOrValueSql(col, s.column, s.value, sWhereRid);
     if (bDone == 1 && !s.commit)
         return bTablesAgree(sWhat + ", rolled back");
     return bJudgeWrite(bDone, sShadowSql, sWhat + (s.commit ? ", committed" : ", rolled back"));
