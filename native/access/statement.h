@@ -461,8 +461,6 @@ public:
     void OnNotifyInsertOperation(long nRow, NA_WRITEPARSEFLAGS nFlags);
     void OnNotifyUpdateOperation(long nRow, NA_WRITEPARSEFLAGS nFlags);
     void OnNotifyDeleteOperation(long nRow, NA_WRITEPARSEFLAGS nFlags);
-    // An update left the row the parse stands on in its cache, as written.
-    int _bCacheHoldsWrittenRowHere(eNAQUERYTYPE eKind);
 
     // --- Query building.
     int bBuildQuery(eNAQUERYTYPE eKind, CNACommand* pclCommand, NA_WRITEPARSEFLAGS nFlags);

@@ -78,25 +78,12 @@ int CNAStatement::OnNotifyOperation(eNAQUERYTYPE eKind, long nRow, CNAStatement*
         else
             bNeedUpdate = !bEqualStmtOriginalRecordId(pclId);
     }
-    if ((nFlags & kWrittenStaysRead) != 0 || _bCacheHoldsWrittenRowHere(eKind))
+    if ((nFlags & kWrittenStaysRead) != 0)
         (void)bSetStmtOriginalRecord(NADirection::kCurrent);
     if (bNeedUpdate)
         (void)bSetParseNeedUpdate(m_pclTableCacheIndex == nullptr && !bCacheEnabled() ? NA_PNU_REEXECUTE
                                                                                         : NA_PNU_REPOSITION);
     return 1;
-}
-
-int CNAStatement::_bCacheHoldsWrittenRowHere(eNAQUERYTYPE eKind)
-{
-    // The cache took the row the parse stands on as written, and names it
-    // by its new values now: the parse keeps it so, or its re-positioning
-    // (and a return to it) would look for the row as first read, find no
-    // row, and put the row as first read back into the record.
-    if (eKind != NA_QUERY_UPDATE || !bCacheEnabled() || m_pclTableCacheIndex != nullptr ||
-        m_pclCurrentRecord == nullptr || m_llCurrentRecord < 0 || m_bCurrentRecordDeleted)
-        return 0;
-    const CNARecordValue* pclWritten = m_pclCurrentRecord->pclGetCurrentRecordValueNoRef();
-    return pclWritten != nullptr && m_pclRecordCache->nGetRecordIndice(pclWritten) == m_llCurrentRecord;
 }
 
 void CNAStatement::OnNotifyInsertOperation(long, NA_WRITEPARSEFLAGS nFlags)
