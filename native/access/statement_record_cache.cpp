@@ -143,6 +143,25 @@ int CNAStatement::_bCompleteCache()
     if (m_pclStatementSQL != nullptr && m_pclStatementSQL->llGetRowCount() < 0 && !bExecutePreparedQuery(0, 0))
         return 0;
     const wchar_t* pszItem = pszGetParseItemName();
+    // The record as the host holds it, and the row it names for the next
+    // write: the reads and the return to the position move the record, and
+    // a return to a row written through the query since it was read (by a
+    // save of the row as read, for the browse's order) would put the row's
+    // former values back. What the host stands on stays as it was.
+    CNARecordValue* const pclHeld[2] = {
+        m_pclCurrentRecord != nullptr ? m_pclCurrentRecord->pclGetCurrentRecordValueNoRef() : nullptr,
+        m_pclCurrentRecord != nullptr ? m_pclCurrentRecord->pclGetOriginalRecordValueNoRef() : nullptr};
+    CNARecordValue* pclKept[2] = {nullptr, nullptr};
+    for (int n = 0; n < 2; ++n) {
+        if (pclHeld[n] == nullptr)
+            continue;
+        if ((pclKept[n] = pclHeld[n]->pclGetClone(CNARecordValue::COPY_ALL)) == nullptr) {
+            if (pclKept[0] != nullptr)
+                REF_Release(pclKept[0]);
+            return 0;
+        }
+        REF_AddRef(pclKept[n]);
+    }
     int nPosition = -1;
     const int bSaved = m_pclDataAccess->bHSauvePosition(&nPosition, pszItem, static_cast<eNAPOSITION>(0));
     const int nRows = m_pclRecordCache->nGetRowCount();
@@ -175,6 +194,13 @@ int CNAStatement::_bCompleteCache()
     _SwapRecordSave(-1);
     m_nRecordSaveID = nSaveID;
     m_eParseNeedUpdate = eCause;
+    for (int n = 0; n < 2; ++n) {
+        if (pclKept[n] == nullptr)
+            continue;
+        if (!pclHeld[n]->bCopyRecordValue(pclKept[n], CNARecordValue::COPY_ALL))
+            bDone = 0;
+        REF_Release(pclKept[n]);
+    }
     return bDone;
 }
 

@@ -1387,9 +1387,12 @@ TEST_F(ParsedQueries, AModifyAfterAnAddChangesTheAddedRow)
 
 // A query's rows counted between two writes: the count reads the result
 // whole, and the rows written before it stay as written (the next write
-// names the row by its new values; a deleted row is not counted). Blocks of
-// 2 and the default, by slot 16 and by the execution object, whose result
-// the client library holds as the server first sent it.
+// names the row by its new values; a deleted row is not counted), in the
+// record the host stands on too, where the count read the rest of the
+// rows from a block and came back (the row, named by all its values
+// where its key is held to milliseconds, written twice). Blocks of 2 and
+// the default, by slot 16 and by the execution object, whose result the
+// client library holds as the server first sent it.
 TEST_F(ParsedQueries, ACountBetweenWritesKeepsTheRowsWritten)
 {
     struct CountBetween
@@ -1399,11 +1402,27 @@ TEST_F(ParsedQueries, ACountBetweenWritesKeepsTheRowsWritten)
         const wchar_t* pszFirst;   // the items set before the first write
         const wchar_t* pszSecond;  // those set before the second
         long nCount;
-        std::vector<const char*> rows;  // rid|HEX(c2)|c4 after both writes
+        std::vector<const char*> rows;  // what pszCheck reads after both writes
+        // A table of the case's own ("(columns)", its rows, the query over
+        // <t>, and what the check reads), on whose first row read the host
+        // stands; the first write is then a bHEcrit, followed by a modify
+        // of pszAgain, and the record holds pszHeld ("item=value") after
+        // the count.
+        const char* pszCreate = nullptr;
+        const char* pszRows = nullptr;
+        const wchar_t* pszQuery = nullptr;
+        const char* pszCheck = "rid, HEX(c2), c4";
+        const wchar_t* pszAgain = nullptr;
+        const wchar_t* pszHeld = nullptr;
     };
     const CountBetween cases[] = {
         {"a modify, the count, a modify", false, L"c2=A", L"c4=x", 3, {"1|41|x", "2|NULL|b", "3|62|c"}},
         {"a delete, the count, a modify", true, L"", L"c4=x", 2, {"2|NULL|x", "3|62|c"}},
+        {"a write and a modify of the row read first, the count, a modify", false, L"c3=20210101000000",
+         L"rid=14", 1, {"14|1969-12-31 23:59:59.00000"},
+         "(rid INT NOT NULL, c1 TIMESTAMP(6) NOT NULL, c3 DATETIME(5) NULL, PRIMARY KEY (c1))",
+         "(13, '2020-01-01 10:00:00', '2020-01-01 10:00:00.1234')", L"SELECT rid, c1, c3 FROM <t>", "rid, c3",
+         L"c3=19691231235959", L"c3=19691231235959000"},
     };
     int nCase = 300;
     for (const CountBetween& c : cases) {
@@ -1411,43 +1430,61 @@ TEST_F(ParsedQueries, ACountBetweenWritesKeepsTheRowsWritten)
             for (const wchar_t* pszKeys : {L"VX Unicode Support=0;VX Cache Size=2", L"VX Unicode Support=0"}) {
                 SCOPED_TRACE(std::string(c.pszName) + (bExecution ? ", slot 33, " : ", slot 16, ") + Utf8(pszKeys));
                 const std::string sTable = "t" + std::to_string(++nCase);
-                ASSERT_TRUE(m_client.bExecute("CREATE TABLE " + sTable +
-                                              " (rid INT NOT NULL, c1 INT NULL, c2 VARCHAR(8) CHARACTER SET cp1251 "
-                                              "COLLATE cp1251_general_ci NULL, c4 VARCHAR(8) NULL, KEY k1 (c2))"))
+                const bool bOwn = c.pszCreate != nullptr;
+                ASSERT_TRUE(m_client.bExecute(
+                    "CREATE TABLE " + sTable + " " +
+                    (bOwn ? c.pszCreate
+                          : "(rid INT NOT NULL, c1 INT NULL, c2 VARCHAR(8) CHARACTER SET cp1251 "
+                            "COLLATE cp1251_general_ci NULL, c4 VARCHAR(8) NULL, KEY k1 (c2))")))
                     << m_client.sError();
-                ASSERT_TRUE(m_client.bExecute("INSERT INTO " + sTable +
-                                              " VALUES (1, 5, 'a ', 'a'), (2, 5, NULL, 'b'), (3, 6, 'b', 'c')"))
+                ASSERT_TRUE(m_client.bExecute("INSERT INTO " + sTable + " VALUES " +
+                                              (bOwn ? c.pszRows : "(1, 5, 'a ', 'a'), (2, 5, NULL, 'b'), (3, 6, 'b', 'c')")))
                     << m_client.sError();
                 StandinConnectionDescription& host = Host(pszKeys);
                 StandinContext& context = Context(5, static_cast<unsigned long>(nCase));
                 INATable* piTable =
                     Run(bExecution, host, context,
-                        Parse(host, Replaced(L"SELECT x.rid, x.c1, x.c2, x.c4 FROM <t> AS x WHERE x.c1 >= 0 "
-                                             L"ORDER BY x.c1, x.c2 DESC",
+                        Parse(host, Replaced(bOwn ? c.pszQuery
+                                                  : L"SELECT x.rid, x.c1, x.c2, x.c4 FROM <t> AS x WHERE x.c1 >= 0 "
+                                                    L"ORDER BY x.c1, x.c2 DESC",
                                              FromUtf8(sTable))),
                         0);
                 ASSERT_NE(nullptr, piTable);
-                // On the first row, having been on the second.
+                // On the first row, having been on the second (of its own
+                // table, read first only).
                 eNA_LOCKTYPE eLock = kLock;
                 ASSERT_EQ(1, piTable->bHLitxxx(&context, L"", kFirst, 1, kLock, &eLock, 0)) << ErrorOf(piTable, context);
-                ASSERT_EQ(1, piTable->bHLitxxx(&context, L"", kNext, 1, kLock, &eLock, 0)) << ErrorOf(piTable, context);
-                ASSERT_EQ(1, piTable->bHLitxxx(&context, L"", kPrevious, 1, kLock, &eLock, 0))
-                    << ErrorOf(piTable, context);
-                ASSERT_EQ("1", Item(piTable, context, L"rid"));
+                if (!bOwn) {
+                    ASSERT_EQ(1, piTable->bHLitxxx(&context, L"", kNext, 1, kLock, &eLock, 0))
+                        << ErrorOf(piTable, context);
+                    ASSERT_EQ(1, piTable->bHLitxxx(&context, L"", kPrevious, 1, kLock, &eLock, 0))
+                        << ErrorOf(piTable, context);
+                    ASSERT_EQ("1", Item(piTable, context, L"rid"));
+                }
                 if (c.bDelete) {
                     ASSERT_EQ(1, piTable->bHSupprime(&context, 0, kLock)) << ErrorOf(piTable, context);
                     ASSERT_EQ(1, piTable->bHLitxxx(&context, L"", kNext, 1, kLock, &eLock, 0))
                         << ErrorOf(piTable, context);
                 } else {
                     Set(piTable, context, c.pszFirst);
+                    ASSERT_EQ(1, bOwn ? piTable->bHEcrit(&context, 0, 0, kLock)
+                                      : piTable->bHModifie(&context, 0, 0, kLock))
+                        << ErrorOf(piTable, context);
+                }
+                if (c.pszAgain != nullptr) {
+                    Set(piTable, context, c.pszAgain);
                     ASSERT_EQ(1, piTable->bHModifie(&context, 0, 0, kLock)) << ErrorOf(piTable, context);
                 }
                 long nCount = -1;
                 EXPECT_EQ(1, piTable->bHNbEnr(&context, &nCount, 0x10, 0)) << ErrorOf(piTable, context);
                 EXPECT_EQ(c.nCount, nCount);
+                if (c.pszHeld != nullptr) {
+                    const auto held = Pairs(c.pszHeld).front();
+                    EXPECT_EQ(Utf8(held.second), Item(piTable, context, held.first.c_str())) << "the record after the count";
+                }
                 Set(piTable, context, c.pszSecond);
                 EXPECT_EQ(1, piTable->bHModifie(&context, 0, 0, kLock)) << ErrorOf(piTable, context);
-                ExpectRows("SELECT rid, HEX(c2), c4 FROM " + sTable, c.rows);
+                ExpectRows("SELECT " + std::string(c.pszCheck) + " FROM " + sTable, c.rows);
             }
         }
     }
