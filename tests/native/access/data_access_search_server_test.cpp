@@ -57,6 +57,20 @@ protected:
         eNA_LOCKTYPE eOut = kLock;
         return m_pclAccess->bHRecherche(pszItem, pszSearchItem, &value, bExact, 1, kLock, &eOut, bForward, nFlags);
     }
+    // The query sent as written (its result held whole, searched in
+    // memory), kept open until the test ends; null when it fails.
+    CNADataAccess* RunWritten(const wchar_t* pszText, const wchar_t* pszName)
+    {
+        constexpr unsigned kAsWritten = 4;
+        m_condition = std::make_unique<StandinParsedQuery>(vxstandin::ParsedQuerySpec{.text = pszText});
+        CNADataAccess* pclQuery = Driver()->pclAllocDataAccess(nullptr, m_pclConnection, m_pclError);
+        REF_AddRef(pclQuery);
+        m_accesses.push_back(pclQuery);
+        int bHasResult = 0;
+        const int bRun = pclQuery->bExecuteQuery(&bHasResult, pszName, m_condition.get(), kAsWritten, nullptr);
+        EXPECT_EQ(1, bRun) << m_pclError->pszGetError();
+        return bRun == 1 ? pclQuery : nullptr;
+    }
     int Read(const wchar_t* pszItem, eNA_PARSEDIRECTION eDirection, NA_WRITEPARSEFLAGS nFlags = 0)
     {
         eNA_LOCKTYPE eOut = kLock;
@@ -471,15 +485,8 @@ TEST_F(DataAccessSearch, AFilterOnAParsedCondition)
 // Equal values keep the query's own order (here id descending).
 TEST_F(DataAccessSearch, ASearchOnAQuerySentAsWritten)
 {
-    constexpr unsigned kAsWritten = 4;
-    m_condition = std::make_unique<StandinParsedQuery>(
-        vxstandin::ParsedQuerySpec{.text = L"SELECT id, v, w FROM s WHERE id > 10 ORDER BY id DESC"});
-    CNADataAccess* pclQuery = Driver()->pclAllocDataAccess(nullptr, m_pclConnection, m_pclError);
-    REF_AddRef(pclQuery);
-    m_accesses.push_back(pclQuery);
-    int bHasResult = 0;
-    ASSERT_EQ(1, pclQuery->bExecuteQuery(&bHasResult, L"QS", m_condition.get(), kAsWritten, nullptr))
-        << m_pclError->pszGetError();
+    CNADataAccess* pclQuery = RunWritten(L"SELECT id, v, w FROM s WHERE id > 10 ORDER BY id DESC", L"QS");
+    ASSERT_NE(nullptr, pclQuery);
     m_pclAccess = pclQuery;
     for (int bForward : {1, 0}) {
         SCOPED_TRACE(bForward);
@@ -503,7 +510,6 @@ namespace {
 // them is the row that follows them there.
 TEST_F(DataAccessSearch, SearchesOnYearTimeBinaryAndFloatFindTheServersRows)
 {
-    constexpr unsigned kAsWritten = 4;
     CNADataAccess* pclTable = OpenTable("k", "CREATE TABLE k (id INT PRIMARY KEY, y YEAR, tm TIME(3), "
                                              "vb VARBINARY(6), f FLOAT, KEY ky (y), KEY kt (tm), KEY kvb (vb), KEY kf (f))");
     ASSERT_NE(nullptr, pclTable);
@@ -549,14 +555,8 @@ TEST_F(DataAccessSearch, SearchesOnYearTimeBinaryAndFloatFindTheServersRows)
             out.push_back(row[0].value_or("(null)"));
         return out;
     };
-    m_condition = std::make_unique<StandinParsedQuery>(
-        vxstandin::ParsedQuerySpec{.text = L"SELECT id, y, tm, vb, f FROM k ORDER BY id"});
-    CNADataAccess* pclQuery = Driver()->pclAllocDataAccess(nullptr, m_pclConnection, m_pclError);
-    REF_AddRef(pclQuery);
-    m_accesses.push_back(pclQuery);
-    int bHasResult = 0;
-    ASSERT_EQ(1, pclQuery->bExecuteQuery(&bHasResult, L"QK", m_condition.get(), kAsWritten, nullptr))
-        << m_pclError->pszGetError();
+    CNADataAccess* pclQuery = RunWritten(L"SELECT id, y, tm, vb, f FROM k ORDER BY id", L"QK");
+    ASSERT_NE(nullptr, pclQuery);
     for (const Case& c : cases) {
         const std::string sItem = Utf8(c.pszItem);
         SCOPED_TRACE(sItem + " " + c.pszValue + (c.bExact ? " exact" : " generic"));
@@ -621,21 +621,14 @@ TEST_F(DataAccessSearch, ATimeSearchNeverFindsATimeBeyondADay)
 // the last member here, after 'zz'), on the table and in memory.
 TEST_F(DataAccessSearch, EnumAndSetSearchesGoOnInTheMembersOrder)
 {
-    constexpr unsigned kAsWritten = 4;
     CNADataAccess* pclTable = OpenTable("ke", "CREATE TABLE ke (id INT PRIMARY KEY, e ENUM('x','y','zz',''), "
                                               "s SET('p','q','r'), KEY ke (e), KEY ks (s))");
     ASSERT_NE(nullptr, pclTable);
     ASSERT_TRUE(m_client.bExecute("INSERT INTO ke VALUES (1, 'x', 'q'), (2, 'y', 'p,q'), (3, '', ''), "
                                   "(4, 'zz', 'r'), (5, NULL, NULL), (6, 'x', 'p')"))
         << m_client.sError();
-    m_condition =
-        std::make_unique<StandinParsedQuery>(vxstandin::ParsedQuerySpec{.text = L"SELECT id, e, s FROM ke ORDER BY id"});
-    CNADataAccess* pclQuery = Driver()->pclAllocDataAccess(nullptr, m_pclConnection, m_pclError);
-    REF_AddRef(pclQuery);
-    m_accesses.push_back(pclQuery);
-    int bHasResult = 0;
-    ASSERT_EQ(1, pclQuery->bExecuteQuery(&bHasResult, L"QE", m_condition.get(), kAsWritten, nullptr))
-        << m_pclError->pszGetError();
+    CNADataAccess* pclQuery = RunWritten(L"SELECT id, e, s FROM ke ORDER BY id", L"QE");
+    ASSERT_NE(nullptr, pclQuery);
     struct Case
     {
         const wchar_t* pszItem;
@@ -721,21 +714,14 @@ TEST_F(DataAccessSearch, EnumFiltersGoByTheMembersOrder)
 // value.
 TEST_F(DataAccessSearch, ANullSearchFindsTheNullRows)
 {
-    constexpr unsigned kAsWritten = 4;
     CNADataAccess* pclTable = OpenTable("kn", "CREATE TABLE kn (id INT PRIMARY KEY, n INT, b VARBINARY(4), "
                                               "w VARCHAR(4), KEY kn (n), KEY kb (b), KEY kw (w))");
     ASSERT_NE(nullptr, pclTable);
     ASSERT_TRUE(m_client.bExecute("INSERT INTO kn VALUES (1, NULL, NULL, NULL), (2, 0, X'', ''), "
                                   "(3, NULL, NULL, NULL), (4, 5, X'00', 'a')"))
         << m_client.sError();
-    m_condition = std::make_unique<StandinParsedQuery>(
-        vxstandin::ParsedQuerySpec{.text = L"SELECT id, n, b, w FROM kn ORDER BY id"});
-    CNADataAccess* pclQuery = Driver()->pclAllocDataAccess(nullptr, m_pclConnection, m_pclError);
-    REF_AddRef(pclQuery);
-    m_accesses.push_back(pclQuery);
-    int bHasResult = 0;
-    ASSERT_EQ(1, pclQuery->bExecuteQuery(&bHasResult, L"QN", m_condition.get(), kAsWritten, nullptr))
-        << m_pclError->pszGetError();
+    CNADataAccess* pclQuery = RunWritten(L"SELECT id, n, b, w FROM kn ORDER BY id", L"QN");
+    ASSERT_NE(nullptr, pclQuery);
     CAny null;
     null.SetNull();
     for (CNADataAccess* pclAccess : {pclTable, pclQuery}) {
@@ -763,21 +749,14 @@ TEST_F(DataAccessSearch, ANullSearchFindsTheNullRows)
 // finds it, on the table as in memory, both ways.
 TEST_F(DataAccessSearch, ATimePastMillisecondsIsFoundByWhatItsItemShows)
 {
-    constexpr unsigned kAsWritten = 4;
     CNADataAccess* pclTable =
         OpenTable("k6", "CREATE TABLE k6 (id INT PRIMARY KEY, tm TIME(6), KEY kt (tm))");
     ASSERT_NE(nullptr, pclTable);
     ASSERT_TRUE(m_client.bExecute("INSERT INTO k6 VALUES (1, '10:00:00.000001'), (2, '10:00:00'), "
                                   "(3, '10:00:00.001'), (4, '09:59:59.9999'), (5, '10:00:00.000999')"))
         << m_client.sError();
-    m_condition = std::make_unique<StandinParsedQuery>(
-        vxstandin::ParsedQuerySpec{.text = L"SELECT id, tm FROM k6 ORDER BY tm, id"});
-    CNADataAccess* pclQuery = Driver()->pclAllocDataAccess(nullptr, m_pclConnection, m_pclError);
-    REF_AddRef(pclQuery);
-    m_accesses.push_back(pclQuery);
-    int bHasResult = 0;
-    ASSERT_EQ(1, pclQuery->bExecuteQuery(&bHasResult, L"Q6", m_condition.get(), kAsWritten, nullptr))
-        << m_pclError->pszGetError();
+    CNADataAccess* pclQuery = RunWritten(L"SELECT id, tm FROM k6 ORDER BY tm, id", L"Q6");
+    ASSERT_NE(nullptr, pclQuery);
     CAny value;
     value.__SetType(ZLTYPE_PSTRW, 0);
     (void)value.Objet().SetValue(L"100000000");
@@ -804,21 +783,14 @@ namespace {
 // date that follows, not the first zero date again.
 TEST_F(DataAccessSearch, ANullSearchOnADateWithoutNullFindsItsZeroDates)
 {
-    constexpr unsigned kAsWritten = 4;
     ASSERT_TRUE(m_client.bExecute("SET SESSION sql_mode = ''")) << m_client.sError();
     CNADataAccess* pclTable = OpenTable("kz", "CREATE TABLE kz (id INT PRIMARY KEY, d DATE NOT NULL, KEY kd (d))");
     ASSERT_NE(nullptr, pclTable);
     ASSERT_TRUE(m_client.bExecute("INSERT INTO kz VALUES (1, 0), (2, '2020-01-01'), (3, 0), (4, '1999-12-31')"))
         << m_client.sError();
     ASSERT_EQ((std::vector<std::string>{"1", "3"}), Ids("SELECT id FROM kz WHERE d IS NULL ORDER BY id"));
-    m_condition =
-        std::make_unique<StandinParsedQuery>(vxstandin::ParsedQuerySpec{.text = L"SELECT id, d FROM kz ORDER BY id"});
-    CNADataAccess* pclQuery = Driver()->pclAllocDataAccess(nullptr, m_pclConnection, m_pclError);
-    REF_AddRef(pclQuery);
-    m_accesses.push_back(pclQuery);
-    int bHasResult = 0;
-    ASSERT_EQ(1, pclQuery->bExecuteQuery(&bHasResult, L"QZ", m_condition.get(), kAsWritten, nullptr))
-        << m_pclError->pszGetError();
+    CNADataAccess* pclQuery = RunWritten(L"SELECT id, d FROM kz ORDER BY id", L"QZ");
+    ASSERT_NE(nullptr, pclQuery);
     CAny null;
     null.SetNull();
     for (CNADataAccess* pclAccess : {pclTable, pclQuery}) {
