@@ -326,14 +326,19 @@ bool CaseRun::bForeignWrite(const Step& s)
     // A value the record already holds is no change: nothing is sent. The
     // item holds a time cut to milliseconds, and a text by its characters
     // (a case or accent apart is a change the collation would not see).
+    // A trailing blank is a change too: the item holds it, and a VARCHAR
+    // or a TEXT stores it, where a PAD SPACE collation takes 'a ' for 'a'.
     const bool bFraction = col.fraction > 3 && (col.family == Family::DateTime ||
                                                 col.family == Family::Timestamp || col.family == Family::Time);
-    const bool bText = (col.family == Family::Char || col.family == Family::Text) && !col.eightBit &&
-                       m_c.connection.unicode;
-    const std::string sHeld = bFraction ? MillisCut(col.name) + " <=> " + WriteLiteral(s.column, s.value)
-                              : bText ? "CONVERT(" + col.name + " USING utf8mb4) COLLATE utf8mb4_bin <=> CONVERT(" +
-                                            WriteLiteral(s.column, s.value) + " USING utf8mb4) COLLATE utf8mb4_bin"
-                                      : col.name + " <=> " + WriteLiteral(s.column, s.value);
+    const bool bTextFamily = col.family == Family::Char || col.family == Family::Text;
+    const bool bText = bTextFamily && !col.eightBit && m_c.connection.unicode;
+    const std::string sLiteral = WriteLiteral(s.column, s.value);
+    std::string sHeld = bFraction ? MillisCut(col.name) + " <=> " + sLiteral
+                        : bText ? "CONVERT(" + col.name + " USING utf8mb4) COLLATE utf8mb4_bin <=> CONVERT(" +
+                                      sLiteral + " USING utf8mb4) COLLATE utf8mb4_bin"
+                                : col.name + " <=> " + sLiteral;
+    if (bTextFamily)
+        sHeld = "(" + sHeld + ") AND CHAR_LENGTH(" + col.name + ") <=> CHAR_LENGTH(" + sLiteral + ")";
     long nSame = 0;
     if (!bServerInt("SELECT COUNT(*) FROM " + m_sShadow + sWhere + " AND " + sHeld, &nSame))
         return false;

@@ -115,8 +115,16 @@ std::string CaseRun::QueryItemOrder(int nItem) const
 {
     const std::string sItem = QueryItemValue(nItem);
     const QuerySpec& q = m_c.spec;
-    if (nItem < 0 || q.way == QuerySpec::AsWritten || q.limit >= 0)
+    if (nItem < 0)
         return sItem;
+    if (q.way == QuerySpec::AsWritten || q.limit >= 0) {
+        // Sorted in memory by the value the item holds: a DECIMAL wider
+        // than 38 digits by its 8-byte real, so rows apart only in the
+        // digits the real loses (an added copy of a row) are ties there.
+        if (bRealDecimal(m_c.columns[static_cast<size_t>(nItem)]))
+            return "CAST(" + sItem + " AS DOUBLE)";
+        return sItem;
+    }
     for (const QuerySpec::Order& o : q.order) {
         if (o.column != nItem)
             continue;
