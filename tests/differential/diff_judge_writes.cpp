@@ -270,19 +270,17 @@ bool CaseRun::bWrite(const Step& s)
         pSql->replace(nAt, sWhere.size(), sTwin);
         if (s.op == Op::Add)
             return AddSql(sTwin, pSql);
-        const Column& colWritten = m_c.columns[static_cast<size_t>(s.column)];
-        if (s.op != Op::Delete && colWritten.fraction > 3 &&
-            (colWritten.family == Family::DateTime || colWritten.family == Family::Timestamp ||
-             colWritten.family == Family::Time)) {
-            // The twin holds to milliseconds what the host writes: no
-            // change there, as for the row the rid names first.
-            const auto held = m_client.Query("SELECT " + MillisCut(colWritten.name) + " <=> " +
-                                             WriteLiteral(s.column, s.value) + " FROM " + m_sShadow + sTwin);
-            if (!held)
-                return bFail("the oracle's SQL fails: " + m_client.sError());
-            if (!held->empty() && (*held)[0][0] && *(*held)[0][0] == "1")
-                *pSql = "DO 0";
-        }
+        if (s.op == Op::Delete)
+            return true;
+        // What is no change for the row the rid names first is no change
+        // for the twin that holds the same (a time to the millisecond, a
+        // nullable memo set empty on NULL, a narrowed text), whichever
+        // twin the host stands on.
+        bool bNothing = false;
+        if (!bChangesNothing(s.column, s.value, sTwin, &bNothing))
+            return false;
+        if (bNothing)
+            *pSql = "DO 0";
         return true;
     };
     if (!sClockColumn.empty() || !addClocks.empty()) {

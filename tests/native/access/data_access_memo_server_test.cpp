@@ -2,7 +2,8 @@
 // written, attached from a file and extracted into one (in a temporary
 // directory), through the current record before any browse and through the
 // last statement after one; a memo index the data source does not know on
-// each of the four operations; and what happens before anything was read.
+// each of the four operations; what happens before anything was read; and
+// NULL and the empty value set by a modify, of memos and of other items.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -275,6 +276,100 @@ TEST_F(MemoOnServer, BeforeAnyReadAMemoIsNullAndExtractsNothing)
     EXPECT_EQ(1, pclClosed->bExtraitMemo(kNote, WPath("none.bin").c_str()));
     EXPECT_FALSE(bExists(Path("none.bin")));
     EXPECT_EQ(NA_LEVEL_NOERROR, m_pclError->eGetErrorLevel());
+}
+
+// NULL and the empty value through a modify of the row read, one item set.
+// A memo (TEXT, BLOB, ENUM) of a column that takes NULL holds an empty value
+// as NULL: set empty on a row read NULL it is unchanged, while on a row
+// holding a value it writes the empty value, and NULL set on an empty one is
+// written. Any other item tells the two apart both ways (a BINARY(2) pads
+// the empty value). Each case on a table of its own: its row 1 holds NULLs,
+// row 2 empty values, row 3 values; the other rows are left as they were.
+TEST_F(MemoOnServer, NullAndTheEmptyValueSetByAModify)
+{
+    enum class Set
+    {
+        kNull,
+        kEmptyText,
+        kEmptyBytes,
+    };
+    struct Case
+    {
+        const char* pszItem;
+        int nRow;  // 1, 2 or 3
+        Set eSet;
+        const char* pszHeld;  // HEX(item) of the row after the modify, or "(null)"
+    };
+    const Case cases[] = {
+        {"note", 1, Set::kEmptyText, "(null)"},
+        {"note", 2, Set::kNull, "(null)"},
+        {"note", 2, Set::kEmptyText, ""},
+        {"note", 3, Set::kEmptyText, ""},
+        {"data", 1, Set::kEmptyBytes, "(null)"},
+        {"data", 2, Set::kNull, "(null)"},
+        {"data", 3, Set::kEmptyBytes, ""},
+        {"e", 1, Set::kEmptyText, "(null)"},
+        {"e", 2, Set::kNull, "(null)"},
+        {"e", 3, Set::kEmptyText, ""},
+        {"nn", 3, Set::kEmptyText, ""},
+        {"s", 1, Set::kEmptyText, ""},
+        {"s", 2, Set::kNull, "(null)"},
+        {"b", 1, Set::kEmptyBytes, ""},
+        {"b", 2, Set::kNull, "(null)"},
+        {"f", 1, Set::kEmptyBytes, "0000"},
+        {"f", 2, Set::kNull, "(null)"},
+    };
+    const std::string sColumns = "id, note, data, e, nn, s, b, f";
+    const std::string sRows = "(1, NULL, NULL, NULL, '', NULL, NULL, NULL), (2, '', '', '', '', '', '', ''), "
+                              "(3, 'x', 'x', 'y', 'x', 'x', 'x', 'x')";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.pszItem) + " of row " + std::to_string(c.nRow) + " set " +
+                     (c.eSet == Set::kNull ? "NULL" : "empty"));
+        ASSERT_TRUE(m_client.bExecute("DROP TABLE IF EXISTS ne")) << m_client.sError();
+        CNADataAccess* pclAccess = OpenTable(
+            "ne", "CREATE TABLE ne (id INT PRIMARY KEY, note TEXT NULL, data BLOB NULL, "
+                  "e ENUM('x','y','zz','') NULL, nn TEXT NOT NULL, s VARCHAR(8) NULL, b VARBINARY(8) NULL, "
+                  "f BINARY(2) NULL)");
+        ASSERT_TRUE(m_client.bExecute("INSERT INTO ne (" + sColumns + ") VALUES " + sRows)) << m_client.sError();
+        const std::string sHex = "SELECT CONCAT_WS('|', id, HEX(note), HEX(data), HEX(e), HEX(nn), HEX(s), HEX(b), "
+                                 "HEX(f)) FROM ne WHERE id <> " + std::to_string(c.nRow) + " ORDER BY id";
+        const std::vector<std::string> others = FirstColumn(sHex);
+
+        eNA_LOCKTYPE eLock = kLock;
+        ASSERT_EQ(1, pclAccess->bHLitxxx(L"id", NADirection::kFirst, 1, kLock, &eLock, 0))
+            << m_pclError->pszGetError();
+        for (int n = 1; n < c.nRow; ++n)
+            ASSERT_EQ(1, pclAccess->bHLitxxx(L"id", NADirection::kNext, 1, kLock, &eLock, 0))
+                << m_pclError->pszGetError();
+        CAny value = Text("");
+        if (c.eSet == Set::kNull) {
+            value.SetNull();
+        } else if (c.eSet == Set::kEmptyBytes) {
+            value = CAny();
+            value.__SetType(ZLTYPE_BIN, 0);
+            (void)value.Objet().SetValue("", 0ul);
+        }
+        const std::wstring sItem = FromUtf8(c.pszItem);
+        CNADataSourceDescription* pclSource = m_descriptions.back();
+        unsigned nMemo = pclSource->nGetNumMemos();
+        for (unsigned n = 0; n < pclSource->nGetNumMemos(); ++n) {
+            INAItemDescription* piMemo = pclSource->piNAGetMemo(n);
+            if (piMemo != nullptr && sItem == piMemo->pszGetName())
+                nMemo = n;
+            if (piMemo != nullptr)
+                (void)piMemo->nExternalRelease();
+        }
+        if (nMemo < pclSource->nGetNumMemos())
+            ASSERT_EQ(1, pclAccess->bSetBLOB(nMemo, &value)) << m_pclError->pszGetError();
+        else
+            ASSERT_EQ(1, Column(pclAccess, sItem.c_str())->bSetValue(&value, 0));
+        ASSERT_EQ(1, pclAccess->bHModifie(0, 0, kLock)) << m_pclError->pszGetError();
+
+        EXPECT_EQ(std::vector<std::string>{c.pszHeld},
+                  FirstColumn("SELECT HEX(" + std::string(c.pszItem) + ") FROM ne WHERE id = " +
+                              std::to_string(c.nRow)));
+        EXPECT_EQ(others, FirstColumn(sHex));
+    }
 }
 
 }  // namespace

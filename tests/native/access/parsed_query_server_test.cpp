@@ -31,8 +31,9 @@
 //   computed items, a YEAR (read as a date, written as its year), generated
 //   columns (never written), rows that stand for no single row of the table
 //   (refused before anything is sent), a long BLOB or VARBINARY under an
-//   alias (named by the column's digest), and the browse that goes on after
-//   a write;
+//   alias (named by the column's digest), NULL and the empty value (a
+//   nullable memo set empty on a row read NULL is unchanged, a VARCHAR
+//   changes both ways), and the browse that goes on after a write;
 // - after a delete, an add or a modify through a query (its own LIMIT, read
 //   in blocks, read whole): the count and the browse on from the row
 //   written give the rows the query holds as written, and a read from
@@ -564,6 +565,23 @@ const std::vector<Write>& Writes()
         {"case twins without a key", "(a INT, s VARCHAR(8) COLLATE utf8mb4_general_ci, w INT, KEY (a))",
          "(1, 'A', 1), (1, 'a', 1)", L"", L"SELECT a, s, w FROM <t> ORDER BY s, w", Act::kDelete, L"s=A", L"",
          "a, HEX(s), w", "BINARY s = 'A'", ""},
+        // --- NULL and the empty value on a row beside one holding a value
+        // (twins the first write told apart): a memo of a column that takes
+        // NULL holds the empty value as NULL, so set empty on the row read
+        // NULL it is unchanged and nothing is sent; any other item writes it,
+        // and NULL over the empty value.
+        {"nullable ENUM set empty on NULL", "(rid INT NOT NULL, c1 ENUM('x','y','zz','') NULL, KEY k1 (c1))",
+         "(5, 'y'), (5, NULL)", L"VX Cache Size=3", L"SELECT rid, c1 FROM <t>", Act::kModify, L"c1=NULL", L"c1=",
+         "rid, c1 IS NULL, c1 <=> 'y'", "c1 IS NULL", ""},
+        {"nullable BLOB set empty on NULL", "(rid INT NOT NULL, c1 BLOB NULL, KEY k1 (c1(10)))",
+         "(4, X'4100'), (4, NULL)", L"VX Unicode Support=0", L"SELECT rid, c1 FROM <t>", Act::kModify, L"c1=NULL",
+         L"c1=", "rid, c1 IS NULL, c1 <=> X'4100'", "c1 IS NULL", ""},
+        {"VARCHAR set empty on NULL", "(rid INT NOT NULL, s VARCHAR(8) NULL, KEY (s))", "(5, 'y'), (5, NULL)",
+         L"VX Cache Size=3", L"SELECT rid, s FROM <t>", Act::kModify, L"s=NULL", L"s=", "rid, s IS NULL, s <=> 'y'",
+         "s IS NULL", "s IS NULL=0"},
+        {"VARCHAR set NULL on empty", "(rid INT NOT NULL, s VARCHAR(8) NULL, KEY (s))", "(5, 'y'), (5, '')",
+         L"VX Cache Size=3", L"SELECT rid, s FROM <t>", Act::kModify, L"s=", L"s=NULL", "rid, s IS NULL, s <=> 'y'",
+         "s = ''", "s IS NULL=1"},
         // --- Table aliases.
         {"alias, modify", "(k INT NOT NULL PRIMARY KEY, tag CHAR(1), w INT)", "(1, 'p', 1), (2, 'q', 1)", L"",
          L"SELECT x.k, x.tag, x.w FROM <t> x WHERE x.w > 0", Act::kModify, L"tag=q", L"w=99", "k, tag, w", "tag = 'q'",
