@@ -200,6 +200,11 @@ constexpr const char* kTables[] = {
     "p DATETIME(1) NOT NULL PRIMARY KEY, KEY ks (s(1)))",
     "INSERT INTO qpu VALUES (3, _utf8mb4 X'F09F9880', '2020-01-01'), (4, _utf8mb4 X'F09F9881', '2020-01-02'), "
     "(5, _utf8mb4 X'F09F9882', '2020-01-03')",
+    // cp1251 letters code page 1252 lacks, which the 8-bit item holds as
+    // '?', in a table without a key: twins apart only by such a letter
+    // ('ё', 'е'), told apart by the server's text of the row.
+    "CREATE TABLE qpc (rid INT NOT NULL, c VARCHAR(8) CHARACTER SET cp1251 COLLATE cp1251_bin NULL)",
+    "INSERT INTO qpc VALUES (3, 'a'), (1, 'ё'), (1, 'е'), (2, 'ж')",
 };
 
 struct Way
@@ -1857,6 +1862,14 @@ TEST_F(ParsedQueries, WalksAndReturnsToSavedPositionsKeepTheBrowsesPlace)
          "F N S L R N P P", "3 4 ok 5 =4 5 4 3", L"VX Unicode Support=0"},
         {"a join, utf32 without Unicode", L"SELECT x.rid, x.s FROM qpu AS x JOIN qpu AS y ON y.rid = x.rid",
          L"rid", "F N S L R N P P", "3 4 ok 5 =4 5 4 3", L"VX Unicode Support=0"},
+        {"by a cp1251 item read as '?', saved on the first of twins", L"SELECT rid, c FROM qpc", L"c",
+         "F N S F R N N P P P", "3 1 ok 3 =1 1 2 1 1 3"},
+        {"by a cp1251 item read as '?', saved on the second of twins", L"SELECT rid, c FROM qpc", L"c",
+         "F N N S F R N P P P", "3 1 1 ok 3 =1 2 1 1 3"},
+        {"by a cp1251 item read as '?', ORDER BY a COLLATE DESC", L"SELECT rid, c FROM qpc ORDER BY (c COLLATE cp1251_bin) DESC",
+         L"c", "F N S L R N P", "3 1 ok 2 =1 1 1"},
+        {"by a cp1251 item read as '?', ORDER BY LOWER", L"SELECT x.rid, x.c FROM qpc AS x ORDER BY LOWER(x.c), x.rid",
+         L"c", "L P P S F R P N", "2 1 1 ok 3 =1 3 1"},
     };
     struct Held
     {
