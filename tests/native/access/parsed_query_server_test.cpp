@@ -203,8 +203,9 @@ constexpr const char* kTables[] = {
     // cp1251 letters code page 1252 lacks, which the 8-bit item holds as
     // '?', in a table without a key: twins apart only by such a letter
     // ('ё', 'е'), told apart by the server's text of the row.
-    "CREATE TABLE qpc (rid INT NOT NULL, c VARCHAR(8) CHARACTER SET cp1251 COLLATE cp1251_bin NULL)",
-    "INSERT INTO qpc VALUES (3, 'a'), (1, 'ё'), (1, 'е'), (2, 'ж')",
+    "CREATE TABLE qpc (rid INT NOT NULL, c VARCHAR(8) CHARACTER SET cp1251 COLLATE cp1251_bin NULL, "
+    "m TEXT CHARACTER SET cp1251 COLLATE cp1251_bin NULL)",
+    "INSERT INTO qpc VALUES (3, 'a', 'a'), (1, 'ё', 'ё'), (1, 'е', 'е'), (2, 'ж', 'ж')",
 };
 
 struct Way
@@ -1775,7 +1776,10 @@ TEST_F(ParsedQueries, AfterAWriteTheCountAndTheReadsGiveTheQuerysRows)
 // key's order completed by the primary key; a row whose items the query
 // leaves unnamed (a nullable unique key or the primary key left out, a
 // join) is found again by the server's value of an item that holds less
-// (fractions past milliseconds, a utf32 text read as '?'). The steps: F first, L last, N
+// (fractions past milliseconds, a utf32 text read as '?'); a position saved
+// by an 8-bit item (or memo) holding '?' for a cp1251 letter is found again
+// by the server's text of the row, and of twins apart only by such a letter
+// the one saved. The steps: F first, L last, N
 // next, P previous (each shows the first item of the row read, or "out"),
 // S save ("ok"), R return keeping the position, r return freeing it (each
 // shows "=" and the first item of the row returned to). A failure shows
@@ -1866,6 +1870,10 @@ TEST_F(ParsedQueries, WalksAndReturnsToSavedPositionsKeepTheBrowsesPlace)
          "F N S F R N N P P P", "3 1 ok 3 =1 1 2 1 1 3"},
         {"by a cp1251 item read as '?', saved on the second of twins", L"SELECT rid, c FROM qpc", L"c",
          "F N N S F R N P P P", "3 1 1 ok 3 =1 2 1 1 3"},
+        {"by a cp1251 item read as '?', the query's own LIMIT", L"SELECT rid, c FROM qpc ORDER BY rid LIMIT 4", L"c",
+         "F N N S F R N P P P", "3 1 1 ok 3 =1 2 1 1 3"},
+        {"by a cp1251 memo read as '?', saved on the second of twins", L"SELECT rid, m FROM qpc ORDER BY rid LIMIT 4",
+         L"m", "F N N S F R N P P P", "3 1 1 ok 3 =1 2 1 1 3"},
         {"by a cp1251 item read as '?', ORDER BY a COLLATE DESC", L"SELECT rid, c FROM qpc ORDER BY (c COLLATE cp1251_bin) DESC",
          L"c", "F N S L R N P", "3 1 ok 2 =1 1 1"},
         {"by a cp1251 item read as '?', ORDER BY LOWER", L"SELECT x.rid, x.c FROM qpc AS x ORDER BY LOWER(x.c), x.rid",
