@@ -107,10 +107,12 @@ int CIndexItem::_bGetRecordValue(CAny* pclValue, int nRow)
     return pclRow != nullptr && m_pclColumn != nullptr && m_pclColumn->bGetRowValue(pclValue, pclRow);
 }
 
-int CIndexItem::_bGetOriginalValue(CAny* pclValue)
+int CIndexItem::_bGetOriginalValue(CAny* pclValue, const CNARecordValue** ppclRow)
 {
     CNARecord* pclRecord = _pclGetRecordNoRef();
     CNARecordValue* pclOriginal = pclRecord != nullptr ? pclRecord->pclGetOriginalRecordValueNoRef() : nullptr;
+    if (ppclRow != nullptr)
+        *ppclRow = pclOriginal;
     return pclOriginal != nullptr && m_pclColumn->bGetRowValue(pclValue, pclOriginal);
 }
 

@@ -96,9 +96,9 @@ public:
     // The column's value in cached row n (a memo's by its memo index); 0
     // when the row cannot be read.
     int _bGetRecordValue(CAny* pclValue, int nRow);
-    // The column's value in the current record's original row; 0 without
-    // one.
-    int _bGetOriginalValue(CAny* pclValue);
+    // The column's value in the current record's original row, and that
+    // row when asked; 0 without one.
+    int _bGetOriginalValue(CAny* pclValue, const CNARecordValue** ppclRow = nullptr);
     // -1, 0 or 1 as row n's value sorts below, equal to or above the given
     // record (sort_key.h); 0 when the row cannot be read.
     int _bCompareValues(int* pnResult, int nRow, const unsigned char* pbyRecord);
@@ -133,8 +133,9 @@ protected:
     // Row n's record kept: of the value, or of its cached value.
     int _bKeepRowRecord(int nRow, const CAny* pclValue);
     // The record of a value asked of the server (a few kept); null when it
-    // cannot be had.
-    const std::string* _psRecordOf(const CAny& clValue);
+    // cannot be had. Given the row the value is of, the row's own text as
+    // the server sent it is weighed (_ServerTextOfRow).
+    const std::string* _psRecordOf(const CAny& clValue, const CNARecordValue* pclRow = nullptr);
     // The found rows of a search, marked by row number, for the statement's
     // search as it is now; 0 when the server cannot be asked.
     int _bPrepareServerSearch(const CAny& clSearch, int bGeneric);
@@ -178,8 +179,11 @@ protected:
     // Cached row n read into the scratch row; null when it cannot be.
     CNARecordValue* _pclReadRow(int nRow);
     // The text a row is weighed by: the server's own where the column's
-    // 8-bit item holds '?' for what code page 1252 lacks.
+    // 8-bit item holds '?' for what code page 1252 lacks; of cached row n,
+    // or of a row value (whose server value counts only while its buffer
+    // holds what was read with it).
     void _ServerTextOf(int nRow, std::wstring* psText);
+    void _ServerTextOfRow(const CNARecordValue* pclRow, bool bGuarded, std::wstring* psText) const;
     void _SetNoMemory();
     // The statement's search of the user: its value (null without one) and
     // whether it is generic on a text (a prefix, as LIKE takes it).

@@ -72,7 +72,7 @@ int CIndexFixedSizeItem::s_nBytesToRow(const unsigned char* pby)
 }
 
 int CIndexFixedSizeItem::_bKeyOf(const CAny* pclValue, unsigned char* pbyKey, uint8_t nKind, bool bKeep,
-                                 std::string* psScratch)
+                                 std::string* psScratch, const CNARecordValue* pclRow)
 {
     CAny clCopy;
     if (pclValue != nullptr)
@@ -84,7 +84,7 @@ int CIndexFixedSizeItem::_bKeyOf(const CAny* pclValue, unsigned char* pbyKey, ui
         if (_bServer()) {
             // The server's weights make value records only: a search starts
             // from the value itself.
-            const std::string* psRecord = _psRecordOf(clCopy);
+            const std::string* psRecord = _psRecordOf(clCopy, pclRow);
             if (psRecord == nullptr)
                 return 0;
             sRecord = *psRecord;
@@ -409,9 +409,13 @@ int CIndexFixedSizeItem::bSetCurrentPos(int nRow, int nSkip, int* pbFound)
         *pbFound = 0;
     if (m_pclTree == nullptr || nRow < -1)
         return 0;
+    // The record is sought by its own text as the server sent it, as its
+    // row was weighed: the '?' its 8-bit item holds weighs as another text.
     CAny clValue;
     std::string sScratch;
-    if (!_bGetOriginalValue(&clValue) || !_bKeyOf(&clValue, m_pbyKey, CNASortKey::kValueRecord, false, &sScratch))
+    const CNARecordValue* pclOriginal = nullptr;
+    if (!_bGetOriginalValue(&clValue, &pclOriginal) ||
+        !_bKeyOf(&clValue, m_pbyKey, CNASortKey::kValueRecord, false, &sScratch, pclOriginal))
         return 0;
     if (nRow != -1) {
         unsigned char abyRow[4];

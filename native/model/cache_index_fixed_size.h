@@ -54,9 +54,11 @@ public:
     // The key of a value into the buffer of the key size (the value itself
     // is not touched): a record's kind (sort_key.h) for a text or binary
     // column, whose record is kept in the blocks when bKeep, else in the
-    // scratch text given. 0 when the value cannot be keyed.
+    // scratch text given; of the row given, by its own text as the server
+    // sent it in a column the server weighs. 0 when the value cannot be
+    // keyed.
     int _bKeyOf(const CAny* pclValue, unsigned char* pbyKey, uint8_t nKind = CNASortKey::kValueRecord,
-                bool bKeep = false, std::string* psScratch = nullptr);
+                bool bKeep = false, std::string* psScratch = nullptr, const CNARecordValue* pclRow = nullptr);
     // A row number as the tree stores it, and back.
     static void s_RowToBytes(int nRow, unsigned char* pby);
     static int s_nBytesToRow(const unsigned char* pby);

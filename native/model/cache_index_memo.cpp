@@ -39,11 +39,11 @@ int CIndexMemo::bInit()
     return 1;
 }
 
-int CIndexMemo::_bRecordOf(const CAny& clValue, uint8_t nKind, std::string* psOut)
+int CIndexMemo::_bRecordOf(const CAny& clValue, uint8_t nKind, std::string* psOut, const CNARecordValue* pclRow)
 {
     if (!_bServer())
         return m_clKeys.bRecord(clValue, nKind, psOut);
-    const std::string* psRecord = _psRecordOf(clValue);
+    const std::string* psRecord = _psRecordOf(clValue, pclRow);
     if (psRecord == nullptr)
         return 0;
     *psOut = *psRecord;
@@ -312,9 +312,13 @@ int CIndexMemo::bSetCurrentPos(int nRow, int nSkip, int* pbFound)
     int nPosition = -1;
     int bFound = 0;
     if (nRow == -1) {
+        // By the record's own text as the server sent it, as its row was
+        // weighed.
         CAny clValue;
         std::string sRecord;
-        if (!_bGetOriginalValue(&clValue) || !_bRecordOf(clValue, CNASortKey::kValueRecord, &sRecord) ||
+        const CNARecordValue* pclOriginal = nullptr;
+        if (!_bGetOriginalValue(&clValue, &pclOriginal) ||
+            !_bRecordOf(clValue, CNASortKey::kValueRecord, &sRecord, pclOriginal) ||
             !_bFind(pbyOf(sRecord), 1, &nPosition, &bFound))
             return 0;
         if (nPosition < 0)

@@ -73,8 +73,8 @@ private:
     // read.
     int _bInsertRow(int nRow);
     // The record of a value into the text: the server's for its weighed
-    // texts.
-    int _bRecordOf(const CAny& clValue, uint8_t nKind, std::string* psOut);
+    // texts (of the row given, its own text as the server sent it).
+    int _bRecordOf(const CAny& clValue, uint8_t nKind, std::string* psOut, const CNARecordValue* pclRow = nullptr);
     // A search in a text column of the server's weights: the entry it starts
     // from (first or last found, else the place of its value), -1 or the
     // count when there is none.

@@ -30,10 +30,15 @@ constexpr size_t kSearchedKept = 16;
 
 void CIndexItem::_ServerTextOf(int nRow, std::wstring* psText)
 {
+    _ServerTextOfRow(_pclReadRow(nRow), false, psText);
+}
+
+void CIndexItem::_ServerTextOfRow(const CNARecordValue* pclRow, bool bGuarded, std::wstring* psText) const
+{
     // Only an 8-bit item of a text beyond code page 1252 holds less than
     // the server sent: its row weighs as the server's UTF-8 text of it.
     const eNA_ITEMTYPE eType = m_pclColumn != nullptr ? m_pclColumn->eNAGetItemType() : NA_IT_TEXTE;
-    if (m_pclColumn == nullptr || !m_pclColumn->bTextBeyondLatin1() ||
+    if (pclRow == nullptr || m_pclColumn == nullptr || !m_pclColumn->bTextBeyondLatin1() ||
         (eType != NA_IT_TEXTE && eType != NA_IT_MEMOTEXTE && eType != NA_IT_CHAR))
         return;
     const CNARecord* pclRecord = _pclGetRecordNoRef();
@@ -42,11 +47,18 @@ void CIndexItem::_ServerTextOf(int nRow, std::wstring* psText)
     if (pstForm == nullptr || pstForm->eForm != NA_SF_TEXT ||
         std::wcsncmp(pstForm->csIntroducer.pszGet(), L"_utf8", 5) != 0)
         return;
-    const CNARecordValue* pclRow = _pclReadRow(nRow);
-    const CNAServerValues* pclValues = pclRow != nullptr ? pclRow->pclGetServerValuesNoRef() : nullptr;
+    const CNAServerValues* pclValues = pclRow->pclGetServerValuesNoRef();
     CNAServerValues::stVALUE value;
     if (pclValues == nullptr || !pclValues->bFind(nPhysical, &value) || value.eForm != NA_SF_TEXT || value.bNull ||
         value.nText > 0x10000)
+        return;
+    // A row the host may have changed since it was read: its server text
+    // names it only while its buffer holds what was read with it.
+    unsigned char abyGuard[9];
+    if (bGuarded && value.nGuard > 0 &&
+        (value.nGuard != sizeof abyGuard ||
+         !CNARecord::s_bServerGuard(m_pclColumn, pclRow->pclGetNAQFRecordNoRef(), abyGuard) ||
+         std::memcmp(abyGuard, value.pbyGuard, sizeof abyGuard) != 0))
         return;
     std::vector<wchar_t> text(value.nText + 1, L'\0');
     const int nChars = nUTF8ToWide(text.data(), static_cast<int>(text.size()),
@@ -133,7 +145,7 @@ int CIndexItem::_bKeepWeighed(int nRow, const std::string& sRecord, uint64_t nHa
     return 1;
 }
 
-const std::string* CIndexItem::_psRecordOf(const CAny& clValue)
+const std::string* CIndexItem::_psRecordOf(const CAny& clValue, const CNARecordValue* pclRow)
 {
     static const std::string sNull = [] {
         std::string s;
@@ -143,6 +155,7 @@ const std::string* CIndexItem::_psRecordOf(const CAny& clValue)
     std::wstring sText;
     if (!CNASortKey::s_bText(clValue, &sText))
         return CNASortKey::s_bIsNull(clValue) ? &sNull : nullptr;
+    _ServerTextOfRow(pclRow, true, &sText);
     const auto known = m_searched.find(sText);
     if (known != m_searched.end())
         return &known->second;

@@ -736,11 +736,6 @@ Step DrawFurtherStep(Rng& rng, const Case& c, int nStep, int (*pfnItem)(Rng&, co
     if (s.op == Op::Position) {
         s.item = pfnItem(rng, c, true);
         s.backward = Chance(rng, 50);
-        // A return to a position saved in a query's result by no item, or
-        // by an item rows share, is an open fault (docs/differential.md):
-        // by rid unless asked for.
-        if (c.query && !c.openFaults)
-            s.item = -3;
         return s;
     }
     s.column = OneOf(rng, writable);

@@ -201,6 +201,12 @@ constexpr const char* kTables[] = {
     "p DATETIME(1) NOT NULL PRIMARY KEY, KEY ks (s(1)))",
     "INSERT INTO qpu VALUES (3, _utf8mb4 X'F09F9880', '2020-01-01'), (4, _utf8mb4 X'F09F9881', '2020-01-02'), "
     "(5, _utf8mb4 X'F09F9882', '2020-01-03')",
+    // cp1251 letters code page 1252 lacks, which the 8-bit item holds as
+    // '?', in a table without a key: twins apart only by such a letter
+    // ('ё', 'е'), told apart by the server's text of the row.
+    "CREATE TABLE qpc (rid INT NOT NULL, c VARCHAR(8) CHARACTER SET cp1251 COLLATE cp1251_bin NULL, "
+    "m TEXT CHARACTER SET cp1251 COLLATE cp1251_bin NULL)",
+    "INSERT INTO qpc VALUES (3, 'a', 'a'), (1, 'ё', 'ё'), (1, 'е', 'е'), (2, 'ж', 'ж')",
 };
 
 struct Way
@@ -1788,7 +1794,10 @@ TEST_F(ParsedQueries, AfterAWriteTheCountAndTheReadsGiveTheQuerysRows)
 // key's order completed by the primary key; a row whose items the query
 // leaves unnamed (a nullable unique key or the primary key left out, a
 // join) is found again by the server's value of an item that holds less
-// (fractions past milliseconds, a utf32 text read as '?'). The steps: F first, L last, N
+// (fractions past milliseconds, a utf32 text read as '?'); a position saved
+// by an 8-bit item (or memo) holding '?' for a cp1251 letter is found again
+// by the server's text of the row, and of twins apart only by such a letter
+// the one saved. The steps: F first, L last, N
 // next, P previous (each shows the first item of the row read, or "out"),
 // S save ("ok"), R return keeping the position, r return freeing it (each
 // shows "=" and the first item of the row returned to). A failure shows
@@ -1875,6 +1884,18 @@ TEST_F(ParsedQueries, WalksAndReturnsToSavedPositionsKeepTheBrowsesPlace)
          "F N S L R N P P", "3 4 ok 5 =4 5 4 3", L"VX Unicode Support=0"},
         {"a join, utf32 without Unicode", L"SELECT x.rid, x.s FROM qpu AS x JOIN qpu AS y ON y.rid = x.rid",
          L"rid", "F N S L R N P P", "3 4 ok 5 =4 5 4 3", L"VX Unicode Support=0"},
+        {"by a cp1251 item read as '?', saved on the first of twins", L"SELECT rid, c FROM qpc", L"c",
+         "F N S F R N N P P P", "3 1 ok 3 =1 1 2 1 1 3"},
+        {"by a cp1251 item read as '?', saved on the second of twins", L"SELECT rid, c FROM qpc", L"c",
+         "F N N S F R N P P P", "3 1 1 ok 3 =1 2 1 1 3"},
+        {"by a cp1251 item read as '?', the query's own LIMIT", L"SELECT rid, c FROM qpc ORDER BY rid LIMIT 4", L"c",
+         "F N N S F R N P P P", "3 1 1 ok 3 =1 2 1 1 3"},
+        {"by a cp1251 memo read as '?', saved on the second of twins", L"SELECT rid, m FROM qpc ORDER BY rid LIMIT 4",
+         L"m", "F N N S F R N P P P", "3 1 1 ok 3 =1 2 1 1 3"},
+        {"by a cp1251 item read as '?', ORDER BY a COLLATE DESC", L"SELECT rid, c FROM qpc ORDER BY (c COLLATE cp1251_bin) DESC",
+         L"c", "F N S L R N P", "3 1 ok 2 =1 1 1"},
+        {"by a cp1251 item read as '?', ORDER BY LOWER", L"SELECT x.rid, x.c FROM qpc AS x ORDER BY LOWER(x.c), x.rid",
+         L"c", "L P P S F R P N", "2 1 1 ok 3 =1 3 1"},
     };
     struct Held
     {
