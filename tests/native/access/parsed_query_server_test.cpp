@@ -23,7 +23,9 @@
 // - searches of a query's cp1251 item for letters code page 1252 lacks,
 //   exact and generic, both ways, against the server's own condition, of a
 //   Unicode item held in memory on a connection without Unicode, and of an
-//   ENUM for the empty text (every member), in either order;
+//   ENUM for the empty text (every member), in either order; under a filter
+//   on a query bounded by its own LIMIT, browses and searches in memory in
+//   the columns' collations (a binary text, an ENUM's members);
 // - writes through a query (modify, delete, add) read back by the admin
 //   client byte for byte, beside a decoy row where the case has one: keys
 //   the host's items hold inexactly, rows of a table without a unique key,
