@@ -17,6 +17,7 @@
 #include "native/model/column_members.h"
 #include "native/model/cache_index.h"
 #include "native/model/column_sql.h"
+#include "native/model/item_description.h"
 #include "native/model/na_item_description.h"
 #include "native/model/record_cache.h"
 #include "native/model/table_cache_index.h"
@@ -228,6 +229,17 @@ stColumnCollation CNATableCache::_CollationOf(const CNAColumn* pclColumn)
             if (pclConnection != nullptr) {
                 CNACollationCatalog& catalog = pclConnection->clGetCollationCatalog();
                 std::wstring sName = catalog.sColumnCollation(pclConnection, origin.sDB, origin.sTable, origin.sColumn);
+                std::wstring sType = catalog.sColumnType(pclConnection, origin.sDB, origin.sTable, origin.sColumn);
+                // A result that names no column of a table for it (the
+                // derived table a query under its own LIMIT goes as under a
+                // filter names each column by the query's item, in no
+                // database): the table's column the item stands for, as
+                // the query's description took it from the table's.
+                const auto* pclItem = dynamic_cast<const CNAItemDescription*>(piItem);
+                if (sName.empty() && sType.empty() && pclItem != nullptr) {
+                    sName = pclItem->pszGetCollation();
+                    sType = pclItem->pszGetDBType();
+                }
                 // Without a column of a table: the collation the result's
                 // character set number names.
                 if (sName.empty() && origin.nCharset != 0) {
@@ -237,8 +249,7 @@ stColumnCollation CNATableCache::_CollationOf(const CNAColumn* pclColumn)
                 }
                 origin.collation = catalog.Collation(pclConnection, sName);
                 // The server orders an ENUM or a SET by the member's number.
-                origin.collation.pMembers = CNAColumnMembers::s_pParse(
-                    catalog.sColumnType(pclConnection, origin.sDB, origin.sTable, origin.sColumn));
+                origin.collation.pMembers = CNAColumnMembers::s_pParse(sType);
                 if (origin.collation.pMembers != nullptr)
                     origin.collation.pServer = nullptr;
                 if (origin.collation.pServer != nullptr)

@@ -23,7 +23,9 @@
 // - searches of a query's cp1251 item for letters code page 1252 lacks,
 //   exact and generic, both ways, against the server's own condition, of a
 //   Unicode item held in memory on a connection without Unicode, and of an
-//   ENUM for the empty text (every member), in either order;
+//   ENUM for the empty text (every member), in either order; under a filter
+//   on a query bounded by its own LIMIT, browses and searches in memory in
+//   the columns' collations (a binary text, an ENUM's members);
 // - writes through a query (modify, delete, add) read back by the admin
 //   client byte for byte, beside a decoy row where the case has one: keys
 //   the host's items hold inexactly, rows of a table without a unique key,
@@ -112,6 +114,11 @@ constexpr const char* kTables[] = {
     "INSERT INTO qm VALUES (1, 'b', '\"x\"', 'y'), (2, 'a', '\"x\"', 'x'), (3, 'b', '1', 'y'), (4, NULL, NULL, NULL), "
     "(5, 'b', '\"x\"', 'y'), (6, 'a', '1', 'y')",
     "CREATE TABLE qme (id INT PRIMARY KEY, m TEXT)",
+    // Texts a binary collation tells apart ('a', 'A', 'ä') and orders by
+    // their bytes ('B' before 'a'), where the connection's utf8mb4_general_ci
+    // holds them equal.
+    "CREATE TABLE qbin (id INT PRIMARY KEY, s VARCHAR(700) CHARACTER SET utf8mb3 COLLATE utf8mb3_bin NULL)",
+    "INSERT INTO qbin VALUES (1, 'a'), (2, 'ä'), (3, 'A'), (4, 'b'), (5, 'ab'), (6, 'B'), (7, NULL)",
     // Letters of cp1251 that code page 1252 lacks, in a case-blind and a
     // binary collation; in u, texts a connection without Unicode reads as
     // '?'.
@@ -1129,6 +1136,96 @@ TEST_F(ParsedQueries, AFilterOnAQueryTakesOnlyItsRowsInItsItemsOrder)
             std::vector<std::string> back = Loop(piTable, context, filter.pszItem, L"id", false);
             std::reverse(back.begin(), back.end());
             EXPECT_EQ(forwards, back);
+        }
+    }
+}
+
+// Under a filter, a query bounded by its own LIMIT goes as a derived table,
+// whose result names its columns by the query's items and no table's
+// column: its rows are still browsed and searched in memory in their
+// columns' collations (a binary one here, the members' order of an ENUM),
+// never the connection's character set's: 'ä' and 'a' find neither 'A' nor
+// each other, and 'B' comes before 'a', both ways, in every way the host
+// runs a query.
+TEST_F(ParsedQueries, AFilterOnAQueryWithItsOwnLimitKeepsItsColumnsCollations)
+{
+    const char* pszRows = "SELECT id, s AS t FROM qbin ORDER BY id DESC LIMIT 5 OFFSET 1";
+    const std::string sFiltered = std::string("SELECT id FROM (") + pszRows + ") q WHERE t >= 'A' AND t <= 'b'";
+    const struct
+    {
+        const wchar_t* pszValue;
+        bool bExact;
+        const char* pszServer;  // the server's condition inside the filter
+    } searches[] = {
+        {L"ä", true, "t = 'ä'"},
+        {L"a", true, "t = 'a'"},
+        {L"a", false, "t LIKE 'a%'"},
+        {L"B", true, "t = 'B'"},
+    };
+    const struct
+    {
+        const wchar_t* pszText;
+        const wchar_t* pszItem;
+        const wchar_t* pszLow;
+        const char* pszOrder;  // the server's rows of the filter, in the item's order
+    } browses[] = {
+        {L"SELECT id, s AS t FROM qbin ORDER BY id DESC LIMIT 5 OFFSET 1", L"t", L"A",
+         "SELECT id FROM (SELECT id, s AS t FROM qbin ORDER BY id DESC LIMIT 5 OFFSET 1) q WHERE t >= 'A' AND t <= 'b' "
+         "ORDER BY t"},
+        // 'y' and on: the members from the second ('y', 'zz', 'a', '').
+        {L"SELECT id, e FROM qe ORDER BY id LIMIT 8", L"e", L"y",
+         "SELECT id FROM (SELECT id, e FROM qe ORDER BY id LIMIT 8) q WHERE e + 0 >= 2 ORDER BY e, id"},
+    };
+    unsigned long dwContext = 0;
+    for (const Way& way : kWays) {
+        StandinConnectionDescription& host = Host(Keys(L"", way.pszBlocks));
+        for (const auto& browse : browses) {
+            SCOPED_TRACE(Utf8(browse.pszText) + ", " + way.pszName);
+            StandinContext& context = Context(6, ++dwContext);
+            INATable* piTable = Run(way.bExecution, host, context, Parse(host, browse.pszText), 0);
+            ASSERT_NE(nullptr, piTable);
+            CAny low;
+            CAny high;
+            ASSERT_TRUE(NA_bSetWideText(&low, ZLTYPE_DSTRW, browse.pszLow));
+            ASSERT_TRUE(NA_bSetWideText(&high, ZLTYPE_DSTRW, L"b"));
+            const bool bText = std::wstring(browse.pszItem) == L"t";
+            ASSERT_EQ(1, piTable->bHFiltre(&context, browse.pszItem, &low, 1, bText ? &high : nullptr, bText ? 1 : 0,
+                                           nullptr))
+                << ErrorOf(piTable, context);
+            const std::vector<std::string> expected = ServerKeys(browse.pszOrder, false);
+            ASSERT_FALSE(expected.empty());
+            EXPECT_EQ(expected, Loop(piTable, context, browse.pszItem, L"id", true));
+            std::vector<std::string> back = Loop(piTable, context, browse.pszItem, L"id", false);
+            std::reverse(back.begin(), back.end());
+            EXPECT_EQ(expected, back);
+            if (!bText)
+                continue;
+            for (const auto& search : searches) {
+                const std::vector<std::string> found =
+                    ServerKeys(sFiltered + " AND " + search.pszServer + " ORDER BY id", true);
+                for (const bool bForward : {true, false}) {
+                    SCOPED_TRACE(Utf8(search.pszValue) + (search.bExact ? ", exact" : ", generic") +
+                                 (bForward ? ", forwards" : ", backwards"));
+                    CAny value;
+                    ASSERT_TRUE(NA_bSetWideText(&value, ZLTYPE_DSTRW, search.pszValue));
+                    eNA_LOCKTYPE eLock = kLock;
+                    ASSERT_EQ(1, piTable->bHRecherche(&context, L"t", &value, search.bExact ? 1 : 0, 1, kLock, &eLock,
+                                                      bForward ? 1 : 0, 0))
+                        << ErrorOf(piTable, context);
+                    std::vector<std::string> keys;
+                    int bFound = 0;
+                    int bValid = 0;
+                    while (keys.size() < 20 && !bOut(piTable, context, L"t") &&
+                           piTable->bEvalHTrouve(&context, L"t", &bFound, &bValid) == 1 && bFound) {
+                        keys.push_back(Item(piTable, context, L"id"));
+                        ASSERT_EQ(1, piTable->bHLitxxx(&context, L"t", bForward ? kNext : kPrevious, 1, kLock, &eLock,
+                                                       0))
+                            << ErrorOf(piTable, context);
+                    }
+                    std::sort(keys.begin(), keys.end());
+                    EXPECT_EQ(found, keys);
+                }
+            }
         }
     }
 }
