@@ -78,6 +78,18 @@ bool bYearOfBound(const CAny& clValue, int* pnYear)
     return true;
 }
 
+// Whether a literal is the zero date or date-time as the server writes it:
+// '0000-00-00', '0000-00-00 00:00:00[.000000]'.
+bool bZeroDateLiteral(const wchar_t* psz)
+{
+    if (psz == nullptr || std::wcsncmp(psz, L"'0000-00-00", 11) != 0)
+        return false;
+    for (psz += 11; *psz != L'\'' && *psz != L'\0'; ++psz)
+        if (*psz != L'0' && *psz != L' ' && *psz != L':' && *psz != L'.')
+            return false;
+    return psz[0] == L'\'' && psz[1] == L'\0';
+}
+
 }  // namespace
 
 int CNAExpression::_FormatItemNameExp(CNACommand* pclCommand, eOPEXPRESSION eOperator)
@@ -356,8 +368,15 @@ int CNAExpression::_bGetSQLFromServerLiteral(CNACommand* pclCommand)
     if ((bAlternative && !bText(L"(")) || (bParts && !bText(L"(")))
         return 0;
     const wchar_t* pszCompared = m_pclServer->pszCompared();
-    if (!(pszCompared != nullptr ? bText(pszCompared) : bName()) || !bText(s_pszDumpOp(m_eOperator)) ||
-        !bText(m_pclServer->pszValue()))
+    // The server's IS NULL finds the zero date (and date-time) of a column
+    // that takes no NULL; a query's filter of that kind, ANDed with "=" on
+    // the zero value, finds nothing, as the server puts the value in the
+    // column's place before it tests IS NULL. "<=>" compares the same on
+    // such a column and is never put in its place.
+    const bool bNullSafe = bEqual && pszCompared == nullptr && !m_pclColumn->bIsNullableOnDataBase() &&
+                           bZeroDateLiteral(m_pclServer->pszValue());
+    if (!(pszCompared != nullptr ? bText(pszCompared) : bName()) ||
+        !bText(bNullSafe ? L"<=>" : s_pszDumpOp(m_eOperator)) || !bText(m_pclServer->pszValue()))
         return 0;
     if (pszExactSide != nullptr &&
         !(bText(s_pszDumpOp(NA_OP_AND)) && bText(pszExactSide) && bText(L"=") && bText(m_pclServer->pszExactValue())))
