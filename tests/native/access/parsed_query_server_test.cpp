@@ -200,6 +200,12 @@ constexpr const char* kTables[] = {
     "p DATETIME(1) NOT NULL PRIMARY KEY, KEY ks (s(1)))",
     "INSERT INTO qpu VALUES (3, _utf8mb4 X'F09F9880', '2020-01-01'), (4, _utf8mb4 X'F09F9881', '2020-01-02'), "
     "(5, _utf8mb4 X'F09F9882', '2020-01-03')",
+    // Zero dates and date-times as primary keys that take no NULL: the
+    // server's IS NULL finds them.
+    "CREATE TABLE qpzd (rid INT NOT NULL, c1 DATE NOT NULL, PRIMARY KEY (c1))",
+    "INSERT INTO qpzd VALUES (7, '0000-00-00'), (8, '2020-01-01')",
+    "CREATE TABLE qpzt (rid INT NOT NULL, c1 DATETIME NOT NULL, PRIMARY KEY (c1))",
+    "INSERT INTO qpzt VALUES (7, '0000-00-00 00:00:00'), (8, '2020-01-01 10:00:00')",
 };
 
 struct Way
@@ -1857,6 +1863,19 @@ TEST_F(ParsedQueries, WalksAndReturnsToSavedPositionsKeepTheBrowsesPlace)
          "F N S L R N P P", "3 4 ok 5 =4 5 4 3", L"VX Unicode Support=0"},
         {"a join, utf32 without Unicode", L"SELECT x.rid, x.s FROM qpu AS x JOIN qpu AS y ON y.rid = x.rid",
          L"rid", "F N S L R N P P", "3 4 ok 5 =4 5 4 3", L"VX Unicode Support=0"},
+        // The return names the row by its zero key beside the query's IS
+        // NULL, which the server dropped when the two met as IS NULL and "="
+        // (user error 13).
+        {"IS NULL on a zero DATE key", L"SELECT x.rid, x.c1 FROM qpzd AS x WHERE x.c1 IS NULL", L"rid", "F S L R N",
+         "7 ok 7 =7 out"},
+        {"IS NULL on a zero DATE key or a row after it",
+         L"SELECT x.rid, x.c1 FROM qpzd AS x WHERE x.c1 IS NULL OR x.rid > 7", L"rid", "F S L R N P", "7 ok 8 =7 8 7"},
+        {"IS NULL on a zero DATE key, no item", L"SELECT x.rid, x.c1 FROM qpzd AS x WHERE x.c1 IS NULL", L"",
+         "F S L R N", "7 ok 7 =7 out"},
+        {"IS NULL on a zero DATETIME key", L"SELECT x.rid, x.c1 FROM qpzt AS x WHERE x.c1 IS NULL", L"rid",
+         "F S L R N", "7 ok 7 =7 out"},
+        {"IS NULL on a zero DATETIME key or a row after it, by the key",
+         L"SELECT x.rid, x.c1 FROM qpzt AS x WHERE x.c1 IS NULL OR x.rid > 7", L"c1", "L S F R P N", "8 ok 7 =8 7 8"},
     };
     struct Held
     {
