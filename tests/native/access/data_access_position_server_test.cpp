@@ -266,6 +266,60 @@ TEST_F(SavedPositions, ReturnsAfterAFilterChange)
     }
 }
 
+// NULL searched in a key that takes no NULL finds its zero date (or
+// date-time), as the server's IS NULL does there; a return to the position
+// saved on that row inside the search finds it again, found (user error 13
+// when the server dropped its IS NULL beside "=" on the zero date-time),
+// through the plain statement and the record cache.
+TEST_F(SavedPositions, ReturnsToAZeroDateKeyFoundAsNull)
+{
+    const struct
+    {
+        const char* pszType;
+        const char* pszZero;
+        const char* pszOther;
+    } keys[] = {
+        {"DATE", "0000-00-00", "2020-01-01"},
+        {"DATETIME", "0000-00-00 00:00:00", "2020-01-01 10:00:00"},
+    };
+    int nTable = 0;
+    for (const auto& key : keys) {
+        for (bool bCached : {false, true}) {
+            SCOPED_TRACE(std::string(key.pszType) + (bCached ? ", record cache" : ", plain"));
+            m_bCached = bCached;
+            const std::string sTable = "z" + std::to_string(++nTable);
+            CNADataAccess* pclAccess = OpenTable(
+                sTable, "CREATE TABLE " + sTable + " (id INT NOT NULL, d " + key.pszType + " NOT NULL, PRIMARY KEY (d))");
+            ASSERT_TRUE(m_client.bExecute("INSERT INTO " + sTable + " VALUES (7, '" + key.pszZero + "'), (8, '" +
+                                          key.pszOther + "')"))
+                << m_client.sError();
+            // The browse's row and whether it is found, "out" past the ends.
+            const auto where = [&] {
+                int bOut = 1;
+                EXPECT_EQ(1, pclAccess->bHEndehors(L"d", &bOut));
+                if (bOut)
+                    return std::string("out");
+                int bFound = 0;
+                int bInside = 0;
+                EXPECT_EQ(1, pclAccess->bEvalHTrouve(L"d", &bFound, &bInside)) << Utf8(m_pclError->pszGetError());
+                return std::to_string(Id(pclAccess)) + (bFound != 0 && bInside != 0 ? " found" : " not found");
+            };
+            CAny none;
+            none.SetNull();
+            eNA_LOCKTYPE eOut = kLock;
+            ASSERT_EQ(1, pclAccess->bHRecherche(L"d", &none, 1, 1, kLock, &eOut, 1, 0))
+                << Utf8(m_pclError->pszGetError());
+            ASSERT_EQ("7 found", where());
+            const int nId = Save(pclAccess, L"d");
+            Read(pclAccess, L"d", NADirection::kLast);
+            EXPECT_EQ(8, Id(pclAccess));
+
+            ASSERT_EQ(1, Return(pclAccess, nId, 1)) << Utf8(m_pclError->pszGetError());
+            EXPECT_EQ("7 found", where());
+        }
+    }
+}
+
 // A return to a position saved inside a search keeps the search: found on
 // the restored record, and the reads after it find the rows of the
 // server's WHERE in the column's collation ('B' and 'b ' equal 'b'), past
