@@ -270,7 +270,9 @@ TEST_F(SavedPositions, ReturnsAfterAFilterChange)
 // date-time), as the server's IS NULL does there; a return to the position
 // saved on that row inside the search finds it again, found (user error 13
 // when the server dropped its IS NULL beside "=" on the zero date-time),
-// through the plain statement and the record cache.
+// and the rows after it are the others, the zero row not again (the
+// server's IS NOT NULL finds it too); through the plain statement and the
+// record cache.
 TEST_F(SavedPositions, ReturnsToAZeroDateKeyFoundAsNull)
 {
     const struct
@@ -311,11 +313,18 @@ TEST_F(SavedPositions, ReturnsToAZeroDateKeyFoundAsNull)
                 << Utf8(m_pclError->pszGetError());
             ASSERT_EQ("7 found", where());
             const int nId = Save(pclAccess, L"d");
-            Read(pclAccess, L"d", NADirection::kLast);
-            EXPECT_EQ(8, Id(pclAccess));
+            Read(pclAccess, L"d", NADirection::kNext);
+            EXPECT_EQ("8 not found", where()) << "the zero row once";
+            Read(pclAccess, L"d", NADirection::kNext);
+            EXPECT_EQ("out", where());
 
             ASSERT_EQ(1, Return(pclAccess, nId, 1)) << Utf8(m_pclError->pszGetError());
             EXPECT_EQ("7 found", where());
+            Read(pclAccess, L"d", NADirection::kNext);
+            EXPECT_EQ("8 not found", where());
+            Read(pclAccess, L"d", NADirection::kPrevious);
+            Read(pclAccess, L"d", NADirection::kPrevious);
+            EXPECT_EQ("out", where());
         }
     }
 }
