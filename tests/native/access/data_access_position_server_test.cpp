@@ -50,6 +50,20 @@ protected:
         return bSame;
     }
 
+    // The browse's row on the item and whether it is found, "out" past the
+    // ends.
+    std::string Where(CNADataAccess* pclAccess, const wchar_t* pszItem)
+    {
+        int bOut = 1;
+        EXPECT_EQ(1, pclAccess->bHEndehors(pszItem, &bOut));
+        if (bOut)
+            return "out";
+        int bFound = 0;
+        int bInside = 0;
+        EXPECT_EQ(1, pclAccess->bEvalHTrouve(pszItem, &bFound, &bInside)) << Utf8(m_pclError->pszGetError());
+        return std::to_string(Id(pclAccess)) + (bFound != 0 && bInside != 0 ? " found" : " not found");
+    }
+
     std::string m_sReturnedItem;
 };
 
@@ -295,17 +309,7 @@ TEST_F(SavedPositions, ReturnsToAZeroDateKeyFoundAsNull)
             ASSERT_TRUE(m_client.bExecute("INSERT INTO " + sTable + " VALUES (7, '" + key.pszZero + "'), (8, '" +
                                           key.pszOther + "')"))
                 << m_client.sError();
-            // The browse's row and whether it is found, "out" past the ends.
-            const auto where = [&] {
-                int bOut = 1;
-                EXPECT_EQ(1, pclAccess->bHEndehors(L"d", &bOut));
-                if (bOut)
-                    return std::string("out");
-                int bFound = 0;
-                int bInside = 0;
-                EXPECT_EQ(1, pclAccess->bEvalHTrouve(L"d", &bFound, &bInside)) << Utf8(m_pclError->pszGetError());
-                return std::to_string(Id(pclAccess)) + (bFound != 0 && bInside != 0 ? " found" : " not found");
-            };
+            const auto where = [&] { return Where(pclAccess, L"d"); };
             CAny none;
             none.SetNull();
             eNA_LOCKTYPE eOut = kLock;
@@ -361,17 +365,7 @@ TEST_F(SavedPositions, AReturnInsideASearchKeepsIt)
             eNA_LOCKTYPE eOut = kLock;
             ASSERT_EQ(1, pclAccess->bHRecherche(L"s", &value, 1, 1, kLock, &eOut, 1, 0))
                 << Utf8(m_pclError->pszGetError());
-            // The browse's row and whether it is found, "out" past the ends.
-            const auto where = [&] {
-                int bOut = 1;
-                EXPECT_EQ(1, pclAccess->bHEndehors(L"s", &bOut));
-                if (bOut)
-                    return std::string("out");
-                int bFound = 0;
-                int bInside = 0;
-                EXPECT_EQ(1, pclAccess->bEvalHTrouve(L"s", &bFound, &bInside)) << Utf8(m_pclError->pszGetError());
-                return std::to_string(Id(pclAccess)) + (bFound != 0 && bInside != 0 ? " found" : " not found");
-            };
+            const auto where = [&] { return Where(pclAccess, L"s"); };
             EXPECT_EQ("1 found", where());
             Read(pclAccess, L"s", NADirection::kNext);
             ASSERT_EQ("2 found", where());
