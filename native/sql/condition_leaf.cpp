@@ -78,6 +78,36 @@ bool bYearOfBound(const CAny& clValue, int* pnYear)
     return true;
 }
 
+// Whether a literal is the zero date or date-time as the server writes it:
+// '0000-00-00', '0000-00-00 00:00:00[.000000]'.
+bool bZeroDateLiteral(const wchar_t* psz)
+{
+    if (psz == nullptr || std::wcsncmp(psz, L"'0000-00-00", 11) != 0)
+        return false;
+    for (psz += 11; *psz != L'\'' && *psz != L'\0'; ++psz)
+        if (*psz != L'0' && *psz != L' ' && *psz != L':' && *psz != L'.')
+            return false;
+    return psz[0] == L'\'' && psz[1] == L'\0';
+}
+
+// Whether the server's IS NULL finds the column's zero value: a DATE or
+// DATETIME that takes no NULL (a query's result column may not name its
+// type: its item's says it). Its IS NOT NULL finds that value too.
+bool bZeroIsNullOnServer(const CNAColumn* pclColumn)
+{
+    if (pclColumn->bIsNullableOnDataBase())
+        return false;
+    const eNA_ITEMTYPE eType = pclColumn->eNAGetItemType();
+    if (eType != NA_IT_DATE8 && eType != NA_IT_DATETIME)
+        return false;
+    const INAItemDescription* piItem = pclColumn->piGetItemNoRef();
+    const wchar_t* pszType = piItem != nullptr ? piItem->pszGetDBType() : nullptr;
+    if (pszType == nullptr || *pszType == L'\0')
+        return true;
+    return std::towlower(pszType[0]) == L'd' && std::towlower(pszType[1]) == L'a' &&
+           std::towlower(pszType[2]) == L't' && std::towlower(pszType[3]) == L'e';
+}
+
 }  // namespace
 
 int CNAExpression::_FormatItemNameExp(CNACommand* pclCommand, eOPEXPRESSION eOperator)
@@ -256,6 +286,16 @@ int CNAExpression::_bGetSQLFromValue(CNACommand* pclCommand, CNAConditionParamet
         default:
             break;
         }
+        // The rows past NULL where the server's IS NULL finds the zero
+        // value are those past that value: its IS NOT NULL would give the
+        // zero rows, found already, once more.
+        if (bNotNull && (m_eOperator == NA_OP_GT || m_eOperator == NA_OP_LT) && bZeroIsNullOnServer(m_pclColumn)) {
+            if (!_FormatItemNameExp(pclCommand, kPlainColumn) ||
+                !pclCommand->bComplete(L">'0000-00-00 00:00:00'", kUpToEnd))
+                return 0;
+            _MarkColumnNull(0);
+            return 1;
+        }
         if (!_FormatItemNameExp(pclCommand, Convert_eNAOperator_To_eOPEXPRESSION(m_eOperator)) ||
             !pclCommand->bComplete(bNotNull ? L" IS NOT NULL" : s_pszDumpOp(NA_OP_IS_NULL), kUpToEnd))
             return 0;
@@ -356,8 +396,15 @@ int CNAExpression::_bGetSQLFromServerLiteral(CNACommand* pclCommand)
     if ((bAlternative && !bText(L"(")) || (bParts && !bText(L"(")))
         return 0;
     const wchar_t* pszCompared = m_pclServer->pszCompared();
-    if (!(pszCompared != nullptr ? bText(pszCompared) : bName()) || !bText(s_pszDumpOp(m_eOperator)) ||
-        !bText(m_pclServer->pszValue()))
+    // The server's IS NULL finds the zero date (and date-time) of a column
+    // that takes no NULL; a query's filter of that kind, ANDed with "=" on
+    // the zero value, finds nothing, as the server puts the value in the
+    // column's place before it tests IS NULL. "<=>" compares the same on
+    // such a column and is never put in its place.
+    const bool bNullSafe = bEqual && pszCompared == nullptr && !m_pclColumn->bIsNullableOnDataBase() &&
+                           bZeroDateLiteral(m_pclServer->pszValue());
+    if (!(pszCompared != nullptr ? bText(pszCompared) : bName()) ||
+        !bText(bNullSafe ? L"<=>" : s_pszDumpOp(m_eOperator)) || !bText(m_pclServer->pszValue()))
         return 0;
     if (pszExactSide != nullptr &&
         !(bText(s_pszDumpOp(NA_OP_AND)) && bText(pszExactSide) && bText(L"=") && bText(m_pclServer->pszExactValue())))

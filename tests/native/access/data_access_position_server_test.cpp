@@ -50,6 +50,20 @@ protected:
         return bSame;
     }
 
+    // The browse's row on the item and whether it is found, "out" past the
+    // ends.
+    std::string Where(CNADataAccess* pclAccess, const wchar_t* pszItem)
+    {
+        int bOut = 1;
+        EXPECT_EQ(1, pclAccess->bHEndehors(pszItem, &bOut));
+        if (bOut)
+            return "out";
+        int bFound = 0;
+        int bInside = 0;
+        EXPECT_EQ(1, pclAccess->bEvalHTrouve(pszItem, &bFound, &bInside)) << Utf8(m_pclError->pszGetError());
+        return std::to_string(Id(pclAccess)) + (bFound != 0 && bInside != 0 ? " found" : " not found");
+    }
+
     std::string m_sReturnedItem;
 };
 
@@ -266,6 +280,59 @@ TEST_F(SavedPositions, ReturnsAfterAFilterChange)
     }
 }
 
+// NULL searched in a key that takes no NULL finds its zero date (or
+// date-time), as the server's IS NULL does there; a return to the position
+// saved on that row inside the search finds it again, found (user error 13
+// when the server dropped its IS NULL beside "=" on the zero date-time),
+// and the rows after it are the others, the zero row not again (the
+// server's IS NOT NULL finds it too); through the plain statement and the
+// record cache.
+TEST_F(SavedPositions, ReturnsToAZeroDateKeyFoundAsNull)
+{
+    const struct
+    {
+        const char* pszType;
+        const char* pszZero;
+        const char* pszOther;
+    } keys[] = {
+        {"DATE", "0000-00-00", "2020-01-01"},
+        {"DATETIME", "0000-00-00 00:00:00", "2020-01-01 10:00:00"},
+    };
+    int nTable = 0;
+    for (const auto& key : keys) {
+        for (bool bCached : {false, true}) {
+            SCOPED_TRACE(std::string(key.pszType) + (bCached ? ", record cache" : ", plain"));
+            m_bCached = bCached;
+            const std::string sTable = "z" + std::to_string(++nTable);
+            CNADataAccess* pclAccess = OpenTable(
+                sTable, "CREATE TABLE " + sTable + " (id INT NOT NULL, d " + key.pszType + " NOT NULL, PRIMARY KEY (d))");
+            ASSERT_TRUE(m_client.bExecute("INSERT INTO " + sTable + " VALUES (7, '" + key.pszZero + "'), (8, '" +
+                                          key.pszOther + "')"))
+                << m_client.sError();
+            const auto where = [&] { return Where(pclAccess, L"d"); };
+            CAny none;
+            none.SetNull();
+            eNA_LOCKTYPE eOut = kLock;
+            ASSERT_EQ(1, pclAccess->bHRecherche(L"d", &none, 1, 1, kLock, &eOut, 1, 0))
+                << Utf8(m_pclError->pszGetError());
+            ASSERT_EQ("7 found", where());
+            const int nId = Save(pclAccess, L"d");
+            Read(pclAccess, L"d", NADirection::kNext);
+            EXPECT_EQ("8 not found", where()) << "the zero row once";
+            Read(pclAccess, L"d", NADirection::kNext);
+            EXPECT_EQ("out", where());
+
+            ASSERT_EQ(1, Return(pclAccess, nId, 1)) << Utf8(m_pclError->pszGetError());
+            EXPECT_EQ("7 found", where());
+            Read(pclAccess, L"d", NADirection::kNext);
+            EXPECT_EQ("8 not found", where());
+            Read(pclAccess, L"d", NADirection::kPrevious);
+            Read(pclAccess, L"d", NADirection::kPrevious);
+            EXPECT_EQ("out", where());
+        }
+    }
+}
+
 // A return to a position saved inside a search keeps the search: found on
 // the restored record, and the reads after it find the rows of the
 // server's WHERE in the column's collation ('B' and 'b ' equal 'b'), past
@@ -298,17 +365,7 @@ TEST_F(SavedPositions, AReturnInsideASearchKeepsIt)
             eNA_LOCKTYPE eOut = kLock;
             ASSERT_EQ(1, pclAccess->bHRecherche(L"s", &value, 1, 1, kLock, &eOut, 1, 0))
                 << Utf8(m_pclError->pszGetError());
-            // The browse's row and whether it is found, "out" past the ends.
-            const auto where = [&] {
-                int bOut = 1;
-                EXPECT_EQ(1, pclAccess->bHEndehors(L"s", &bOut));
-                if (bOut)
-                    return std::string("out");
-                int bFound = 0;
-                int bInside = 0;
-                EXPECT_EQ(1, pclAccess->bEvalHTrouve(L"s", &bFound, &bInside)) << Utf8(m_pclError->pszGetError());
-                return std::to_string(Id(pclAccess)) + (bFound != 0 && bInside != 0 ? " found" : " not found");
-            };
+            const auto where = [&] { return Where(pclAccess, L"s"); };
             EXPECT_EQ("1 found", where());
             Read(pclAccess, L"s", NADirection::kNext);
             ASSERT_EQ("2 found", where());

@@ -214,6 +214,12 @@ constexpr const char* kTables[] = {
     "CREATE TABLE qpc (rid INT NOT NULL, c VARCHAR(8) CHARACTER SET cp1251 COLLATE cp1251_bin NULL, "
     "m TEXT CHARACTER SET cp1251 COLLATE cp1251_bin NULL)",
     "INSERT INTO qpc VALUES (3, 'a', 'a'), (1, 'ё', 'ё'), (1, 'е', 'е'), (2, 'ж', 'ж')",
+    // Zero dates and date-times as primary keys that take no NULL: the
+    // server's IS NULL finds them.
+    "CREATE TABLE qpzd (rid INT NOT NULL, c1 DATE NOT NULL, PRIMARY KEY (c1))",
+    "INSERT INTO qpzd VALUES (7, '0000-00-00'), (8, '2020-01-01')",
+    "CREATE TABLE qpzt (rid INT NOT NULL, c1 DATETIME NOT NULL, PRIMARY KEY (c1))",
+    "INSERT INTO qpzt VALUES (7, '0000-00-00 00:00:00'), (8, '2020-01-01 10:00:00')",
 };
 
 struct Way
@@ -1993,6 +1999,19 @@ TEST_F(ParsedQueries, WalksAndReturnsToSavedPositionsKeepTheBrowsesPlace)
          L"c", "F N S L R N P", "3 1 ok 2 =1 1 1"},
         {"by a cp1251 item read as '?', ORDER BY LOWER", L"SELECT x.rid, x.c FROM qpc AS x ORDER BY LOWER(x.c), x.rid",
          L"c", "L P P S F R P N", "2 1 1 ok 3 =1 3 1"},
+        // The return names the row by its zero key beside the query's IS
+        // NULL, which the server dropped when the two met as IS NULL and "="
+        // (user error 13).
+        {"IS NULL on a zero DATE key", L"SELECT x.rid, x.c1 FROM qpzd AS x WHERE x.c1 IS NULL", L"rid", "F S L R N",
+         "7 ok 7 =7 out"},
+        {"IS NULL on a zero DATE key or a row after it",
+         L"SELECT x.rid, x.c1 FROM qpzd AS x WHERE x.c1 IS NULL OR x.rid > 7", L"rid", "F S L R N P", "7 ok 8 =7 8 7"},
+        {"IS NULL on a zero DATE key, no item", L"SELECT x.rid, x.c1 FROM qpzd AS x WHERE x.c1 IS NULL", L"",
+         "F S L R N", "7 ok 7 =7 out"},
+        {"IS NULL on a zero DATETIME key", L"SELECT x.rid, x.c1 FROM qpzt AS x WHERE x.c1 IS NULL", L"rid",
+         "F S L R N", "7 ok 7 =7 out"},
+        {"IS NULL on a zero DATETIME key or a row after it, by the key",
+         L"SELECT x.rid, x.c1 FROM qpzt AS x WHERE x.c1 IS NULL OR x.rid > 7", L"c1", "L S F R P N", "8 ok 7 =8 7 8"},
     };
     struct Held
     {
