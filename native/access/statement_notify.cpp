@@ -64,6 +64,11 @@ int CNAStatement::OnNotifyOperation(eNAQUERYTYPE eKind, long nRow, CNAStatement*
         if (pclColumn != nullptr && pclPreviousRow->bGetItemValue(&clFormer, pclColumn->piGetItemNoRef()) &&
             pclColumn->bSameValue(&clFormer, 0)) {
             bNeedUpdate = false;
+            // The row it stands on is the row as written: a position saved
+            // there names the row the server now holds.
+            if (m_eParseNeedUpdate == NA_PNU_NONE && m_pclStmtOriginalRecord != nullptr)
+                (void)m_pclStmtOriginalRecord->bCopyRecordValue(m_pclCurrentRecord->pclGetCurrentRecordValueNoRef(),
+                                                                CNARecordValue::COPY_ALL);
             // A record cache was told of the new values already; the rows
             // of the result keep them as a record save.
             if (!bCacheEnabled())

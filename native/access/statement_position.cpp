@@ -198,8 +198,10 @@ int CNAStatement::_bSetPositionBySearch(CNAPosition* pclPosition)
         !pclPosition->pclGetFilterSave()->bFilterEquals(m_pclFilter))
         return 1;
     const CNARecordValue* pclSaved = m_pclCurrentRecord->pclGetOriginalRecordValueNoRef();
+    // An identity leaves the memos out: a cached row alike but for a memo is
+    // another row, which the search tells apart.
     const int nRow = pclSaved != nullptr ? m_pclRecordCache->nGetRecordIndice(pclSaved->pclGetRecordIDNoRef()) : -1;
-    return nRow >= 0 ? _bGoToRowId(nRow, pclPosition) : 1;
+    return nRow >= 0 && m_pclRecordCache->bEquals(nRow, pclSaved, 1) ? _bGoToRowId(nRow, pclPosition) : 1;
 }
 
 int CNAStatement::_bGoToRowId(long nRow, CNAPosition* pclPosition)

@@ -1,6 +1,10 @@
 // Saved positions' rows: kept, counted, released and their slots reused.
 #include "native/model/record_cache_position.h"
 
+#include <cstdint>
+
+#include "native/model/record_id.h"
+
 CNARecordCachePosition::CNARecordCachePosition() : m_tabCounts(500)
 {
     m_dwFlags = kEnabled;
@@ -33,13 +37,37 @@ int CNARecordCachePosition::_nAjoute(const CNARecordValue* pclRow)
 
 int CNARecordCachePosition::nKeepRecordSave(const CNARecordValue* pclRow)
 {
-    const int nCached = nGetRecordIndice(pclRow);
+    const int nCached = _nFindRecordSave(pclRow);
     if (nCached >= 0)
         return nCached;
     const int nFree = _nGetFirstFreePos();
     if (nFree >= 0)
         return Update(static_cast<unsigned>(nFree), pclRow) ? nFree : -1;
     return _nAjoute(pclRow);
+}
+
+int CNARecordCachePosition::_nFindRecordSave(const CNARecordValue* pclRow)
+{
+    // A save is the row as it was kept. An identity leaves the memos out (by
+    // values it is the buffer's bytes alone): a save of the same identity
+    // may hold the row as read before a memo was written, or a row of a
+    // table without a key alike but for a memo. It serves only a row whose
+    // memos it holds too.
+    const int nFirst = nGetRecordIndice(pclRow);
+    if (nFirst < 0 || bEquals(nFirst, pclRow, 1))
+        return nFirst;
+    unsigned dwCursor = 0;
+    void* pValue = nullptr;
+    while (m_clHash.bParseTable(&dwCursor, 0, &pValue, nullptr)) {
+        const int n = static_cast<int>(reinterpret_cast<intptr_t>(pValue));
+        // bEquals reads row n into the template, identity included.
+        if (n != nFirst && bEquals(n, pclRow, 1) && m_pclTemplate->pclGetRecordIDNoRef() != nullptr &&
+            m_pclTemplate->pclGetRecordIDNoRef()->bEqualRecordId(pclRow->pclGetRecordIDNoRef())) {
+            m_clHash.StopParsing();
+            return n;
+        }
+    }
+    return -1;
 }
 
 void CNARecordCachePosition::AddRefRecordSave(int n)

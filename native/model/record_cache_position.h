@@ -34,10 +34,13 @@ public:
     int _nAjoute(const CNARecordValue* pclRow) override;
     int _Insere(const CNARecordValue*, unsigned) override { return -1; }
 
-    // The row's index: the cached row with its identity, else the first
+    // The row's index: the cached row with its identity and its memo
+    // values, else the first
     // free slot overwritten, else a new row; -1 when it cannot be kept. No
     // count is taken.
     int nKeepRecordSave(const CNARecordValue* pclRow);
+    // The kept row with the row's identity and memos, or -1.
+    int _nFindRecordSave(const CNARecordValue* pclRow);
     void AddRefRecordSave(int n);
     // The new count; at 0 the hint is lowered to n and the row leaves the
     // identity hash. 0 for a row whose count is 0 or no row.

@@ -220,6 +220,13 @@ constexpr const char* kTables[] = {
     "INSERT INTO qpzd VALUES (7, '0000-00-00'), (8, '2020-01-01')",
     "CREATE TABLE qpzt (rid INT NOT NULL, c1 DATETIME NOT NULL, PRIMARY KEY (c1))",
     "INSERT INTO qpzt VALUES (7, '0000-00-00 00:00:00'), (8, '2020-01-01 10:00:00')",
+    // Memos written before a position is saved (a JSON, a BLOB with a key
+    // on its first bytes), and rows alike but for a memo, in tables without
+    // a key: every column names the row.
+    "CREATE TABLE qpw (rid INT NOT NULL, c3 TEXT NULL)",
+    "INSERT INTO qpw VALUES (6, 'x'), (6, 'y'), (7, 'z')",
+    "CREATE TABLE qpj (rid INT NOT NULL, c3 JSON NULL)",
+    "CREATE TABLE qpo (rid INT NOT NULL, c1 BLOB NULL, KEY k1 (c1(10)))",
 };
 
 struct Way
@@ -1900,11 +1907,13 @@ TEST_F(ParsedQueries, AfterAWriteTheCountAndTheReadsGiveTheQuerysRows)
 // (fractions past milliseconds, a utf32 text read as '?'); a position saved
 // by an 8-bit item (or memo) holding '?' for a cp1251 letter is found again
 // by the server's text of the row, and of twins apart only by such a letter
-// the one saved. The steps: F first, L last, N
+// the one saved; rows alike but for a memo are told apart; a position saved
+// after a write of a memo is the row as written, never a save of the row as
+// read before. The steps: F first, L last, N
 // next, P previous (each shows the first item of the row read, or "out"),
 // S save ("ok"), R return keeping the position, r return freeing it (each
-// shows "=" and the first item of the row returned to). A failure shows
-// its user error.
+// shows "=" and the first item of the row returned to), W write the
+// walk's items on the record ("ok"). A failure shows its user error.
 struct SavedWalk
 {
     const char* pszName;
@@ -1914,6 +1923,10 @@ struct SavedWalk
     const char* pszSeen;
     // The connection's keys beside the blocks.
     const wchar_t* pszKinds = L"";
+    // What W writes (item=value pairs), and the rows the admin puts back
+    // before each run ("table VALUES ...").
+    const wchar_t* pszWrite = L"";
+    const char* pszRows = nullptr;
 };
 
 TEST_F(ParsedQueries, WalksAndReturnsToSavedPositionsKeepTheBrowsesPlace)
@@ -2012,6 +2025,24 @@ TEST_F(ParsedQueries, WalksAndReturnsToSavedPositionsKeepTheBrowsesPlace)
          "F S L R N", "7 ok 7 =7 out"},
         {"IS NULL on a zero DATETIME key or a row after it, by the key",
          L"SELECT x.rid, x.c1 FROM qpzt AS x WHERE x.c1 IS NULL OR x.rid > 7", L"c1", "L S F R P N", "8 ok 7 =8 7 8"},
+        // Rows alike but for a memo are other rows: the return stands on the
+        // one saved.
+        {"alike but for a memo, no item", L"SELECT rid, c3 FROM qpw ORDER BY c3", L"", "F N S L R N P",
+         "6 6 ok 7 =6 7 6"},
+        {"alike but for a memo, no item, saved on the first", L"SELECT rid, c3 FROM qpw ORDER BY c3", L"",
+         "F S L R N N", "6 ok 7 =6 6 7"},
+        {"alike but for a memo, by rid", L"SELECT rid, c3 FROM qpw ORDER BY c3", L"rid", "F N S L R N P",
+         "6 6 ok 7 =6 7 6"},
+        {"alike but for a memo, by rid, saved on the first", L"SELECT x.rid, x.c3 FROM qpw AS x", L"rid",
+         "F S L R N N", "6 ok 7 =6 6 7"},
+        // After a write of a memo the record is the row as written (user
+        // error 13 when a save of the row as read before stood for it).
+        {"a JSON written, by rid", L"SELECT rid, c3 FROM qpj ORDER BY c3", L"rid", "F W F S L R N", "6 ok 6 ok 6 =6 out",
+         L"VX Unicode Support=0", L"c3=null", "qpj VALUES (6, '\"x\"')"},
+        {"a JSON written, saved at once", L"SELECT rid, c3 FROM qpj ORDER BY c3", L"rid", "F W S L R N", "6 ok ok 6 =6 out",
+         L"", L"c3=null", "qpj VALUES (6, '\"x\"')"},
+        {"a BLOB written, by rid", L"SELECT x.rid, x.c1 FROM qpo AS x WHERE x.c1 IS NOT NULL", L"rid",
+         "F W F S L R N", "4 ok 4 ok 4 =4 out", L"VX Unicode Support=0", L"c1=A", "qpo VALUES (4, X'')"},
     };
     struct Held
     {
@@ -2031,7 +2062,15 @@ TEST_F(ParsedQueries, WalksAndReturnsToSavedPositionsKeepTheBrowsesPlace)
     unsigned long dwContext = 0;
     for (const SavedWalk& walk : walks) {
         for (const Held& held : helds) {
+            // A query sent as written takes no write (user error 35).
+            if (walk.pszRows != nullptr && held.nMode == kAsWritten)
+                continue;
             SCOPED_TRACE(std::string(walk.pszName) + ", " + held.pszName);
+            if (walk.pszRows != nullptr) {
+                const std::string sRows = walk.pszRows;
+                ASSERT_TRUE(m_client.bExecute("DELETE FROM " + sRows.substr(0, sRows.find(' ')))) << m_client.sError();
+                ASSERT_TRUE(m_client.bExecute("INSERT INTO " + sRows)) << m_client.sError();
+            }
             StandinConnectionDescription& host = Host(Keys(walk.pszKinds, held.pszBlocks));
             StandinContext& context = Context(5, ++dwContext);
             INATable* piTable = Run(held.bExecution, host, context, Parse(host, walk.pszText), held.nMode);
@@ -2054,6 +2093,9 @@ TEST_F(ParsedQueries, WalksAndReturnsToSavedPositionsKeepTheBrowsesPlace)
                     EXPECT_EQ(1, bSaved) << ErrorOf(piTable, context);
                     ids.push_back(nId);
                     sNow = bSaved == 1 ? "ok" : "error";
+                } else if (cStep == 'W') {
+                    Set(piTable, context, walk.pszWrite);
+                    sNow = piTable->bHModifie(&context, 0, 0, kLock) == 1 ? "ok" : failed();
                 } else if (cStep == 'R' || cStep == 'r') {
                     ASSERT_FALSE(ids.empty());
                     wchar_t szItem[256] = L"";
