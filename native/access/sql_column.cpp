@@ -19,6 +19,6 @@ int CNASQLColumn::bSetValueFromDB(CNAStatement* pclStatement, unsigned nFlags)
         m_pclValue->SetNull();
         return 0;
     }
-    _SetItemValueDefinedInQFRecord(m_pclValue->pclGetValue()->bIsNull() ? 0 : 1, nFlags);
+    _SetReadValueDefined(m_pclValue->pclGetValue()->bIsNull() ? 1 : 0, nFlags);
     return bRead;
 }

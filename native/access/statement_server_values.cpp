@@ -90,7 +90,7 @@ void ReadInto(CNAStatementSQL* pclResult, unsigned nIndex, CNAColumn* pclColumn)
             pclValue->SetNull();
         return;
     }
-    pclColumn->_SetItemValueDefinedInQFRecord(pclValue->pclGetValue()->bIsNull() ? 0 : 1, 0);
+    pclColumn->_SetReadValueDefined(pclValue->pclGetValue()->bIsNull() ? 1 : 0, 0);
 }
 
 // The plan of the record's columns (write_plan.h); false when memory runs

@@ -206,6 +206,12 @@ public:
     // The value unread and NULL, the item marked defined in the current row.
     void SetValueIsUnreadYet();
     void _SetItemValueDefinedInQFRecord(int bDefined, unsigned nFlags);
+    // The current row's flag of a value just read from the server: defined
+    // unless NULL or, in a date-time item, the zero date-time (whatever
+    // fraction digits the server wrote), which the host reads as NULL
+    // before a write as after it. Its bytes stay in the slot, so the row
+    // keeps it unless the host sets the item.
+    void _SetReadValueDefined(int bNull, unsigned nFlags);
     // The composite key's value: each component's current value at the
     // width its item counted in the key (its logical size, doubled for a
     // Unicode item), copied within the block and zero-padded; with a row,

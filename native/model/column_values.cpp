@@ -321,6 +321,13 @@ void CNAColumn::_SetItemValueDefinedInQFRecord(int bDefined, unsigned nFlags)
         pclBuffer->SetItemValueDefined(m_piItem, bDefined, nFlags);
 }
 
+void CNAColumn::_SetReadValueDefined(int bNull, unsigned nFlags)
+{
+    _SetItemValueDefinedInQFRecord(bNull ? 0 : 1, nFlags);
+    if (!bNull && eNAGetItemType() == NA_IT_DATETIME && !bIsMemo() && !bIsComposedKey() && _bNullOrEquivalent(true))
+        _SetItemValueDefinedInQFRecord(0, nFlags);
+}
+
 int CNAColumn::_bShareCurrentRecordMemoValue(CNARecord* pclRecord)
 {
     if (!bIsMemo() || pclRecord == nullptr)

@@ -60,6 +60,16 @@ const Column kColumns[] = {
     {"DATETIME", "'1969-07-20 20:17:40'", NA_IT_DATETIME, "19690720201740000"},
     {"DATETIME(3)", "'2024-01-05 10:30:00.250'", NA_IT_DATETIME, "20240105103000250"},
     {"TIMESTAMP(6) NULL", "'2024-01-05 10:30:00.123456'", NA_IT_DATETIME, "20240105103000123"},
+    // The zero date-time is no value, whatever fraction digits the server
+    // writes after it (a TIMESTAMP's 0 too); the zero date is a date.
+    {"DATETIME", "'0000-00-00 00:00:00'", NA_IT_DATETIME, "NULL"},
+    {"DATETIME(1)", "'0000-00-00 00:00:00.0'", NA_IT_DATETIME, "NULL"},
+    {"DATETIME(4)", "'0000-00-00 00:00:00'", NA_IT_DATETIME, "NULL"},
+    {"DATETIME(6)", "'0000-00-00 00:00:00.000000'", NA_IT_DATETIME, "NULL"},
+    {"TIMESTAMP(2) NULL", "0", NA_IT_DATETIME, "NULL"},
+    {"TIMESTAMP(5) NULL", "'0000-00-00 00:00:00'", NA_IT_DATETIME, "NULL"},
+    {"DATETIME(3)", "'0000-00-00 00:00:00.001'", NA_IT_DATETIME, "00000000000000001"},
+    {"DATE", "'0000-00-00'", NA_IT_DATE8, "00000000"},
     {"TIME", "'10:00:00'", NA_IT_HEURE, "100000000"},
     {"TIME(3)", "'23:59:59.999'", NA_IT_HEURE, "235959999"},
     {"YEAR", "2009", NA_IT_DATE8, "20090101"},
