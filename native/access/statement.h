@@ -643,6 +643,9 @@ protected:
     // The held record save replaced by this one (referenced first; the
     // former one given back to the data access).
     void _SwapRecordSave(int nRecordSaveID);
+    // The row as written held in place of the former one (referenced first,
+    // the former released); null holds none.
+    void _SetWrittenRow(CNARecordValue* pclRow);
     // The data access's logical name ("" without data access).
     const wchar_t* _pszLogicalName() const;
     // The table's name as SQL writes it, and whether the source is a query.
@@ -755,4 +758,9 @@ protected:
     };
     std::unique_ptr<stROWNAMING> m_pRowNaming;
     int32_t m_bSearchOfNextBlock = 0;
+    // The row as written, where a write moved the row the parse stood on
+    // (its order's value changed): the browse goes on from the row as read,
+    // but a position saved before the parse is brought up to date names
+    // the row the server now holds. Referenced; null otherwise.
+    CNARecordValue* m_pclWrittenRow = nullptr;
 };

@@ -51,6 +51,17 @@ int CNAStatement::OnNotifyOperation(eNAQUERYTYPE eKind, long nRow, CNAStatement*
     if (!m_bParseStarted || (eKind != NA_QUERY_INSERT && m_llCurrentRecord < 0))
         return 1;
 
+    // The row as written the parse stands on since an earlier write: the
+    // re-positioning below leaves it; this write follows it, or a delete of
+    // it lets it go.
+    CNARecordValue* pclWritten = m_pclWrittenRow;
+    if (pclWritten != nullptr)
+        REF_AddRef(pclWritten);
+    const bool bWrittenAgain = pclWritten != nullptr && pclPreviousRow != nullptr &&
+                               pclWritten->pclGetRecordIDNoRef() != nullptr &&
+                               pclWritten->pclGetRecordIDNoRef()->bEqualRecordId(pclPreviousRow->pclGetRecordIDNoRef());
+    const bool bNothingPending = m_eParseNeedUpdate == NA_PNU_NONE;
+    bool bWrittenMoved = false;
     bool bNeedUpdate = true;
     if (eKind == NA_QUERY_UPDATE && pclPreviousRow != nullptr &&
         bEqualStmtOriginalRecordId(pclPreviousRow->pclGetRecordIDNoRef())) {
@@ -73,6 +84,8 @@ int CNAStatement::OnNotifyOperation(eNAQUERYTYPE eKind, long nRow, CNAStatement*
             // of the result keep them as a record save.
             if (!bCacheEnabled())
                 (void)bKeepModifiedRecordSave(-1, m_pclDataAccess->nKeepCurrentRecordSave());
+        } else {
+            bWrittenMoved = bNothingPending;
         }
     } else if (eKind == NA_QUERY_DELETE) {
         const CNARecordId* pclId = pclWrittenRowId(m_pclCurrentRecord);
@@ -88,6 +101,25 @@ int CNAStatement::OnNotifyOperation(eNAQUERYTYPE eKind, long nRow, CNAStatement*
     if (bNeedUpdate)
         (void)bSetParseNeedUpdate(m_pclTableCacheIndex == nullptr && !bCacheEnabled() ? NA_PNU_REEXECUTE
                                                                                         : NA_PNU_REPOSITION);
+    // The browse goes on from the row as read, to meet the row again at its
+    // new place; but until then it stands on the row as written.
+    if (eKind == NA_QUERY_UPDATE && (bWrittenMoved || bWrittenAgain) && m_pclCurrentRecord != nullptr) {
+        const CNARecordValue* pclNew = m_pclCurrentRecord->pclGetCurrentRecordValueNoRef();
+        CNARecordValue* pclRow = pclNew != nullptr ? pclNew->pclGetClone(CNARecordValue::COPY_ALL) : nullptr;
+        if (pclWritten != nullptr)
+            REF_Release(pclWritten);
+        pclWritten = pclRow;
+        if (pclWritten != nullptr)
+            REF_AddRef(pclWritten);
+    } else if (eKind == NA_QUERY_DELETE && pclWritten != nullptr &&
+               pclWritten->pclGetRecordIDNoRef() != nullptr &&
+               pclWritten->pclGetRecordIDNoRef()->bEqualRecordId(pclWrittenRowId(m_pclCurrentRecord))) {
+        REF_Release(pclWritten);
+        pclWritten = nullptr;
+    }
+    _SetWrittenRow(m_eParseNeedUpdate != NA_PNU_NONE ? pclWritten : nullptr);
+    if (pclWritten != nullptr)
+        REF_Release(pclWritten);
     return 1;
 }
 

@@ -38,7 +38,11 @@ int CNAStatement::bGetPosition(CNAPosition* pclPosition, eNAPOSITION)
         return _bSetPositionParametersEx(pclPosition);
     }
     // No row to go back to by its number: what holds the record's values.
-    if (bOwnRow && m_nRecordSaveID != -1) {
+    if (bOwnRow && m_pclWrittenRow != nullptr && m_eParseNeedUpdate != NA_PNU_NONE) {
+        // Right after a write that moved the row: the row the server holds,
+        // not the row as read the browse goes on from.
+        (void)pclPosition->bSetParameters(-1, m_pclDataAccess->_nKeepRecordSave(m_pclWrittenRow), m_clUserSearch, 0);
+    } else if (bOwnRow && m_nRecordSaveID != -1) {
         (void)pclPosition->bSetParameters(-1, m_nRecordSaveID, m_clUserSearch, m_nEqualRank);
     } else if (bOwnRow && m_pclStmtOriginalRecord != nullptr) {
         (void)pclPosition->bSetParameters(-1, m_pclDataAccess->nKeepOriginalRecordSave(this), m_clUserSearch,

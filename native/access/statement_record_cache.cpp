@@ -162,6 +162,13 @@ int CNAStatement::_bCompleteCache()
         }
         REF_AddRef(pclKept[n]);
     }
+    // The row as written, where a write moved the row, stays beside the
+    // save of the row as read for the browse's next read (set aside below);
+    // the driver's own position is the browse's.
+    CNARecordValue* pclWritten = m_pclWrittenRow;
+    if (pclWritten != nullptr)
+        REF_AddRef(pclWritten);
+    _SetWrittenRow(nullptr);
     int nPosition = -1;
     const int bSaved = m_pclDataAccess->bHSauvePosition(&nPosition, pszItem, static_cast<eNAPOSITION>(0));
     const int nRows = m_pclRecordCache->nGetRowCount();
@@ -194,6 +201,9 @@ int CNAStatement::_bCompleteCache()
     _SwapRecordSave(-1);
     m_nRecordSaveID = nSaveID;
     m_eParseNeedUpdate = eCause;
+    _SetWrittenRow(eCause != NA_PNU_NONE ? pclWritten : nullptr);
+    if (pclWritten != nullptr)
+        REF_Release(pclWritten);
     for (int n = 0; n < 2; ++n) {
         if (pclKept[n] == nullptr)
             continue;

@@ -30,8 +30,22 @@ void CNAStatement::_SwapRecordSave(int nRecordSaveID)
         m_pclDataAccess->nReleaseRecordSave(nFormer);
 }
 
+void CNAStatement::_SetWrittenRow(CNARecordValue* pclRow)
+{
+    if (pclRow == m_pclWrittenRow)
+        return;
+    if (pclRow != nullptr)
+        REF_AddRef(pclRow);
+    CNARecordValue* pclFormer = m_pclWrittenRow;
+    m_pclWrittenRow = pclRow;
+    if (pclFormer != nullptr)
+        REF_Release(pclFormer);
+}
+
 int CNAStatement::bSetParseNeedUpdate(ePARSENEEDUPDATECAUSE eCause, int nRecordSaveID)
 {
+    // A read, a return or a close moves the parse off the row written.
+    _SetWrittenRow(nullptr);
     // A re-positioning never hides a pending re-run.
     if (!(eCause == NA_PNU_REPOSITION && m_eParseNeedUpdate == NA_PNU_REEXECUTE))
         m_eParseNeedUpdate = eCause;

@@ -227,6 +227,9 @@ constexpr const char* kTables[] = {
     "INSERT INTO qpw VALUES (6, 'x'), (6, 'y'), (7, 'z')",
     "CREATE TABLE qpj (rid INT NOT NULL, c3 JSON NULL)",
     "CREATE TABLE qpo (rid INT NOT NULL, c1 BLOB NULL, KEY k1 (c1(10)))",
+    // Items the browse orders by, written before a position is saved, in a
+    // table without a key.
+    "CREATE TABLE qpv (rid INT NOT NULL, c3 TEXT NULL, n INT NULL)",
 };
 
 struct Way
@@ -2043,6 +2046,24 @@ TEST_F(ParsedQueries, WalksAndReturnsToSavedPositionsKeepTheBrowsesPlace)
          L"", L"c3=null", "qpj VALUES (6, '\"x\"')"},
         {"a BLOB written, by rid", L"SELECT x.rid, x.c1 FROM qpo AS x WHERE x.c1 IS NOT NULL", L"rid",
          "F W F S L R N", "4 ok 4 ok 4 =4 out", L"VX Unicode Support=0", L"c1=A", "qpo VALUES (4, X'')"},
+        // A position saved right after a write of the item the browse goes
+        // by is the row as written (user error 13 when it was the row as
+        // read before).
+        {"a TEXT the browse goes by written, saved at once", L"SELECT rid, c3, n FROM qpv ORDER BY c3", L"c3",
+         "F W S L R N", "6 ok ok 7 =6 7", L"", L"c3=y", "qpv VALUES (6, 'x', 1), (7, 'z', 5)"},
+        {"a TEXT the query is ordered by written, no item, saved at once", L"SELECT rid, c3, n FROM qpv ORDER BY c3",
+         L"", "F W S L R N", "6 ok ok 7 =6 7", L"", L"c3=y", "qpv VALUES (6, 'x', 1), (7, 'z', 5)"},
+        {"an INT the browse goes by written, saved at once", L"SELECT rid, n, c3 FROM qpv ORDER BY n", L"n",
+         "F W S L R N", "6 ok ok 7 =6 7", L"", L"n=3", "qpv VALUES (6, 'x', 1), (7, 'z', 5)"},
+        {"a TEXT the browse goes by written twice, saved at once", L"SELECT rid, c3, n FROM qpv ORDER BY c3", L"c3",
+         "F W W S L R N", "6 ok ok ok 7 =6 7", L"", L"c3=y", "qpv VALUES (6, 'x', 1), (7, 'z', 5)"},
+        // The browse meets the row again at its new place.
+        {"a TEXT the browse goes by written, read on, then returned to", L"SELECT rid, c3, n FROM qpv ORDER BY c3",
+         L"c3", "F W S N N R P", "6 ok ok 6 7 =6 out", L"", L"c3=y", "qpv VALUES (6, 'x', 1), (7, 'z', 5)"},
+        {"a TEXT the browse goes by written past the next row, saved at once", L"SELECT rid, c3, n FROM qpv ORDER BY c3",
+         L"c3", "F W S F R N P P", "6 ok ok 7 =6 out 7 out", L"", L"c3=zz", "qpv VALUES (6, 'x', 1), (7, 'z', 5)"},
+        {"an INT the query is ordered by written, no item, saved at once", L"SELECT x.rid, x.n, x.c3 FROM qpv AS x ORDER BY x.n",
+         L"", "F W S L R N", "6 ok ok 7 =6 7", L"", L"n=3", "qpv VALUES (6, 'x', 1), (7, 'z', 5)"},
     };
     struct Held
     {
@@ -2096,6 +2117,7 @@ TEST_F(ParsedQueries, WalksAndReturnsToSavedPositionsKeepTheBrowsesPlace)
                 } else if (cStep == 'W') {
                     Set(piTable, context, walk.pszWrite);
                     sNow = piTable->bHModifie(&context, 0, 0, kLock) == 1 ? "ok" : failed();
+                    std::cerr << "DEBUG " << ErrorOf(piTable, context) << "\n";
                 } else if (cStep == 'R' || cStep == 'r') {
                     ASSERT_FALSE(ids.empty());
                     wchar_t szItem[256] = L"";
