@@ -1911,12 +1911,14 @@ TEST_F(ParsedQueries, AfterAWriteTheCountAndTheReadsGiveTheQuerysRows)
 // by an 8-bit item (or memo) holding '?' for a cp1251 letter is found again
 // by the server's text of the row, and of twins apart only by such a letter
 // the one saved; rows alike but for a memo are told apart; a position saved
-// after a write of a memo is the row as written, never a save of the row as
+// after a write of a memo, or of the value the browse goes by (before any
+// read, a count aside), is the row as written, never a save of the row as
 // read before. The steps: F first, L last, N
 // next, P previous (each shows the first item of the row read, or "out"),
 // S save ("ok"), R return keeping the position, r return freeing it (each
 // shows "=" and the first item of the row returned to), W write the
-// walk's items on the record ("ok"). A failure shows its user error.
+// walk's items on the record ("ok"), C count (the count). A failure shows
+// its user error.
 struct SavedWalk
 {
     const char* pszName;
@@ -2062,6 +2064,8 @@ TEST_F(ParsedQueries, WalksAndReturnsToSavedPositionsKeepTheBrowsesPlace)
          L"c3", "F W S N N R P", "6 ok ok 6 7 =6 out", L"", L"c3=y", "qpv VALUES (6, 'x', 1), (7, 'z', 5)"},
         {"a TEXT the browse goes by written past the next row, saved at once", L"SELECT rid, c3, n FROM qpv ORDER BY c3",
          L"c3", "F W S F R N P P", "6 ok ok 7 =6 out 7 out", L"", L"c3=zz", "qpv VALUES (6, 'x', 1), (7, 'z', 5)"},
+        {"a TEXT the browse goes by written, counted, then saved", L"SELECT rid, c3, n FROM qpv ORDER BY c3", L"c3",
+         "F W C S L R N", "6 ok 2 ok 7 =6 7", L"", L"c3=y", "qpv VALUES (6, 'x', 1), (7, 'z', 5)"},
         {"an INT the query is ordered by written, no item, saved at once", L"SELECT x.rid, x.n, x.c3 FROM qpv AS x ORDER BY x.n",
          L"", "F W S L R N", "6 ok ok 7 =6 7", L"", L"n=3", "qpv VALUES (6, 'x', 1), (7, 'z', 5)"},
     };
@@ -2114,10 +2118,12 @@ TEST_F(ParsedQueries, WalksAndReturnsToSavedPositionsKeepTheBrowsesPlace)
                     EXPECT_EQ(1, bSaved) << ErrorOf(piTable, context);
                     ids.push_back(nId);
                     sNow = bSaved == 1 ? "ok" : "error";
+                } else if (cStep == 'C') {
+                    long nCount = -1;
+                    sNow = piTable->bHNbEnr(&context, &nCount, 0x10, 0) == 1 ? std::to_string(nCount) : failed();
                 } else if (cStep == 'W') {
                     Set(piTable, context, walk.pszWrite);
                     sNow = piTable->bHModifie(&context, 0, 0, kLock) == 1 ? "ok" : failed();
-                    std::cerr << "DEBUG " << ErrorOf(piTable, context) << "\n";
                 } else if (cStep == 'R' || cStep == 'r') {
                     ASSERT_FALSE(ids.empty());
                     wchar_t szItem[256] = L"";
