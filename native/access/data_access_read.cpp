@@ -83,6 +83,13 @@ int CNADataAccess::bHLitxxx(const wchar_t* pszItem, eNA_PARSEDIRECTION eDirectio
             (nFlags & NAParseFlag::kQueryOrder) != (pclStatement->nGetParseFlags() & NAParseFlag::kQueryOrder) &&
             m_pclTableCache == nullptr)
             nFlags &= ~kTableCacheRead;
+        // Read by no item the rows come in the server's order of the query:
+        // a cache another item's statement filled would be ordered by the
+        // values the items hold (a letter an 8-bit item holds as '?' goes
+        // elsewhere), so the query is read afresh.
+        if ((nFlags & kTableCacheRead) != 0 && (nFlags & NAParseFlag::kQueryOrder) != 0 &&
+            m_pclTableCache != nullptr && !m_pclTableCache->bIsStatementParse(pclStatement) && !_bResultHeldWhole())
+            nFlags &= ~kTableCacheRead;
         bRestart = pclStatement->bFilterChanged();
         if ((nFlags & kTableCacheRead) != 0 && (nFlags & NAParseFlag::kContinueLastQuery) != 0 && !m_bQuery) {
             // Against the natural order the whole result must be there.

@@ -208,6 +208,11 @@ constexpr const char* kTables[] = {
     "p DATETIME(1) NOT NULL PRIMARY KEY, KEY ks (s(1)))",
     "INSERT INTO qpu VALUES (3, _utf8mb4 X'F09F9880', '2020-01-01'), (4, _utf8mb4 X'F09F9881', '2020-01-02'), "
     "(5, _utf8mb4 X'F09F9882', '2020-01-03')",
+    // A utf8mb3 letter a connection without Unicode reads as '?', which
+    // would sort before 'a' where the server's order puts it after.
+    "CREATE TABLE qpn (rid INT NOT NULL, c2 VARCHAR(700) CHARACTER SET utf8mb3 COLLATE utf8mb3_bin NULL, "
+    "KEY k1 (c2))",
+    "INSERT INTO qpn VALUES (9, 'a\\\\b'), (1, _utf8mb4 X'D191')",
     // cp1251 letters code page 1252 lacks, which the 8-bit item holds as
     // '?', in a table without a key: twins apart only by such a letter
     // ('ё', 'е'), told apart by the server's text of the row.
@@ -2005,6 +2010,11 @@ TEST_F(ParsedQueries, WalksAndReturnsToSavedPositionsKeepTheBrowsesPlace)
          "F N S L R N P P", "3 4 ok 5 =4 5 4 3", L"VX Unicode Support=0"},
         {"a join, utf32 without Unicode", L"SELECT x.rid, x.s FROM qpu AS x JOIN qpu AS y ON y.rid = x.rid",
          L"rid", "F N S L R N P P", "3 4 ok 5 =4 5 4 3", L"VX Unicode Support=0"},
+        // Read by no item twice, the rows come in the server's order of its
+        // own text both times, never by the item's '?'.
+        {"a join, utf8mb3 without Unicode, no item, browsed twice",
+         L"SELECT x.rid, x.c2 FROM qpn AS x JOIN qpn AS y ON y.rid = x.rid", L"", "F N N F N S L R N",
+         "9 1 out 9 1 ok 1 =1 out", L"VX Unicode Support=0"},
         {"by a cp1251 item read as '?', saved on the first of twins", L"SELECT rid, c FROM qpc", L"c",
          "F N S F R N N P P P", "3 1 ok 3 =1 1 2 1 1 3"},
         {"by a cp1251 item read as '?', saved on the second of twins", L"SELECT rid, c FROM qpc", L"c",
