@@ -224,11 +224,14 @@ constexpr const char* kTables[] = {
     // server's IS NULL finds the zero ones only in a DATETIME that takes no
     // NULL, never in one that takes NULL nor in a TIMESTAMP.
     "CREATE TABLE qzn (id INT NOT NULL PRIMARY KEY, dn DATETIME NULL, t TIMESTAMP(2) NULL DEFAULT NULL, "
-    "dz DATETIME(3) NOT NULL, KEY kdn (dn), KEY kt (t), KEY kdz (dz))",
-    "INSERT INTO qzn VALUES (1, '0000-00-00 00:00:00', '0000-00-00 00:00:00', '0000-00-00 00:00:00'), "
-    "(2, NULL, NULL, '2020-01-01 10:00:00'), (3, '2020-01-01 10:00:00', '2020-01-01 10:00:00', '0000-00-00'), "
-    "(4, '0000-00-00', '0000-00-00 00:00:00.00', '1999-12-31 23:59:59.999'), (5, NULL, NULL, '2020-01-01 10:00:00'), "
-    "(6, '1999-12-31 23:59:59', '1999-12-31 23:59:59', '2021-01-01 00:00:00')",
+    "dz DATETIME(3) NOT NULL, tn TIMESTAMP NOT NULL DEFAULT '2000-01-01 00:00:00', KEY kdn (dn), KEY kt (t), "
+    "KEY kdz (dz), KEY ktn (tn))",
+    "INSERT INTO qzn VALUES (1, '0000-00-00 00:00:00', '0000-00-00 00:00:00', '0000-00-00 00:00:00', 0), "
+    "(2, NULL, NULL, '2020-01-01 10:00:00', '2020-01-01 10:00:00'), "
+    "(3, '2020-01-01 10:00:00', '2020-01-01 10:00:00', '0000-00-00', '0000-00-00 00:00:00'), "
+    "(4, '0000-00-00', '0000-00-00 00:00:00.00', '1999-12-31 23:59:59.999', '1999-12-31 23:59:59'), "
+    "(5, NULL, NULL, '2020-01-01 10:00:00', 0), "
+    "(6, '1999-12-31 23:59:59', '1999-12-31 23:59:59', '2021-01-01 00:00:00', '2021-01-01 00:00:00')",
     // Memos written before a position is saved (a JSON, a BLOB with a key
     // on its first bytes), and rows alike but for a memo, in tables without
     // a key: every column names the row.
@@ -302,6 +305,10 @@ const Search kSearches[] = {
      "SELECT id FROM qzn WHERE t IS NULL"},
     {"TIMESTAMP(2) NULL, NULL, in memory", L"", L"SELECT id, t, dz FROM qzn ORDER BY id LIMIT 20", true, L"t",
      nullptr, "SELECT id FROM qzn WHERE t IS NULL"},
+    {"TIMESTAMP NOT NULL, NULL", L"", L"SELECT id, tn FROM qzn", true, L"tn", nullptr,
+     "SELECT id FROM qzn WHERE tn IS NULL"},
+    {"TIMESTAMP NOT NULL, NULL, in memory", L"", L"SELECT id, tn FROM qzn ORDER BY id LIMIT 20", true, L"tn",
+     nullptr, "SELECT id FROM qzn WHERE tn IS NULL"},
     {"DATETIME(3) NOT NULL, NULL", L"", L"SELECT id, dz FROM qzn", true, L"dz", nullptr,
      "SELECT id FROM qzn WHERE dz IS NULL"},
     {"DATETIME(3) NOT NULL, NULL, in memory", L"", L"SELECT id, t, dz FROM qzn ORDER BY id LIMIT 20", true, L"dz",
@@ -374,6 +381,22 @@ const std::vector<Read>& Reads()
         {"ENUM and SET held in memory, LIMIT", L"SELECT id, e, st FROM qe ORDER BY id LIMIT 20",
          "SELECT id FROM qe ORDER BY id",
          {{L"e", "SELECT id FROM qe ORDER BY e, id"}, {L"st", "SELECT id FROM qe ORDER BY st, id"}}},
+        // Zero date-times the host reads as NULL: held in memory, where the
+        // server's IS NULL does not find them, after the NULL rows and before
+        // every other date-time, as the server orders them.
+        {"zero date-times beside NULL, held in memory", L"SELECT id, dn, t, tn, dz FROM qzn ORDER BY id LIMIT 20",
+         "SELECT id FROM qzn ORDER BY id",
+         {{L"dn", "SELECT id FROM qzn ORDER BY dn, id"},
+          {L"t", "SELECT id FROM qzn ORDER BY t, id"},
+          {L"tn", "SELECT id FROM qzn ORDER BY tn, id"},
+          {L"dz", "SELECT id FROM qzn ORDER BY dz, id"}}},
+        {"sent as written, zero date-times beside NULL", L"SELECT id, dn, t, tn, dz FROM qzn ORDER BY id",
+         "SELECT id FROM qzn ORDER BY id",
+         {{L"dn", "SELECT id FROM qzn ORDER BY dn, id"},
+          {L"t", "SELECT id FROM qzn ORDER BY t, id"},
+          {L"tn", "SELECT id FROM qzn ORDER BY tn, id"},
+          {L"dz", "SELECT id FROM qzn ORDER BY dz, id"}},
+         nullptr, true},
         {"ENUM and SET browsed in blocks", L"SELECT id, e, st FROM qe", "SELECT id FROM qe ORDER BY id",
          {{L"e", "SELECT id FROM qe ORDER BY e, id"}, {L"st", "SELECT id FROM qe ORDER BY st, id"}}},
         {"cp1251 letters code page 1252 lacks, browsed in blocks", L"SELECT id, s, b FROM qc",
