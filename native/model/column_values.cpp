@@ -256,6 +256,10 @@ int CNAColumn::bCheckAndCorrectQFRecordValues(unsigned nFlags)
         CAny clNull;
         _NullValue(&clNull);
         (void)bSetValue(&clNull, nFlags);
+        // The write sends NULL there: a zero date-time's mark (read as NULL
+        // already) goes, so that the row held is the row written.
+        if (!_bDefinedIn(_pclCurrentBuffer(), nFlags))
+            _SetItemValueDefinedInQFRecord(0, nFlags);
     } else if (m_pclValue != nullptr && m_pclValue->eGetVarType() == NA_VT_RECORD) {
         m_pclValue->SetNotNull();
     }
