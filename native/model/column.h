@@ -209,9 +209,18 @@ public:
     // The current row's flag of a value just read from the server: defined
     // unless NULL or, in a date-time item, the zero date-time (whatever
     // fraction digits the server wrote), which the host reads as NULL
-    // before a write as after it. Its bytes stay in the slot, so the row
-    // keeps it unless the host sets the item.
+    // before a write as after it. The row keeps it unless the host sets the
+    // item. Where the server's IS NULL does not find it (bZeroIsNullOnServer),
+    // its slot keeps a mark that no NULL leaves there, so that the rows held
+    // in memory sort and find it as the server does: a value, not NULL.
     void _SetReadValueDefined(int bNull, unsigned nFlags);
+    // Whether the server's IS NULL finds the column's zero value: a DATE or
+    // DATETIME that takes no NULL (a query's result column may not name its
+    // type: its item's says it). Its IS NOT NULL finds that value too.
+    bool bZeroIsNullOnServer() const;
+    // The current value as the server compares it: a zero date-time read as
+    // NULL but marked (above) is the zero date-time.
+    int bGetComparedValue(CAny* pclValue);
     // The composite key's value: each component's current value at the
     // width its item counted in the key (its logical size, doubled for a
     // Unicode item), copied within the block and zero-padded; with a row,
@@ -222,8 +231,9 @@ public:
     // The column's value in a row of its record's layout (the original row,
     // a cached row): a memo's by its memo index, a composite key's made from
     // the row's component values (the row buffer has no slot for it), any
-    // other read from the row's buffer. 0 without row, or when a composite
-    // key's value cannot be made.
+    // other read from the row's buffer, as the server compares it (a marked
+    // zero date-time, above, is the zero date-time). 0 without row, or when a
+    // composite key's value cannot be made.
     int bGetRowValue(CAny* pclValue, const CNARecordValue* pclRow);
     // The width of a component in the composite key's value.
     static size_t s_nComponentWidth(const INAItemDescription* piComponent);
@@ -253,6 +263,9 @@ protected:
     CNAQFRecord* _pclOriginalBuffer() const;
     // The item's null flag in a buffer; 0 without buffer.
     int _bDefinedIn(const CNAQFRecord* pclBuffer, unsigned nFlags) const;
+    // A NULL value that the buffer's slot marks as the zero date-time
+    // (_SetReadValueDefined) made the zero date-time; any other left as it is.
+    void _ZeroIfMarked(CAny* pclValue, const CNAQFRecord* pclBuffer) const;
     // A value read from a buffer: NULL of the item's runtime type when the
     // item is undefined there.
     int _bReadFrom(const CNAQFRecord* pclBuffer, CAny* pclValue, unsigned nFlags) const;

@@ -334,5 +334,8 @@ int CNAColumn::bGetRowValue(CAny* pclValue, const CNARecordValue* pclRow)
         return pclRow->bGetMemoValue(pclValue, nGetMemoIndice());
     if (bIsComposedKey())
         return _bGetComposedKeyValue(pclValue, pclRow);
-    return pclRow->bGetItemValue(pclValue, m_piItem);
+    if (!pclRow->bGetItemValue(pclValue, m_piItem))
+        return 0;
+    _ZeroIfMarked(pclValue, pclRow->pclGetNAQFRecordNoRef());
+    return 1;
 }

@@ -1,15 +1,29 @@
 // The column's value: reading it from the current and original rows,
 // writing it, memos attached from and extracted to files, and whether it is
 // defined and modified since it was read.
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <cwctype>
 
 #include "common/text/any.h"
 #include "common/text/any_calcul.h"
 #include "native/model/column.h"
 #include "native/model/convert_variant.h"
+#include "native/model/item_type.h"
 #include "native/model/qf_record.h"
 #include "native/model/record.h"
 #include "native/model/variant_any.h"
+
+namespace {
+
+// What a zero date-time the server's IS NULL does not find leaves in its
+// slot while the item reads NULL: no NULL leaves it (a NULL's slot is
+// zeros), and the host reads no value of a NULL item.
+constexpr unsigned char kZeroValueMark = 0xFF;
+constexpr uint32_t kZeroValueMarkWidth = 8;
+
+}  // namespace
 
 void CNAColumn::_NullValue(CAny* pclValue) const
 {
@@ -180,6 +194,10 @@ int CNAColumn::bValueModified()
     const unsigned char* pbyOriginal = pclOriginal != nullptr ? pclOriginal->pbyGetItemValue(m_piItem, -1) : nullptr;
     if (pbyCurrent == nullptr || pbyOriginal == nullptr)
         return pbyCurrent != pbyOriginal;
+    // NULL on both sides: a zero date-time's mark in the slot is no value
+    // of the host's (NULL set over it leaves the row as the server holds it).
+    if (!_bDefinedIn(pclCurrent, 0))
+        return 0;
     const int nSize = m_piItem->nGetTotalSize();
     return nSize > 0 && std::memcmp(pbyCurrent, pbyOriginal, static_cast<size_t>(nSize)) != 0;
 }
@@ -238,6 +256,10 @@ int CNAColumn::bCheckAndCorrectQFRecordValues(unsigned nFlags)
         CAny clNull;
         _NullValue(&clNull);
         (void)bSetValue(&clNull, nFlags);
+        // The write sends NULL there: a zero date-time's mark (read as NULL
+        // already) goes, so that the row held is the row written.
+        if (!_bDefinedIn(_pclCurrentBuffer(), nFlags))
+            _SetItemValueDefinedInQFRecord(0, nFlags);
     } else if (m_pclValue != nullptr && m_pclValue->eGetVarType() == NA_VT_RECORD) {
         m_pclValue->SetNotNull();
     }
@@ -324,8 +346,57 @@ void CNAColumn::_SetItemValueDefinedInQFRecord(int bDefined, unsigned nFlags)
 void CNAColumn::_SetReadValueDefined(int bNull, unsigned nFlags)
 {
     _SetItemValueDefinedInQFRecord(bNull ? 0 : 1, nFlags);
-    if (!bNull && eNAGetItemType() == NA_IT_DATETIME && !bIsMemo() && !bIsComposedKey() && _bNullOrEquivalent(true))
-        _SetItemValueDefinedInQFRecord(0, nFlags);
+    if (bNull || eNAGetItemType() != NA_IT_DATETIME || bIsMemo() || bIsComposedKey() || !_bNullOrEquivalent(true))
+        return;
+    _SetItemValueDefinedInQFRecord(0, nFlags);
+    if (bZeroIsNullOnServer())
+        return;
+    CNAQFRecord* pclBuffer = _pclCurrentBuffer();
+    unsigned char* pbySlot = pclBuffer != nullptr ? pclBuffer->pbyGetItemValue(m_piItem, 0) : nullptr;
+    const int64_t nWidth = m_piItem->nGetItemSize();
+    if (pbySlot != nullptr && nWidth > 0)
+        std::memset(pbySlot, kZeroValueMark, static_cast<size_t>(std::min<int64_t>(nWidth, kZeroValueMarkWidth)));
+}
+
+bool CNAColumn::bZeroIsNullOnServer() const
+{
+    if (bIsNullableOnDataBase())
+        return false;
+    const eNA_ITEMTYPE eType = eNAGetItemType();
+    if (eType != NA_IT_DATE8 && eType != NA_IT_DATETIME)
+        return false;
+    const wchar_t* pszType = m_piItem != nullptr ? m_piItem->pszGetDBType() : nullptr;
+    if (pszType == nullptr || *pszType == L'\0')
+        return true;
+    return std::towlower(pszType[0]) == L'd' && std::towlower(pszType[1]) == L'a' &&
+           std::towlower(pszType[2]) == L't' && std::towlower(pszType[3]) == L'e';
+}
+
+void CNAColumn::_ZeroIfMarked(CAny* pclValue, const CNAQFRecord* pclBuffer) const
+{
+    if (pclValue == nullptr || !pclValue->bIsNull() || pclBuffer == nullptr || bIsMemo() || bIsComposedKey() ||
+        eNAGetItemType() != NA_IT_DATETIME)
+        return;
+    uint32_t nWidth = 0;
+    int bDefined = 0;
+    const unsigned char* pbySlot = pclBuffer->pbyGetSlot(m_piItem, 0, &nWidth, &bDefined);
+    if (pbySlot == nullptr || bDefined || nWidth == 0 ||
+        !std::all_of(pbySlot, pbySlot + std::min<uint32_t>(nWidth, kZeroValueMarkWidth),
+                     [](unsigned char c) { return c == kZeroValueMark; }))
+        return;
+    // The zero date-time: its bytes are zeros.
+    const unsigned char abyZero[kZeroValueMarkWidth] = {};
+    pclValue->__SetType(ConverteItemToZLType(NA_IT_DATETIME), 0);
+    (void)pclValue->Objet().SetValue(abyZero, std::min<uint32_t>(nWidth, kZeroValueMarkWidth));
+    pclValue->ClearFlags();
+}
+
+int CNAColumn::bGetComparedValue(CAny* pclValue)
+{
+    if (!bGetCurrentValue(pclValue, 0))
+        return 0;
+    _ZeroIfMarked(pclValue, _pclCurrentBuffer());
+    return 1;
 }
 
 int CNAColumn::_bShareCurrentRecordMemoValue(CNARecord* pclRecord)

@@ -68,7 +68,7 @@ int CNATableCacheIndex::nJudgeFound(const INAItemDescription* piItem, const CAny
         return -1;
     CNAColumn* pclColumn = pclRecord->pclGetColumnNoRef(m_pclColumn->piGetItemNoRef());
     CAny clValue;
-    if (pclColumn == nullptr || !pclColumn->bGetCurrentValue(&clValue, 0))
+    if (pclColumn == nullptr || !pclColumn->bGetComparedValue(&clValue))
         return 0;
     return m_pclIndex->bMatches(clValue, clSearch, bGeneric);
 }

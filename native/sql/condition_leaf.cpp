@@ -90,24 +90,6 @@ bool bZeroDateLiteral(const wchar_t* psz)
     return psz[0] == L'\'' && psz[1] == L'\0';
 }
 
-// Whether the server's IS NULL finds the column's zero value: a DATE or
-// DATETIME that takes no NULL (a query's result column may not name its
-// type: its item's says it). Its IS NOT NULL finds that value too.
-bool bZeroIsNullOnServer(const CNAColumn* pclColumn)
-{
-    if (pclColumn->bIsNullableOnDataBase())
-        return false;
-    const eNA_ITEMTYPE eType = pclColumn->eNAGetItemType();
-    if (eType != NA_IT_DATE8 && eType != NA_IT_DATETIME)
-        return false;
-    const INAItemDescription* piItem = pclColumn->piGetItemNoRef();
-    const wchar_t* pszType = piItem != nullptr ? piItem->pszGetDBType() : nullptr;
-    if (pszType == nullptr || *pszType == L'\0')
-        return true;
-    return std::towlower(pszType[0]) == L'd' && std::towlower(pszType[1]) == L'a' &&
-           std::towlower(pszType[2]) == L't' && std::towlower(pszType[3]) == L'e';
-}
-
 }  // namespace
 
 int CNAExpression::_FormatItemNameExp(CNACommand* pclCommand, eOPEXPRESSION eOperator)
@@ -289,7 +271,7 @@ int CNAExpression::_bGetSQLFromValue(CNACommand* pclCommand, CNAConditionParamet
         // The rows past NULL where the server's IS NULL finds the zero
         // value are those past that value: its IS NOT NULL would give the
         // zero rows, found already, once more.
-        if (bNotNull && (m_eOperator == NA_OP_GT || m_eOperator == NA_OP_LT) && bZeroIsNullOnServer(m_pclColumn)) {
+        if (bNotNull && (m_eOperator == NA_OP_GT || m_eOperator == NA_OP_LT) && m_pclColumn->bZeroIsNullOnServer()) {
             if (!_FormatItemNameExp(pclCommand, kPlainColumn) ||
                 !pclCommand->bComplete(L">'0000-00-00 00:00:00'", kUpToEnd))
                 return 0;

@@ -225,6 +225,18 @@ constexpr const char* kTables[] = {
     "INSERT INTO qpzd VALUES (7, '0000-00-00'), (8, '2020-01-01')",
     "CREATE TABLE qpzt (rid INT NOT NULL, c1 DATETIME NOT NULL, PRIMARY KEY (c1))",
     "INSERT INTO qpzt VALUES (7, '0000-00-00 00:00:00'), (8, '2020-01-01 10:00:00')",
+    // Zero date-times beside NULL: the host reads both as NULL, but the
+    // server's IS NULL finds the zero ones only in a DATETIME that takes no
+    // NULL, never in one that takes NULL nor in a TIMESTAMP.
+    "CREATE TABLE qzn (id INT NOT NULL PRIMARY KEY, dn DATETIME NULL, t TIMESTAMP(2) NULL DEFAULT NULL, "
+    "dz DATETIME(3) NOT NULL, tn TIMESTAMP NOT NULL DEFAULT '2000-01-01 00:00:00', KEY kdn (dn), KEY kt (t), "
+    "KEY kdz (dz), KEY ktn (tn))",
+    "INSERT INTO qzn VALUES (1, '0000-00-00 00:00:00', '0000-00-00 00:00:00', '0000-00-00 00:00:00', 0), "
+    "(2, NULL, NULL, '2020-01-01 10:00:00', '2020-01-01 10:00:00'), "
+    "(3, '2020-01-01 10:00:00', '2020-01-01 10:00:00', '0000-00-00', '0000-00-00 00:00:00'), "
+    "(4, '0000-00-00', '0000-00-00 00:00:00.00', '1999-12-31 23:59:59.999', '1999-12-31 23:59:59'), "
+    "(5, NULL, NULL, '2020-01-01 10:00:00', 0), "
+    "(6, '1999-12-31 23:59:59', '1999-12-31 23:59:59', '2021-01-01 00:00:00', '2021-01-01 00:00:00')",
     // Memos written before a position is saved (a JSON, a BLOB with a key
     // on its first bytes), and rows alike but for a memo, in tables without
     // a key: every column names the row.
@@ -250,8 +262,8 @@ const Way kWays[] = {
     {"slot 33, blocks of 7", true, L"7"},  {"slot 33, default blocks", true, L""},
 };
 
-// A search of a query's item for a wide text, read while found, against the
-// rows of the server's condition on the same query.
+// A search of a query's item for a wide text (or NULL), read while found,
+// against the rows of the server's condition on the same query.
 struct Search
 {
     const char* pszName;
@@ -259,7 +271,7 @@ struct Search
     const wchar_t* pszText;
     bool bExact;
     const wchar_t* pszItem;
-    const wchar_t* pszValue;
+    const wchar_t* pszValue;  // null: NULL searched
     const char* pszServer;
 };
 
@@ -289,6 +301,26 @@ const Search kSearches[] = {
      L"", "SELECT id FROM qke"},
     {"ENUM '', generic", L"", L"SELECT x.id, x.e AS ae FROM qke x ORDER BY ae", false, L"ae", L"",
      "SELECT id FROM qke"},
+    // NULL finds what the server's IS NULL finds, held in memory too: the
+    // zero date-times of a DATETIME that takes no NULL, only the NULL rows
+    // of one that takes NULL and of a TIMESTAMP, whose zero date-times the
+    // host reads as NULL all the same.
+    {"DATETIME NULL, NULL", L"", L"SELECT id, dn FROM qzn", true, L"dn", nullptr,
+     "SELECT id FROM qzn WHERE dn IS NULL"},
+    {"DATETIME NULL, NULL, in memory", L"", L"SELECT id, dn FROM qzn ORDER BY id LIMIT 20", true, L"dn", nullptr,
+     "SELECT id FROM qzn WHERE dn IS NULL"},
+    {"TIMESTAMP(2) NULL, NULL", L"", L"SELECT id, t FROM qzn", true, L"t", nullptr,
+     "SELECT id FROM qzn WHERE t IS NULL"},
+    {"TIMESTAMP(2) NULL, NULL, in memory", L"", L"SELECT id, t, dz FROM qzn ORDER BY id LIMIT 20", true, L"t",
+     nullptr, "SELECT id FROM qzn WHERE t IS NULL"},
+    {"TIMESTAMP NOT NULL, NULL", L"", L"SELECT id, tn FROM qzn", true, L"tn", nullptr,
+     "SELECT id FROM qzn WHERE tn IS NULL"},
+    {"TIMESTAMP NOT NULL, NULL, in memory", L"", L"SELECT id, tn FROM qzn ORDER BY id LIMIT 20", true, L"tn",
+     nullptr, "SELECT id FROM qzn WHERE tn IS NULL"},
+    {"DATETIME(3) NOT NULL, NULL", L"", L"SELECT id, dz FROM qzn", true, L"dz", nullptr,
+     "SELECT id FROM qzn WHERE dz IS NULL"},
+    {"DATETIME(3) NOT NULL, NULL, in memory", L"", L"SELECT id, t, dz FROM qzn ORDER BY id LIMIT 20", true, L"dz",
+     nullptr, "SELECT id FROM qzn WHERE dz IS NULL"},
 };
 
 // A query read: its rows without an item (the server's SQL of the order they
@@ -357,6 +389,22 @@ const std::vector<Read>& Reads()
         {"ENUM and SET held in memory, LIMIT", L"SELECT id, e, st FROM qe ORDER BY id LIMIT 20",
          "SELECT id FROM qe ORDER BY id",
          {{L"e", "SELECT id FROM qe ORDER BY e, id"}, {L"st", "SELECT id FROM qe ORDER BY st, id"}}},
+        // Zero date-times the host reads as NULL: held in memory, where the
+        // server's IS NULL does not find them, after the NULL rows and before
+        // every other date-time, as the server orders them.
+        {"zero date-times beside NULL, held in memory", L"SELECT id, dn, t, tn, dz FROM qzn ORDER BY id LIMIT 20",
+         "SELECT id FROM qzn ORDER BY id",
+         {{L"dn", "SELECT id FROM qzn ORDER BY dn, id"},
+          {L"t", "SELECT id FROM qzn ORDER BY t, id"},
+          {L"tn", "SELECT id FROM qzn ORDER BY tn, id"},
+          {L"dz", "SELECT id FROM qzn ORDER BY dz, id"}}},
+        {"sent as written, zero date-times beside NULL", L"SELECT id, dn, t, tn, dz FROM qzn ORDER BY id",
+         "SELECT id FROM qzn ORDER BY id",
+         {{L"dn", "SELECT id FROM qzn ORDER BY dn, id"},
+          {L"t", "SELECT id FROM qzn ORDER BY t, id"},
+          {L"tn", "SELECT id FROM qzn ORDER BY tn, id"},
+          {L"dz", "SELECT id FROM qzn ORDER BY dz, id"}},
+         nullptr, true},
         {"ENUM and SET browsed in blocks", L"SELECT id, e, st FROM qe", "SELECT id FROM qe ORDER BY id",
          {{L"e", "SELECT id FROM qe ORDER BY e, id"}, {L"st", "SELECT id FROM qe ORDER BY st, id"}}},
         {"cp1251 letters code page 1252 lacks, browsed in blocks", L"SELECT id, s, b FROM qc",
@@ -1078,7 +1126,10 @@ void ParsedQueries::RunSearch(const Search& search, const Way& way, unsigned lon
     for (const bool bForward : {true, false}) {
         SCOPED_TRACE(bForward ? "forwards" : "backwards");
         CAny value;
-        ASSERT_TRUE(NA_bSetWideText(&value, ZLTYPE_DSTRW, search.pszValue));
+        if (search.pszValue == nullptr)
+            value.SetNull();
+        else
+            ASSERT_TRUE(NA_bSetWideText(&value, ZLTYPE_DSTRW, search.pszValue));
         eNA_LOCKTYPE eLock = kLock;
         EXPECT_EQ(1, piTable->bHRecherche(&context, search.pszItem, &value, search.bExact ? 1 : 0, 1, kLock, &eLock,
                                           bForward ? 1 : 0, 0))
