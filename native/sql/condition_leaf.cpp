@@ -569,7 +569,7 @@ int CNAExpression::_bGetSQLFromValueText(CNACommand* pclCommand, CNAConditionPar
     const bool bEveryText = bEmpty && m_eOperator == NA_OP_EQ && bIsGenerique();
     if (!bEveryText && (!bEmpty || eType == NA_IT_UNICODE || eType == NA_IT_MEMOUNICODE))
         return _bGetSQLFromValueUsingParameter(pclCommand, pclSearch, bLike ? 1 : 0, bNullAlternative);
-    // An empty 8-bit text: a literal.
+    // An empty 8-bit text, or the empty prefix of any text: no parameter.
     if (bNullAlternative && !pclCommand->bComplete(L"(", 1))
         return 0;
     if (!_FormatItemNameExp(pclCommand, Convert_eNAOperator_To_eOPEXPRESSION(m_eOperator)))
