@@ -544,16 +544,21 @@ int CNAExpression::_bGetSQLFromValueText(CNACommand* pclCommand, CNAConditionPar
     const bool bLike =
         bEqualOrNot && (bIsGenerique() || (pclConnection != nullptr && pclConnection->nGetDBKind() == 11));
     const eNA_ITEMTYPE eType = m_pclColumn->eNAGetItemType();
-    if (!bEmpty || eType == NA_IT_UNICODE || eType == NA_IT_MEMOUNICODE)
+    // A generic search for the empty text finds every text that is not
+    // NULL. Not as LIKE '%': through an index on a utf16 or utf32 column the
+    // server's range for it ends below the characters past the BMP, and the
+    // rows holding one were found or not as the server chose its plan.
+    const bool bEveryText = bEmpty && m_eOperator == NA_OP_EQ && bIsGenerique();
+    if (!bEveryText && (!bEmpty || eType == NA_IT_UNICODE || eType == NA_IT_MEMOUNICODE))
         return _bGetSQLFromValueUsingParameter(pclCommand, pclSearch, bLike ? 1 : 0, bNullAlternative);
-    // An empty 8-bit text: a literal.
+    // An empty 8-bit text, or the empty prefix of any text: no parameter.
     if (bNullAlternative && !pclCommand->bComplete(L"(", 1))
         return 0;
     if (!_FormatItemNameExp(pclCommand, Convert_eNAOperator_To_eOPEXPRESSION(m_eOperator)))
         return 0;
     int bDone;
-    if (m_eOperator == NA_OP_EQ && bIsGenerique())
-        bDone = pclCommand->bComplete(L"LIKE '%%'", kUpToEnd);
+    if (bEveryText)
+        bDone = pclCommand->bComplete(L" IS NOT NULL", kUpToEnd);
     else
         bDone = pclCommand->bComplete(s_pszDumpOp(m_eOperator), kUpToEnd) && pclCommand->bComplete(L"''", 2);
     if (!bDone || (bNullAlternative && !_bAddNullAlternative(pclCommand)))

@@ -510,14 +510,23 @@ namespace {
 // them is the row that follows them there.
 TEST_F(DataAccessSearch, SearchesOnYearTimeBinaryAndFloatFindTheServersRows)
 {
-    CNADataAccess* pclTable = OpenTable("k", "CREATE TABLE k (id INT PRIMARY KEY, y YEAR, tm TIME(3), "
-                                             "vb VARBINARY(6), f FLOAT, KEY ky (y), KEY kt (tm), KEY kvb (vb), KEY kf (f))");
+    CNADataAccess* pclTable =
+        OpenTable("k", "CREATE TABLE k (id INT PRIMARY KEY, y YEAR, tm TIME(3), vb VARBINARY(6), f FLOAT, "
+                       "u VARCHAR(8) CHARACTER SET utf32 COLLATE utf32_bin, "
+                       "u16 VARCHAR(8) CHARACTER SET utf16 COLLATE utf16_bin, "
+                       "KEY ky (y), KEY kt (tm), KEY kvb (vb), KEY kf (f), KEY ku (u), KEY ku16 (u16))");
     ASSERT_NE(nullptr, pclTable);
-    ASSERT_TRUE(m_client.bExecute("INSERT INTO k VALUES (1, 1901, '10:00:00', X'41', 1.1), (2, 2155, '10:00:00.5', "
-                                  "X'4100', 3.14159), (3, 0, '23:59:59.999', X'', -2.25), (4, 2000, '00:00:00', "
-                                  "X'00', 0.1), (5, NULL, NULL, NULL, NULL), (6, 1999, '10:59:59.999', X'C3A9', "
-                                  "1.1), (7, 2001, '11:00:00', X'41', 100000), (8, 1902, '12:00:00', X'E9', 7)"))
+    // u and u16 hold characters past the BMP (an emoji).
+    ASSERT_TRUE(m_client.bExecute(
+        "INSERT INTO k VALUES (1, 1901, '10:00:00', X'41', 1.1, 'A', '\xF0\x9F\x98\x80'), (2, 2155, "
+        "'10:00:00.5', X'4100', 3.14159, '\xF0\x9F\x98\x80', 'b'), (3, 0, '23:59:59.999', X'', -2.25, 'b', ''), "
+        "(4, 2000, '00:00:00', X'00', 0.1, '', 'it''s'), (5, NULL, NULL, NULL, NULL, NULL, NULL), (6, 1999, "
+        "'10:59:59.999', X'C3A9', 1.1, 'a\xF0\x9F\x98\x80', 'A'), (7, 2001, '11:00:00', X'41', 100000, "
+        "'it''s', NULL), (8, 1902, '12:00:00', X'E9', 7, '\xF0\x9F\x98\x80x', 'a\xF0\x9F\x98\x80')"))
         << m_client.sError();
+    // Rows of NULLs: the server reads the few rows of u and u16 through
+    // their index.
+    ASSERT_TRUE(m_client.bExecute("INSERT INTO k (id) SELECT seq FROM seq_9_to_40")) << m_client.sError();
     struct Case
     {
         const wchar_t* pszItem;
@@ -546,6 +555,11 @@ TEST_F(DataAccessSearch, SearchesOnYearTimeBinaryAndFloatFindTheServersRows)
         // A text in a binary item is its bytes in code page 1252, as the
         // item takes it (its UTF-8 bytes are another row).
         {L"vb", "\xC3\xA9", 1, "vb = X'E9'", true},
+        // A generic search for the empty text finds every text that is not
+        // NULL; the server's LIKE '%' through the index of a utf32 or utf16
+        // column misses the characters past the BMP.
+        {L"u", "", 0, "u IS NOT NULL", true},
+        {L"u16", "", 0, "u16 IS NOT NULL", true},
     };
     const auto ids = [&](const std::string& sSql) {
         std::vector<std::string> out;
@@ -555,7 +569,7 @@ TEST_F(DataAccessSearch, SearchesOnYearTimeBinaryAndFloatFindTheServersRows)
             out.push_back(row[0].value_or("(null)"));
         return out;
     };
-    CNADataAccess* pclQuery = RunWritten(L"SELECT id, y, tm, vb, f FROM k ORDER BY id", L"QK");
+    CNADataAccess* pclQuery = RunWritten(L"SELECT id, y, tm, vb, f, u, u16 FROM k ORDER BY id", L"QK");
     ASSERT_NE(nullptr, pclQuery);
     for (const Case& c : cases) {
         const std::string sItem = Utf8(c.pszItem);

@@ -31,22 +31,23 @@ TEST_F(ConditionForms, Texts)
         // The engine's wildcards are escaped before the prefix's own.
         {L"T", NA_OP_EQ, "a%b_", 1, L"`T` LIKE [a\\%b\\_%]"},
         {L"W", NA_OP_EQ, "ab", 1, L"`W` LIKE [ab%]"},
-        // An empty 8-bit text is a literal; LIKE '%%' right after the name.
-        {L"T", NA_OP_EQ, "", 1, L"`T`LIKE '%%'"},
+        // An empty text is a literal; a generic search for it finds every
+        // text that is not NULL (the server's LIKE '%' through a utf16 or
+        // utf32 index misses the characters past the BMP).
+        {L"T", NA_OP_EQ, "", 1, L"`T` IS NOT NULL"},
         {L"T", NA_OP_EQ, "", 0, L"`T`=''"},
         {L"T", NA_OP_NE, "", 1, L"`T`<>''"},
         {L"T", NA_OP_LE, "", 0x80, L"`T`<=''"},
         {L"T", NA_OP_LE, "", 0, L"(`T`<='' OR `T` IS NULL)"},
-        // An empty Unicode text is a parameter.
-        {L"W", NA_OP_EQ, "", 1, L"`W` LIKE [%]"},
+        // An empty Unicode text is a parameter, but where found by IS NOT NULL.
+        {L"W", NA_OP_EQ, "", 1, L"`W` IS NOT NULL"},
         {L"W", NA_OP_EQ, "", 0, L"`W`=[]"},
     };
     for (const TextCase& c : cases)
         EXPECT_EQ(std::wstring(c.shown), Shown(Cmp(c.column, c.op, Ansi(c.value), c.flags))) << c.value << c.op;
 
-    // The two percent signs reach the statement as they are.
-    Shown(Cmp(L"T", NA_OP_EQ, Ansi(""), 1));
-    EXPECT_EQ(L"`T`LIKE '%%'", Formatted(m_pclCommand));
+    Shown(Cmp(L"W", NA_OP_EQ, Ansi(""), 1));
+    EXPECT_EQ(L"`W` IS NOT NULL", Formatted(m_pclCommand));
     // The kind that always compares texts with LIKE.
     Connection().SetDBKind(11);
     EXPECT_EQ(L"`T` LIKE [ab]", Shown(Cmp(L"T", NA_OP_EQ, Ansi("ab"))));
