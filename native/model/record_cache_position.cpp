@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "native/model/record_id.h"
+#include "native/model/server_values.h"
 
 CNARecordCachePosition::CNARecordCachePosition() : m_tabCounts(500)
 {
@@ -52,16 +53,27 @@ int CNARecordCachePosition::_nFindRecordSave(const CNARecordValue* pclRow)
     // values it is the buffer's bytes alone): a save of the same identity
     // may hold the row as read before a memo was written, or a row of a
     // table without a key alike but for a memo. It serves only a row whose
-    // memos it holds too.
+    // memos it holds too, and whose server values: a column written back to
+    // a value its item cannot tell from the one first read (a time past
+    // milliseconds) leaves the buffer as it was while the server's text
+    // changed, and a save of the row as first read would name it by the
+    // text the server no longer holds.
     const int nFirst = nGetRecordIndice(pclRow);
-    if (nFirst < 0 || bEquals(nFirst, pclRow, 1))
+    if (nFirst < 0)
+        return -1;
+    // bEquals reads row n into the template, server values included.
+    const auto bServes = [&](int n) {
+        return bEquals(n, pclRow, 1) &&
+               CNAServerValues::s_bSame(m_pclTemplate->pclGetServerValuesNoRef(), pclRow->pclGetServerValuesNoRef());
+    };
+    if (bServes(nFirst))
         return nFirst;
     unsigned dwCursor = 0;
     void* pValue = nullptr;
     while (m_clHash.bParseTable(&dwCursor, 0, &pValue, nullptr)) {
         const int n = static_cast<int>(reinterpret_cast<intptr_t>(pValue));
-        // bEquals reads row n into the template, identity included.
-        if (n != nFirst && bEquals(n, pclRow, 1) && m_pclTemplate->pclGetRecordIDNoRef() != nullptr &&
+        // The template then holds row n, identity included.
+        if (n != nFirst && bServes(n) && m_pclTemplate->pclGetRecordIDNoRef() != nullptr &&
             m_pclTemplate->pclGetRecordIDNoRef()->bEqualRecordId(pclRow->pclGetRecordIDNoRef())) {
             m_clHash.StopParsing();
             return n;

@@ -39,7 +39,7 @@ public:
     // free slot overwritten, else a new row; -1 when it cannot be kept. No
     // count is taken.
     int nKeepRecordSave(const CNARecordValue* pclRow);
-    // The kept row with the row's identity and memos, or -1.
+    // The kept row with the row's identity, memos and server values, or -1.
     int _nFindRecordSave(const CNARecordValue* pclRow);
     void AddRefRecordSave(int n);
     // The new count; at 0 the hint is lowered to n and the row leaves the

@@ -184,6 +184,13 @@ int CNAServerValues::bCopy(const CNAServerValues* pclSource)
     return 1;
 }
 
+bool CNAServerValues::s_bSame(const CNAServerValues* a, const CNAServerValues* b)
+{
+    const uint32_t nA = a != nullptr ? a->m_nUsed : 0;
+    const uint32_t nB = b != nullptr ? b->m_nUsed : 0;
+    return nA == nB && (nA == 0 || std::memcmp(a->m_pby, b->m_pby, nA) == 0);
+}
+
 int CNAServerValues::Serialize(unsigned char* pbyOut, unsigned long nSize) const
 {
     if (nSize < m_nUsed)

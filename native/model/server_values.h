@@ -161,6 +161,8 @@ public:
     // The source's values (none for a null source); 0 when memory runs out
     // (then none).
     int bCopy(const CNAServerValues* pclSource);
+    // The same entries in the same order (none and empty alike).
+    static bool s_bSame(const CNAServerValues* a, const CNAServerValues* b);
     // The column's value names it no more (the row was written there).
     void DropColumn(int nColumn);
     // The row names no row until it is read again; false when memory runs

@@ -250,6 +250,42 @@ TEST_F(SavedPositions, ReturnsAfterWrites)
     }
 }
 
+// A time past milliseconds written away and back to the millisecond its
+// item held as read: the buffer is the row as first read again, the
+// server's value is not. A position saved on it then names the row by the
+// server's value it holds now (user error 13 when the save of the row as
+// first read, by its former value, stood for it).
+TEST_F(SavedPositions, ReturnsToARowWrittenBackToItsItemsValue)
+{
+    for (bool bCached : {false, true}) {
+        SCOPED_TRACE(bCached ? "record cache" : "plain");
+        m_bCached = bCached;
+        const std::string sTable = bCached ? "tc" : "tp";
+        CNADataAccess* pclAccess =
+            OpenTable(sTable, "CREATE TABLE " + sTable + " (id INT NOT NULL, c1 TIME(4) NULL, c2 VARBINARY(6) NULL, " +
+                                  "UNIQUE KEY k1 (c2, c1), KEY k2 (c2))");
+        ASSERT_TRUE(m_client.bExecute("INSERT INTO " + sTable + " VALUES (3, '10:00:00.0005', X'')"))
+            << m_client.sError();
+        Read(pclAccess, L"k1", NADirection::kFirst);
+        CAny asRead;
+        ASSERT_EQ(1, Column(pclAccess, L"c1")->bGetCurrentValue(&asRead, 0));
+        CAny none = asRead;
+        none.SetNull();
+        for (const CAny* pclValue : {&none, &asRead}) {
+            ASSERT_EQ(1, Column(pclAccess, L"c1")->bSetValue(pclValue, 0));
+            Write(pclAccess, NA_QUERY_UPDATE, 0);
+        }
+        EXPECT_EQ("10:00:00.0000", m_client.Value("SELECT c1 FROM " + sTable).value_or("?"));
+        Read(pclAccess, L"c2", NADirection::kFirst);
+        const int nId = Save(pclAccess, L"c2");
+        Read(pclAccess, L"c2", NADirection::kFirst);
+        ASSERT_EQ(1, Return(pclAccess, nId, 1)) << Utf8(m_pclError->pszGetError());
+        EXPECT_EQ(3, Id(pclAccess));
+        Read(pclAccess, L"c2", NADirection::kNext);
+        EXPECT_EQ(kOut, Id(pclAccess));
+    }
+}
+
 // A return after a filter change: the position keeps the filter it was
 // saved with; mode 1 makes it the browse's filter again, mode 0 leaves
 // the filter in force.
