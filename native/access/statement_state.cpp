@@ -7,6 +7,7 @@
 #include <new>
 
 #include "native/access/data_access.h"
+#include "native/access/held_references.h"
 #include "native/access/statement.h"
 #include "native/access/statement_sql.h"
 #include "native/driver/error_object.h"
@@ -32,14 +33,7 @@ void CNAStatement::_SwapRecordSave(int nRecordSaveID)
 
 void CNAStatement::_SetWrittenRow(CNARecordValue* pclRow)
 {
-    if (pclRow == m_pclWrittenRow)
-        return;
-    if (pclRow != nullptr)
-        REF_AddRef(pclRow);
-    CNARecordValue* pclFormer = m_pclWrittenRow;
-    m_pclWrittenRow = pclRow;
-    if (pclFormer != nullptr)
-        REF_Release(pclFormer);
+    NA_ReplaceHeld(m_pclWrittenRow, pclRow);
 }
 
 int CNAStatement::bSetParseNeedUpdate(ePARSENEEDUPDATECAUSE eCause, int nRecordSaveID)
