@@ -597,6 +597,14 @@ public:
     // The condition on the row as read holds for one row only: a unique
     // value of the row names it (else a write changes one row at most).
     int _bRowNamedByUniqueValue();
+    // A unique key whose item reads NULL while the row keeps the server's
+    // value of it (NULL written into a column that takes none, read back):
+    // that value names the row.
+    CNAColumn* _pclKeyNamedByServerValue();
+    // A column the write left as read, whose item holds less than the server
+    // stored (a narrowed text, a decimal past 38 digits) and of which the row
+    // keeps no server value: its item's value names no row.
+    bool _bItemNamesNoRow(CNAColumn* pclColumn, const CNARecordValue* pclRow);
     // The end of a write's condition on the row as read: refused when the
     // row as read names no row (user error 101: an added record the server
     // could not return) or when a value the row keeps from the server cannot

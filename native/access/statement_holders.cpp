@@ -394,6 +394,17 @@ int CNAStatement::_bAddWHERECurrentRecord(CNACommand* pclCommand, int bAddWhere,
         return 0;
     REF_AddRef(pclSearch);
     INAItemDescription* piItem = m_pclDataAccess->piGetBestParseItemDesc();
+    // A key the record reads NULL names the row by the server's value the
+    // row keeps of it, whatever item the browse goes by.
+    CNAColumn* pclKeptKey = nullptr;
+    if (m_pclCurrentRecord != nullptr && m_pclCurrentRecord->pclGetUniqueKeyNotNullNoRef() == nullptr)
+        pclKeptKey = _pclKeyNamedByServerValue();
+    if (pclKeptKey != nullptr && pclKeptKey->piGetItemNoRef() != nullptr && !_bQuerySource()) {
+        if (piItem != nullptr)
+            piItem->nExternalRelease();
+        piItem = pclKeptKey->piGetItemNoRef();
+        piItem->ExternalAddRef();
+    }
     // A query's computed items name no row: the row is named by its items
     // that are columns of its table, the unique key first. Nor do its
     // generated columns, as for a table (below).
@@ -402,6 +413,8 @@ int CNAStatement::_bAddWHERECurrentRecord(CNACommand* pclCommand, int bAddWhere,
         CNAColumn* pclBest = piItem != nullptr ? m_pclCurrentRecord->pclGetColumnNoRef(piItem) : nullptr;
         CNAColumn* pclNaming =
             pclBest != nullptr && pclBest->eGetTypeColonne() == 0 && pclBest->bUpdatable() ? pclBest : nullptr;
+        if (pclKeptKey != nullptr && pclKeptKey->bUpdatable())
+            pclNaming = pclKeptKey;
         if (pclNaming == nullptr)
             pclNaming = m_pclCurrentRecord->pclGetUniqueKeyNotNullNoRef();
         if (pclNaming != nullptr && !pclNaming->bIsComposedKey() && !pclNaming->bUpdatable())

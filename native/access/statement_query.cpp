@@ -524,6 +524,9 @@ void CNAStatement::_ReadRowMadeAtModify(const std::vector<CNAColumn*>& made)
         if (pclColumn == nullptr || pclColumn->bIsComposedKey() || pclColumn->nGetPhysicalIndice() < 0 ||
             pclColumn->eGetTypeColonne() != 0 || bMade(pclColumn) || !pclColumn->bUpdatable())
             continue;
+        // Named without it: the rest name the row, or two rows come back.
+        if (_bItemNamesNoRow(pclColumn, pclRow))
+            continue;
         bBuilt = tabNaming.Ajoute(pclColumn) != 0;
         if (bBuilt)
             REF_AddRef(pclColumn);

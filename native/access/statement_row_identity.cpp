@@ -25,6 +25,7 @@
 #include "native/model/record.h"
 #include "native/model/record_value.h"
 #include "native/model/server_values.h"
+#include "native/sql/server_literal.h"
 #include "native/sql/sql_parser_info.h"
 
 namespace {
@@ -266,7 +267,7 @@ int CNAStatement::_bRowNamedByUniqueValue()
 {
     CNAColumn* pclUnique = m_pclCurrentRecord != nullptr ? m_pclCurrentRecord->pclGetUniqueKeyNotNullNoRef() : nullptr;
     if (pclUnique == nullptr)
-        return 0;
+        return _pclKeyNamedByServerValue() != nullptr;
     if (!pclUnique->bIsComposedKey())
         return 1;
     // A composite key with a NULL component names no single row.
@@ -274,9 +275,55 @@ int CNAStatement::_bRowNamedByUniqueValue()
     for (int n = 0; pclComponents != nullptr && n < pclComponents->nGetNbElement(); ++n) {
         CNAColumn* pclComponent = (*pclComponents)[n];
         if (pclComponent == nullptr || !pclComponent->bValueDefined(0))
-            return 0;
+            return _pclKeyNamedByServerValue() != nullptr;
     }
     return pclComponents != nullptr && pclComponents->nGetNbElement() > 0;
+}
+
+CNAColumn* CNAStatement::_pclKeyNamedByServerValue()
+{
+    CNARecord* pclRecord = m_pclCurrentRecord;
+    const CNARecordValue* pclRow = pclRecord != nullptr ? pclRecord->pclGetCurrentRecordValueNoRef() : nullptr;
+    if (pclRow == nullptr)
+        return nullptr;
+    const auto bNamed = [pclRow](CNAColumn* pclColumn) {
+        return CNAServerLiteral::s_bNamesValue(pclColumn, pclRow);
+    };
+    const auto bKeyNamed = [&bNamed](CNAColumn* pclKey) {
+        if (!pclKey->bIsComposedKey())
+            return bNamed(pclKey);
+        const CColumnArray* pclComponents = pclKey->pclGetTabComponent();
+        if (pclComponents == nullptr || pclComponents->nGetNbElement() == 0)
+            return false;
+        for (int n = 0; n < pclComponents->nGetNbElement(); ++n)
+            if (!bNamed((*pclComponents)[n]))
+                return false;
+        return true;
+    };
+    CNAColumn* pclKey = pclRecord->pclGetUniqueKeyNoRef();
+    if (pclKey != nullptr && bKeyNamed(pclKey))
+        return pclKey;
+    for (int i = 0; i < pclRecord->nGetNbColumn(); ++i) {
+        CNAColumn* pclColumn = pclRecord->pclGetColumnNoRef(i);
+        if (pclColumn != nullptr && pclColumn->bIsUnique() && bKeyNamed(pclColumn))
+            return pclColumn;
+    }
+    return nullptr;
+}
+
+bool CNAStatement::_bItemNamesNoRow(CNAColumn* pclColumn, const CNARecordValue* pclRow)
+{
+    if (pclColumn == nullptr || pclColumn->bValueModified())
+        return false;
+    const CNAServerValues* pclValues = pclRow != nullptr ? pclRow->pclGetServerValuesNoRef() : nullptr;
+    CNAServerValues::stVALUE value;
+    if (pclValues != nullptr && pclValues->bFind(pclColumn->nGetPhysicalIndice(), &value) &&
+        value.eForm != NA_SF_NONE)
+        return false;
+    CNAServerForm stForm;
+    if (!_bGetServerForm(pclColumn, &stForm))
+        return false;
+    return stForm.bItemInexact || bNarrowedText(pclColumn);
 }
 
 int CNAStatement::_bEndWriteCondition(CNACommand* pclCommand, int bOneOfSeveral, const wchar_t* pszInexactItem)

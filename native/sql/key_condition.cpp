@@ -527,11 +527,28 @@ CNAExpression* CNARecherche::_pclAddExpression(CNARecord* pclRecord, INAItemDesc
         return nullptr;
 
     // --- One column.
+    // A key the record reads NULL may name its row by the server's value
+    // the row keeps of it.
+    const CNARecordValue* pclRow =
+        (nOptions & NA_SEARCH_FROM_RECORD) != 0 ? pclRecord->pclGetCurrentRecordValueNoRef() : nullptr;
+    const auto bNamesValue = [pclRow](CNAColumn* pclKeyColumn) {
+        return pclRow != nullptr ? CNAServerLiteral::s_bNamesValue(pclKeyColumn, pclRow)
+                                 : pclKeyColumn->bValueDefined(0) != 0;
+    };
+    const auto bEveryComponentNamed = [&bNamesValue](const CNAColumn* pclKey) {
+        const CColumnArray* pclParts = pclKey->pclGetTabComponent();
+        if (pclParts == nullptr || pclParts->nGetNbElement() == 0)
+            return false;
+        for (int n = 0; n < pclParts->nGetNbElement(); ++n)
+            if ((*pclParts)[n] == nullptr || !bNamesValue((*pclParts)[n]))
+                return false;
+        return true;
+    };
     CNAColumn* pclOne = nullptr;
     const bool bRecord = (nOptions & NA_SEARCH_RECORD) != 0;
     if (!bRecord && !pclColumn->bIsComposedKey()) {
         pclOne = pclColumn;
-    } else if (bRecord && pclColumn->bIsUnique() && !pclColumn->bIsComposedKey() && pclColumn->bValueDefined(0)) {
+    } else if (bRecord && pclColumn->bIsUnique() && !pclColumn->bIsComposedKey() && bNamesValue(pclColumn)) {
         pclOne = pclColumn;
     } else if (bRecord && eOp == NA_OP_EQ) {
         CNAColumn* pclUnique = pclRecord->pclGetUniqueKeyNotNullNoRef();
@@ -606,7 +623,7 @@ CNAExpression* CNARecherche::_pclAddExpression(CNARecord* pclRecord, INAItemDesc
     int bEndMin = 0;
     int bEndMax = 0;
     unsigned nFlags = nOptions;
-    if (!bRecord || (pclColumn->bIsUnique() && pclColumn->bIsComposedKey() && pclColumn->bEveryComponentDefined())) {
+    if (!bRecord || (pclColumn->bIsUnique() && pclColumn->bIsComposedKey() && bEveryComponentNamed(pclColumn))) {
         pclComponents = pclColumn->pclGetTabComponent();
         pclComposite = pclColumn;
         if (!bRecord)

@@ -132,6 +132,22 @@ bool CNAServerLiteral::_bDigest(const wchar_t* pszSide, const unsigned char* p, 
     return true;
 }
 
+bool CNAServerLiteral::s_bNamesValue(CNAColumn* pclColumn, const CNARecordValue* pclRow)
+{
+    if (pclColumn == nullptr)
+        return false;
+    if (pclColumn->bValueDefined(0))
+        return true;
+    bool bInexact = false;
+    CNAServerLiteral* pclLiteral = pclMake(pclColumn, pclRow, &bInexact);
+    if (pclLiteral == nullptr)
+        return false;
+    REF_AddRef(pclLiteral);
+    const bool bValue = !pclLiteral->bNull();
+    REF_Release(pclLiteral);
+    return bValue;
+}
+
 CNAServerLiteral* CNAServerLiteral::pclMake(const CNAColumn* pclColumn, const CNARecordValue* pclRow, bool* pbInexact)
 {
     *pbInexact = false;

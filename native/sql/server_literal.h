@@ -33,6 +33,10 @@ public:
     // have). *pbInexact is set when a value is kept but cannot name the
     // column (it was read without its companion).
     static CNAServerLiteral* pclMake(const CNAColumn* pclColumn, const CNARecordValue* pclRow, bool* pbInexact);
+    // Whether the column names a value in the row: its item holds one, or
+    // the row keeps the server's value of it where the item reads NULL
+    // (NULL written into a column that takes none, read back).
+    static bool s_bNamesValue(CNAColumn* pclColumn, const CNARecordValue* pclRow);
 
     bool bNull() const { return m_bNull; }
     // The side compared with the value; null: the column itself.

@@ -1541,6 +1541,15 @@ TEST_F(ParsedQueries, AModifyAfterAnAddChangesTheAddedRow)
          "(5, 1.51, '2030-01-01 00:00:00'), (5, 1.51, '2037-12-31 23:59:59')", L"",
          L"SELECT x.rid, x.c1, x.c2 FROM <t> x", L"c2=NULL", L"c1=999.99", "rid, c1, c2 > '2030-01-01'",
          {"5|1.51|0", "5|1.51|1"}, 101, true, Road::kQueryAndTable},
+        // Its item holds the DECIMAL past 38 digits as a real, and the
+        // table's row keeps no server value of it: the read-back names the
+        // row without it, the next write by the key's value read back.
+        {"NULL into a TIMESTAMP key that takes none, a DECIMAL past 38 digits",
+         "(rid INT NOT NULL, c1 DECIMAL(65,30) NULL, c2 TIMESTAMP(2) NOT NULL, PRIMARY KEY (c2))",
+         "(5, 12345678901234567890123456789012345.123456789012345678901234567890, '2030-01-01 00:00:00'), "
+         "(6, 12345678901234567890123456789012345.123456789012345678901234567890, '2037-12-31 23:59:59')",
+         L"", L"SELECT rid, c1, c2 FROM <t>", L"c2=NULL", L"c1=-1024.25", "rid, c1 < 0, c2 > '2030-01-01'",
+         {"5|1|0", "6|0|1"}, 0, true, Road::kQueryAndTable},
     };
     int nCase = 100;
     for (const AddThenModify& c : cases) {
