@@ -94,6 +94,7 @@ Case Cut(const Case& drawn, const Keep& keep)
     q.itemAliases = aliases;
     q.computedFrom = Mapped(q.computedFrom);
     q.whereColumn = Mapped(q.whereColumn);
+    q.whereParameter = q.whereParameter && q.whereColumn >= 0;
     q.whereTextColumn = Mapped(q.whereTextColumn);
     if (q.whereTextColumn < 0)
         q.whereText.clear();
@@ -283,7 +284,9 @@ std::vector<int> QueryItemColumns(const Case& c)
     return items;
 }
 
-std::string QueryText(const Case& c, const std::string& sTable)
+namespace {
+
+std::string Text(const Case& c, const std::string& sTable, const std::string& sWhereValue)
 {
     const QuerySpec& q = c.spec;
     const std::string p = Prefix(c);
@@ -305,7 +308,7 @@ std::string QueryText(const Case& c, const std::string& sTable)
     std::string s = "SELECT " + Join(items, ", ") + sFrom;
     if (q.whereColumn >= 0)
         s += " WHERE " + p + c.columns[static_cast<size_t>(q.whereColumn)].name + " " + q.whereOp + " " +
-             q.whereValue;
+             sWhereValue;
     if (q.whereTextColumn >= 0) {
         std::string sCondition = q.whereText;
         const std::string sColumn = p + c.columns[static_cast<size_t>(q.whereTextColumn)].name;
@@ -335,6 +338,18 @@ std::string QueryText(const Case& c, const std::string& sTable)
     if (q.limit >= 0)
         s += " LIMIT " + std::to_string(q.limit) + (q.offset >= 0 ? " OFFSET " + std::to_string(q.offset) : "");
     return s;
+}
+
+}  // namespace
+
+std::string QueryText(const Case& c, const std::string& sTable, bool bChanged)
+{
+    return Text(c, sTable, c.spec.whereParameter && bChanged ? c.spec.whereValue2 : c.spec.whereValue);
+}
+
+std::string HostQueryText(const Case& c, const std::string& sTable)
+{
+    return Text(c, sTable, c.spec.whereParameter ? std::string(":") + kParameterName : c.spec.whereValue);
 }
 
 std::string QueryOrderExpressions(const Case& c)
@@ -398,6 +413,7 @@ std::string OpName(Op op)
     case Op::DeleteAdd: return "delete, then add";
     case Op::DeleteByNumber: return "delete by record number";
     case Op::FilterSearch: return "search inside a filter";
+    case Op::Execute: return "query run again, its parameter changed";
     }
     return "?";
 }
@@ -415,7 +431,10 @@ std::string Describe(const Case& c)
         << (c.connection.cacheSize ? ", VX Cache Size=" + std::to_string(c.connection.cacheSize) : "") << "\n";
     if (c.query) {
         static const char* const kWays[] = {"slot 16", "execution object", "sent as written"};
-        out << "  query (" << kWays[c.spec.way] << "): " << QueryText(c, "t") << "\n";
+        out << "  query (" << kWays[c.spec.way] << "): " << HostQueryText(c, "t") << "\n";
+        if (c.spec.whereParameter)
+            out << "  its parameter :" << kParameterName << " = " << c.spec.whereValue << ", run again "
+                << c.spec.whereValue2 << "\n";
     } else {
         out << "  the table opened\n";
     }

@@ -141,6 +141,10 @@ struct QuerySpec
     int whereColumn = -1;
     std::string whereOp;
     std::string whereValue;
+    // The literal as the host's named parameter (":p" in the host's text),
+    // bound to whereValue, and to whereValue2 when the query runs again.
+    bool whereParameter = false;
+    std::string whereValue2;
     // A condition of its own on a column (whereTextColumn): a text compared
     // or LIKE, a date in the host's form, IS [NOT] NULL; "@" stands for the
     // column's name.
@@ -197,6 +201,7 @@ enum class Op
     DeleteAdd,     // the record deleted, then added again as the record holds it
     DeleteByNumber,  // a record deleted by its number while the host stands on another
     FilterSearch,  // a filter on an item (of the table or a query), a search inside it, the filter off
+    Execute,       // the query run again, its parameter bound to its other value
 };
 
 struct Step
@@ -259,9 +264,14 @@ std::string CreateSql(const Case& c, const std::string& sTable);
 std::vector<std::string> InsertSqls(const Case& c, const std::string& sTable);
 // What the table needs before its rows: its trigger; none when it has none.
 std::vector<std::string> BeforeRowsSqls(const Case& c, const std::string& sTable);
-// The host query's text over the table (its name), and the server's SQL
-// of its order (the ORDER BY expressions without positions and aliases).
-std::string QueryText(const Case& c, const std::string& sTable);
+// The host query's text over the table (its name), its parameter's value
+// written in (the second with bChanged), and the server's SQL of its order
+// (the ORDER BY expressions without positions and aliases).
+std::string QueryText(const Case& c, const std::string& sTable, bool bChanged = false);
+// The text the host runs: its parameter named, not written in.
+std::string HostQueryText(const Case& c, const std::string& sTable);
+// The name of the query's parameter in the host's text.
+inline const char* const kParameterName = "p";
 std::string QueryOrderExpressions(const Case& c);
 // The name of the table alias or table in the query.
 std::string QueryTableRef(const Case& c, const std::string& sTable);

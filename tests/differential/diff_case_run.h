@@ -132,7 +132,15 @@ private:
     // A text set into the column's item as the item holds it.
     std::string HeldText(int nColumn, const std::string& sValue) const;
     std::string RowsSql(const std::string& sTable) const;
-    std::string QueryBase() const { return QueryText(m_c, m_sTable); }
+    std::string QueryBase() const { return QueryText(m_c, m_sTable, m_bChanged); }
+    // The values bound to the host query's parameter: the first, or the
+    // other once the query ran again.
+    std::vector<std::pair<std::string, long long>> Parameters() const;
+    // The WHERE's integer the query ran with last.
+    const std::string& WhereValue() const
+    {
+        return m_bChanged && m_c.spec.whereParameter ? m_c.spec.whereValue2 : m_c.spec.whereValue;
+    }
 
     // Values: every item of the host's record against the server's row,
     // in the form the type table documents for the item.
@@ -199,6 +207,7 @@ private:
     bool bDeleteAdd(const Step& s);
     bool bDeleteByNumber(const Step& s);
     bool bFilterSearch(const Step& s);
+    bool bExecuteAgain();
     // Stands on the record k on from the first (by no item); its rid, or
     // -1 when there is none or twins share it.
     bool bStandOn(int k, int* pnRid);
@@ -226,6 +235,7 @@ private:
     // held whole counts the rows it holds.
     bool m_bForeignUnread = false;
     bool m_bJustAdded = false;  // the record is the one the last write added
+    bool m_bChanged = false;    // the query ran again, its parameter the other value
     // What the host wrote into the record's items since it was read: the
     // record keeps it (a CHAR's trailing blanks) until read again.
     Alternatives m_written;

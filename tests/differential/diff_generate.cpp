@@ -818,6 +818,40 @@ Step DrawStep(Rng& rng, const Case& c, int nStep)
     return s;
 }
 
+// The WHERE's integer as the host's named parameter, the query read, run
+// again with the parameter bound to another value, and read again. Drawn
+// last, from a generator of its own, so that what the case drew before
+// stays as it was: the first run sends the same SQL, and the steps come
+// after the case's own.
+void DrawParameter(uint64_t nSeed, int nIndex, Case& c)
+{
+    QuerySpec& q = c.spec;
+    // Sent as written, the parameter reaches the driver in the host's list
+    // of parameters, which the driver writes out to the end of the text: an
+    // ORDER BY after it, which the driver writes too, then overlaps it, and
+    // the query fails before anything is sent (internal error 4).
+    if (!c.query || q.whereColumn < 0 || (q.way == QuerySpec::AsWritten && !q.order.empty()))
+        return;
+    Rng rng((nSeed * 1000003ULL + static_cast<uint64_t>(nIndex)) ^ 0x9E3779B97F4A7C15ULL);
+    if (!Chance(rng, 50))
+        return;
+    q.whereParameter = true;
+    std::vector<std::string> others;
+    for (const char* psz : {"0", "1", "5", "7"})
+        if (q.whereValue != psz)
+            others.push_back(psz);
+    q.whereValue2 = OneOf(rng, others);
+    for (const Op op : {Op::Browse, Op::Execute, Op::Browse}) {
+        Step s;
+        s.op = op;
+        if (op == Op::Browse) {
+            s.item = DrawQueryItem(rng, c, true);
+            s.backward = Chance(rng, 40);
+        }
+        c.steps.push_back(s);
+    }
+}
+
 }  // namespace
 
 Case Draw(uint64_t nSeed, int nIndex, bool bOpenFaults)
@@ -879,6 +913,7 @@ Case Draw(uint64_t nSeed, int nIndex, bool bOpenFaults)
             c.steps.push_back(again);
         }
     }
+    DrawParameter(nSeed, nIndex, c);
     return c;
 }
 

@@ -256,7 +256,8 @@ bool Host::bOpenTable(const std::string& sTable, std::string* psWhy)
     return m_piSource != nullptr || (*psWhy = "the table has no description", false);
 }
 
-bool Host::bRunQuery(const std::string& sText, QuerySpec::Way way, std::string* psWhy)
+bool Host::bRunQuery(const std::string& sText, QuerySpec::Way way,
+                     const std::vector<std::pair<std::string, long long>>& parameters, std::string* psWhy)
 {
     const vxstandin::SqlCatalog catalog{
         [this](const std::wstring& sTable) -> INADataSourceDescription* { return piDescribe(sTable); },
@@ -270,12 +271,44 @@ bool Host::bRunQuery(const std::string& sText, QuerySpec::Way way, std::string* 
                 m_catalogItems.push_back(piItem);
             return piItem;
         }};
+    std::vector<vxstandin::SqlParameter> bound;
+    for (const auto& [sName, nValue] : parameters) {
+        auto value = std::make_shared<CAny>();
+        value->SetI8(nValue);
+        bound.push_back({Wide(sName), value});
+    }
+    const std::wstring sWide = Wide(sText);
+    if (m_parsed != nullptr)
+        m_formerParsed.push_back(std::move(m_parsed));
+    if (m_clauses != nullptr)
+        m_formerClauses.push_back(std::move(m_clauses));
     try {
-        m_parsed = std::make_unique<StandinParsedQuery>(vxstandin::ParseSelect(Wide(sText), catalog));
+        vxstandin::ParsedQuerySpec spec = vxstandin::ParseSelect(sWide, catalog, bound);
+        // Sent as written, the text reaches the driver as it stands: the
+        // host's module hands it the parameters' values and places.
+        if (way == QuerySpec::AsWritten) {
+            m_clauses = std::make_unique<StandinTabValParser>();
+            for (const SQLPosition& place : vxstandin::ParameterPlaces(sWide)) {
+                const std::wstring sName =
+                    sWide.substr(static_cast<size_t>(place.nStart) + 1, static_cast<size_t>(place.nStop - place.nStart));
+                for (const vxstandin::SqlParameter& parameter : bound)
+                    if (parameter.name == sName)
+                        m_clauses->Add(*parameter.value, static_cast<int>(place.nStart),
+                                       static_cast<int>(place.nStop - place.nStart + 1));
+            }
+            if (!bound.empty())
+                spec.clauseList = m_clauses->pstGet();
+        }
+        m_parsed = std::make_unique<StandinParsedQuery>(spec);
     } catch (const std::exception& e) {
         *psWhy = std::string("the stand-in parser refuses the query: ") + e.what();
         return false;
     }
+    // Run again, the query's table is the driver's to hand out anew: the
+    // reference and items the host held of its former run are given back
+    // once it has run.
+    INATable* piFormer = m_piTable;
+    m_piTable = nullptr;
     auto* piConnection = static_cast<INAConnectionDescription*>(m_connection.get());
     auto* piContext = static_cast<INAContext*>(m_context.get());
     auto* piQuery = static_cast<ISQLParserInformation*>(m_parsed.get());
@@ -288,6 +321,16 @@ bool Host::bRunQuery(const std::string& sText, QuerySpec::Way way, std::string* 
     else
         bDone = CallSlot<int>(m_piDriver, kDriverExecuteQuery, &m_piTable, piContext, kQueryName, piConnection,
                               piQuery, way == QuerySpec::AsWritten ? kAsWritten : 0u);
+    if (piFormer != nullptr) {
+        for (auto& [sName, piItem] : m_items)
+            (void)CallSlot<unsigned>(piItem, road::kItemExternalRelease);
+        m_items.clear();
+        m_memoIndexes.clear();
+        if (m_piSource != nullptr)
+            (void)CallSlot<unsigned>(m_piSource, road::kDescriptionExternalRelease);
+        m_piSource = nullptr;
+        (void)CallSlot<int>(piFormer, road::kTableExternalRelease);
+    }
     unsigned nId = 0;
     if (bDone != 1 || m_piTable == nullptr) {
         (void)bError(&nId, psWhy);
@@ -330,6 +373,9 @@ void Host::Close()
         (void)CallSlot<int>(m_piDriver, road::kDriverCloseConnection, piConnection);
     m_bConnectionOpen = false;
     m_parsed.reset();
+    m_formerParsed.clear();
+    m_clauses.reset();
+    m_formerClauses.clear();
     m_context.reset();
     m_connection.reset();
 }

@@ -19,6 +19,7 @@
 #include "tests/host/db/standin_context.h"
 #include "tests/host/db/standin_driver_caller.h"
 #include "tests/host/db/standin_parsed_query.h"
+#include "tests/host/db/standin_tab_val_parser.h"
 #include "tests/host/module/standin_host_loader.h"
 
 namespace diff {
@@ -54,7 +55,11 @@ public:
     // A session: the connection with these keys, a context of its own.
     bool bOpen(const Connection& connection, std::string* psWhy);
     bool bOpenTable(const std::string& sTable, std::string* psWhy);
-    bool bRunQuery(const std::string& sText, QuerySpec::Way way, std::string* psWhy);
+    // The query under one name: run again, it keeps its name, and its
+    // parameters (":name" in the text, each with the integer bound to it)
+    // may hold other values.
+    bool bRunQuery(const std::string& sText, QuerySpec::Way way,
+                   const std::vector<std::pair<std::string, long long>>& parameters, std::string* psWhy);
     // Closes what the session opened and gives back every reference.
     void Close();
 
@@ -125,6 +130,12 @@ private:
     std::vector<INAItemDescription*> m_catalogItems;
     std::vector<std::pair<std::string, int>> m_memoIndexes;
     std::unique_ptr<StandinParsedQuery> m_parsed;
+    // The parameters' values of a query sent as written.
+    std::unique_ptr<StandinTabValParser> m_clauses;
+    // The parses of the query's former runs, kept until the session ends:
+    // what the driver built from them may still hold them.
+    std::vector<std::unique_ptr<StandinParsedQuery>> m_formerParsed;
+    std::vector<std::unique_ptr<StandinTabValParser>> m_formerClauses;
 };
 
 }  // namespace diff

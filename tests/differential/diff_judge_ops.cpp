@@ -502,4 +502,32 @@ bool CaseRun::bDeleteByNumber(const Step& s)
                            ") standing on rid " + std::to_string(nFirst));
 }
 
+std::vector<std::pair<std::string, long long>> CaseRun::Parameters() const
+{
+    const QuerySpec& q = m_c.spec;
+    if (!m_c.query || !q.whereParameter)
+        return {};
+    return {{kParameterName, std::stoll(WhereValue())}};
+}
+
+bool CaseRun::bExecuteAgain()
+{
+    if (!m_c.query || !m_c.spec.whereParameter) {
+        CountSkip("a query without a parameter to change");
+        return true;
+    }
+    m_bChanged = !m_bChanged;
+    std::string sWhy;
+    if (!m_host.bRunQuery(HostQueryText(m_c, m_sTable), m_c.spec.way, Parameters(), &sWhy))
+        return bFail("the query run again, :" + std::string(kParameterName) + " = " +
+                     std::to_string(Parameters()[0].second) + ": " + sWhy);
+    // A result of its own: the rows the server gives now, no record read,
+    // none written, nothing of another connection's unread.
+    m_nCurrent = -1;
+    m_bStale = false;
+    m_bForeignUnread = false;
+    Reread();
+    return true;
+}
+
 }  // namespace diff

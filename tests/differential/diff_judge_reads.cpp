@@ -66,7 +66,7 @@ bool CaseRun::bServerOrders(int nItem, std::vector<Ranked>* pOrders, bool* pbOrd
             const std::string sFrom = " FROM " + m_sTable + (q.alias ? " x" : "") +
                                       (q.whereColumn >= 0 ? " WHERE " + std::string(q.alias ? "x." : "") +
                                                                 m_c.columns[static_cast<size_t>(q.whereColumn)].name +
-                                                                " " + q.whereOp + " " + q.whereValue
+                                                                " " + q.whereOp + " " + WhereValue()
                                                           : "");
             const std::string sSql = *pbOrdered ? "SELECT " + std::string(q.alias ? "x." : "") +
                                                       "rid, DENSE_RANK() OVER (ORDER BY " + QueryOrderExpressions(m_c) +

@@ -486,6 +486,7 @@ bool CaseRun::bStep(size_t nStep, const Step& s)
     case Op::DeleteAdd: return bDeleteAdd(s);
     case Op::DeleteByNumber: return bDeleteByNumber(s);
     case Op::FilterSearch: return bFilterSearch(s);
+    case Op::Execute: return bExecuteAgain();
     }
     return true;
 }
@@ -507,7 +508,7 @@ Outcome CaseRun::Run()
         return outcome;
     }
     m_bGrouped = m_c.query && m_c.spec.grouping != QuerySpec::None;
-    const bool bOpened = m_c.query ? m_host.bRunQuery(QueryBase(), m_c.spec.way, &sWhy)
+    const bool bOpened = m_c.query ? m_host.bRunQuery(HostQueryText(m_c, m_sTable), m_c.spec.way, Parameters(), &sWhy)
                                    : m_host.bOpenTable(m_sTable, &sWhy);
     if (!bOpened) {
         TearDown();

@@ -41,6 +41,7 @@ struct Token
         Number,
         String,
         Quoted,
+        Parameter,  // ":name", its text the name
         Symbol,
         End
     } kind;
@@ -118,6 +119,15 @@ std::vector<Token> Tokens(const std::wstring& text)
                 ++i;
             tokens.push_back({Token::Number, text.substr(static_cast<size_t>(start), static_cast<size_t>(i - start)),
                               start, i - 1});
+        } else if (c == L':' && i + 1 < n && (std::iswalpha(static_cast<wint_t>(text[static_cast<size_t>(i + 1)])) ||
+                                             text[static_cast<size_t>(i + 1)] == L'_')) {
+            ++i;
+            while (i < n && (std::iswalnum(static_cast<wint_t>(text[static_cast<size_t>(i)])) ||
+                             text[static_cast<size_t>(i)] == L'_'))
+                ++i;
+            tokens.push_back({Token::Parameter,
+                              text.substr(static_cast<size_t>(start + 1), static_cast<size_t>(i - start - 1)), start,
+                              i - 1});
         } else if (c == L'\'' || c == L'`') {
             // A doubled quote stands for one.
             std::wstring inside;
@@ -148,8 +158,8 @@ std::vector<Token> Tokens(const std::wstring& text)
 class Parser
 {
 public:
-    Parser(const std::wstring& text, const SqlCatalog& catalog)
-        : m_text(text), m_catalog(catalog), m_tokens(Tokens(text))
+    Parser(const std::wstring& text, const SqlCatalog& catalog, const std::vector<SqlParameter>& parameters)
+        : m_text(text), m_catalog(catalog), m_parameters(parameters), m_tokens(Tokens(text))
     {
     }
 
@@ -201,6 +211,7 @@ private:
 
     const std::wstring& m_text;
     const SqlCatalog& m_catalog;
+    const std::vector<SqlParameter>& m_parameters;
     std::vector<Token> m_tokens;
     size_t m_at = 0;
     ParsedQuerySpec m_spec;
@@ -287,6 +298,14 @@ ExpressionSpec Parser::Primary()
         auto value = std::make_shared<CAny>();
         value->SetI8(std::stoll(token.text));
         return {.eOperator = OPEXP_LITERAL, .position = {token.start, token.stop}, .value = value};
+    }
+    if (token.kind == Token::Parameter) {
+        // The value bound to the name stands at the placeholder's place, as
+        // a literal: what the driver writes of the text is the value.
+        for (const SqlParameter& parameter : m_parameters)
+            if (bSame(parameter.name, token.text.c_str()) && parameter.value != nullptr)
+                return {.eOperator = OPEXP_LITERAL, .position = {token.start, token.stop}, .value = parameter.value};
+        throw std::invalid_argument("a parameter without a value");
     }
     if (token.kind == Token::String) {
         // A text literal: its characters between the quotes.
@@ -526,7 +545,17 @@ ParsedQuerySpec Parser::Parse()
 
 }  // namespace
 
-ParsedQuerySpec vxstandin::ParseSelect(const std::wstring& text, const SqlCatalog& catalog)
+ParsedQuerySpec vxstandin::ParseSelect(const std::wstring& text, const SqlCatalog& catalog,
+                                       const std::vector<SqlParameter>& parameters)
 {
-    return Parser(text, catalog).Parse();
+    return Parser(text, catalog, parameters).Parse();
+}
+
+std::vector<SQLPosition> vxstandin::ParameterPlaces(const std::wstring& text)
+{
+    std::vector<SQLPosition> places;
+    for (const Token& token : Tokens(text))
+        if (token.kind == Token::Parameter)
+            places.push_back({token.start, token.stop});
+    return places;
 }

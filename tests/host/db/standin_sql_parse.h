@@ -21,9 +21,12 @@
 // reads them (the content of a versioned one as text of the query). Operator codes are the host's where the driver
 // tests them (comparisons, LIKE, aggregates 27-31, LOWER 46, UPPER 45); the
 // others are numbered here. A computed item is typed as an integer, or as a
-// text for LOWER and UPPER.
+// text for LOWER and UPPER. A named parameter (":name") is a literal holding
+// the value the host binds to the name, placed on the placeholder.
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "tests/host/db/standin_parsed_query.h"
 
@@ -40,8 +43,20 @@ struct SqlCatalog
     std::function<INAItemDescription*(const std::wstring& table, const std::wstring& item)> item;
 };
 
+// A value the host binds to a named parameter of the text (compared
+// without regard to case).
+struct SqlParameter
+{
+    std::wstring name;
+    std::shared_ptr<CAny> value;
+};
+
 // The parse of a SELECT; throws std::invalid_argument on a text outside the
-// forms above.
-ParsedQuerySpec ParseSelect(const std::wstring& text, const SqlCatalog& catalog);
+// forms above, or with a parameter bound to no value.
+ParsedQuerySpec ParseSelect(const std::wstring& text, const SqlCatalog& catalog,
+                            const std::vector<SqlParameter>& parameters = {});
+// The placeholders of the text's named parameters, in text order: where the
+// host's module puts the values of a query it sends as written.
+std::vector<SQLPosition> ParameterPlaces(const std::wstring& text);
 
 }  // namespace vxstandin
