@@ -19,7 +19,9 @@
 //   YEAR primary key holding 0, a DISTINCT of a BIT that the server
 //   sends as the number it makes, and texts read as the server reads them (a
 //   LIMIT in a comment, a text ending in a comment, its own LIMIT right
-//   behind a quoted name or between vertical tabs);
+//   behind a quoted name or between vertical tabs); a query whose named
+//   parameter is bound anew between runs under one name, parsed and sent
+//   as written, against the server's rows of each value;
 // - searches of a query's cp1251 item for letters code page 1252 lacks,
 //   exact and generic, both ways, against the server's own condition, of a
 //   Unicode item held in memory on a connection without Unicode, and of an
@@ -62,6 +64,7 @@
 #include "tests/host/db/standin_parsed_query.h"
 #include "tests/host/db/standin_query_execution.h"
 #include "tests/host/db/standin_sql_parse.h"
+#include "tests/host/db/standin_tab_val_parser.h"
 #include "tests/mysql/mysql_connection_support.h"
 #include "tests/native/access/table_server_fixture.h"
 
@@ -793,8 +796,10 @@ protected:
         }
         return pclSource;
     }
-    // The query as the host's SQL module parses it.
-    StandinParsedQuery& Parse(StandinConnectionDescription& host, const std::wstring& sText)
+    // The query as the host's SQL module parses it, its named parameters
+    // bound to the values given.
+    vxstandin::ParsedQuerySpec ParseSpec(StandinConnectionDescription& host, const std::wstring& sText,
+                                         const std::vector<vxstandin::SqlParameter>& parameters = {})
     {
         const vxstandin::SqlCatalog catalog{
             [this, &host](const std::wstring& sTable) -> INADataSourceDescription* { return Source(host, sTable); },
@@ -802,7 +807,11 @@ protected:
                 CNADataSourceDescription* pclSource = Source(host, sTable);
                 return pclSource != nullptr ? pclSource->pclNAGetItemNoRef(sItem.c_str(), 0) : nullptr;
             }};
-        m_parsed.push_back(std::make_unique<StandinParsedQuery>(vxstandin::ParseSelect(sText, catalog)));
+        return vxstandin::ParseSelect(sText, catalog, parameters);
+    }
+    StandinParsedQuery& Parse(StandinConnectionDescription& host, const std::wstring& sText)
+    {
+        m_parsed.push_back(std::make_unique<StandinParsedQuery>(ParseSpec(host, sText)));
         return *m_parsed.back();
     }
     // The host runs the query in a context of its own.
@@ -989,6 +998,9 @@ protected:
     void RunWrite(const Write& write, bool bExecution, unsigned nMode, int nCase);
 
     std::vector<std::unique_ptr<StandinParsedQuery>> m_parsed;
+    // The host's lists of parameters of queries sent as written, which
+    // their parses hand out.
+    std::vector<std::unique_ptr<StandinTabValParser>> m_parameterLists;
     std::map<std::wstring, std::unique_ptr<vxtest::ServerHost>> m_hosts;
     std::map<std::pair<const void*, std::wstring>, CNADataSourceDescription*> m_sources;
 };
@@ -1058,6 +1070,42 @@ TEST_F(ParsedQueries, ReadsGiveTheServersRowsInTheQuerysOrder)
         for (const Way& way : kWays) {
             SCOPED_TRACE(std::string(read.pszName) + ", " + way.pszName);
             RunRead(read, way, ++dwContext);
+        }
+    }
+}
+
+// A host query's named parameter bound anew between runs of the query under
+// one name in one context: each run reads the server's rows of the value
+// bound (none for a value no row holds), parsed or sent as written, where
+// the host's list of parameters holds the value at its placeholder.
+TEST_F(ParsedQueries, ARunAgainReadsTheRowsOfTheParametersNewValue)
+{
+    const std::wstring sText = L"SELECT id, w FROM qo WHERE w = :v";
+    unsigned long dwContext = 0;
+    for (const Way& way : kWays) {
+        for (const bool bAsWritten : {false, true}) {
+            SCOPED_TRACE(std::string(way.pszName) + (bAsWritten ? ", sent as written" : ""));
+            StandinConnectionDescription& host = Host(Keys(L"", way.pszBlocks));
+            StandinContext& context = Context(1, ++dwContext);
+            for (const long long nValue : {10LL, 20LL, 7LL, 5LL}) {
+                SCOPED_TRACE(":v = " + std::to_string(nValue));
+                auto value = std::make_shared<CAny>();
+                value->SetI8(nValue);
+                vxstandin::ParsedQuerySpec spec = ParseSpec(host, sText, {{L"V", value}});
+                if (bAsWritten) {
+                    m_parameterLists.push_back(std::make_unique<StandinTabValParser>());
+                    for (const SQLPosition& place : vxstandin::ParameterPlaces(sText))
+                        m_parameterLists.back()->Add(*value, static_cast<int>(place.nStart),
+                                                     static_cast<int>(place.nStop - place.nStart + 1));
+                    spec.clauseList = m_parameterLists.back()->pstGet();
+                }
+                m_parsed.push_back(std::make_unique<StandinParsedQuery>(spec));
+                INATable* piTable =
+                    Run(way.bExecution, host, context, *m_parsed.back(), bAsWritten ? kAsWritten : 0);
+                ASSERT_NE(nullptr, piTable);
+                EXPECT_EQ(ServerKeys("SELECT id FROM qo WHERE w = " + std::to_string(nValue) + " ORDER BY id", false),
+                          Loop(piTable, context, L"id", L"id", true));
+            }
         }
     }
 }
