@@ -187,11 +187,14 @@ int CNACommand::_bAddClause(CTabValParser* pclList, const wchar_t* pszText, int 
 }
 
 int NA_bAddClauseFrom(CNACommand& clCommand, CTabValParser* pclList, const wchar_t* pszText, int bWhere,
-                      unsigned long* pnPosition)
+                      unsigned long* pnPosition, long nFrom, long nStop)
 {
     unsigned long& nPosition = *pnPosition;
     CNAQueryWriter clWriter(clCommand, nullptr, pszText, pnPosition);
-    const unsigned long n = clWriter.nLength();
+    const unsigned long nText = clWriter.nLength();
+    const unsigned long n =
+        nStop >= 0 && static_cast<unsigned long>(nStop) < nText ? static_cast<unsigned long>(nStop) : nText;
+    const bool bPart = nFrom > 0 || n < nText;
     const uint32_t nParams = pclList != nullptr ? pclList->nNbParam : 0;
     const uint32_t nItems = pclList != nullptr ? pclList->nNbItem : 0;
     uint32_t p = 0;
@@ -202,6 +205,11 @@ int NA_bAddClauseFrom(CNACommand& clCommand, CTabValParser* pclList, const wchar
         const bool bItem = i < nItems && (p >= nParams || pclList->ppItems[i]->nStart <= pclList->ppEntries[p]->nStart);
         const long nStart = bItem ? pclList->ppItems[i]->nStart : pclList->ppEntries[p]->nStart;
         const long nLength = bItem ? pclList->ppItems[i]->nLength : pclList->ppEntries[p]->nLength;
+        if (bPart && (nStart < nFrom || nStart >= static_cast<long>(n))) {
+            // Another part of the text writes it, or drops it.
+            ++(bItem ? i : p);
+            continue;
+        }
         if (nStart < static_cast<long>(nPosition) || nLength < 0 || nStart + nLength > static_cast<long>(n))
             return clWriter.bPositionError();
         clWriter.CopyTo(static_cast<unsigned long>(nStart));

@@ -458,14 +458,29 @@ int CNACommand::bFormatCondition(CSQLParserInfo* pclQuery, CNACommand* pclCondit
     if (pclQuery->nGetOrderByStart() > 0)
         add(CNASqlElt::SQLELT_ORDERBY, pclQuery->nGetOrderByStart(), nEnd, nullptr);
     CTabValParser* pclList = pclQuery->pclGetClauseList();
+    // The host's list is written up to the ORDER BY, which is written next,
+    // and again behind it where the ORDER BY is kept: a list written out to
+    // the text's end would leave the ORDER BY behind the read position.
+    const long nOrderBy =
+        pclQuery->nGetOrderByStart() > 0 && pclQuery->nGetOrderByStart() < n ? pclQuery->nGetOrderByStart() : n;
+    long anFirst[2] = {n, n};
     if (pclList != nullptr && (pclList->nNbParam > 0 || pclList->nNbItem > 0)) {
-        long nFirst = n;
+        const auto first = [&anFirst, nOrderBy](long nStart) {
+            long& nFirst = anFirst[nStart < nOrderBy ? 0 : 1];
+            nFirst = std::min(nFirst, nStart);
+        };
         for (uint32_t i = 0; i < pclList->nNbParam; ++i)
-            nFirst = std::min<long>(nFirst, pclList->ppEntries[i]->nStart);
+            first(pclList->ppEntries[i]->nStart);
         for (uint32_t i = 0; i < pclList->nNbItem; ++i)
-            nFirst = std::min<long>(nFirst, pclList->ppItems[i]->nStart);
-        add(CNASqlElt::SQLELT_CLAUSE, nFirst, n, pclList);
+            first(pclList->ppItems[i]->nStart);
+        if (anFirst[0] == n)
+            anFirst[0] = anFirst[1];
     }
+    const bool bSplit = anFirst[0] < nOrderBy && anFirst[1] >= nOrderBy && nOrderBy < n;
+    if (pclList != nullptr && (pclList->nNbParam > 0 || pclList->nNbItem > 0))
+        add(CNASqlElt::SQLELT_CLAUSE, anFirst[0], bSplit ? nOrderBy : n, pclList);
+    if (bSplit && anFirst[1] < n && bKeepOrderBy)
+        add(CNASqlElt::SQLELT_CLAUSE, anFirst[1], n, pclList);
 
     std::stable_sort(elements.begin(), elements.end(), [](const stElement& a, const stElement& b) {
         return CNASqlElt::pfnCmpELT(&a.pclElt, &b.pclElt) < 0;
@@ -516,8 +531,13 @@ int CNACommand::bFormatCondition(CSQLParserInfo* pclQuery, CNACommand* pclCondit
                 bDone = _bFormatORDERBY(&nPosition, pszText, 1, 1, 0, nullptr);
             break;
         case CNASqlElt::SQLELT_CLAUSE:
-            bDone = NA_bAddClauseFrom(*this, pclList, pszText, 0, &nPosition);
-            clWriter.SkipTo(static_cast<unsigned long>(n));
+            if (!bSplit) {
+                bDone = NA_bAddClauseFrom(*this, pclList, pszText, 0, &nPosition);
+                clWriter.SkipTo(static_cast<unsigned long>(n));
+            } else {
+                bDone = NA_bAddClauseFrom(*this, pclList, pszText, 0, &nPosition, static_cast<long>(elt.m_nStart),
+                                          static_cast<long>(nEnd));
+            }
             break;
         default:
             break;

@@ -77,6 +77,7 @@ private:
 unsigned long NA_nNameLengthAt(const wchar_t* pszText, unsigned long n, unsigned long nAt);
 
 // A host clause list merged with the text from the read position on (see
-// CNACommand::_bAddClause), up to the text's end.
+// CNACommand::_bAddClause), up to the text's end; or only the list's entries
+// that start from nFrom and before nStop, and the text up to nStop.
 int NA_bAddClauseFrom(CNACommand& clCommand, CTabValParser* pclList, const wchar_t* pszText, int bWhere,
-                      unsigned long* pnPosition);
+                      unsigned long* pnPosition, long nFrom = 0, long nStop = -1);

@@ -826,11 +826,7 @@ Step DrawStep(Rng& rng, const Case& c, int nStep)
 void DrawParameter(uint64_t nSeed, int nIndex, Case& c)
 {
     QuerySpec& q = c.spec;
-    // Sent as written, the parameter reaches the driver in the host's list
-    // of parameters, which the driver writes out to the end of the text: an
-    // ORDER BY after it, which the driver writes too, then overlaps it, and
-    // the query fails before anything is sent (internal error 4).
-    if (!c.query || q.whereColumn < 0 || (q.way == QuerySpec::AsWritten && !q.order.empty()))
+    if (!c.query || q.whereColumn < 0)
         return;
     Rng rng((nSeed * 1000003ULL + static_cast<uint64_t>(nIndex)) ^ 0x9E3779B97F4A7C15ULL);
     if (!Chance(rng, 50))

@@ -1080,31 +1080,38 @@ TEST_F(ParsedQueries, ReadsGiveTheServersRowsInTheQuerysOrder)
 // the host's list of parameters holds the value at its placeholder.
 TEST_F(ParsedQueries, ARunAgainReadsTheRowsOfTheParametersNewValue)
 {
-    const std::wstring sText = L"SELECT id, w FROM qo WHERE w = :v";
+    // Sent as written, the host's list of parameters comes before the
+    // query's ORDER BY, which is written after it.
+    const wchar_t* const texts[] = {L"SELECT id, w FROM qo WHERE w = :v",
+                                    L"SELECT id, w FROM qo WHERE w = :v ORDER BY w DESC, id"};
     unsigned long dwContext = 0;
-    for (const Way& way : kWays) {
-        for (const bool bAsWritten : {false, true}) {
-            SCOPED_TRACE(std::string(way.pszName) + (bAsWritten ? ", sent as written" : ""));
-            StandinConnectionDescription& host = Host(Keys(L"", way.pszBlocks));
-            StandinContext& context = Context(1, ++dwContext);
-            for (const long long nValue : {10LL, 20LL, 7LL, 5LL}) {
-                SCOPED_TRACE(":v = " + std::to_string(nValue));
-                auto value = std::make_shared<CAny>();
-                value->SetI8(nValue);
-                vxstandin::ParsedQuerySpec spec = ParseSpec(host, sText, {{L"V", value}});
-                if (bAsWritten) {
-                    m_parameterLists.push_back(std::make_unique<StandinTabValParser>());
-                    for (const SQLPosition& place : vxstandin::ParameterPlaces(sText))
-                        m_parameterLists.back()->Add(*value, static_cast<int>(place.nStart),
-                                                     static_cast<int>(place.nStop - place.nStart + 1));
-                    spec.clauseList = m_parameterLists.back()->pstGet();
+    for (const wchar_t* pszText : texts) {
+        const std::wstring sText = pszText;
+        for (const Way& way : kWays) {
+            for (const bool bAsWritten : {false, true}) {
+                SCOPED_TRACE(Utf8(sText) + ", " + way.pszName + (bAsWritten ? ", sent as written" : ""));
+                StandinConnectionDescription& host = Host(Keys(L"", way.pszBlocks));
+                StandinContext& context = Context(1, ++dwContext);
+                for (const long long nValue : {10LL, 20LL, 7LL, 5LL}) {
+                    SCOPED_TRACE(":v = " + std::to_string(nValue));
+                    auto value = std::make_shared<CAny>();
+                    value->SetI8(nValue);
+                    vxstandin::ParsedQuerySpec spec = ParseSpec(host, sText, {{L"V", value}});
+                    if (bAsWritten) {
+                        m_parameterLists.push_back(std::make_unique<StandinTabValParser>());
+                        for (const SQLPosition& place : vxstandin::ParameterPlaces(sText))
+                            m_parameterLists.back()->Add(*value, static_cast<int>(place.nStart),
+                                                         static_cast<int>(place.nStop - place.nStart + 1));
+                        spec.clauseList = m_parameterLists.back()->pstGet();
+                    }
+                    m_parsed.push_back(std::make_unique<StandinParsedQuery>(spec));
+                    INATable* piTable =
+                        Run(way.bExecution, host, context, *m_parsed.back(), bAsWritten ? kAsWritten : 0);
+                    ASSERT_NE(nullptr, piTable);
+                    EXPECT_EQ(
+                        ServerKeys("SELECT id FROM qo WHERE w = " + std::to_string(nValue) + " ORDER BY id", false),
+                        Loop(piTable, context, L"id", L"id", true));
                 }
-                m_parsed.push_back(std::make_unique<StandinParsedQuery>(spec));
-                INATable* piTable =
-                    Run(way.bExecution, host, context, *m_parsed.back(), bAsWritten ? kAsWritten : 0);
-                ASSERT_NE(nullptr, piTable);
-                EXPECT_EQ(ServerKeys("SELECT id FROM qo WHERE w = " + std::to_string(nValue) + " ORDER BY id", false),
-                          Loop(piTable, context, L"id", L"id", true));
             }
         }
     }
@@ -1986,8 +1993,9 @@ TEST_F(ParsedQueries, AfterAWriteTheCountAndTheReadsGiveTheQuerysRows)
                        (bRead = piTable->bHLitxxx(&context, L"", eDirection, 1, kLock, &eLock, 0)) == 1 &&
                        !bOut(piTable, context, L"")) {
                     walked.push_back(Item(piTable, context, L"rid"));
-                    if (c.pszValue != nullptr)
+                    if (c.pszValue != nullptr) {
                         EXPECT_EQ(values[walked.back()], Item(piTable, context, c.pszValue)) << "rid " << walked.back();
+                    }
                 }
                 EXPECT_EQ(1, bRead) << ErrorOf(piTable, context);
             }
