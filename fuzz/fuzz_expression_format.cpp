@@ -1,11 +1,12 @@
 // A stand-in parse decoded from the input (a query text with positions
 // anywhere in it or outside, FROM tables, joins, output items that may be
 // calculated aliases referring to each other, WHERE and HAVING trees of
-// known operator codes, ORDER BY and GROUP BY starts) written into a
-// command, with or without a condition to join, in every mode: the writing
-// ends (an alias met again in its own expansion fails instead of recursing),
-// the parameters' positions never decrease and lie within the command's
-// text, and the text copied from the query comes in its original order.
+// known operator codes, ORDER BY and GROUP BY starts, the host's list of
+// parameters) written into a command, with or without a condition to join,
+// in every mode: the writing ends (an alias met again in its own expansion
+// fails instead of recursing), the parameters' positions never decrease and
+// lie within the command's text, and the text copied from the query comes
+// in its original order.
 //
 // To see the order, most characters of the query text are unique (one
 // ideograph per position) while names, quotes and keywords the command
@@ -27,6 +28,7 @@
 #include "tests/fakes/test_driver.h"
 #include "tests/host/db/standin_connection_description.h"
 #include "tests/host/db/standin_parsed_query.h"
+#include "tests/host/db/standin_tab_val_parser.h"
 
 namespace {
 
@@ -200,6 +202,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         spec.orderByStart = d.Position();
     if (options & 8)
         spec.groupBy.push_back({.item = kNames[d.in.Byte() % 5], .position = d.Span(true)});
+    // The host's list of parameters (a query sent as written), before, in
+    // or behind an ORDER BY, in order or not, now and then outside the text.
+    StandinTabValParser list;
+    if (control & 0x40) {
+        for (int i = 1 + d.in.Byte() % 3; i > 0; --i) {
+            CAny clValue;
+            clValue.SetI4(i);
+            const long nStart = d.Position();
+            list.Add(clValue, static_cast<int>(nStart), d.in.Byte() % 4);
+        }
+        spec.clauseList = list.pstGet();
+    }
 
     CTestConnection* pclConnection = host.pclConnection;
     pclConnection->SetDBKind((control & 0x10) ? 11 : (control & 0x20) ? 1 : 5);
