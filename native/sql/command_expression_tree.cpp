@@ -205,7 +205,7 @@ int NA_bAddClauseFrom(CNACommand& clCommand, CTabValParser* pclList, const wchar
         const bool bItem = i < nItems && (p >= nParams || pclList->ppItems[i]->nStart <= pclList->ppEntries[p]->nStart);
         const long nStart = bItem ? pclList->ppItems[i]->nStart : pclList->ppEntries[p]->nStart;
         const long nLength = bItem ? pclList->ppItems[i]->nLength : pclList->ppEntries[p]->nLength;
-        if (bPart && (nStart < nFrom || nStart >= static_cast<long>(n))) {
+        if (bPart && nStart >= 0 && (nStart < nFrom || nStart >= static_cast<long>(n))) {
             // Another part of the text writes it, or drops it.
             ++(bItem ? i : p);
             continue;

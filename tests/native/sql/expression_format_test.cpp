@@ -237,6 +237,29 @@ TEST_F(ExpressionFormat, PositionsThatDoNotFitTheTextFailWithTheInternalError)
     EXPECT_EQ(4u, ErrorCode());
 }
 
+// Sent as written, the host's list of parameters is written up to the
+// query's ORDER BY, the ORDER BY next, and the list's entries behind it
+// after it; a dropped ORDER BY takes the rest of the text with it.
+TEST_F(ExpressionFormat, AHostParameterListAroundTheOrderBy)
+{
+    const std::wstring& text = Text(L"SELECT A, B FROM T WHERE A = :p ORDER BY B DESC LIMIT :n");
+    StandinTabValParser list;
+    list.Add(Int(5), static_cast<int>(text.find(L":p")), 2).Add(Int(2), static_cast<int>(text.find(L":n")), 2);
+    StandinParsedQuery& parse =
+        Parse({.text = text,
+               .items = {{.item = L"A", .table = L"T", .position = At(text, L"A")},
+                         {.item = L"B", .table = L"T", .position = At(text, L"B")}},
+               .orderBy = {{.nIndex = 1, .position = At(text, L"B", 1), .nDirection = 1}},
+               .orderByStart = static_cast<long>(text.find(L"ORDER")),
+               .clauseList = list.pstGet()});
+    CNACommand* pclKept = Written(parse, nullptr, 1, 4);
+    EXPECT_EQ(L"SELECT A, B FROM T WHERE A =  ORDER BY `T`.`B` DESC LIMIT ", Original(pclKept));
+    EXPECT_EQ(L"5|2", Values(pclKept));
+    CNACommand* pclDropped = Written(parse, nullptr, 0, 4);
+    EXPECT_EQ(L"SELECT A, B FROM T WHERE A =  ", Original(pclDropped));
+    EXPECT_EQ(L"5", Values(pclDropped));
+}
+
 TEST_F(ExpressionFormat, AHostClauseListMergesItemsAndParameters)
 {
     const std::wstring& text = Text(L"SET X = :a WHERE T.K = :b");
