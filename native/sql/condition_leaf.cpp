@@ -90,6 +90,21 @@ bool bZeroDateLiteral(const wchar_t* psz)
     return psz[0] == L'\'' && psz[1] == L'\0';
 }
 
+// Whether a date or date-time value is the zero one: digits, all zero.
+bool bZeroDigits(const CAny& clValue)
+{
+    if (clValue.bIsNull())
+        return false;
+    CAny clText(clValue);
+    const wchar_t* psz = NA_pszWideTextOf(&clText);
+    if (psz == nullptr || *psz == L'\0')
+        return false;
+    for (; *psz != L'\0'; ++psz)
+        if (*psz != L'0')
+            return false;
+    return true;
+}
+
 }  // namespace
 
 int CNAExpression::_FormatItemNameExp(CNACommand* pclCommand, eOPEXPRESSION eOperator)
@@ -433,7 +448,11 @@ int CNAExpression::_bGetSQLFromValueUsingParameter(CNACommand* pclCommand, CNACo
             !_bAddValueParameter(pclCommand, pclSearch, &clPattern, 1))
             return 0;
     } else {
-        if (!pclCommand->bComplete(s_pszDumpOp(m_eOperator), kUpToEnd) ||
+        // The zero date of a column whose IS NULL finds it, compared with
+        // "<=>": ANDed with a query's own IS NULL on the column, "=" would
+        // find nothing (see _bGetSQLFromServerLiteral).
+        const bool bNullSafe = m_eOperator == NA_OP_EQ && m_pclColumn->bZeroIsNullOnServer() && bZeroDigits(clValue);
+        if (!pclCommand->bComplete(bNullSafe ? L"<=>" : s_pszDumpOp(m_eOperator), kUpToEnd) ||
             (pstStored != nullptr && !pclCommand->bComplete(pstStored->csStoredOpen.pszGet(), kUpToEnd)) ||
             !_bAddValueParameter(pclCommand, pclSearch, &clValue, 0, pstStored != nullptr) ||
             (pstStored != nullptr && !pclCommand->bComplete(pstStored->csStoredClose.pszGet(), kUpToEnd)))

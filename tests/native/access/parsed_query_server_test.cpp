@@ -228,6 +228,8 @@ constexpr const char* kTables[] = {
     "INSERT INTO qpzd VALUES (7, '0000-00-00'), (8, '2020-01-01')",
     "CREATE TABLE qpzt (rid INT NOT NULL, c1 DATETIME NOT NULL, PRIMARY KEY (c1))",
     "INSERT INTO qpzt VALUES (7, '0000-00-00 00:00:00'), (8, '2020-01-01 10:00:00')",
+    "CREATE TABLE qzk (id INT NOT NULL, c1 DATE NOT NULL, PRIMARY KEY (c1), UNIQUE KEY k2 (c1))",
+    "INSERT INTO qzk VALUES (6, '0000-00-00'), (8, '2020-01-01')",
     // Zero date-times beside NULL: the host reads both as NULL, but the
     // server's IS NULL finds the zero ones only in a DATETIME that takes no
     // NULL, never in one that takes NULL nor in a TIMESTAMP.
@@ -324,6 +326,10 @@ const Search kSearches[] = {
      "SELECT id FROM qzn WHERE dz IS NULL"},
     {"DATETIME(3) NOT NULL, NULL, in memory", L"", L"SELECT id, t, dz FROM qzn ORDER BY id LIMIT 20", true, L"dz",
      nullptr, "SELECT id FROM qzn WHERE dz IS NULL"},
+    // A zero DATE key beside the query's own IS NULL on it, where "=" on
+    // the zero value finds nothing.
+    {"DATE NOT NULL key, NULL, its own IS NULL", L"VX Cache Size=7", L"SELECT x.id, x.c1 FROM qzk AS x WHERE x.c1 IS NULL",
+     true, L"c1", nullptr, "SELECT id FROM qzk WHERE c1 IS NULL"},
 };
 
 // A query read: its rows without an item (the server's SQL of the order they
