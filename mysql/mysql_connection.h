@@ -78,6 +78,10 @@ public:
     // MySQL's SQL types over the generic entries of the type map; nothing
     // while the connection has no map.
     void _InitQF2NativeType() override;
+    // The version's numbers as the base reads them, from after the "5.5.5-"
+    // that a MariaDB server from 10.0 on puts before its version in the
+    // handshake (a client library that does not strip it passes it on).
+    int _bDecomposeServerVersion(CNAError* pclError) override;
 
     // --- The open and its steps (each 1 on success, 0 with the error given).
     int _bOpenCreate(CNAError* pclError, int bCreate);

@@ -1,0 +1,127 @@
+// The driver's road by the server version its client library reports, on
+// the run's MariaDB through the client library that reports another one
+// (tests/mysql/client_wrapper: each test sets the version before its
+// connection opens). What the server holds is read back by the raw client,
+// what the host's connection sent from the server's general log:
+// - "5.5.5-10.11.19-MariaDB", MariaDB 10.11 as its handshake names it to a
+//   library that passes the prefix on: the description asks the catalog
+//   which defaults are expressions, an add lets the server apply a text
+//   column's expression default the host left NULL, and the INSERT returns
+//   the row stored (RETURNING).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "native/model/item_description.h"
+#include "native/model/qf_record.h"
+#include "tests/mysql/mysql_connection_support.h"
+#include "tests/native/access/table_server_fixture.h"
+
+namespace {
+
+class ReportedVersion : public vxtest::TableOnServer
+{
+protected:
+    void SetUp() override
+    {
+        vxtest::TableOnServer::SetUp();
+        m_log = vxtest::ConnectAsAdmin();
+        auto former = m_log.Query("SELECT @@GLOBAL.general_log, @@GLOBAL.log_output");
+        ASSERT_TRUE(former.has_value() && former->size() == 1) << m_log.sError();
+        m_sFormerLog = (*former)[0][0].value_or("0");
+        m_sFormerOutput = (*former)[0][1].value_or("FILE");
+        ASSERT_TRUE(m_log.bExecute("SET GLOBAL log_output = 'TABLE', general_log = 1")) << m_log.sError();
+    }
+    void TearDown() override
+    {
+        if (!m_sFormerLog.empty())
+            (void)m_log.bExecute("SET GLOBAL general_log = " + m_sFormerLog + ", log_output = '" + m_sFormerOutput +
+                                 "'");
+        vxtest::TableOnServer::TearDown();
+    }
+
+    // The client library reports this version to the connections opened
+    // from now on.
+    static void Report(const char* pszVersion) { ASSERT_EQ(0, setenv("VX_WRAPPED_SERVER_VERSION", pszVersion, 1)); }
+
+    // The host sets an item of the current record through the record buffer.
+    static void Set(CNATable* pclTable, StandinContext& context, const wchar_t* pszItem, const CAny& value)
+    {
+        INADataSourceDescription* piSource = pclTable->piGetDataSourceDescription();
+        ASSERT_NE(nullptr, piSource);
+        INAItemDescription* piItem = piSource->piNAGetItem(pszItem);
+        CNAQFRecord* pclRecord = nullptr;
+        EXPECT_EQ(1, pclTable->bGetRecord(&context, &pclRecord));
+        if (piItem != nullptr && pclRecord != nullptr)
+            pclRecord->vSetItemValue(piItem, &value, 0);
+        EXPECT_EQ(1, pclTable->bSetRecord(&context, pclRecord));
+        EXPECT_NE(nullptr, piItem) << vxtest::ToUtf8(pszItem);
+        if (piItem != nullptr)
+            piItem->nExternalRelease();
+        piSource->nExternalRelease();
+    }
+    static void Set(CNATable* pclTable, StandinContext& context, const wchar_t* pszItem, int nValue)
+    {
+        CAny value;
+        (void)value.SetI4(nValue);
+        Set(pclTable, context, pszItem, value);
+    }
+
+    // What the host's connection sent, in order.
+    std::vector<std::string> Sent()
+    {
+        CNAConnectionDescription* pclConnection = Driver()->_pclFindConnection(&Host());
+        if (pclConnection == nullptr)
+            return {};
+        const vxtest::HandleCell thread =
+            vxtest::ValueOnHandle(*static_cast<CMySQLConnection*>(pclConnection), "SELECT CONNECTION_ID()");
+        Driver()->nReleaseConnection(pclConnection);
+        std::vector<std::string> sent;
+        for (const auto& row : m_log
+                                   .Query("SELECT argument FROM mysql.general_log WHERE thread_id = " +
+                                          thread.value_or("0") + " AND command_type = 'Query'")
+                                   .value_or(vxtest::RawRows{}))
+            sent.push_back(row[0].value_or(""));
+        return sent;
+    }
+    // The statements sent that hold the text.
+    std::vector<std::string> SentHolding(const std::string& sText)
+    {
+        std::vector<std::string> holding;
+        for (const std::string& s : Sent())
+            if (s.find(sText) != std::string::npos)
+                holding.push_back(s);
+        return holding;
+    }
+
+    vxtest::RawClient m_log;
+    std::string m_sFormerLog;
+    std::string m_sFormerOutput;
+};
+
+TEST_F(ReportedVersion, AMariaDBVersionAfterItsHandshakePrefix)
+{
+    Report("5.5.5-10.11.19-MariaDB");
+    CNATable* pclTable = TableOf("ev", "CREATE TABLE ev (id INT NOT NULL PRIMARY KEY, "
+                                       "s VARCHAR(8) DEFAULT (CONCAT('a', 'b')), w INT)");
+    ASSERT_NE(nullptr, pclTable);
+    StandinContext& context = Context(1);
+    ASSERT_EQ(1, pclTable->bHOuvre(&context, kAccess, nullptr)) << ErrorOf(pclTable, context);
+    EXPECT_FALSE(SentHolding("information_schema.COLUMNS").empty()) << "the catalog asked for the defaults";
+
+    // A fresh record, s left NULL.
+    Set(pclTable, context, L"id", 1);
+    Set(pclTable, context, L"w", 5);
+    ASSERT_EQ(1, pclTable->bHAjoute(&context, 0, kLock)) << ErrorOf(pclTable, context);
+    EXPECT_EQ("ab|5", m_client.Value("SELECT CONCAT_WS('|', s, w) FROM ev WHERE id = 1").value_or("(none)"))
+        << m_client.sError();
+    EXPECT_EQ("ab", RecordItem(pclTable, context, L"s"));
+    const std::vector<std::string> inserts = SentHolding("INSERT INTO");
+    ASSERT_EQ(1u, inserts.size());
+    EXPECT_NE(std::string::npos, inserts[0].find(" RETURNING ")) << inserts[0];
+}
+
+}  // namespace
