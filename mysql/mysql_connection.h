@@ -161,9 +161,10 @@ public:
     // Whether an INSERT can return the row it stored (INSERT ... RETURNING:
     // MariaDB from 10.5).
     bool bServerReturnsInsertedRows() const;
-    // Whether the server casts to a FLOAT (CAST(... AS FLOAT): MariaDB from
-    // 10.4.5, MySQL from 8.0.17).
-    bool bServerCastsToFloat() const;
+    // Whether the server casts to a FLOAT and to a DOUBLE (CAST(... AS
+    // FLOAT), AS DOUBLE: MySQL from 8.0.17, which refused both before;
+    // MariaDB from 10.4.5, which added FLOAT).
+    bool bServerCastsToFloatAndDouble() const;
     // The session's max_allowed_packet as a statement asked it (0 not asked
     // yet, -1 not to be had); a session opened again asks again.
     int nGetPacketLimit() const { return m_nPacketLimit; }

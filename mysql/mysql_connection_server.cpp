@@ -67,7 +67,7 @@ bool CMySQLConnection::bServerKeepsFractions() const
     return nMinor > 6 || (nMinor == 6 && nGetServerPatch() >= 4);
 }
 
-bool CMySQLConnection::bServerCastsToFloat() const
+bool CMySQLConnection::bServerCastsToFloatAndDouble() const
 {
     const int nMajor = nGetServerMajor();
     const int nMinor = nGetServerMinor();

@@ -228,18 +228,21 @@ TEST(MySQLConnectionAnswers, ServerVersionTexts)
     {
         const wchar_t* pszVersion;
         int nMajor, nMinor, nPatch;
-        bool bMariaDB, bReturnsRows;
+        bool bMariaDB, bReturnsRows, bCastsToReals;
     } aCases[] = {
-        {L"10.11.19-MariaDB-0+deb12u1", 10, 11, 19, true, true},
-        {L"5.5.5-10.11.19-MariaDB", 10, 11, 19, true, true},
-        {L"5.5.5-10.11.19-MariaDB-0+deb12u1-log", 10, 11, 19, true, true},
-        {L"5.5.5-10.4.33-MariaDB", 10, 4, 33, true, false},
-        {L"5.5.5-10.5.0-MariaDB", 10, 5, 0, true, true},
+        {L"10.11.19-MariaDB-0+deb12u1", 10, 11, 19, true, true, true},
+        {L"5.5.5-10.11.19-MariaDB", 10, 11, 19, true, true, true},
+        {L"5.5.5-10.11.19-MariaDB-0+deb12u1-log", 10, 11, 19, true, true, true},
+        {L"5.5.5-10.4.33-MariaDB", 10, 4, 33, true, false, true},
+        {L"5.5.5-10.4.4-MariaDB", 10, 4, 4, true, false, false},
+        {L"5.5.5-10.5.0-MariaDB", 10, 5, 0, true, true, true},
         // MySQL's own 5.5.5 keeps its numbers.
-        {L"5.5.5", 5, 5, 5, false, false},
-        {L"5.5.5-m3-log", 5, 5, 5, false, false},
-        {L"5.5.5-", 5, 5, 5, false, false},
-        {L"8.0.36", 8, 0, 36, false, false},
+        {L"5.5.5", 5, 5, 5, false, false, false},
+        {L"5.5.5-m3-log", 5, 5, 5, false, false, false},
+        {L"5.5.5-", 5, 5, 5, false, false, false},
+        {L"8.0.16", 8, 0, 16, false, false, false},
+        {L"8.0.17", 8, 0, 17, false, false, true},
+        {L"8.0.36", 8, 0, 36, false, false, true},
     };
     StandinConnectionDescription host;
     for (const auto& c : aCases) {
@@ -252,6 +255,7 @@ TEST(MySQLConnectionAnswers, ServerVersionTexts)
         EXPECT_EQ(c.nPatch, connection.nGetServerPatch());
         EXPECT_EQ(c.bMariaDB, connection.bServerIsMariaDB());
         EXPECT_EQ(c.bReturnsRows, connection.bServerReturnsInsertedRows());
+        EXPECT_EQ(c.bCastsToReals, connection.bServerCastsToFloatAndDouble());
     }
 }
 

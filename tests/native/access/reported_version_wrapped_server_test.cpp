@@ -7,7 +7,11 @@
 //   library that passes the prefix on: the description asks the catalog
 //   which defaults are expressions, an add lets the server apply a text
 //   column's expression default the host left NULL, and the INSERT returns
-//   the row stored (RETURNING).
+//   the row stored (RETURNING);
+// - MySQL 8.0.16, which refuses CAST(... AS DOUBLE) and AS FLOAT: a
+//   DOUBLE(8,2) that the server rounded at a modify names its row at the
+//   next modify without either, on a table without a key (beside a row
+//   alike but for it) and as the key.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -122,6 +126,49 @@ TEST_F(ReportedVersion, AMariaDBVersionAfterItsHandshakePrefix)
     const std::vector<std::string> inserts = SentHolding("INSERT INTO");
     ASSERT_EQ(1u, inserts.size());
     EXPECT_NE(std::string::npos, inserts[0].find(" RETURNING ")) << inserts[0];
+}
+
+TEST_F(ReportedVersion, ADoubleOfDeclaredDigitsNamedWithoutACastOnMySQLBefore8_0_17)
+{
+    Report("8.0.16");
+    const struct
+    {
+        const char* pszTable;
+        const char* pszCreate;
+        const char* pszRows;
+    } aCases[] = {
+        {"dn", "(tag CHAR(1), x DOUBLE(8,2), w INT, KEY (tag))", "('p', 0, 1), ('q', 0, 1)"},
+        {"dk", "(x DOUBLE(8,2) NOT NULL PRIMARY KEY, tag CHAR(1), w INT, KEY (tag))", "(0, 'p', 1), (2, 'q', 1)"},
+    };
+    unsigned long nContext = 0;
+    for (const auto& c : aCases) {
+        SCOPED_TRACE(c.pszCreate);
+        ASSERT_TRUE(m_client.bExecute(std::string("CREATE TABLE ") + c.pszTable + " " + c.pszCreate))
+            << m_client.sError();
+        ASSERT_TRUE(m_client.bExecute(std::string("INSERT INTO ") + c.pszTable + " VALUES " + c.pszRows))
+            << m_client.sError();
+        INADataSourceDescription* piSource = Describe(c.pszTable);
+        ASSERT_NE(nullptr, piSource);
+        CNATable* pclTable = Table(piSource);
+        ASSERT_NE(nullptr, pclTable);
+        StandinContext& context = Context(++nContext);
+        ASSERT_EQ(1, pclTable->bHOuvre(&context, kAccess, nullptr)) << ErrorOf(pclTable, context);
+        ASSERT_EQ(1, ReadFirst(pclTable, &context, L"tag")) << ErrorOf(pclTable, context);
+        ASSERT_EQ("p", RecordItem(pclTable, context, L"tag"));
+        // Stored rounded to 2 digits, then modified again without a read.
+        CAny value;
+        ASSERT_TRUE(NA_bSetWideText(&value, ZLTYPE_DSTRW, L"1.005"));
+        Set(pclTable, context, L"x", value);
+        ASSERT_EQ(1, pclTable->bHModifie(&context, 0, 0, kLock)) << ErrorOf(pclTable, context);
+        Set(pclTable, context, L"w", 77);
+        EXPECT_EQ(1, pclTable->bHModifie(&context, 0, 0, kLock)) << ErrorOf(pclTable, context);
+        EXPECT_EQ("p:77,q:1",
+                  m_client.Value(std::string("SELECT GROUP_CONCAT(tag, ':', w ORDER BY tag) FROM ") + c.pszTable)
+                      .value_or("(none)"))
+            << m_client.sError();
+    }
+    for (const char* pszCast : {" AS DOUBLE", " AS FLOAT"})
+        EXPECT_EQ(std::vector<std::string>{}, SentHolding(pszCast));
 }
 
 }  // namespace
