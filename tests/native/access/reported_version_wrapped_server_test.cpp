@@ -14,7 +14,6 @@
 //   alike but for it) and as the key.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -23,6 +22,7 @@
 #include "native/model/qf_record.h"
 #include "tests/mysql/mysql_connection_support.h"
 #include "tests/native/access/table_server_fixture.h"
+#include "tests/support/general_log.h"
 
 namespace {
 
@@ -32,19 +32,7 @@ protected:
     void SetUp() override
     {
         vxtest::TableOnServer::SetUp();
-        m_log = vxtest::ConnectAsAdmin();
-        auto former = m_log.Query("SELECT @@GLOBAL.general_log, @@GLOBAL.log_output");
-        ASSERT_TRUE(former.has_value() && former->size() == 1) << m_log.sError();
-        m_sFormerLog = (*former)[0][0].value_or("0");
-        m_sFormerOutput = (*former)[0][1].value_or("FILE");
-        ASSERT_TRUE(m_log.bExecute("SET GLOBAL log_output = 'TABLE', general_log = 1")) << m_log.sError();
-    }
-    void TearDown() override
-    {
-        if (!m_sFormerLog.empty())
-            (void)m_log.bExecute("SET GLOBAL general_log = " + m_sFormerLog + ", log_output = '" + m_sFormerOutput +
-                                 "'");
-        vxtest::TableOnServer::TearDown();
+        m_log.Start();
     }
 
     // The client library reports this version to the connections opened
@@ -74,8 +62,8 @@ protected:
         Set(pclTable, context, pszItem, value);
     }
 
-    // What the host's connection sent, in order.
-    std::vector<std::string> Sent()
+    // The statements the host's connection sent that hold the text.
+    std::vector<std::string> SentHolding(const std::string& sText)
     {
         CNAConnectionDescription* pclConnection = Driver()->_pclFindConnection(&Host());
         if (pclConnection == nullptr)
@@ -83,27 +71,14 @@ protected:
         const vxtest::HandleCell thread =
             vxtest::ValueOnHandle(*static_cast<CMySQLConnection*>(pclConnection), "SELECT CONNECTION_ID()");
         Driver()->nReleaseConnection(pclConnection);
-        std::vector<std::string> sent;
-        for (const auto& row : m_log
-                                   .Query("SELECT argument FROM mysql.general_log WHERE thread_id = " +
-                                          thread.value_or("0") + " AND command_type = 'Query'")
-                                   .value_or(vxtest::RawRows{}))
-            sent.push_back(row[0].value_or(""));
-        return sent;
-    }
-    // The statements sent that hold the text.
-    std::vector<std::string> SentHolding(const std::string& sText)
-    {
         std::vector<std::string> holding;
-        for (const std::string& s : Sent())
+        for (const std::string& s : m_log.Sent(thread.value_or("0")))
             if (s.find(sText) != std::string::npos)
                 holding.push_back(s);
         return holding;
     }
 
-    vxtest::RawClient m_log;
-    std::string m_sFormerLog;
-    std::string m_sFormerOutput;
+    vxtest::GeneralLog m_log;
 };
 
 TEST_F(ReportedVersion, AMariaDBVersionAfterItsHandshakePrefix)

@@ -74,6 +74,7 @@
 #include "tests/mysql/mysql_connection_support.h"
 #include "tests/native/access/table_server_fixture.h"
 #include "tests/support/client_wrapper.h"
+#include "tests/support/general_log.h"
 
 namespace {
 
@@ -839,24 +840,6 @@ protected:
         Driver()->nReleaseConnection(pclConnection);
         return id.value_or("0");
     }
-    // The server's general log into its table while the cases run (the
-    // admin's settings given back after them), read by the admin.
-    void StartGeneralLog()
-    {
-        m_log = vxtest::ConnectAsAdmin();
-        auto former = m_log.Query("SELECT @@GLOBAL.general_log, @@GLOBAL.log_output");
-        ASSERT_TRUE(former.has_value() && former->size() == 1) << m_log.sError();
-        m_sFormerLog = (*former)[0][0].value_or("0");
-        m_sFormerOutput = (*former)[0][1].value_or("FILE");
-        ASSERT_TRUE(m_log.bExecute("SET GLOBAL log_output = 'TABLE', general_log = 1")) << m_log.sError();
-    }
-    void TearDown() override
-    {
-        if (!m_sFormerLog.empty())
-            (void)m_log.bExecute("SET GLOBAL general_log = " + m_sFormerLog + ", log_output = '" + m_sFormerOutput +
-                                 "'");
-        vxtest::TableOnServer::TearDown();
-    }
     long Statements(StandinConnectionDescription& host)
     {
         // The counter's own statement is one more.
@@ -892,9 +875,8 @@ protected:
 
     std::map<std::wstring, std::unique_ptr<vxtest::ServerHost>> m_connections;
     int m_nTable = 0;
-    vxtest::RawClient m_log;
-    std::string m_sFormerLog;
-    std::string m_sFormerOutput;
+    // The server's general log while the cases run.
+    vxtest::GeneralLog m_log;
 };
 
 void RowIdentity::Run(const Case& c, const std::wstring& sKeys, Act eAct, bool bForward, bool bOlder)
@@ -1116,10 +1098,9 @@ void RowIdentity::RunAdd(const Case& c, const std::string& sTable, StandinConnec
         << "the add's statements";
     if (c.pszAddSends != nullptr) {
         // The INSERT as the server received it.
-        auto logged = m_log.Query("SELECT argument FROM mysql.general_log WHERE thread_id = " + sThread +
-                                  " AND command_type = 'Query' AND argument LIKE 'INSERT INTO%'");
-        ASSERT_TRUE(logged.has_value() && !logged->empty()) << m_log.sError();
-        const std::string sInsert = logged->back()[0].value_or("");
+        const std::vector<std::string> logged = m_log.Sent(sThread, "INSERT INTO");
+        ASSERT_FALSE(logged.empty());
+        const std::string sInsert = logged.back();
         const bool bReturns = !bOlder && std::string(c.pszAddSends).find("RETURNING") != std::string::npos;
         if (!bOlder)
             EXPECT_NE(std::string::npos, sInsert.find(c.pszAddSends)) << sInsert;
@@ -1276,7 +1257,7 @@ void RowIdentity::RunTwoWrites(const Case& c, const std::string& sTable, Standin
 TEST_F(RowIdentity, WritesChangeTheHostsRowAndBrowsesReadEachRowOnce)
 {
     MakeZone();
-    StartGeneralLog();
+    m_log.Start();
     std::vector<Case> all = Cases();
     all.insert(all.end(), WrittenTextCases().begin(), WrittenTextCases().end());
     all.insert(all.end(), WrittenValueCases().begin(), WrittenValueCases().end());
