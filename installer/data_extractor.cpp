@@ -20,6 +20,7 @@
 #include "common/text/ct_string.h"
 #include "installer/fd_io.h"
 #include "installer/install_entry_name.h"
+#include "installer/install_lock.h"
 #include "installer/install_messages.h"
 #include "installer/install_plan.h"
 #include "installer/install_staging.h"
@@ -312,6 +313,16 @@ int CDataExtractor::_bInstallePlan(int fdCible, const std::wstring& sCible, cons
                                    unsigned nMode, unsigned nUid, unsigned nGid)
 {
     const CArretDiffere arret;
+    // Held from the check of the space to the last rename: another run's
+    // renames between ours would leave files of both versions.
+    CVerrouRepertoire verrou;
+    if (!verrou.bPrend(fdCible)) {
+        if (errno == EWOULDBLOCK)
+            EcritErreurStd(sMessageInstalleur(MSG_AUTRE_INSTALLATION, sCible.c_str()).pszGet());
+        else
+            _ShowSystemError(sCible.c_str(), errno);
+        return 0;
+    }
     if (!_bPlaceSuffisante(fdCible, plan))
         return 0;
     // Every file is written aside first; a failure or a stop on the way

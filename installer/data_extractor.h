@@ -26,7 +26,8 @@ class CPlanInstallation;
 // flushed; only once every file is written whole (size and CRC checked,
 // no data past the declared size) are they all renamed onto their final
 // names (install_staging.h), the earlier files kept aside to be put back
-// should a rename fail. A refused archive leaves the target as it was.
+// should a rename fail. A refused archive leaves the target as it was. One
+// run at a time works in a target (install_lock.h): a second is refused.
 // No inode that existed before the run has its owner, mode or content
 // changed. SIGTERM, SIGHUP, SIGINT and SIGQUIT are held while files are
 // written: one that comes stops the work before anything is renamed, every

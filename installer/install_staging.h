@@ -20,7 +20,8 @@
 // partial, and the caller is told which files are new and which are not.
 // A directory marked immutable or append-only, where a temporary file could
 // be neither renamed nor removed, is refused before anything is written in
-// it.
+// it. The caller holds the directory's lock (install_lock.h) for the
+// object's life.
 #include <map>
 #include <set>
 #include <string>

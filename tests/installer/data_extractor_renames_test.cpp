@@ -1,16 +1,17 @@
 // The installation's last step, the renames onto the final names, where an
 // earlier install stands: a rename that fails part-way puts every earlier
 // file back (or, when even that fails, says which file holds which
-// version). Where the test may (root, a file system that keeps the
-// marks) the failures are the system's own: an immutable file, an
-// append-only sub-directory, a file mounted over; otherwise a fault is
-// injected at the rename.
+// version), and two runs at once never mix their versions. Where the test
+// may (root, a file system that keeps the marks) the failures are the
+// system's own: an immutable file, an append-only sub-directory, a file
+// mounted over; otherwise a fault is injected at the rename.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -261,6 +262,46 @@ TEST_F(InstallRenames, WhenPuttingBackFailsTooEveryFileIsNamedWithTheVersionItHo
         return out;
     };
     EXPECT_EQ(withoutDriver(before), withoutDriver(State(target)));
+}
+
+TEST_F(InstallRenames, TwoRunsAtOnceNeverMixTheirVersions)
+{
+    // The first run pauses before its second rename; meanwhile a second
+    // run, another process, installs another version into the same
+    // directory.
+    int secondStatus = -1;
+    std::string secondErr;
+    Hook hook = [&](const std::string& path, bool back) {
+        if (back || !EndsWith(path, "/vxmysql/readme.txt"))
+            return 0;
+        ziptest::WriteFile(dir / "b.zip", ziptest::Build(NewVersion("second")));
+        const pid_t pid = fork();
+        if (pid == 0) {
+            const int fd = open((dir / "b.err").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+            dup2(fd, STDERR_FILENO);
+            CDataExtractor x(0);
+            const int ok = x.bOuvre(Wide(dir / "b.zip").c_str()) &&
+                           x.bInstall(Wide(target).c_str(), 0755, geteuid(), getegid(), 0640, uid, gid);
+            _exit(ok ? 0 : 1);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        secondStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        secondErr = ziptest::ReadFile(dir / "b.err");
+        return 0;
+    };
+    std::string err;
+    EXPECT_EQ(1, Run(NewVersion("first"), &hook, &err)) << err;
+    // The second run was refused, saying why; the directory holds the first
+    // run's version whole.
+    EXPECT_EQ(1, secondStatus);
+    EXPECT_NE(std::string::npos, secondErr.find("Une autre installation est en cours dans le r\xC3\xA9pertoire <" +
+                                                target + "/>"))
+        << secondErr;
+    ExpectWhollyNew("first");
+    // Alone, it installs its version whole.
+    EXPECT_EQ(1, Run(NewVersion("second"), nullptr, &err)) << err;
+    ExpectWhollyNew("second");
 }
 
 }  // namespace

@@ -238,7 +238,7 @@ TEST_F(SetupProgram, DataThatFailsItsCrcLeavesTheOldFile)
     EXPECT_TRUE(Has(r.err, "vxmysql.so> de l'archive ne correspond pas \xC3\xA0 son CRC")) << r.err;
 }
 
-TEST_F(SetupProgram, AFileThatCannotBeReplacedLeavesTheDirectoryAsItWas)
+TEST_F(SetupProgram, AFileThatCannotBeReplacedOrAnotherRunLeavesTheDirectoryAsItWas)
 {
     ASSERT_EQ(0, mkdir((bin + "/drv").c_str(), 0755));
     ziptest::WriteFile(bin + "/drv/vxmysql.so", "old driver");
@@ -255,6 +255,9 @@ TEST_F(SetupProgram, AFileThatCannotBeReplacedLeavesTheDirectoryAsItWas)
         // The archive's second file: the first is renamed before it.
         {"an immutable file", "chattr +i '" + readme + "' 2>/dev/null", "chattr -i '" + readme + "'", "",
          "Le fichier <" + readme + "> ne peut pas \xC3\xAAtre remplac\xC3\xA9 : "},
+        // flock(1) holds the directory's lock while the installer runs.
+        {"another run holding the directory", "command -v flock >/dev/null", "true", "flock -n '" + bin + "'",
+         "Une autre installation est en cours dans le r\xC3\xA9pertoire <" + bin + "/>"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
