@@ -341,6 +341,11 @@ int CDataExtractor::_bInstallePlan(int fdCible, const std::wstring& sCible, cons
     CFichiersEnAttente::stEchec echec;
     const CFichiersEnAttente::eMiseEnPlace eResultat = attente.eMetEnPlace(echec);
     _ShowMiseEnPlace(eResultat, echec);
+    // A stop asked during the renames waited for their end: said, so that
+    // it is not taken for ignored.
+    const int nSignal = nSignalArret();
+    if (nSignal != 0)
+        EcritErreurStd(sMessageInstalleur(MSG_SIGNAL_RETENU, pszNomSignal(nSignal)).pszGet());
     return eResultat == CFichiersEnAttente::MISE_EN_PLACE_FAITE ? 1 : 0;
 }
 

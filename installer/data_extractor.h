@@ -31,7 +31,8 @@ class CPlanInstallation;
 // No inode that existed before the run has its owner, mode or content
 // changed. SIGTERM, SIGHUP, SIGINT and SIGQUIT are held while files are
 // written: one that comes stops the work before anything is renamed, every
-// temporary file removed. Every failure is reported on the standard error
+// temporary file removed; one that comes during the renames waits for their
+// end, and is said. Every failure is reported on the standard error
 // stream, naming the entry and the reason for a damaged archive, and the
 // first one stops the work.
 class CDataExtractor

@@ -47,3 +47,4 @@ constexpr unsigned MSG_REMISE_ECHOUEE = 5013;
 constexpr unsigned MSG_FICHIER_NOUVEAU = 5014;
 constexpr unsigned MSG_FICHIER_ANCIEN = 5015;
 constexpr unsigned MSG_AUTRE_INSTALLATION = 5016;
+constexpr unsigned MSG_SIGNAL_RETENU = 5017;

@@ -1,5 +1,6 @@
 #include "installer/install_staging.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
@@ -33,6 +34,40 @@ std::string sNomTemporaire()
         s += kHex[b & 15];
     }
     return s;
+}
+
+bool bNomTemporaire(const char* pszNom)
+{
+    const size_t nPrefixe = sizeof kPrefixeTemporaire - 1;
+    if (std::strncmp(pszNom, kPrefixeTemporaire, nPrefixe) != 0 ||
+        std::strlen(pszNom) != nPrefixe + kChiffresTemporaire)
+        return false;
+    for (const char* p = pszNom + nPrefixe; *p != 0; ++p)
+        if (!((*p >= '0' && *p <= '9') || (*p >= 'a' && *p <= 'f')))
+            return false;
+    return true;
+}
+
+// Removes the temporary files (and second names of earlier files) that a
+// killed run left in the directory. Whatever has such a name goes but a
+// directory: removing a name changes no other file.
+void RetireRestes(int fdRepertoire)
+{
+    const int fdLecture = openat(fdRepertoire, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fdLecture < 0)
+        return;
+    DIR* pRep = fdopendir(fdLecture);
+    if (pRep == nullptr) {
+        close(fdLecture);
+        return;
+    }
+    std::vector<std::string> aRestes;
+    while (const dirent* p = readdir(pRep))
+        if (bNomTemporaire(p->d_name))
+            aRestes.emplace_back(p->d_name);
+    closedir(pRep);
+    for (const std::string& s : aRestes)
+        unlinkat(fdRepertoire, s.c_str(), 0);
 }
 
 // Whether the directory is marked immutable or append-only: a name made in
@@ -96,6 +131,10 @@ int CFichiersEnAttente::fdRepertoire(const std::vector<std::string>& aComposants
                                      size_t* pnEchec, bool* pbProtege)
 {
     *pbProtege = false;
+    if (!m_bCibleVue) {
+        RetireRestes(m_fdCible);
+        m_bCibleVue = true;
+    }
     int fd = m_fdCible;
     std::string sChemin;
     for (size_t i = 0; i < nComposants && i < aComposants.size(); ++i) {
@@ -115,6 +154,8 @@ int CFichiersEnAttente::fdRepertoire(const std::vector<std::string>& aComposants
             *pnEchec = *pbProtege ? i : i + 1;
             return -1;
         }
+        if (!bCree)
+            RetireRestes(fdEnfant);
         m_repertoires.emplace(sChemin, fdEnfant);
         fd = fdEnfant;
     }

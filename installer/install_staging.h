@@ -21,7 +21,8 @@
 // A directory marked immutable or append-only, where a temporary file could
 // be neither renamed nor removed, is refused before anything is written in
 // it. The caller holds the directory's lock (install_lock.h) for the
-// object's life.
+// object's life: every temporary name met in a directory when it is first
+// used was left by a run that died, and is removed.
 #include <map>
 #include <set>
 #include <string>
@@ -126,6 +127,7 @@ private:
     // The directories (relative paths, "" for the target) found neither
     // immutable nor append-only.
     std::set<std::string> m_verifies;
+    bool m_bCibleVue = false;
     int (*m_pfnAuRenommage)(void*, const wchar_t*, bool) = nullptr;
     void* m_pContexte = nullptr;
 };

@@ -1,10 +1,12 @@
 // The installation's last step, the renames onto the final names, where an
 // earlier install stands: a rename that fails part-way puts every earlier
 // file back (or, when even that fails, says which file holds which
-// version), and two runs at once never mix their versions. Where the test
-// may (root, a file system that keeps the marks) the failures are the
-// system's own: an immutable file, an append-only sub-directory, a file
-// mounted over; otherwise a fault is injected at the rename.
+// version), two runs at once never mix their versions, what a killed run
+// left is removed by the next, and a stop signal that comes during the
+// renames is said. Where the test may (root, a file system that keeps the
+// marks) the failures are the system's own: an immutable file, an
+// append-only sub-directory, a file mounted over; otherwise a fault is
+// injected at the rename.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -302,6 +304,73 @@ TEST_F(InstallRenames, TwoRunsAtOnceNeverMixTheirVersions)
     // Alone, it installs its version whole.
     EXPECT_EQ(1, Run(NewVersion("second"), nullptr, &err)) << err;
     ExpectWhollyNew("second");
+}
+
+TEST_F(InstallRenames, WhatAKilledRunLeftIsRemovedByTheNext)
+{
+    struct Case
+    {
+        const char* what;
+        // Where the killed run dies: once its second file is written, or
+        // before its second rename.
+        bool atRename;
+    } cases[] = {{"killed while writing", false}, {"killed between two renames", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ziptest::WriteFile(dir / "k.zip", ziptest::Build(NewVersion("killed")));
+        const pid_t pid = fork();
+        if (pid == 0) {
+            CDataExtractor x(0);
+            if (!x.bOuvre(Wide(dir / "k.zip").c_str()))
+                _exit(3);
+            static Hook kill = [](const std::string& path, bool) {
+                if (EndsWith(path, "/vxmysql/readme.txt"))
+                    raise(SIGKILL);
+                return 0;
+            };
+            if (c.atRename)
+                x.SetAuRenommage(CallHook, &kill);
+            else
+                x.SetAvantRenommage(
+                    [](void*, const wchar_t* path) {
+                        if (std::wcsstr(path, L"readme.txt") != nullptr)
+                            raise(SIGKILL);
+                    },
+                    nullptr);
+            x.bInstall(Wide(target).c_str(), 0755, geteuid(), getegid(), 0640, uid, gid);
+            _exit(4);
+        }
+        int status = 0;
+        ASSERT_EQ(pid, waitpid(pid, &status, 0));
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        // Left behind: temporary files, and for the second an earlier
+        // file's second name (a hard link of it).
+        EXPECT_NE(std::string::npos, State(target).find(".vxsetup-"));
+
+        std::string err;
+        EXPECT_EQ(1, Run(NewVersion(), nullptr, &err)) << err;
+        ExpectWhollyNew();
+    }
+}
+
+TEST_F(InstallRenames, AStopSignalDuringTheRenamesIsHeldToTheirEndAndSaid)
+{
+    for (int signal : {SIGTERM, SIGINT}) {
+        Hook hook = [&](const std::string& path, bool) {
+            if (EndsWith(path, "/vxmysql/readme.txt"))
+                raise(signal);
+            return 0;
+        };
+        std::string err;
+        EXPECT_EQ(1, Run(NewVersion(), &hook, &err)) << err;
+        EXPECT_NE(std::string::npos, err.find(std::string("Le signal ") + (signal == SIGTERM ? "SIGTERM" : "SIGINT") +
+                                              " est arriv\xC3\xA9 pendant la mise en place des fichiers"))
+            << err;
+        ExpectWhollyNew();
+        sigset_t pending;
+        sigpending(&pending);
+        EXPECT_FALSE(sigismember(&pending, signal));
+    }
 }
 
 }  // namespace
