@@ -185,9 +185,13 @@ TEST_F(InstallRenames, ARenameThatFailsPartWayPutsEveryEarlierFileBack)
         {"a file mounted over",
          [&] {
              ziptest::WriteFile(dir / "over", "over");
-             return unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
-                    mount((dir / "over").c_str(), readme.c_str(), nullptr, MS_BIND, nullptr) == 0 &&
-                    mount(nullptr, readme.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+             if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                 mount((dir / "over").c_str(), readme.c_str(), nullptr, MS_BIND, nullptr) != 0)
+                 return false;
+             if (mount(nullptr, readme.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) == 0)
+                 return true;
+             umount(readme.c_str());
+             return false;
          },
          [&] { umount(readme.c_str()); }, readme, EBUSY, "<" + readme + ">", "<" + readme + ">"},
         {"a fault at the last rename", [] { return false; }, [] {}, target + "/fresh/sub/x.so", EIO,
