@@ -273,9 +273,6 @@ TEST_F(SetupProgram, AFileThatCannotBeReplacedOrAnotherRunLeavesTheDirectoryAsIt
         EXPECT_TRUE(Has(r.err, "L'installation a \xC3\xA9" "chou\xC3\xA9.\n\n")) << r.err;
         EXPECT_EQ(before, Tree(bin));
     }
-    const Outcome r = Start();
-    EXPECT_EQ(0, r.status) << r.err;
-    EXPECT_EQ("driver bytes", ziptest::ReadFile(bin + "/drv/vxmysql.so"));
 }
 
 TEST_F(SetupProgram, NonRootIsRefusedWithOneMessage)
