@@ -44,7 +44,7 @@ bool CaseRun::bStandOnRecord(const std::string& sKind)
     if (!bCurrentRid(&nRid))
         return false;
     m_nCurrent = nRid;
-    m_bForeignUnread = false;
+    ReadAfresh(false);
     return bJudgeRecord(sKind + ": the first record by no item");
 }
 
@@ -289,9 +289,14 @@ bool CaseRun::bWrite(const Step& s)
             return bFail("the oracle's SQL fails: " + m_client.sError());
         sClockBefore = *(*clock)[0][0];
     }
+    // A column set to the clock at each update: the shadow's same change
+    // made after the host's, the session's clock held at the table's value.
+    const bool bClockAfter = sClockColumn.empty() && (s.op == Op::Modify || s.op == Op::Write) &&
+                             std::any_of(m_c.columns.begin(), m_c.columns.end(),
+                                         [](const Column& col) { return col.onUpdate; });
     if (!m_client.bExecute("START TRANSACTION"))
         return bFail("the oracle's transaction: " + m_client.sError());
-    bool bShadowDone = sClockColumn.empty() ? m_client.bExecute(sShadowSql) : true;
+    bool bShadowDone = sClockColumn.empty() && !bClockAfter ? m_client.bExecute(sShadowSql) : true;
     std::string sShadowError = m_client.sError();
     unsigned nShadowError = m_client.nError();
 
@@ -299,6 +304,13 @@ bool CaseRun::bWrite(const Step& s)
                       : s.op == Op::Write ? m_host.Write()
                       : s.op == Op::Delete ? m_host.Delete()
                                            : m_host.Add();
+    if (bClockAfter) {
+        if (!bHoldRowClock(nRid))
+            return false;
+        bShadowDone = m_client.bExecute(sShadowSql);
+        sShadowError = m_client.sError();
+        nShadowError = m_client.nError();
+    }
     if (!sClockColumn.empty()) {
         // The lower bound less a second: the column keeps fewer digits of
         // the clock than NOW(6), cut.
@@ -407,6 +419,8 @@ bool CaseRun::bWrite(const Step& s)
             ++m_pCoverage->refusals[OpName(s.op) + ", the server's refusal"];
     }
     bOk = bTablesAgree(sWhat) && bOk;
+    if (bClockAfter)
+        ReleaseClock();
     if (m_c.query)
         m_bStale = true;
     // The record after a modify, a write or an add holds the row as the
@@ -439,6 +453,26 @@ bool CaseRun::bWrite(const Step& s)
                 if (itemColumns[i] == s.column)
                     after[i] = "NULL";
         }
+        // Where the server changed the row the write sent (a trigger before
+        // updates, a column set to the clock, a generated key) and no key
+        // it leaves as it was names the row, the record may keep what it
+        // held, and names no row: the next write may be refused (user
+        // error 101) until the record is read again.
+        const bool bUnnamed = s.op != Op::Add && bServerChanges() &&
+                              (m_c.query || !bNamedByKey(before, true) || !bNamedByKey(after, true));
+        // Named by such a key, it holds what the server stored, not what
+        // the host wrote there.
+        m_bUnnamed = bUnnamed;
+        const std::vector<std::string> sourceItems = SourceItems();
+        const std::vector<int> sourceColumns = SourceItemColumns();
+        for (size_t i = 0; i < sourceItems.size() && i < before.size(); ++i) {
+            if (sourceColumns[i] < 0 || !bServerChanges() || !bServerSets(sourceColumns[i]) || s.op == Op::Add)
+                continue;
+            if (bUnnamed)
+                also[sourceItems[i]].push_back(before[i]);
+            else
+                also.erase(sourceItems[i]);
+        }
         if ((s.op != Op::Add || m_c.query) && (m_c.query || !bNamedByKey(before) || !bNamedByKey(after))) {
             const std::vector<std::string> items = SourceItems();
             const std::vector<int> columns = SourceItemColumns();
@@ -468,54 +502,6 @@ bool CaseRun::bWrite(const Step& s)
     if (s.op == Op::Add && bDone == 1)
         m_bJustAdded = true;
     return bOk;
-}
-
-bool CaseRun::bForeign(const Step& s)
-{
-    const Column& col = m_c.columns[static_cast<size_t>(s.column)];
-    std::string sColumns = "rid";
-    // The row copied is the first by every column's bytes: the same in the
-    // table and its shadow, where a write may have changed either of twins.
-    std::string sBytes = "rid";
-    for (const Column& c : m_c.columns)
-        if (c.generated.empty()) {
-            sColumns += ", " + c.name;
-            sBytes += ", CAST(" + c.name + " AS BINARY)";
-        }
-    const bool bDone = bForeignOnBoth([&](const std::string& sTable) {
-        if (s.foreign == 0)
-            return "UPDATE IGNORE " + sTable + " SET " + col.name + " = " + col.values[static_cast<size_t>(s.value)] +
-                   " WHERE rid = " + std::to_string(s.rid);
-        if (s.foreign == 1)
-            return "DELETE FROM " + sTable + " WHERE rid = " + std::to_string(s.rid);
-        return "INSERT IGNORE INTO " + sTable + " (" + sColumns + ") SELECT " + std::to_string(s.rid) +
-               sColumns.substr(3) + " FROM " + sTable + " ORDER BY " + sBytes + " LIMIT 1";
-    });
-    if (!bDone)
-        return false;
-    m_nCurrent = -1;
-    m_bForeignUnread = true;
-    return bTablesAgree("the second connection's write");
-}
-
-bool CaseRun::bForeignOnBoth(const std::function<std::string(const std::string& sTable)>& statementOn)
-{
-    // NULL written into a TIMESTAMP that takes no NULL stores the server's
-    // clock, which two statements would read apart: the session's clock
-    // is held still for both, then let go.
-    if (!m_client.bExecute("SET timestamp = UNIX_TIMESTAMP(NOW(6))"))
-        return bFail("the oracle's SQL fails: " + m_client.sError());
-    std::string sFailed;
-    for (const std::string& sTable : {m_sTable, m_sShadow}) {
-        const std::string sSql = statementOn(sTable);
-        if (!m_client.bExecute(sSql)) {
-            sFailed = m_client.sError() + " in " + sSql;
-            break;
-        }
-    }
-    if (!m_client.bExecute("SET timestamp = DEFAULT") && sFailed.empty())
-        sFailed = m_client.sError();
-    return sFailed.empty() || bFail("the second connection's write fails: " + sFailed);
 }
 
 }  // namespace diff
