@@ -120,6 +120,9 @@ private:
     // the host's item writes it.
     std::string SearchLiteral(int nColumn, int nValue) const;
     std::string WriteLiteral(int nColumn, int nValue) const;
+    // The SQL literal of a value the host's record holds of the column (a
+    // server-set column's: an integer, a text, a date-time).
+    std::string HeldLiteral(int nColumn, const std::string& sHeld) const;
     // The shadow's change of a modify of the rows sWhere names: the value
     // written, or the table's clock where the server stores its own.
     std::string ClockOrValueSql(const Column& col, int nColumn, int nValue, const std::string& sWhere) const;

@@ -70,8 +70,10 @@ bool CaseRun::bForeignOnBoth(const std::function<std::string(const std::string& 
 std::vector<std::vector<int>> CaseRun::NamingKeys() const
 {
     // A unique key names the row (the primary key first); through a query
-    // only one it selects whose columns take no NULL (docs/behaviour.md,
-    // which row a write changes).
+    // one it selects, named as a table's row is (docs/behaviour.md, which
+    // row a write changes): a key a row may leave NULL counts as none only
+    // where the query leaves a column out (user error 100), and names a
+    // row that holds it.
     std::vector<std::vector<int>> primary, unique;
     // Through a view the driver knows no key.
     if (m_c.view)
@@ -82,8 +84,7 @@ std::vector<std::vector<int>> CaseRun::NamingKeys() const
             continue;
         bool bUsable = true;
         for (int n : key.columns)
-            bUsable = bUsable && (!m_c.query || (std::find(items.begin(), items.end(), n) != items.end() &&
-                                                 !m_c.columns[static_cast<size_t>(n)].nullable));
+            bUsable = bUsable && (!m_c.query || std::find(items.begin(), items.end(), n) != items.end());
         if (bUsable)
             (key.shape == Key::Primary ? primary : unique).push_back(key.columns);
     }

@@ -26,6 +26,27 @@ bool bNullableMemo(const Column& col)
 
 }  // namespace
 
+std::string CaseRun::HeldLiteral(int nColumn, const std::string& sHeld) const
+{
+    if (sHeld == "NULL")
+        return "NULL";
+    const Column& col = m_c.columns[static_cast<size_t>(nColumn)];
+    switch (col.family) {
+    case Family::Integer:
+        return sHeld;
+    case Family::DateTime:
+    case Family::Timestamp:
+        // AAAAMMJJHHMMSSmmm
+        if (sHeld.size() == 17)
+            return "'" + sHeld.substr(0, 4) + "-" + sHeld.substr(4, 2) + "-" + sHeld.substr(6, 2) + " " +
+                   sHeld.substr(8, 2) + ":" + sHeld.substr(10, 2) + ":" + sHeld.substr(12, 2) + "." +
+                   sHeld.substr(14, 3) + "'";
+        return "NULL";
+    default:
+        return "_utf8mb4 X'" + Hex(sHeld) + "'";
+    }
+}
+
 bool CaseRun::bStandOnRecord(const std::string& sKind)
 {
     if (m_nCurrent >= 0)
@@ -170,7 +191,13 @@ bool CaseRun::bWrite(const Step& s)
                 continue;
             }
             std::string e = col.name;
-            if (col.family == Family::Timestamp && !col.nullable && bWritesNull(n)) {
+            const auto itHeld = std::find(recordColumns.begin(), recordColumns.end(), n);
+            const size_t nHeld = static_cast<size_t>(itHeld - recordColumns.begin());
+            if (m_bUnnamed && n != s.column && bServerSets(n) && nHeld < before.size()) {
+                // The record may keep what it held before the server
+                // changed the row: the add writes what it holds.
+                e = HeldLiteral(n, before[nHeld]);
+            } else if (col.family == Family::Timestamp && !col.nullable && bWritesNull(n)) {
                 e = "NOW(6)";
                 addClocks.push_back(col.name);
             } else if (n == s.column)
