@@ -310,6 +310,10 @@ private:
         return m_c.query && (m_c.spec.way == QuerySpec::AsWritten || m_c.spec.limit >= 0);
     }
     bool m_bJustAdded = false;  // the record is the one the last write added
+    // Added through the table on a server that cannot return the row, with
+    // no unique key of known value to name it.
+    bool m_bAddedUnnamed = false;
+    bool bKnownKeyAfterAdd(const std::vector<std::string>& values) const;
     // The last write's row was changed by the server where no key names it:
     // the record may name no row until read again.
     bool m_bUnnamed = false;
@@ -321,6 +325,7 @@ private:
     void Reread()
     {
         m_bJustAdded = false;
+        m_bAddedUnnamed = false;
         m_bUnnamed = false;
         m_written.clear();
     }

@@ -47,6 +47,25 @@ std::string CaseRun::HeldLiteral(int nColumn, const std::string& sHeld) const
     }
 }
 
+bool CaseRun::bKnownKeyAfterAdd(const std::vector<std::string>& values) const
+{
+    // A trigger before inserts may store other values in any column: only
+    // an automatic identifier would be known, and none is drawn unique
+    // beside an add.
+    if (m_c.triggerColumn >= 0 || m_c.view)
+        return false;
+    const std::vector<int> columns = SourceItemColumns();
+    return std::any_of(m_c.keys.begin(), m_c.keys.end(), [&](const Key& key) {
+        return key.shape != Key::Index && key.prefix == 0 &&
+               std::all_of(key.columns.begin(), key.columns.end(), [&](int n) {
+                   const Column& col = m_c.columns[static_cast<size_t>(n)];
+                   const auto it = std::find(columns.begin(), columns.end(), n);
+                   return col.generated.empty() && col.serverDefault.empty() && !col.autoIncrement &&
+                          it != columns.end() && values[static_cast<size_t>(it - columns.begin())] != "NULL";
+               });
+    });
+}
+
 bool CaseRun::bStandOnRecord(const std::string& sKind)
 {
     if (m_nCurrent >= 0)
@@ -500,7 +519,13 @@ bool CaseRun::bWrite(const Step& s)
             else
                 also.erase(sourceItems[i]);
         }
-        if ((s.op != Op::Add || m_c.query) && (m_c.query || !bNamedByKey(before) || !bNamedByKey(after))) {
+        // On a server that cannot return the row an add stored, an add
+        // through the table reads nothing of it either.
+        const bool bAddUnreturned = s.op == Op::Add && !m_c.query && !bServerReturnsRows();
+        if (bAddUnreturned)
+            m_bAddedUnnamed = !bKnownKeyAfterAdd(after);
+        if ((s.op != Op::Add || m_c.query || bAddUnreturned) &&
+            (m_c.query || bAddUnreturned || !bNamedByKey(before) || !bNamedByKey(after))) {
             const std::vector<std::string> items = SourceItems();
             const std::vector<int> columns = SourceItemColumns();
             for (size_t i = 0; i < items.size() && i < before.size(); ++i) {

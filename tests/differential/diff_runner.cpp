@@ -1,6 +1,7 @@
 // The run of one case: set-up, the host's steps with the oracle's answer
 // to each, and the teardown.
 #include "tests/differential/diff_case_run.h"
+#include "tests/support/client_wrapper.h"
 
 #include <algorithm>
 #include <limits>
@@ -12,6 +13,20 @@
 namespace diff {
 
 const std::set<unsigned> kDocumentedRefusals = {8, 35, 96, 100, 101};
+
+bool bServerReturnsRows()
+{
+    static const bool bReturns = [] {
+        const std::string sVersion = vxtest::WrappedServerVersion();
+        if (sVersion.empty())
+            return true;
+        int nMajor = 0, nMinor = 0;
+        if (std::sscanf(sVersion.c_str(), "%d.%d", &nMajor, &nMinor) != 2)
+            return true;
+        return sVersion.find("MariaDB") != std::string::npos && (nMajor > 10 || (nMajor == 10 && nMinor >= 5));
+    }();
+    return bReturns;
+}
 
 namespace {
 
@@ -214,7 +229,7 @@ bool CaseRun::bDocumentedRefusal(unsigned nId, Op op) const
     // A record just added through a query (whose add never has the stored
     // row returned) names no row until it is read again.
     if (nId == 101)
-        return (m_c.query && m_bJustAdded && op != Op::Add) ||
+        return (m_bJustAdded && op != Op::Add && (m_c.query || m_bAddedUnnamed)) ||
                (m_bUnnamed && (op == Op::Modify || op == Op::Write || op == Op::Delete));
     if (nId == 8)
         return m_c.query && q.join;

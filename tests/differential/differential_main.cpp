@@ -29,6 +29,7 @@
 #include "tests/differential/diff_case.h"
 #include "tests/differential/diff_host.h"
 #include "tests/differential/diff_runner.h"
+#include "tests/support/client_wrapper.h"
 #include "tests/support/raw_client.h"
 
 namespace {
@@ -370,6 +371,9 @@ int main(int argc, char** argv)
                     nDrawn);
     }
     std::printf("values compared: %ld\n", coverage.nValues);
+    if (!vxtest::WrappedServerVersion().empty())
+        std::printf("the client library reports the server as %s (%s)\n", vxtest::WrappedServerVersion().c_str(),
+                    diff::bServerReturnsRows() ? "an add returns the row stored" : "an add cannot return the row stored");
     std::printf("differential: %ld passed, %ld failed\n", nPassed, nFailed);
     return nFailed == 0 && nPassed > 0 ? 0 : 1;
 }
