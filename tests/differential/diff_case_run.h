@@ -321,11 +321,14 @@ private:
     // What the host wrote into the record's items since it was read: the
     // record keeps it (a CHAR's trailing blanks) until read again.
     Alternatives m_written;
+    // What the record after the last write may hold beside the server's row.
+    Alternatives m_heldAlso;
     // The host reads a record again: what it stood on before is gone.
     void Reread()
     {
         m_bJustAdded = false;
         m_bAddedUnnamed = false;
+        m_heldAlso.clear();
         m_bUnnamed = false;
         m_written.clear();
     }

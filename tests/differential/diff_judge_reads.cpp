@@ -361,16 +361,22 @@ bool CaseRun::bRecordNumber()
     // same record, as the server holds it now.
     if (nRecord != 0)
         return bFail("the record's number is " + std::to_string(nRecord) + ", where the driver takes 0 only");
+    // A record that names no row yet (just added through a query, or on a
+    // server that cannot return it; written where the server changed the
+    // row) is read again as it stands, or refused as a write of it is
+    // (user error 101): what it holds then is what the host wrote.
+    const bool bNamesNoRow = (m_bJustAdded && (m_c.query || m_bAddedUnnamed)) || m_bUnnamed;
+    const Alternatives written = m_heldAlso;
     const int bDone = m_host.ReadRecord(0);
     Reread();
     // A query sent as written takes no condition, the reread of the record
     // read last one (user error 41, docs/errors.md).
     unsigned nId = 0;
     std::string sError;
-    if (bDone == 0 && m_c.query && m_c.spec.way == QuerySpec::AsWritten && m_host.bError(&nId, &sError) &&
-        nId == 41) {
+    const bool bError = bDone == 0 && m_host.bError(&nId, &sError);
+    if (bError && ((nId == 41 && m_c.query && m_c.spec.way == QuerySpec::AsWritten) || (nId == 101 && bNamesNoRow))) {
         if (m_pCoverage != nullptr)
-            ++m_pCoverage->refusals["record number 0, user error 41"];
+            ++m_pCoverage->refusals["record number 0, user error " + std::to_string(nId)];
         m_nCurrent = -1;
         return true;
     }
@@ -382,7 +388,7 @@ bool CaseRun::bRecordNumber()
     m_nCurrent = nAgain;
     if (nAgain != nRid)
         return bFail("record number 0 read on rid " + std::to_string(nRid) + " reads rid " + std::to_string(nAgain));
-    return bJudgeRecord("bHLit(0) on rid " + std::to_string(nRid));
+    return bJudgeRecord("bHLit(0) on rid " + std::to_string(nRid), bNamesNoRow ? &written : nullptr);
 }
 
 }  // namespace diff

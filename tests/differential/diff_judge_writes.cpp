@@ -541,6 +541,7 @@ bool CaseRun::bWrite(const Step& s)
                     also[items[i]].push_back(before[i]);
             }
         }
+        m_heldAlso = also;
         bOk = bJudgeRecord("the record after " + sWhat, &also);
     }
     // A failed write leaves the host's values in its record: the next
