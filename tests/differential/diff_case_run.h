@@ -238,7 +238,8 @@ private:
 
     // The generator's further operations (diff_judge_ops.cpp).
     bool bPosition(const Step& s);
-    bool bForeignWrite(const Step& s);
+    // The modify steps, standing on the record of rid nRid (bStandToModify).
+    bool bForeignWrite(const Step& s, int nRid);
     // Whether a modify finds the row after the second connection's update
     // (the row as read kept in sBefore): by the key that names it, compared
     // as the server compares its columns, else by every column's bytes.
@@ -251,7 +252,7 @@ private:
     bool bFindingAfterUpdate(const std::string& sBefore, int nRid, Finding* pFinding);
     // The unique keys that may name a row, the primary key first.
     std::vector<std::vector<int>> NamingKeys() const;
-    bool bTransaction(const Step& s);
+    bool bTransaction(const Step& s, int nRid);
     bool bDeleteAdd(const Step& s);
     bool bDeleteByNumber(const Step& s);
     bool bFilterSearch(const Step& s);

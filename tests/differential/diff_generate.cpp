@@ -449,19 +449,27 @@ void DrawAutoIncrement(Rng& rng, Case& c)
     c.keys.push_back(key);
 }
 
-// A trigger before inserts that changes an integer (or a text) column.
-void DrawTrigger(Rng& rng, Case& c)
+// The columns a trigger may set: the integers, and the texts (CHAR and
+// VARCHAR, and TEXT with bMemos), but a generated column, an automatic one
+// and one with a default of the server's.
+void TriggerColumns(const Case& c, bool bMemos, std::vector<int>* pIntegers, std::vector<int>* pTexts)
 {
-    std::vector<int> integers, texts;
     for (size_t i = 0; i < c.columns.size(); ++i) {
         const Column& col = c.columns[i];
         if (!col.generated.empty() || col.autoIncrement || !col.serverDefault.empty())
             continue;
         if (col.family == Family::Integer)
-            integers.push_back(static_cast<int>(i));
-        else if (col.family == Family::Char)
-            texts.push_back(static_cast<int>(i));
+            pIntegers->push_back(static_cast<int>(i));
+        else if (col.family == Family::Char || (bMemos && col.family == Family::Text))
+            pTexts->push_back(static_cast<int>(i));
     }
+}
+
+// A trigger before inserts that changes an integer (or a text) column.
+void DrawTrigger(Rng& rng, Case& c)
+{
+    std::vector<int> integers, texts;
+    TriggerColumns(c, false, &integers, &texts);
     if (!integers.empty()) {
         c.triggerColumn = OneOf(rng, integers);
         c.triggerExpression = "LEAST(@, 5)";
@@ -469,6 +477,18 @@ void DrawTrigger(Rng& rng, Case& c)
         c.triggerColumn = OneOf(rng, texts);
         c.triggerExpression = "LOWER(@)";
     }
+}
+
+// A BIGINT generated from the column: "(<column>" and the rest given.
+Column GeneratedColumn(const Case& c, int nFrom, const char* pszRest, const char* pszKind)
+{
+    Column g;
+    g.family = Family::Integer;
+    g.type = "BIGINT";
+    g.kindName = pszKind;
+    g.generated = "(" + c.columns[static_cast<size_t>(nFrom)].name + pszRest;
+    g.generatedFrom = nFrom;
+    return g;
 }
 
 // A generated column or a server default, on an integer column drawn.
@@ -480,15 +500,8 @@ void DrawServerColumns(Rng& rng, Case& c, bool bGenerated)
             nInteger = static_cast<int>(i);
     if (nInteger < 0)
         return;
-    if (Chance(rng, 30) && bGenerated) {
-        Column g;
-        g.family = Family::Integer;
-        g.type = "BIGINT";
-        g.kindName = "generated BIGINT";
-        g.generated = "(" + c.columns[static_cast<size_t>(nInteger)].name + " DIV 2) VIRTUAL";
-        g.generatedFrom = nInteger;
-        c.columns.push_back(g);
-    }
+    if (Chance(rng, 30) && bGenerated)
+        c.columns.push_back(GeneratedColumn(c, nInteger, " DIV 2) VIRTUAL", "generated BIGINT"));
     if (Chance(rng, 30)) {
         Column d = IntegerColumn(rng);
         d.serverDefault = "(2 * 3)";
@@ -921,15 +934,7 @@ void DrawServerChanges(uint64_t nSeed, int nIndex, Case& c)
     Rng rng((nSeed * 1000003ULL + static_cast<uint64_t>(nIndex)) ^ 0x165667B19E3779F9ULL);
     if (Chance(rng, 20)) {
         std::vector<int> integers, texts;
-        for (size_t i = 0; i < c.columns.size(); ++i) {
-            const Column& col = c.columns[i];
-            if (!col.generated.empty() || col.autoIncrement || !col.serverDefault.empty())
-                continue;
-            if (col.family == Family::Integer)
-                integers.push_back(static_cast<int>(i));
-            else if (col.family == Family::Char || col.family == Family::Text)
-                texts.push_back(static_cast<int>(i));
-        }
+        TriggerColumns(c, true, &integers, &texts);
         if (!integers.empty() && (texts.empty() || Chance(rng, 60))) {
             c.updateTriggerColumn = OneOf(rng, integers);
             c.updateTriggerExpression = "MOD(@, 100) + 1";
@@ -953,13 +958,8 @@ void DrawServerChanges(uint64_t nSeed, int nIndex, Case& c)
         return bDoublable(col) && !col.autoIncrement && col.serverDefault.empty();
     });
     if (!doublable.empty() && Chance(rng, 12)) {
-        const int nFrom = OneOf(rng, doublable);
-        Column g;
-        g.family = Family::Integer;
-        g.type = "BIGINT";
-        g.kindName = "generated BIGINT STORED, unique";
-        g.generated = "(" + c.columns[static_cast<size_t>(nFrom)].name + " * 2 + 1) STORED";
-        g.generatedFrom = nFrom;
+        const Column g =
+            GeneratedColumn(c, OneOf(rng, doublable), " * 2 + 1) STORED", "generated BIGINT STORED, unique");
         Key key;
         key.shape = Key::Unique;
         key.columns = {static_cast<int>(c.columns.size())};

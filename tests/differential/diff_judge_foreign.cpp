@@ -150,13 +150,8 @@ bool CaseRun::bFindingAfterUpdate(const std::string& sBefore, int nRid, Finding*
     return true;
 }
 
-bool CaseRun::bForeignWrite(const Step& s)
+bool CaseRun::bForeignWrite(const Step& s, int nRid)
 {
-    int nRid = -1;
-    if (!bStandToModify(s, &nRid))
-        return false;
-    if (nRid < 0)
-        return true;
     const Column& col = m_c.columns[static_cast<size_t>(s.column)];
     const std::string sWhere = " WHERE rid = " + std::to_string(nRid);
     // A value the record already holds is no change: nothing is sent. The

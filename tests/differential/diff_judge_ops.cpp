@@ -381,13 +381,8 @@ std::string CaseRun::ClockOrValueSql(const Column& col, int nColumn, int nValue,
     return "UPDATE " + m_sShadow + " SET " + col.name + " = " + WriteLiteral(nColumn, nValue) + sWhere;
 }
 
-bool CaseRun::bTransaction(const Step& s)
+bool CaseRun::bTransaction(const Step& s, int nRid)
 {
-    int nRid = -1;
-    if (!bStandToModify(s, &nRid))
-        return false;
-    if (nRid < 0)
-        return true;
     const Column& col = m_c.columns[static_cast<size_t>(s.column)];
     const std::string& sValue = col.hostValues[static_cast<size_t>(s.value)];
     const std::string sWhat = "modify of rid " + std::to_string(nRid) + " in a transaction, " + col.name + " = '" +

@@ -504,8 +504,16 @@ bool CaseRun::bStep(size_t nStep, const Step& s)
     case Op::Foreign: return bForeign(s);
     case Op::RecordNumber: return bRecordNumber();
     case Op::Position: return bPosition(s);
-    case Op::ForeignWrite: CountDrawn(s.op); return bForeignWrite(s);
-    case Op::Transaction: CountDrawn(s.op); return bTransaction(s);
+    case Op::ForeignWrite:
+    case Op::Transaction: {
+        CountDrawn(s.op);
+        int nRid = -1;
+        if (!bStandToModify(s, &nRid))
+            return false;
+        if (nRid < 0)
+            return true;
+        return s.op == Op::ForeignWrite ? bForeignWrite(s, nRid) : bTransaction(s, nRid);
+    }
     case Op::DeleteAdd: CountDrawn(s.op); return bDeleteAdd(s);
     case Op::DeleteByNumber: CountDrawn(s.op); return bDeleteByNumber(s);
     case Op::FilterSearch: return bFilterSearch(s);
