@@ -126,27 +126,39 @@ bool CaseRun::bFindingAfterUpdate(const std::string& sBefore, int nRid, Finding*
         *pFinding = Finding::Found;
         return true;
     }
-    // Every column names the row where no key does: any byte changed loses it.
-    *pFinding = Finding::Lost;
-    bool bNamed = false;
+    // Every column names the row where no key does: any byte changed loses
+    // it. A key that takes no NULL names the row, the primary key first; a
+    // unique key that a row may leave NULL may or may not (the driver takes
+    // it for a table's row that holds it, and counts it as none in some
+    // queries' rows): where its answer differs, either passes.
+    Finding definite = Finding::Lost;
+    bool bDefinite = false;
+    std::vector<Finding> maybe = {Finding::Lost};
     for (size_t k = 0; k < keys.size(); ++k) {
         const size_t n = 1 + 3 * k;
         if (!bTrue(n))
             continue;
         const Finding finding = bTrue(n + 2) ? Finding::Found : bTrue(n + 1) ? Finding::Either : Finding::Lost;
-        // The primary key names the row; among other unique keys the
-        // driver takes one the oracle does not tell.
-        const bool bPrimary = k == 0 && std::any_of(m_c.keys.begin(), m_c.keys.end(), [&](const Key& key) {
-                                  return key.shape == Key::Primary && key.columns == keys[0];
-                              });
-        if (!bNamed || bPrimary)
-            *pFinding = finding;
-        else if (*pFinding != finding)
-            *pFinding = Finding::Either;
-        bNamed = true;
-        if (bPrimary)
-            break;
+        const bool bNullable = std::any_of(keys[k].begin(), keys[k].end(),
+                                           [&](int nColumn) { return m_c.columns[static_cast<size_t>(nColumn)].nullable; });
+        const bool bPrimary = std::any_of(m_c.keys.begin(), m_c.keys.end(), [&](const Key& key) {
+            return key.shape == Key::Primary && key.columns == keys[k];
+        });
+        if (bNullable) {
+            maybe.push_back(finding);
+        } else if (!bDefinite || bPrimary) {
+            definite = finding;
+            bDefinite = true;
+        } else if (definite != finding) {
+            definite = Finding::Either;
+        }
     }
+    if (bDefinite)
+        maybe[0] = definite;
+    *pFinding = maybe[0];
+    for (const Finding finding : maybe)
+        if (finding != *pFinding)
+            *pFinding = Finding::Either;
     return true;
 }
 

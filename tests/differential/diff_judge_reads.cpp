@@ -368,6 +368,7 @@ bool CaseRun::bRecordNumber()
     const bool bNamesNoRow = (m_bJustAdded && (m_c.query || m_bAddedUnnamed)) || m_bUnnamed;
     const Alternatives written = m_heldAlso;
     const int bDone = m_host.ReadRecord(0);
+    const bool bJustAdded = m_bJustAdded, bAddedUnnamed = m_bAddedUnnamed, bUnnamed = m_bUnnamed;
     Reread();
     // A query sent as written takes no condition, the reread of the record
     // read last one (user error 41, docs/errors.md).
@@ -388,7 +389,15 @@ bool CaseRun::bRecordNumber()
     m_nCurrent = nAgain;
     if (nAgain != nRid)
         return bFail("record number 0 read on rid " + std::to_string(nRid) + " reads rid " + std::to_string(nAgain));
-    return bJudgeRecord("bHLit(0) on rid " + std::to_string(nRid), bNamesNoRow ? &written : nullptr);
+    if (!bJudgeRecord("bHLit(0) on rid " + std::to_string(nRid), bNamesNoRow ? &written : nullptr))
+        return false;
+    // Read as it stands, it may name no row still.
+    m_bJustAdded = bJustAdded;
+    m_bAddedUnnamed = bAddedUnnamed;
+    m_bUnnamed = bUnnamed;
+    if (bNamesNoRow)
+        m_heldAlso = written;
+    return true;
 }
 
 }  // namespace diff
