@@ -328,8 +328,10 @@ int main(int argc, char** argv)
         const diff::Case small = diff::Cut(drawn, shrunk);
         std::printf("  shrunk to %zu rows, %zu columns, %zu steps; it fails with %s\n", small.rows.size(),
                     small.columns.size(), small.steps.size(), Printable(last.sWhy).c_str());
-        std::printf("  replay: scripts/differential%s --replay '%llu:%d%s%s'\n",
-                    options.bOpenFaults ? " --open-faults" : "", static_cast<unsigned long long>(nSeed), nIndex,
+        const std::string sAsServer =
+            vxtest::WrappedServerVersion().empty() ? "" : " --as-server " + vxtest::WrappedServerVersion();
+        std::printf("  replay: scripts/differential%s%s --replay '%llu:%d%s%s'\n",
+                    options.bOpenFaults ? " --open-faults" : "", sAsServer.c_str(), static_cast<unsigned long long>(nSeed), nIndex,
                     shrunk.all ? "" : ":", diff::KeepText(shrunk).c_str());
         std::printf("%s", diff::Describe(small).c_str());
         std::fflush(stdout);
