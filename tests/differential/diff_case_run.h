@@ -180,7 +180,8 @@ private:
     }
     bool bServerChanges() const
     {
-        return m_c.updateTriggerColumn >= 0 || std::any_of(m_c.columns.begin(), m_c.columns.end(), [](const Column& col) {
+        return m_c.updateTriggerColumn >= 0 ||
+               std::any_of(m_c.columns.begin(), m_c.columns.end(), [](const Column& col) {
                    return col.onUpdate || col.generated.find("STORED") != std::string::npos;
                });
     }

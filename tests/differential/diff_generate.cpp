@@ -950,7 +950,8 @@ void DrawServerChanges(uint64_t nSeed, int nIndex, Case& c)
         col.type = (col.family == Family::Timestamp ? "TIMESTAMP(" : "DATETIME(") + std::to_string(col.fraction) + ")";
         col.kindName = col.type + " ON UPDATE CURRENT_TIMESTAMP";
         col.onUpdate = true;
-        Values(col, {}, {{"'2000-01-01 00:00:00'", "20000101000000000", ""}, {"'2020-01-01 10:00:00'", "20200101100000000", ""}},
+        Values(col, {},
+               {{"'2000-01-01 00:00:00'", "20000101000000000", ""}, {"'2020-01-01 10:00:00'", "20200101100000000", ""}},
                {{"'2021-01-01 00:00:00'", "20210101000000000", ""}});
         AddColumn(rng, c, col);
     }

@@ -112,8 +112,8 @@ bool CaseRun::bFindingAfterUpdate(const std::string& sBefore, int nRid, Finding*
         }
         sSql += ", " + sHeld + ", IFNULL(" + sEqual + ", FALSE), " + sSame;
     }
-    const auto rows = m_client.Query(sSql + " FROM " + sBefore + " b JOIN " + m_sTable + " a ON a.rid = b.rid WHERE b.rid = " +
-                                     std::to_string(nRid));
+    const auto rows = m_client.Query(sSql + " FROM " + sBefore + " b JOIN " + m_sTable +
+                                     " a ON a.rid = b.rid WHERE b.rid = " + std::to_string(nRid));
     if (!rows)
         return bFail("the oracle's SQL fails: " + m_client.sError());
     if (rows->size() != 1) {
@@ -139,8 +139,9 @@ bool CaseRun::bFindingAfterUpdate(const std::string& sBefore, int nRid, Finding*
         if (!bTrue(n))
             continue;
         const Finding finding = bTrue(n + 2) ? Finding::Found : bTrue(n + 1) ? Finding::Either : Finding::Lost;
-        const bool bNullable = std::any_of(keys[k].begin(), keys[k].end(),
-                                           [&](int nColumn) { return m_c.columns[static_cast<size_t>(nColumn)].nullable; });
+        const bool bNullable = std::any_of(keys[k].begin(), keys[k].end(), [&](int nColumn) {
+            return m_c.columns[static_cast<size_t>(nColumn)].nullable;
+        });
         const bool bPrimary = std::any_of(m_c.keys.begin(), m_c.keys.end(), [&](const Key& key) {
             return key.shape == Key::Primary && key.columns == keys[k];
         });
@@ -220,7 +221,8 @@ bool CaseRun::bForeignWrite(const Step& s, int nRid)
     if (bNotFound && (finding != Finding::Found || nSame > 0))
         return bTablesAgree(sWhat + ", refused as not found");
     if (bNotFound)
-        return bFail(sWhat + " fails with user error 13 (" + sError + "), where the name the row is read by still holds");
+        return bFail(sWhat + " fails with user error 13 (" + sError +
+                     "), where the name the row is read by still holds");
     if (nSame > 0 && bDone == 1)
         return bTablesAgree(sWhat + ", the value it held");
     if (finding == Finding::Lost && bDone == 1)

@@ -520,8 +520,8 @@ bool CaseRun::bDeleteByNumber(const Step& s)
     const int bDone = m_host.DeleteRecord(0);
     m_nCurrent = -1;
     return bJudgeWrite(bDone, "DELETE FROM " + m_sShadow + " WHERE rid = " + std::to_string(nFirst),
-                       "delete of record 0 standing on rid " + std::to_string(nFirst) + ", its number read on the record " +
-                           std::to_string(s.k) + " on",
+                       "delete of record 0 standing on rid " + std::to_string(nFirst) +
+                           ", its number read on the record " + std::to_string(s.k) + " on",
                        Op::Delete);
 }
 

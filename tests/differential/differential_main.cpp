@@ -331,7 +331,8 @@ int main(int argc, char** argv)
         const std::string sAsServer =
             vxtest::WrappedServerVersion().empty() ? "" : " --as-server " + vxtest::WrappedServerVersion();
         std::printf("  replay: scripts/differential%s%s --replay '%llu:%d%s%s'\n",
-                    options.bOpenFaults ? " --open-faults" : "", sAsServer.c_str(), static_cast<unsigned long long>(nSeed), nIndex,
+                    options.bOpenFaults ? " --open-faults" : "", sAsServer.c_str(),
+                    static_cast<unsigned long long>(nSeed), nIndex,
                     shrunk.all ? "" : ":", diff::KeepText(shrunk).c_str());
         std::printf("%s", diff::Describe(small).c_str());
         std::fflush(stdout);
@@ -375,7 +376,8 @@ int main(int argc, char** argv)
     std::printf("values compared: %ld\n", coverage.nValues);
     if (!vxtest::WrappedServerVersion().empty())
         std::printf("the client library reports the server as %s (%s)\n", vxtest::WrappedServerVersion().c_str(),
-                    diff::bServerReturnsRows() ? "an add returns the row stored" : "an add cannot return the row stored");
+                    diff::bServerReturnsRows() ? "an add returns the row stored"
+                                               : "an add cannot return the row stored");
     std::printf("differential: %ld passed, %ld failed\n", nPassed, nFailed);
     return nFailed == 0 && nPassed > 0 ? 0 : 1;
 }
