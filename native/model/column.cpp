@@ -335,6 +335,14 @@ const wchar_t* CNAColumn::pszGetCollation() const
     return pclItem != nullptr ? pclItem->pszGetCollation() : L"";
 }
 
+uint32_t CNAColumn::nGetSortWeightBytes(uint32_t (*pfnRule)(const wchar_t* pszType)) const
+{
+    const CNAItemDescription* pclItem = _pclDriverItem();
+    if (pclItem != nullptr)
+        return pclItem->nGetSortWeightBytes(pfnRule);
+    return pfnRule(m_piItem != nullptr ? m_piItem->pszGetDBType() : nullptr);
+}
+
 int CNAColumn::bIsAutoIncrementOnDataBase() const
 {
     return NA_bIsIdAutoItem(m_pclImported);

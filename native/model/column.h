@@ -149,6 +149,10 @@ public:
     // The text column's collation as the database's description names it;
     // empty when it does not.
     const wchar_t* pszGetCollation() const;
+    // The most bytes of weight by which the server sorts the item's values,
+    // by the database's rule of its type text; kept with the driver's own
+    // description of the item, worked out at each ask for a host's.
+    uint32_t nGetSortWeightBytes(uint32_t (*pfnRule)(const wchar_t* pszType)) const;
     int bIsIdAuto() const;
     int bBinaryString() const;
     int bIsUnique() const;
