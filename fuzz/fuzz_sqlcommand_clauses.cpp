@@ -156,7 +156,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     connection->SetDBKind(5);
     CNACommand* command = new CNACommand(nullptr, connection);
     REF_AddRef(command);
-    command->bComplete(chars.data(), static_cast<unsigned long>(-1));
+    // The host's own text, which the driver reads as the server does.
+    command->bSetInternalQuery(chars.data(), static_cast<unsigned long>(-1));
     command->SetLimit(limit, offset);
     // The text as the builder holds it: a character its code page lacks is
     // already replaced there.

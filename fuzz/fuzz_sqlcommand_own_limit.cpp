@@ -265,7 +265,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     CNACommand* command = new CNACommand(nullptr, connection);
     REF_AddRef(command);
-    command->bComplete(text.c_str(), static_cast<unsigned long>(-1));
+    command->bSetInternalQuery(text.c_str(), static_cast<unsigned long>(-1));
     command->SetLimit(7, -1);
     const std::wstring original = command->pszGetOriginalSQL();
     const wchar_t* formatted = command->pszGetFormatedSQLW(CNACommand::PARAMTYPE_NONE);

@@ -176,6 +176,8 @@ public:
     // never lowered, before the statement that follows, and again on each
     // session the connection opens (mysql_connection_session.cpp).
     void SortWholeValues(INAItemDescription* const* ppItems, int nItems);
+    // The same for one value of that many bytes of weight.
+    void SortWholeWeight(uint32_t nBytes);
     // Each key of an ORDER BY takes that many bytes of the server's sort
     // buffer for each row it sorts: 16 KB keeps a sort of eight long keys
     // within the default buffer (2 MB), where 64 KB already fails three

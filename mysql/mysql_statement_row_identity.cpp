@@ -373,3 +373,10 @@ void CMySQLStatement::_SortWholeValues(INAItemDescription* const* ppItems, int n
     if (CMySQLConnection* pclConnection = _pclMySQLConnection())
         pclConnection->SortWholeValues(ppItems, nItems);
 }
+
+void CMySQLStatement::_SortWholeColumn(CNAColumn* pclColumn)
+{
+    CMySQLConnection* pclConnection = pclColumn != nullptr ? _pclMySQLConnection() : nullptr;
+    if (pclConnection != nullptr)
+        pclConnection->SortWholeWeight(pclColumn->nGetSortWeightBytes(&nMySQLSortWeightBytes));
+}

@@ -64,9 +64,7 @@ selects() {
 }
 
 echo "loading $rows rows"
-sed "s/seq_1_to_2000000/seq_1_to_$rows/" "$root/bench/driver/query_data.sql" |
-  MYSQL_PWD=$VX_MARIADB_PASSWORD mariadb --no-defaults --default-character-set=utf8mb4 --protocol=socket \
-    --socket="$VX_MARIADB_SOCKET" --user="$VX_MARIADB_USER" -N -B "$VX_MARIADB_DATABASE" >/dev/null
+sed "s/seq_1_to_2000000/seq_1_to_$rows/" "$root/bench/driver/query_data.sql" | bench_client >/dev/null
 
 run_measure() {
   local m=$1 log=$out/$1.log before after

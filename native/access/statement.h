@@ -206,6 +206,9 @@ public:
     // Whether the server returns the row an INSERT stored (INSERT ...
     // RETURNING); 0 here. Asked only of an add that needs the row back.
     virtual int _bServerReturnsInsertedRows();                                                         // 59
+    // As _SortWholeValues, for a column of the statement's record, whose
+    // item's weight the description keeps (null is passed over).
+    virtual void _SortWholeColumn(CNAColumn* pclColumn);                                               // 60
 
     // Whether the next execution's result is streamed (read row by row as
     // the server sends it, where the database's statement can) rather than

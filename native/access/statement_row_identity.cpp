@@ -92,6 +92,8 @@ int CNAStatement::_bGetServerText(unsigned, const unsigned char** ppbyText, unsi
 
 void CNAStatement::_SortWholeValues(INAItemDescription* const*, int) {}
 
+void CNAStatement::_SortWholeColumn(CNAColumn*) {}
+
 int CNAStatement::_bServerReturnsInsertedRows()
 {
     return 0;

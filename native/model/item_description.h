@@ -210,6 +210,17 @@ public:
     {
         m_csDBType.Set(pszText);
         m_eDBType = nCode;
+        m_nSortWeightBytes = -1;
+    }
+    // The most bytes of weight by which the server sorts the item's values,
+    // by the database's rule of the type text: worked out on the first ask
+    // and kept with the description, not at every statement that sorts by
+    // the item.
+    uint32_t nGetSortWeightBytes(uint32_t (*pfnRule)(const wchar_t* pszType)) const
+    {
+        if (m_nSortWeightBytes < 0)
+            m_nSortWeightBytes = pfnRule(m_csDBType.pszGet());
+        return static_cast<uint32_t>(m_nSortWeightBytes);
     }
     void SetExtendedInfo(const wchar_t* psz) { m_csExtendedInfo.Set(psz); }
     void SetCaption(const wchar_t* psz) { m_csCaption.Set(psz); }
@@ -289,6 +300,9 @@ private:
     CTString m_csCaption;
     CTString m_csDBType;
     int32_t m_eDBType = 0;
+    // nGetSortWeightBytes's answer; -1 until asked, and after the type text
+    // changes.
+    mutable int64_t m_nSortWeightBytes = -1;
     uint32_t m_nDimension = 0;
     uint32_t m_nItemSize = 0;
     int32_t m_nKeyIndice = 0;

@@ -434,6 +434,13 @@ protected:
     CNAError* m_pclError;
     CNAConnectionDescription* m_pclConnection;
     int32_t m_bAsWritten = 0;
+    // Whether the text holds some of the host's SQL: a query's text or its
+    // parse, a clause list, a calculated item's expression, or a command
+    // that holds such a text, added. Only such a text may end inside a line
+    // comment, which the row limit's clause must not land in; the driver's
+    // own text never does, and is not read again for it. Cleared with the
+    // text unless a parsed query stays attached.
+    int32_t m_bHostText = 0;
     eNAQUERYTYPE m_eQueryType = NA_QUERY_NONE;
     // Word 5, cleared by ResetCommand: whether bFormatCondition wrote the
     // query (bFormatEndOfQuery copies nothing of it twice).

@@ -339,6 +339,7 @@ int CNACommand::bFormatCondition(CSQLParserInfo* pclQuery, CNACommand* pclCondit
     m_bAsWritten = bAsWritten ? 1 : 0;
     m_nColumnSelectionMode = 3;
     _SetSQLParserInfo(pclQuery);
+    m_bHostText = 1;
     const wchar_t* pszText = pclQuery->pszGetRequete();
     if (pszText == nullptr)
         pszText = L"";
