@@ -27,6 +27,9 @@
 //   the ORDER BY list (FOR UPDATE, LOCK IN SHARE MODE, OFFSET ... FETCH,
 //   INTO) and with window functions, read whole, browsed and filtered,
 //   against the server's rows of the text in the same mode, or its refusal;
+// - the first read after a run, from either end, giving the rows the run
+//   read (one another connection deleted since among them) without a
+//   SELECT, and the next one sending the query again;
 // - searches of a query's cp1251 item for letters code page 1252 lacks,
 //   exact and generic, both ways, against the server's own condition, of a
 //   Unicode item held in memory on a connection without Unicode, and of an
@@ -1609,6 +1612,61 @@ TEST_F(ParsedQueries, AWindowFunctionGivesTheValuesOfTheWholeResult)
                     }
                     EXPECT_EQ(wanted, ids);
                 }
+            }
+        }
+    }
+}
+
+// Another connection deletes a row after the host ran its query: the
+// host's first read from either end gives the rows the execution read (the
+// deleted one among them), and no SELECT goes to the server for it; each
+// read from an end after it sends the query again and gives the rows as
+// they are now. Sent as written, bounded by its own LIMIT, and with a
+// clause behind its ORDER BY, held whole in every way the host runs it.
+TEST_F(ParsedQueries, TheFirstReadAfterTheRunGivesTheRowsOfTheRun)
+{
+    const struct
+    {
+        const char* pszName;
+        const wchar_t* pszText;
+        bool bAsWritten;
+    } queries[] = {
+        {"sent as written", L"SELECT id, w FROM qdel ORDER BY id", true},
+        {"sent as written, no ORDER BY", L"SELECT id, w FROM qdel", true},
+        {"its own LIMIT", L"SELECT id, w FROM qdel ORDER BY id LIMIT 10", false},
+        {"FOR UPDATE behind its ORDER BY", L"SELECT id, w FROM qdel ORDER BY id FOR UPDATE", false},
+    };
+    unsigned long dwContext = 0;
+    for (const auto& query : queries) {
+        for (const Way& way : kWays) {
+            if (query.bAsWritten && way.pszBlocks[0] != 0)
+                continue;
+            for (const bool bForward : {true, false}) {
+                SCOPED_TRACE(std::string(query.pszName) + ", " + way.pszName +
+                             (bForward ? ", from the first" : ", from the last"));
+                ASSERT_TRUE(m_client.bExecute("DROP TABLE IF EXISTS qdel")) << m_client.sError();
+                ASSERT_TRUE(m_client.bExecute("CREATE TABLE qdel (id INT PRIMARY KEY, w INT)")) << m_client.sError();
+                ASSERT_TRUE(m_client.bExecute("INSERT INTO qdel VALUES (1, 10), (2, 20), (3, 30), (4, 40)"))
+                    << m_client.sError();
+                StandinConnectionDescription& host = Host(Keys(L"", way.pszBlocks));
+                StandinContext& context = Context(8, ++dwContext);
+                StandinParsedQuery& parse = Parse(host, query.pszText);
+                INATable* piTable = Run(way.bExecution, host, context, parse, query.bAsWritten ? kAsWritten : 0);
+                ASSERT_NE(nullptr, piTable);
+                const long nAfterRun = vxtest::SessionCounter(Driver(), &host, "Com_select");
+                ASSERT_TRUE(m_client.bExecute("DELETE FROM qdel WHERE id = 3")) << m_client.sError();
+                std::vector<std::string> first = Loop(piTable, context, L"", L"id", bForward);
+                if (!bForward)
+                    std::reverse(first.begin(), first.end());
+                EXPECT_EQ((std::vector<std::string>{"1", "2", "3", "4"}), first);
+                EXPECT_EQ(nAfterRun, vxtest::SessionCounter(Driver(), &host, "Com_select"))
+                    << "SELECTs sent for the first read";
+                std::vector<std::string> again = Loop(piTable, context, L"", L"id", bForward);
+                if (!bForward)
+                    std::reverse(again.begin(), again.end());
+                EXPECT_EQ((std::vector<std::string>{"1", "2", "4"}), again);
+                EXPECT_EQ(nAfterRun + 1, vxtest::SessionCounter(Driver(), &host, "Com_select"))
+                    << "SELECTs sent for the next read from an end";
             }
         }
     }
