@@ -72,6 +72,13 @@ public:
     // connection's code page.
     int _bEscapeString(CNAError* pclError, CTStringConcatAW* pclOut, unsigned short nType, unsigned char* pData,
                        unsigned long nSize) override;
+    // How the session reads the host's text (mysql_connection_escape.cpp):
+    // only a text with a backslash or a double quote reads otherwise under
+    // NO_BACKSLASH_ESCAPES or ANSI_QUOTES, and only such a text is asked
+    // about. A backslash alone is read by the last answer's status, as the
+    // client library's escaping reads it; a double quote (or a library
+    // without the status) asks the session's @@sql_mode.
+    int bGetSqlMode(CNAError* pclError, const wchar_t* pszText, unsigned* pnSqlMode) override;
     // The bytes as a hex literal X'...' (a value the escape would leave a
     // NUL in).
     int _bAddHexLiteral(CNAError* pclError, CTStringConcatAW* pclOut, const char* pSource, uint64_t nSource);

@@ -19,6 +19,7 @@
 #include "native/model/zl_type_groups.h"
 #include "native/driver/wide_text_value.h"
 #include "native/sql/sql_lexis.h"
+#include "native/sql/sql_parser_info.h"
 
 namespace {
 
@@ -123,7 +124,7 @@ int CNACommand::bCompleteFromText(const wchar_t* pszText, unsigned long nText, u
     m_bHostText = 1;
     const int bDone = bComplete(pszText + nFrom, nTo - nFrom);
     if (nTo == nText && nText <= static_cast<unsigned long>(LONG_MAX) &&
-        NA_bEndsInLineComment(pszText, static_cast<long>(nText)))
+        NA_bEndsInLineComment(pszText, static_cast<long>(nText), nGetSqlMode()))
         return bDone && bComplete(L"\n", 1);
     return bDone;
 }
