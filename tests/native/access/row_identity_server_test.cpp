@@ -66,10 +66,14 @@
 //   server's default sort length (also on a session opened again after the
 //   first was killed), in blocks of 1, 2 and 7 rows, both ways: each row
 //   once, in the server's order of whole values, and the browse ends.
+// Run again through the client library that reports MariaDB 10.4 or MySQL
+// 8.0 (tests/CMakeLists.txt), every write runs as that server's, on each
+// connection.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <cwchar>
 #include <deque>
@@ -84,6 +88,7 @@
 #include "native/model/variant_any.h"
 #include "tests/mysql/mysql_connection_support.h"
 #include "tests/native/access/table_server_fixture.h"
+#include "tests/support/client_wrapper.h"
 
 namespace {
 
@@ -124,9 +129,10 @@ enum Connections : unsigned
     // cannot return the row an INSERT stored.
     kOlder = 4,
     // A Unicode connection as a user without the TRIGGER privilege, taken
-    // for MySQL 8.0 from its first description on: its catalog does not
-    // show the table's triggers, and it cannot return the row an INSERT
-    // stored.
+    // for MySQL 8.0 from its first description on, which lists a table's
+    // triggers only to a holder of that privilege (through the client
+    // library its catalog lists none): the driver cannot tell the table's
+    // triggers, and the server cannot return the row an INSERT stored.
     kHidden = 8,
 };
 
@@ -192,6 +198,10 @@ struct Case
     // The added row holds what the host's row holds (the table's one row),
     // but for the add's item.
     bool bCopied = false;
+    // A text column's expression default, which MariaDB's catalog alone
+    // tells from a literal (MySQL marks it in SHOW COLUMNS, which MariaDB
+    // does not): not run as MySQL through the client library.
+    bool bMariaDBCatalog = false;
     // The body of a BEFORE UPDATE trigger the admin makes once the rows are
     // in.
     const char* pszUpdateTrigger = nullptr;
@@ -333,9 +343,9 @@ const std::vector<Case>& Cases()
         // taken for the row it was copied from.
         {"added copy beside a composite unique key with a NULL part",
          "(tag CHAR(1), y INT, t TIMESTAMP(5) NULL, x BIGINT UNSIGNED NULL, w INT, UNIQUE KEY k (t, x))",
-         "('p', 1, NULL, 7, 0)", kUnicode, {Act::kAddModify, Act::kAddDelete}, L"tag", nullptr, nullptr, "1",
-         "tag, y, CAST(t AS CHAR), x, w", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, L"y", L"2",
-         1, 1, false},
+         "('p', 1, NULL, 7, 0)", kUnicode | kOlder, {Act::kAddModify, Act::kAddDelete}, L"tag", nullptr, nullptr,
+         "1", "tag, y, CAST(t AS CHAR), x, w", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, L"y",
+         L"2", 1, 1, true},
         {.pszName = "added copy of integers without a key", .pszCreate = "(x INT, w INT)", .pszRows = "(1, 0)",
          .nConnections = kUnicode | kOlder, .acts = {Act::kAddModify, Act::kAddDelete}, .pszKey = L"x",
          .pszHostRow = "1", .pszCheck = "x, w", .pszAddSends = "VALUES ( 1 , 0 )"},
@@ -345,10 +355,11 @@ const std::vector<Case>& Cases()
         {"added row with a generated column", "(a INT, g INT AS (a * 2) VIRTUAL, w INT)", "(1, DEFAULT, 1)",
          kUnicode | kOlder, {Act::kAddModify, Act::kAddDelete}, L"w", nullptr, nullptr, "1", "a, g, w", nullptr,
          nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, L"a", L"3", 1, 1, true},
-        {"added row whose key the server fills",
-         "(id CHAR(36) NOT NULL DEFAULT (UUID()) PRIMARY KEY, x INT NULL DEFAULT (1+1), w INT)",
-         "(UUID(), NULL, 1)", kUnicode | kOlder, {Act::kAddModify, Act::kAddDelete}, L"w", nullptr, nullptr, "1",
-         "id, x, w", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, L"id", nullptr, 1, 1, true},
+        {.pszName = "added row whose key the server fills",
+         .pszCreate = "(id CHAR(36) NOT NULL DEFAULT (UUID()) PRIMARY KEY, x INT NULL DEFAULT (1+1), w INT)",
+         .pszRows = "(UUID(), NULL, 1)", .nConnections = kUnicode | kOlder,
+         .acts = {Act::kAddModify, Act::kAddDelete}, .pszKey = L"w", .pszHostRow = "1", .pszCheck = "id, x, w",
+         .pszAddItem = L"id", .bOlderRefuses = true, .bMariaDBCatalog = true},
         {"added row with a key and a default of the server's",
          "(id INT NOT NULL PRIMARY KEY, x INT NULL DEFAULT (1+1), w INT)", "(1, NULL, 1)", kUnicode | kOlder,
          {Act::kAddModify, Act::kAddDelete}, L"id", nullptr, nullptr, "1", "id, x, w", nullptr, nullptr, nullptr,
@@ -916,12 +927,14 @@ protected:
         ASSERT_TRUE(admin.bExecute("INSERT INTO mysql.time_zone (Use_leap_seconds) VALUES ('N')")) << admin.sError();
         const std::string sId = admin.Value("SELECT LAST_INSERT_ID()").value_or("0");
         // The name last: a zone is known by its name only once it is whole.
+        // Another run of this test (through the client library that reports
+        // another server) may name its own meanwhile: either serves.
         for (const std::string& s :
              {"INSERT INTO mysql.time_zone_transition_type (Time_zone_id, Transition_type_id, `Offset`, Is_DST, "
               "Abbreviation) VALUES (" + sId + ", 0, 7200, 1, 'VXS'), (" + sId + ", 1, 3600, 0, 'VXW')",
               "INSERT INTO mysql.time_zone_transition (Time_zone_id, Transition_time, Transition_type_id) VALUES (" +
                   sId + ", 0, 0), (" + sId + ", 1698541200, 1)",
-              "INSERT INTO mysql.time_zone_name (Name, Time_zone_id) VALUES ('" + std::string(kZone) + "', " + sId + ")"})
+              "INSERT IGNORE INTO mysql.time_zone_name (Name, Time_zone_id) VALUES ('" + std::string(kZone) + "', " + sId + ")"})
             ASSERT_TRUE(admin.bExecute(s)) << admin.sError();
     }
 
@@ -1151,7 +1164,14 @@ void RowIdentity::Run(const Case& c, const std::wstring& sKeys, Act eAct, bool b
         pclConnection->SetServerVersion(L"8.0.36");
         Driver()->nReleaseConnection(pclConnection);
     }
+    // The run's MariaDB lists the table's triggers to that user: through the
+    // client library its catalog shows it none, as MySQL does.
+    const bool bHideTriggers = bHidden && !vxtest::WrappedServerVersion().empty();
+    if (bHideTriggers)
+        ASSERT_EQ(0, setenv("VX_WRAPPED_NO_TRIGGERS", "1", 1));
     INADataSourceDescription* piSource = m_piDriver->piGetTableDesc(FromUtf8(sTable).c_str(), &host);
+    if (bHideTriggers)
+        ASSERT_EQ(0, unsetenv("VX_WRAPPED_NO_TRIGGERS"));
     ASSERT_NE(nullptr, piSource) << DriverError()->pszGetError();
     m_descriptions.push_back(piSource);
     INATable* piTable = Table(piSource, &host);
@@ -1160,7 +1180,9 @@ void RowIdentity::Run(const Case& c, const std::wstring& sKeys, Act eAct, bool b
     ASSERT_EQ(1, piTable->bHOuvre(&context, kAccess, nullptr)) << ErrorText(piTable, context);
     if (c.pszSession != nullptr)
         SendOnHostConnection(host, c.pszSession);
-    if (bOlder) {
+    // Through the client library the connection already has its older
+    // server's version.
+    if (bOlder && vxtest::WrappedServerVersion().empty()) {
         CNAConnectionDescription* pclConnection = Driver()->_pclGetConnection(&host);
         ASSERT_NE(nullptr, pclConnection);
         pclConnection->SetServerVersion(L"10.4.33-MariaDB");
@@ -1544,11 +1566,19 @@ TEST_F(RowIdentity, WritesChangeTheHostsRowAndBrowsesReadEachRowOnce)
     std::vector<Case> all = Cases();
     all.insert(all.end(), WrittenTextCases().begin(), WrittenTextCases().end());
     all.insert(all.end(), WrittenValueCases().begin(), WrittenValueCases().end());
+    // Through the client library that reports a server without RETURNING,
+    // every connection is an older server's: the writes run there, on the
+    // connections with and without Unicode; the reads, which no version
+    // changes, ran on the server's own.
+    const std::string sWrapped = vxtest::WrappedServerVersion();
+    const bool bWrapped = !sWrapped.empty();
     for (const Case& c : all) {
+        if (c.bMariaDBCatalog && bWrapped && sWrapped.find("MariaDB") == std::string::npos)
+            continue;
         for (unsigned nConnection : {kUnicode, kNoUnicode, kOlder, kHidden}) {
-            if ((c.nConnections & nConnection) == 0)
+            if ((c.nConnections & nConnection) == 0 || (bWrapped && nConnection == kOlder))
                 continue;
-            const bool bOlder = nConnection == kOlder;
+            const bool bOlder = nConnection == kOlder || bWrapped;
             const bool bHidden = nConnection == kHidden;
             // The older server's connection is a description of its own.
             const std::wstring sKind = nConnection == kUnicode  ? L""
@@ -1558,6 +1588,8 @@ TEST_F(RowIdentity, WritesChangeTheHostsRowAndBrowsesReadEachRowOnce)
                 const bool bBrowse = eAct == Act::kBrowse || eAct == Act::kSearch || eAct == Act::kFilter;
                 // Reads run in blocks of each size too, from their own end.
                 const bool bBlocks = bBrowse || eAct == Act::kReadRefused;
+                if (bWrapped && bBlocks)
+                    continue;
                 for (const wchar_t* pszBlocks : {L"1", L"2", L"7"}) {
                     for (bool bForward : {true, false}) {
                         std::wstring sKeys = sKind;
@@ -1565,7 +1597,7 @@ TEST_F(RowIdentity, WritesChangeTheHostsRowAndBrowsesReadEachRowOnce)
                             sKeys += std::wstring(sKeys.empty() ? L"" : L";") + L"VX Cache Size=" + pszBlocks;
                         SCOPED_TRACE(std::string(c.pszName) +
                                      (nConnection == kUnicode  ? ", Unicode"
-                                      : bOlder                 ? ", a server that cannot return rows"
+                                      : nConnection == kOlder  ? ", a server that cannot return rows"
                                       : bHidden                ? ", a user the triggers are hidden from"
                                                                : ", without Unicode") +
                                      ", act " + std::to_string(static_cast<int>(eAct)) +
