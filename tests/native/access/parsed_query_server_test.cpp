@@ -1506,6 +1506,8 @@ struct AddThenModify
     // A trigger the admin makes on <t> once the rows are in: "BEFORE UPDATE
     // ... FOR EACH ROW ...".
     const char* pszTrigger = nullptr;
+    // The query's mode (kMayModify: run to modify its table).
+    unsigned nMode = 0;
 };
 
 TEST_F(ParsedQueries, AModifyAfterAnAddChangesTheAddedRow)
@@ -1629,6 +1631,13 @@ TEST_F(ParsedQueries, AModifyAfterAnAddChangesTheAddedRow)
          "(1, '2000-01-01 00:00:00', 0), (1, '2000-01-01 00:00:00', 7)", L"",
          L"SELECT rid, ts, c FROM <t> ORDER BY c", L"c=7", L"c=8", "rid, ts = '2000-01-01 00:00:00', c",
          {"1|0|7", "1|1|7"}, 101, true, Road::kQueryAndTable},
+        // The query's row is named by its table's key it does not select,
+        // read back with the server's clock, beside a twin in the rest.
+        {"NULL into a TIMESTAMP beside a key the query does not select",
+         "(k INT NOT NULL PRIMARY KEY, ts TIMESTAMP NOT NULL DEFAULT '2000-01-01 00:00:00', c INT)",
+         "(1, '2000-01-01 00:00:00', 0), (2, '2000-01-01 00:00:00', 0)", L"", L"SELECT ts, c FROM <t> ORDER BY k",
+         L"ts=NULL", L"c=8", "k, ts = '2000-01-01 00:00:00', c", {"1|0|8", "2|1|0"}, 0, true, Road::kQuery, nullptr,
+         kMayModify},
     };
     int nCase = 100;
     for (const AddThenModify& c : cases) {
@@ -1648,7 +1657,7 @@ TEST_F(ParsedQueries, AModifyAfterAnAddChangesTheAddedRow)
             StandinContext& context = Context(4, static_cast<unsigned long>(nCase));
             INATable* piTable = nRoad == 0 ? OpenOn(host, context, FromUtf8(sTable))
                                            : Run(nRoad == 33, host, context,
-                                                 Parse(host, Replaced(c.pszQuery, FromUtf8(sTable))), 0);
+                                                 Parse(host, Replaced(c.pszQuery, FromUtf8(sTable))), c.nMode);
             ASSERT_NE(nullptr, piTable);
             eNA_LOCKTYPE eLock = kLock;
             ASSERT_EQ(1, piTable->bHLitxxx(&context, L"", kFirst, 1, kLock, &eLock, 0)) << ErrorOf(piTable, context);
