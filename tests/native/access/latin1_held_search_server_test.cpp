@@ -1,14 +1,15 @@
-// A result held in memory (a query under its own LIMIT) over a latin1 column
-// on a Unicode connection, searched as the host searches it, in each latin1
-// collation the run's server has: a row's byte weighs as the server reads
-// it, a searched character as the server converts it. The rows hold every
-// byte 0x80 to 0x9F (code page 1252's signs and letters, and the five bytes
-// it leaves undefined, which the server sends as U+0081, U+008D, U+008F,
-// U+0090 and U+009D and the 8-bit item holds as '?') beside '?', which every
-// other character U+0080 to U+009F converts to. Each of those characters and
-// a few beyond latin1 is searched exactly one way and by prefix the other,
-// against the server's rows of the same condition on the value converted to
-// latin1.
+// A result held in memory over a latin1 column on a Unicode connection (a
+// query under its own LIMIT whose items name its rows, one whose computed id
+// names none, a query sent as written), searched as the host searches it, in
+// each latin1 collation the run's server has: a row's byte weighs as the
+// server reads it, a searched character as the server converts it. The rows
+// hold every byte 0x80 to 0x9F (code page 1252's signs and letters, and the
+// five bytes it leaves undefined, which the server sends as U+0081, U+008D,
+// U+008F, U+0090 and U+009D and the 8-bit item holds as '?') beside '?',
+// which every other character U+0080 to U+009F converts to. Each of those
+// characters and a few beyond latin1 is searched exactly one way and by
+// prefix the other, against the server's rows of the same condition on the
+// value converted to latin1.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -29,6 +30,8 @@ namespace {
 
 using vxtest::FromUtf8;
 
+constexpr unsigned kAsWritten = 4;
+
 class Latin1HeldSearch : public vxtest::TableOnServer
 {
 protected:
@@ -40,7 +43,7 @@ protected:
     }
     // The query as the host's SQL module parses it, run by slot 16 or by the
     // execution object (slot 33) in a context of its own.
-    INATable* Run(const std::wstring& sText, bool bExecution, StandinContext& context)
+    INATable* Run(const std::wstring& sText, bool bExecution, StandinContext& context, unsigned nMode = 0)
     {
         CNADataSourceDescription* pclSource = m_pclSource;
         const vxstandin::SqlCatalog catalog{
@@ -53,9 +56,9 @@ protected:
         StandinQueryExecution execution(0, L"");
         EXPECT_EQ(1, m_piDriver->bOpenConnection(&Host())) << vxtest::ToUtf8(DriverError()->pszGetError());
         const int bDone = bExecution ? m_piDriver->bHExecuteRequeteSQLEx(&piTable, &context, L"Q", &Host(),
-                                                                          m_parsed.back().get(), 0, &execution)
+                                                                          m_parsed.back().get(), nMode, &execution)
                                      : m_piDriver->bHExecuteRequeteSQL(&piTable, &context, L"Q", &Host(),
-                                                                        m_parsed.back().get(), 0);
+                                                                        m_parsed.back().get(), nMode);
         EXPECT_EQ(1, bDone) << ErrorOf(piTable, context);
         if (piTable != nullptr)
             m_tables.push_back(piTable);
@@ -106,6 +109,16 @@ TEST_F(Latin1HeldSearch, C1CharactersAndUndefinedBytesAreFoundAsTheServerFindsTh
     // '?', 1252's letters of the bytes 0x80 and 0x9F, a letter latin1 lacks.
     for (const uint32_t c : {0x3Fu, 0x20ACu, 0x178u, 0x100u})
         chars.push_back(c);
+    struct Shape
+    {
+        const char* pszName;
+        const char* pszId;
+        const char* pszTail;
+        unsigned nMode;
+    };
+    const Shape shapes[] = {{"its own LIMIT", "id", " ORDER BY id LIMIT 100", 0},
+                            {"its own LIMIT, a computed id", "ql1.id+0 AS id", " ORDER BY id LIMIT 100", 0},
+                            {"sent as written", "id", "", kAsWritten}};
     unsigned long dwContext = 0;
     for (size_t i = 0; i < collations->size(); ++i) {
         const std::string sCollation = (*collations)[i][0].value_or("");
@@ -113,10 +126,21 @@ TEST_F(Latin1HeldSearch, C1CharactersAndUndefinedBytesAreFoundAsTheServerFindsTh
         // By slot 16 and by the execution object in turn.
         const bool bExecution = i % 2 != 0;
         SCOPED_TRACE(sCollation + (bExecution ? ", slot 33" : ", slot 16"));
-        StandinContext& context = Context(4, ++dwContext);
-        INATable* piTable = Run(FromUtf8("SELECT id, " + sColumn + " FROM ql1 ORDER BY id LIMIT 100"), bExecution,
-                                context);
-        ASSERT_NE(nullptr, piTable);
+        struct Held
+        {
+            const Shape* pShape;
+            StandinContext* pContext;
+            INATable* piTable;
+        };
+        std::vector<Held> tables;
+        for (const Shape& shape : shapes) {
+            StandinContext& context = Context(4, ++dwContext);
+            INATable* piTable =
+                Run(FromUtf8("SELECT " + std::string(shape.pszId) + ", " + sColumn + " FROM ql1" + shape.pszTail),
+                    bExecution, context, shape.nMode);
+            ASSERT_NE(nullptr, piTable) << shape.pszName;
+            tables.push_back({&shape, &context, piTable});
+        }
         for (const uint32_t c : chars) {
             char szHex[16];
             std::snprintf(szHex, sizeof szHex, "%08X", static_cast<unsigned>(c));
@@ -127,16 +151,19 @@ TEST_F(Latin1HeldSearch, C1CharactersAndUndefinedBytesAreFoundAsTheServerFindsTh
             ASSERT_TRUE(NA_bSetWideText(&value, ZLTYPE_DSTRW, szSearched));
             for (const bool bExact : {true, false}) {
                 const bool bForward = (c % 2 == 0) == bExact;
-                char szName[48];
-                std::snprintf(szName, sizeof szName, "U+%04X, %s, %s", static_cast<unsigned>(c),
-                              bExact ? "exact" : "generic", bForward ? "forwards" : "backwards");
-                SCOPED_TRACE(szName);
-                std::vector<std::string> found =
-                    HostLoop(piTable, context, FromUtf8(sColumn).c_str(), bForward, &value, bExact ? 1 : 0);
-                std::sort(found.begin(), found.end());
-                EXPECT_EQ(ServerIds("SELECT id FROM ql1 WHERE " + sColumn +
-                                    (bExact ? " = " + sValue : " LIKE CONCAT(" + sValue + ", '%')")),
-                          found);
+                const std::vector<std::string> expected = ServerIds(
+                    "SELECT id FROM ql1 WHERE " + sColumn +
+                    (bExact ? " = " + sValue : " LIKE CONCAT(" + sValue + ", '%')"));
+                for (const Held& held : tables) {
+                    char szName[48];
+                    std::snprintf(szName, sizeof szName, "U+%04X, %s, %s", static_cast<unsigned>(c),
+                                  bExact ? "exact" : "generic", bForward ? "forwards" : "backwards");
+                    SCOPED_TRACE(std::string(szName) + ", " + held.pShape->pszName);
+                    std::vector<std::string> found = HostLoop(held.piTable, *held.pContext, FromUtf8(sColumn).c_str(),
+                                                              bForward, &value, bExact ? 1 : 0);
+                    std::sort(found.begin(), found.end());
+                    EXPECT_EQ(expected, found);
+                }
             }
         }
     }
