@@ -1,6 +1,7 @@
 // Arbitrary SQL text through the command's clause tests and its row-limit
-// rewriting: the keyword search answers -1 or a place at or before its
-// start where the keyword stands as a whole word; the limited-result and
+// rewriting: the keyword search, under each sql_mode that changes how the
+// text reads, answers -1 or a place at or before its start where the
+// keyword stands as a whole word; the limited-result and
 // SET tests answer only for texts of their statements; and the TOP-to-LIMIT
 // rewriting of a MySQL command (UTF-8 or 1252 connection, any limit and
 // offset) changes nothing but the "TOP n" span it cuts and the LIMIT clause
@@ -111,11 +112,11 @@ bool LimitClause(const std::wstring& rest)
     return Digits(rest, head.size(), comma) && Digits(rest, comma + 2, rest.size());
 }
 
-void KeywordSearch(CNAConnectionDescription* connection, const std::wstring& text, long from)
+void KeywordSearch(CNAConnectionDescription* connection, const std::wstring& text, long from, unsigned mode)
 {
     static const wchar_t* const kKeywords[] = {L"FROM", L"LIMIT", L"GROUP", L"WHERE", L"L"};
     for (const wchar_t* keyword : kKeywords) {
-        const long at = CNACommand::s_nGetClauseStart(connection, text.c_str(), keyword, from);
+        const long at = CNACommand::s_nGetClauseStart(connection, text.c_str(), keyword, from, mode);
         if (at == -1)
             continue;
         const long last = from == -1 || from >= static_cast<long>(text.size()) ? static_cast<long>(text.size()) - 1
@@ -146,8 +147,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const long from = (data[3] & 0x80) ? -1 : static_cast<long>(data[3]);
 
     connection->SetQuotes((control & 1) ? L"`" : L"[[", (control & 1) ? L"`" : L"]]");
-    KeywordSearch(connection, text, from);
-    if (CNACommand::s_bQueryResultsetLimited(connection, chars.data()))
+    // The session's sql_mode (NASqlMode) changes what is code, never what
+    // a keyword found is.
+    const unsigned mode = (control >> 2) & 3;
+    KeywordSearch(connection, text, from, mode);
+    if (CNACommand::s_bQueryResultsetLimited(connection, chars.data(), mode))
         Check(StartsWithWord(text, 0, L"SELECT"));
     if (CNACommand::s_bIsQuerySet(chars.data()))
         Check(StartsWithWord(text, SkipBlanks(text, 0), L"SET"));
@@ -156,7 +160,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     connection->SetDBKind(5);
     CNACommand* command = new CNACommand(nullptr, connection);
     REF_AddRef(command);
-    command->bComplete(chars.data(), static_cast<unsigned long>(-1));
+    // The host's own text, which the driver reads as the server does.
+    command->bSetInternalQuery(chars.data(), static_cast<unsigned long>(-1));
     command->SetLimit(limit, offset);
     // The text as the builder holds it: a character its code page lacks is
     // already replaced there.

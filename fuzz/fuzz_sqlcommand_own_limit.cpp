@@ -1,10 +1,13 @@
 // A host's query text of SQL's pieces in any order (strings, quoted names,
 // comments of every kind and versioned ones, blanks the server takes,
-// parentheses, qualified names and variables, LIMIT in any case) read by
-// the driver against a small statement of the server's lexical rule written
-// here on its own, character by character: where the query's own LIMIT
-// stands (outside parentheses, through the parsed-query adapter too) and the
-// last LIMIT at any depth; whether the text ends inside a line comment;
+// parentheses, qualified names and variables, LIMIT and the other clauses
+// that follow an ORDER BY in any case) read by the driver, under each
+// sql_mode that changes the reading (NO_BACKSLASH_ESCAPES, ANSI_QUOTES),
+// against a small statement of the server's lexical rule written here on
+// its own, character by character: the last LIMIT outside parentheses and
+// at any depth; where the clauses behind the ORDER BY begin, through the
+// parsed-query adapter (the first of them outside parentheses); whether
+// the text ends inside a line comment; whether a statement follows a ';';
 // where a clause cut into the text at any place lands; and that the LIMIT
 // the command writes behind the text is code (behind a line end when the
 // text ends in a line comment), or that the text already ends in LIMIT 0.
@@ -33,8 +36,12 @@ const wchar_t* const kPieces[] = {
     L"'",     L"\"",     L"`",     L"\\",       L"/*",     L"*/",   L"/*!",   L"/*M!",  L"50000", L"--",
     L"-- ",   L"#",      L"(",     L")",        L".",      L"@",    L"x",     L"1",     L",",     L"''",
     L"``",    L"ORDER",  L"BY",    L"WHERE",    L"\u00e9", L"\x7f", L"=",     L"*",     L"-",     L"/",
-    L" FROM", L" t",     L"$",     L"\x01",     L"M!",     L"!",
+    L" FROM", L" t",     L"$",     L"\x01",     L"M!",     L"!",     L"FOR",   L"OFFSET", L"into",  L";",
+    L"FETCH", L"\"\"",
 };
+
+// The clauses that may follow an ORDER BY.
+const wchar_t* const kTailWords[] = {L"LIMIT", L"OFFSET", L"FETCH", L"FOR", L"LOCK", L"INTO", L"PROCEDURE"};
 
 // The statement of the server's lexical rule: each character's class.
 enum eClass : uint8_t
@@ -55,13 +62,20 @@ struct Reading
     bool bEndsInLineComment = false;
 };
 
+// The parts of the session's sql_mode the reading follows (NASqlMode).
+struct Mode
+{
+    bool bNoBackslashEscapes;
+    bool bAnsiQuotes;
+};
+
 bool bIdentifier(wchar_t c)
 {
     return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9') || c == L'_' ||
            c == L'$' || static_cast<uint32_t>(c) >= 0x80;
 }
 
-Reading Read(const std::wstring& s)
+Reading Read(const std::wstring& s, Mode m)
 {
     const long n = static_cast<long>(s.size());
     Reading r;
@@ -113,18 +127,19 @@ Reading Read(const std::wstring& s)
                        c(i) == L'#') {
                 mode = LINE;
                 start = i;
+            } else if (c(i) == L'`' || (c(i) == L'"' && m.bAnsiQuotes)) {
+                mode = NAME;
+                quote = c(i);
+                r.classes[static_cast<size_t>(i)] = kName;
             } else if (c(i) == L'\'' || c(i) == L'"') {
                 mode = STRING;
                 quote = c(i);
                 r.classes[static_cast<size_t>(i)] = kString;
-            } else if (c(i) == L'`') {
-                mode = NAME;
-                r.classes[static_cast<size_t>(i)] = kName;
             }
             break;
         case STRING:
             r.classes[static_cast<size_t>(i)] = kString;
-            if (c(i) == L'\\' && i + 1 < n) {
+            if (c(i) == L'\\' && i + 1 < n && !m.bNoBackslashEscapes) {
                 r.classes[static_cast<size_t>(++i)] = kString;
             } else if (c(i) == quote) {
                 if (c(i + 1) == quote)
@@ -135,8 +150,8 @@ Reading Read(const std::wstring& s)
             break;
         case NAME:
             r.classes[static_cast<size_t>(i)] = kName;
-            if (c(i) == L'`') {
-                if (c(i + 1) == L'`')
+            if (c(i) == quote) {
+                if (c(i + 1) == quote)
                     r.classes[static_cast<size_t>(++i)] = kName;
                 else
                     mode = CODE;
@@ -163,14 +178,22 @@ Reading Read(const std::wstring& s)
     return r;
 }
 
-// The last LIMIT keyword of code (after the first character, before the
-// last), outside parentheses or at any depth; -1.
-long LastLimit(const std::wstring& s, const Reading& r, bool outside)
+// The words of code (after the first character, before the last) that are
+// keywords: not behind '@', nor behind a name and a point; with the depth
+// of parentheses each stands at.
+struct Keyword
+{
+    long at;
+    long depth;
+    std::wstring word;  // upper case
+};
+
+std::vector<Keyword> Keywords(const std::wstring& s, const Reading& r)
 {
     const long n = static_cast<long>(s.size());
     const auto code = [&](long i) { return i >= 0 && i < n && r.classes[static_cast<size_t>(i)] == kCode; };
     long depth = 0;
-    long found = -1;
+    std::vector<Keyword> found;
     for (long i = 0; i < n; ++i) {
         if (!code(i))
             continue;
@@ -187,7 +210,7 @@ long LastLimit(const std::wstring& s, const Reading& r, bool outside)
         std::wstring word = s.substr(static_cast<size_t>(i), static_cast<size_t>(end - i));
         for (wchar_t& w : word)
             w = w >= L'a' && w <= L'z' ? static_cast<wchar_t>(w - 32) : w;
-        bool keyword = word == L"LIMIT" && i > 0 && end < n && (!outside || depth == 0);
+        bool keyword = i > 0 && end < n;
         if (keyword && s[static_cast<size_t>(i - 1)] == L'@')
             keyword = false;
         if (keyword && s[static_cast<size_t>(i - 1)] == L'.') {
@@ -205,10 +228,60 @@ long LastLimit(const std::wstring& s, const Reading& r, bool outside)
                 keyword = false;
         }
         if (keyword)
-            found = i;
+            found.push_back({i, depth, word});
         i = end - 1;
     }
     return found;
+}
+
+// The last LIMIT keyword, outside parentheses or at any depth; -1.
+long LastLimit(const std::wstring& s, const Reading& r, bool outside)
+{
+    long found = -1;
+    for (const Keyword& k : Keywords(s, r)) {
+        if (k.word == L"LIMIT" && (!outside || k.depth == 0))
+            found = k.at;
+    }
+    return found;
+}
+
+// The first clause that may follow an ORDER BY, outside parentheses; -1.
+long FirstTail(const std::wstring& s, const Reading& r)
+{
+    for (const Keyword& k : Keywords(s, r)) {
+        for (const wchar_t* word : kTailWords) {
+            if (k.depth == 0 && k.word == word)
+                return k.at;
+        }
+    }
+    return -1;
+}
+
+// Whether code follows a ';' of code outside parentheses.
+bool SeveralStatements(const std::wstring& s, const Reading& r)
+{
+    long depth = 0;
+    bool ended = false;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (r.classes[i] != kCode) {
+            // A string or a name after the end is a statement.
+            if (ended && r.classes[i] != kComment)
+                return true;
+            continue;
+        }
+        const wchar_t ch = s[i];
+        if (ch == L' ' || ch == L'\t' || ch == L'\n' || ch == L'\v' || ch == L'\f' || ch == L'\r')
+            continue;
+        if (ended)
+            return true;
+        if (ch == L'(')
+            ++depth;
+        else if (ch == L')' && depth > 0)
+            --depth;
+        else if (ch == L';' && depth == 0)
+            ended = true;
+    }
+    return false;
 }
 
 // Where a piece cut into the text at p lands as code.
@@ -242,21 +315,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             text += static_cast<wchar_t>(b - 0xC0 + 0x20);
     }
     const long n = static_cast<long>(text.size());
-    const Reading reading = Read(text);
+    // The session's sql_mode, from the first byte.
+    const Mode mode{(data[0] & 2) != 0, (data[0] & 4) != 0};
+    const unsigned nSqlMode = (mode.bNoBackslashEscapes ? NASqlMode::kNoBackslashEscapes : 0u) |
+                              (mode.bAnsiQuotes ? NASqlMode::kAnsiQuotes : 0u);
+    const Reading reading = Read(text, mode);
 
-    Check(NA_nFindKeyword(text.c_str(), n, L"LIMIT", -1, true) == LastLimit(text, reading, true));
-    Check(CNACommand::s_nGetClauseStart(connection, text.c_str(), L"LIMIT", -1) == LastLimit(text, reading, false));
-    Check(NA_bEndsInLineComment(text.c_str(), n) == reading.bEndsInLineComment);
+    Check(NA_nFindKeyword(text.c_str(), n, L"LIMIT", -1, true, nSqlMode) == LastLimit(text, reading, true));
+    Check(CNACommand::s_nGetClauseStart(connection, text.c_str(), L"LIMIT", -1, nSqlMode) ==
+          LastLimit(text, reading, false));
+    Check(NA_bEndsInLineComment(text.c_str(), n, nSqlMode) == reading.bEndsInLineComment);
+    Check(NA_bSeveralStatements(text.c_str(), n, nSqlMode) == SeveralStatements(text, reading));
     for (long p : {static_cast<long>(data[1]) % (n + 1), n, n / 2})
-        Check(NA_nBeforeComment(text.c_str(), n, p) == BeforeComment(reading, n, p));
+        Check(NA_nBeforeComment(text.c_str(), n, p, nSqlMode) == BeforeComment(reading, n, p));
 
-    // The query's own LIMIT, as the parsed-query adapter finds it.
+    // The clauses behind the ORDER BY, as the parsed-query adapter finds
+    // them.
     {
         StandinParsedQuery query({.text = text});
         auto* adapter = new CSQLParserInfo(vxfuzz::FuzzError(), &query, nullptr, 0);
         REF_AddRef(adapter);
-        const long own = LastLimit(text, reading, true);
-        Check(adapter->nGetOwnLimitStart() == (own > 0 ? own : -1));
+        adapter->SetSqlMode(nSqlMode);
+        const long tail = FirstTail(text, reading);
+        Check(adapter->nGetTailStart() == (tail > 0 ? tail : -1));
         REF_Release(adapter);
     }
 
@@ -265,7 +346,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     CNACommand* command = new CNACommand(nullptr, connection);
     REF_AddRef(command);
-    command->bComplete(text.c_str(), static_cast<unsigned long>(-1));
+    command->bSetInternalQuery(text.c_str(), static_cast<unsigned long>(-1));
     command->SetLimit(7, -1);
     const std::wstring original = command->pszGetOriginalSQL();
     const wchar_t* formatted = command->pszGetFormatedSQLW(CNACommand::PARAMTYPE_NONE);
@@ -273,14 +354,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::wstring result(formatted);
     Check(result.compare(0, original.size(), original) == 0);
     const std::wstring rest = result.substr(original.size());
+    // The command holds no query: it reads its own text by the server's
+    // default.
     if (rest.empty()) {
         Check(CNACommand::s_bRequeteTerminePar(original.c_str(), L"LIMIT 0") != 0);
     } else {
-        const Reading before = Read(original);
+        const Reading before = Read(original, Mode{false, false});
         Check(rest == (before.bEndsInLineComment ? L"\n LIMIT 7" : L" LIMIT 7"));
         // Behind a text that ends in code or in a line comment, the LIMIT is
         // code: the last one of the result.
-        const Reading after = Read(result);
+        const Reading after = Read(result, Mode{false, false});
         const long at = static_cast<long>(result.size()) - 7;
         if (original.empty() || before.classes.back() == kCode || before.bEndsInLineComment ||
             (before.classes.back() == kComment && before.commentLast.back() >= 0))

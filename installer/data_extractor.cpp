@@ -20,6 +20,7 @@
 #include "common/text/ct_string.h"
 #include "installer/fd_io.h"
 #include "installer/install_entry_name.h"
+#include "installer/install_lock.h"
 #include "installer/install_messages.h"
 #include "installer/install_plan.h"
 #include "installer/install_staging.h"
@@ -312,11 +313,22 @@ int CDataExtractor::_bInstallePlan(int fdCible, const std::wstring& sCible, cons
                                    unsigned nMode, unsigned nUid, unsigned nGid)
 {
     const CArretDiffere arret;
+    // Held from the check of the space to the last rename: another run's
+    // renames between ours would leave files of both versions.
+    CVerrouRepertoire verrou;
+    if (!verrou.bPrend(fdCible)) {
+        if (errno == EWOULDBLOCK)
+            EcritErreurStd(sMessageInstalleur(MSG_AUTRE_INSTALLATION, sCible.c_str()).pszGet());
+        else
+            _ShowSystemError(sCible.c_str(), errno);
+        return 0;
+    }
     if (!_bPlaceSuffisante(fdCible, plan))
         return 0;
     // Every file is written aside first; a failure or a stop on the way
     // abandons them all (the destructor), the directory as it was.
     CFichiersEnAttente attente(fdCible);
+    attente.SetAuRenommage(m_pfnAuRenommage, m_pContexteRenommage);
     for (const CPlanInstallation::stFichier& fichier : plan.aFichiers()) {
         std::wstring sChemin = sCible;
         for (size_t i = 0; i < fichier.aComposants.size(); ++i)
@@ -326,12 +338,45 @@ int CDataExtractor::_bInstallePlan(int fdCible, const std::wstring& sCible, cons
         if (!_bInstalFichier(attente, sCible, fichier.nPosition, fichier.aComposants, nMode, nUid, nGid))
             return 0;
     }
-    const std::wstring* psCible = nullptr;
-    if (!attente.bMetEnPlace(&psCible)) {
-        _ShowSystemError(psCible->c_str(), errno);
-        return 0;
+    CFichiersEnAttente::stEchec echec;
+    const CFichiersEnAttente::eMiseEnPlace eResultat = attente.eMetEnPlace(echec);
+    _ShowMiseEnPlace(eResultat, echec);
+    // A stop asked during the renames waited for their end: said, so that
+    // it is not taken for ignored.
+    const int nSignal = nSignalArret();
+    if (nSignal != 0)
+        EcritErreurStd(sMessageInstalleur(MSG_SIGNAL_RETENU, pszNomSignal(nSignal)).pszGet());
+    return eResultat == CFichiersEnAttente::MISE_EN_PLACE_FAITE ? 1 : 0;
+}
+
+void CDataExtractor::_ShowMiseEnPlace(CFichiersEnAttente::eMiseEnPlace eResultat,
+                                      const CFichiersEnAttente::stEchec& echec) const
+{
+    if (eResultat == CFichiersEnAttente::MISE_EN_PLACE_FAITE)
+        return;
+    const std::wstring sSysteme = sSystemText(echec.nErrno);
+    if (eResultat == CFichiersEnAttente::MISE_EN_PLACE_REFUSEE) {
+        EcritErreurStd(sMessageInstalleur(MSG_NON_REMPLACABLE, echec.sCible.c_str(), sSysteme.c_str()).pszGet());
+        return;
     }
-    return 1;
+    CTString sTexte = sMessageInstalleur(MSG_MISE_EN_PLACE_ECHOUEE, echec.sCible.c_str(), sSysteme.c_str());
+    sTexte.Add(L"\r\n");
+    if (eResultat == CFichiersEnAttente::MISE_EN_PLACE_ANNULEE) {
+        sTexte.Add(sMessageInstalleur(MSG_ANCIENS_REMIS).pszGet());
+    } else {
+        const std::wstring sSystemeRemise = sSystemText(echec.nErrnoRemise);
+        sTexte.Add(
+            sMessageInstalleur(MSG_REMISE_ECHOUEE, echec.sCibleRemise.c_str(), sSystemeRemise.c_str()).pszGet());
+        for (const std::wstring& s : echec.aNouveaux) {
+            sTexte.Add(L"\r\n");
+            sTexte.Add(sMessageInstalleur(MSG_FICHIER_NOUVEAU, s.c_str()).pszGet());
+        }
+        for (const std::wstring& s : echec.aAnciens) {
+            sTexte.Add(L"\r\n");
+            sTexte.Add(sMessageInstalleur(MSG_FICHIER_ANCIEN, s.c_str()).pszGet());
+        }
+    }
+    EcritErreurStd(sTexte.pszGet());
 }
 
 int CDataExtractor::_bInstalFichier(CFichiersEnAttente& attente, const std::wstring& sCible,
@@ -339,13 +384,17 @@ int CDataExtractor::_bInstalFichier(CFichiersEnAttente& attente, const std::wstr
                                     unsigned nMode, unsigned nUid, unsigned nGid)
 {
     size_t nEchec = 0;
-    const int fdParent = attente.fdRepertoire(aComposants, aComposants.size() - 1, &nEchec);
+    bool bProtege = false;
+    const int fdParent = attente.fdRepertoire(aComposants, aComposants.size() - 1, &nEchec, &bProtege);
     if (fdParent < 0) {
         const int nErr = errno;
         std::wstring sChemin = sCible;
         for (size_t i = 0; i < nEchec; ++i)
             sChemin += sNomLarge(aComposants[i]) + L"/";
-        _ShowSystemError(sChemin.c_str(), nErr);
+        if (bProtege)
+            EcritErreurStd(sMessageInstalleur(MSG_REPERTOIRE_PROTEGE, sChemin.c_str()).pszGet());
+        else
+            _ShowSystemError(sChemin.c_str(), nErr);
         return 0;
     }
     std::wstring sChemin = sCible;

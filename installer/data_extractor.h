@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "installer/install_staging.h"
 #include "installer/vx_win_zip.h"
 #include "installer/vx_zip_result.h"
 
 class CXError;
-class CFichiersEnAttente;
 class CPlanInstallation;
 
 // Installs the files of the installer's archive into a target directory, each
@@ -25,11 +25,14 @@ class CPlanInstallation;
 // temporary file beside its final name, given its owner, mode and times and
 // flushed; only once every file is written whole (size and CRC checked,
 // no data past the declared size) are they all renamed onto their final
-// names (install_staging.h). A refused archive leaves the target as it was.
+// names (install_staging.h), the earlier files kept aside to be put back
+// should a rename fail. A refused archive leaves the target as it was. One
+// run at a time works in a target (install_lock.h): a second is refused.
 // No inode that existed before the run has its owner, mode or content
 // changed. SIGTERM, SIGHUP, SIGINT and SIGQUIT are held while files are
 // written: one that comes stops the work before anything is renamed, every
-// temporary file removed. Every failure is reported on the standard error
+// temporary file removed; one that comes during the renames waits for their
+// end, and is said. Every failure is reported on the standard error
 // stream, naming the entry and the reason for a damaged archive, and the
 // first one stops the work.
 class CDataExtractor
@@ -85,6 +88,14 @@ public:
     {
         m_pfnAvantRenommage = pfn;
         m_pContexte = pContexte;
+    }
+    // Test seam: called before each rename of the installation, with the
+    // final path and whether the rename puts an earlier file back; an errno
+    // value it returns fails that rename (install_staging.h).
+    void SetAuRenommage(int (*pfn)(void*, const wchar_t*, bool), void* pContexte)
+    {
+        m_pfnAuRenommage = pfn;
+        m_pContexteRenommage = pContexte;
     }
     // Test seam: called with the license's temporary file once it is created
     // empty, before the entry is written into it.
@@ -163,6 +174,10 @@ private:
     bool _bRelitLicence(int fd, const wchar_t* pszFichier, uint64_t oTaille, uint32_t dwCrc,
                         std::unique_ptr<char[]>& pContenu) const;
     void _ShowPlanRefuse(const CPlanInstallation& plan, int eRefus) const;
+    // What the renames ended with: for
+    // a failure the file at fault, and whether the earlier files are all
+    // back; when not, every file with the version it holds.
+    void _ShowMiseEnPlace(CFichiersEnAttente::eMiseEnPlace eResultat, const CFichiersEnAttente::stEchec& echec) const;
     // True, after reporting it, when a stop signal waits.
     bool _bArretDemande(const wchar_t* pszCible) const;
 
@@ -170,6 +185,8 @@ private:
     int m_bLog = 0;
     void (*m_pfnAvantRenommage)(void*, const wchar_t*) = nullptr;
     void* m_pContexte = nullptr;
+    int (*m_pfnAuRenommage)(void*, const wchar_t*, bool) = nullptr;
+    void* m_pContexteRenommage = nullptr;
     void (*m_pfnAvantExtractionLicence)(void*, const wchar_t*) = nullptr;
     void* m_pContexteLicence = nullptr;
     void (*m_pfnAvantRelectureLicence)(void*, const wchar_t*) = nullptr;

@@ -1,25 +1,104 @@
 #include "installer/install_staging.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
+
+#include "installer/fd_io.h"
 
 namespace {
 
+constexpr char kPrefixeTemporaire[] = ".vxsetup-";
+constexpr size_t kChiffresTemporaire = 16;
+
+// A fresh temporary name: the prefix and 16 random hexadecimal digits.
+std::string sNomTemporaire()
+{
+    unsigned char aby[kChiffresTemporaire / 2] = {};
+    if (getrandom(aby, sizeof aby, 0) != static_cast<ssize_t>(sizeof aby)) {
+        for (unsigned char& b : aby)
+            b = static_cast<unsigned char>(rand());
+    }
+    static const char kHex[] = "0123456789abcdef";
+    std::string s = kPrefixeTemporaire;
+    for (unsigned char b : aby) {
+        s += kHex[b >> 4];
+        s += kHex[b & 15];
+    }
+    return s;
+}
+
+bool bNomTemporaire(const char* pszNom)
+{
+    const size_t nPrefixe = sizeof kPrefixeTemporaire - 1;
+    if (std::strncmp(pszNom, kPrefixeTemporaire, nPrefixe) != 0 ||
+        std::strlen(pszNom) != nPrefixe + kChiffresTemporaire)
+        return false;
+    for (const char* p = pszNom + nPrefixe; *p != 0; ++p)
+        if (!((*p >= '0' && *p <= '9') || (*p >= 'a' && *p <= 'f')))
+            return false;
+    return true;
+}
+
+// Removes the temporary files (and second names of earlier files) that a
+// killed run left in the directory. Whatever has such a name goes but a
+// directory: removing a name changes no other file.
+void RetireRestes(int fdRepertoire)
+{
+    const int fdLecture = openat(fdRepertoire, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fdLecture < 0)
+        return;
+    DIR* pRep = fdopendir(fdLecture);
+    if (pRep == nullptr) {
+        close(fdLecture);
+        return;
+    }
+    std::vector<std::string> aRestes;
+    while (const dirent* p = readdir(pRep))
+        if (bNomTemporaire(p->d_name))
+            aRestes.emplace_back(p->d_name);
+    closedir(pRep);
+    for (const std::string& s : aRestes)
+        unlinkat(fdRepertoire, s.c_str(), 0);
+}
+
+// Whether the directory is marked immutable or append-only: a name made in
+// it could not be renamed or removed again. A file system that keeps no
+// such marks answers no.
+bool bRepertoireProtege(int fdRepertoire)
+{
+    // The ioctl needs a descriptor opened for reading, which the target's
+    // may not be.
+    const CFd fd(openat(fdRepertoire, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    int nAttributs = 0;
+    if (fd.Get() < 0 || ioctl(fd.Get(), FS_IOC_GETFLAGS, &nAttributs) != 0)
+        return false;
+    return (nAttributs & (FS_IMMUTABLE_FL | FS_APPEND_FL)) != 0;
+}
+
 // Opens (creating it 0755 when missing) a sub-directory below fdParent
 // without following a link; -1 with errno set. *pbCree: whether it was made
-// here.
-int fdSousRepertoire(int fdParent, const char* pszNom, bool* pbCree)
+// here; *pbProtege: refused for a protected parent.
+int fdSousRepertoire(int fdParent, const char* pszNom, bool* pbCree, bool* pbProtege)
 {
     *pbCree = false;
     const int nFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
     int fd = openat(fdParent, pszNom, nFlags);
     if (fd >= 0 || errno != ENOENT)
         return fd;
+    if (bRepertoireProtege(fdParent)) {
+        *pbProtege = true;
+        errno = EPERM;
+        return -1;
+    }
     // Created private, then given exactly 0755 whatever the umask.
     if (mkdirat(fdParent, pszNom, 0700) == 0)
         *pbCree = true;
@@ -49,8 +128,13 @@ CFichiersEnAttente::~CFichiersEnAttente()
 }
 
 int CFichiersEnAttente::fdRepertoire(const std::vector<std::string>& aComposants, size_t nComposants,
-                                     size_t* pnEchec)
+                                     size_t* pnEchec, bool* pbProtege)
 {
+    *pbProtege = false;
+    if (!m_bCibleVue) {
+        RetireRestes(m_fdCible);
+        m_bCibleVue = true;
+    }
     int fd = m_fdCible;
     std::string sChemin;
     for (size_t i = 0; i < nComposants && i < aComposants.size(); ++i) {
@@ -61,17 +145,26 @@ int CFichiersEnAttente::fdRepertoire(const std::vector<std::string>& aComposants
             continue;
         }
         bool bCree = false;
-        const int fdEnfant = fdSousRepertoire(fd, aComposants[i].c_str(), &bCree);
+        const int fdEnfant = fdSousRepertoire(fd, aComposants[i].c_str(), &bCree, pbProtege);
         if (bCree)
             m_aCrees.push_back({fd, aComposants[i]});
         if (fdEnfant < 0) {
             // A link planted in place of a directory lands here (ELOOP or
             // ENOTDIR), its target untouched.
-            *pnEchec = i + 1;
+            *pnEchec = *pbProtege ? i : i + 1;
             return -1;
         }
+        if (!bCree)
+            RetireRestes(fdEnfant);
         m_repertoires.emplace(sChemin, fdEnfant);
         fd = fdEnfant;
+    }
+    if (m_verifies.insert(sChemin).second && bRepertoireProtege(fd)) {
+        m_verifies.erase(sChemin);
+        *pbProtege = true;
+        *pnEchec = nComposants;
+        errno = EPERM;
+        return -1;
     }
     return fd;
 }
@@ -80,17 +173,7 @@ int CFichiersEnAttente::fdCreeTemporaire(int fdRepertoire, std::string& sTemp)
 {
     int fd = -1;
     for (int nEssai = 0; nEssai < 100 && fd < 0; ++nEssai) {
-        unsigned char aby[8] = {};
-        if (getrandom(aby, sizeof aby, 0) != static_cast<ssize_t>(sizeof aby)) {
-            for (unsigned char& b : aby)
-                b = static_cast<unsigned char>(rand());
-        }
-        static const char kHex[] = "0123456789abcdef";
-        sTemp = ".vxsetup-";
-        for (unsigned char b : aby) {
-            sTemp += kHex[b >> 4];
-            sTemp += kHex[b & 15];
-        }
+        sTemp = sNomTemporaire();
         fd = openat(fdRepertoire, sTemp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd < 0 && errno != EEXIST)
             break;
@@ -98,35 +181,37 @@ int CFichiersEnAttente::fdCreeTemporaire(int fdRepertoire, std::string& sTemp)
     return fd;
 }
 
+int CFichiersEnAttente::_nGardeAncien(stFichier& f)
+{
+    for (int nEssai = 0; nEssai < 100; ++nEssai) {
+        const std::string sAncien = sNomTemporaire();
+        // The link itself when the name is a symbolic link.
+        if (linkat(f.fdRepertoire, f.sNom.c_str(), f.fdRepertoire, sAncien.c_str(), 0) == 0) {
+            f.sAncien = sAncien;
+            return 0;
+        }
+        if (errno == ENOENT)
+            return 0;
+        if (errno != EEXIST)
+            return errno;
+    }
+    return EEXIST;
+}
+
 void CFichiersEnAttente::Ajoute(int fdRepertoire, const std::string& sTemp, const std::string& sNom,
                                 const std::wstring& sCible)
 {
-    m_aFichiers.push_back({fdRepertoire, sTemp, sNom, sCible});
-}
-
-bool CFichiersEnAttente::bMetEnPlace(const std::wstring** ppsCible)
-{
-    for (; m_nEnPlace < m_aFichiers.size(); ++m_nEnPlace) {
-        const stFichier& f = m_aFichiers[m_nEnPlace];
-        if (renameat(f.fdRepertoire, f.sTemp.c_str(), f.fdRepertoire, f.sNom.c_str()) != 0) {
-            const int nErr = errno;
-            *ppsCible = &f.sCible;
-            Abandonne();
-            errno = nErr;
-            return false;
-        }
-    }
-    // Put in place: nothing is left to abandon but empty directories, and
-    // the ones created now hold files.
-    m_aCrees.clear();
-    return true;
+    m_aFichiers.push_back({fdRepertoire, sTemp, sNom, sCible, std::string()});
 }
 
 void CFichiersEnAttente::Abandonne()
 {
-    for (size_t i = m_nEnPlace; i < m_aFichiers.size(); ++i)
-        unlinkat(m_aFichiers[i].fdRepertoire, m_aFichiers[i].sTemp.c_str(), 0);
-    m_aFichiers.resize(m_nEnPlace);
+    for (const stFichier& f : m_aFichiers) {
+        unlinkat(f.fdRepertoire, f.sTemp.c_str(), 0);
+        if (!f.sAncien.empty())
+            unlinkat(f.fdRepertoire, f.sAncien.c_str(), 0);
+    }
+    m_aFichiers.clear();
     for (auto it = m_aCrees.rbegin(); it != m_aCrees.rend(); ++it)
         unlinkat(it->fdParent, it->sNom.c_str(), AT_REMOVEDIR);
     m_aCrees.clear();

@@ -134,10 +134,13 @@ inline constexpr int kMySQLLaterClientFunctionCount = 4;
 extern const stMySQLClientFunction gastMySQLLaterClientFunctions[kMySQLLaterClientFunctionCount];
 
 // mariadb_get_infov's property of the server status of the last answer (an
-// unsigned int), and its bits of an open transaction and of autocommit.
+// unsigned int), and its bits of an open transaction, of autocommit and of
+// NO_BACKSLASH_ESCAPES.
 inline constexpr int kMariadbServerStatus = 30;
 inline constexpr unsigned kServerStatusInTrans = 1;
 inline constexpr unsigned kServerStatusAutocommit = 2;
+// The session's sql_mode holds NO_BACKSLASH_ESCAPES.
+inline constexpr unsigned kServerStatusNoBackslashEscapes = 512;
 
 // Every pointer back to its stub.
 void ResetMySQLClientFunctions();

@@ -25,9 +25,12 @@
 //   with that mutex held when a driver runs (the base takes a number from
 //   a plain counter).
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "common/text/ct_string.h"
 #include "mysql/client_api.h"
+#include "mysql/mysql_table_writes.h"
 #include "mysql/transaction_texts.h"
 #include "native/driver/connection_description.h"
 #include "native/model/item_type.h"
@@ -72,12 +75,23 @@ public:
     // connection's code page.
     int _bEscapeString(CNAError* pclError, CTStringConcatAW* pclOut, unsigned short nType, unsigned char* pData,
                        unsigned long nSize) override;
+    // How the session reads the host's text (mysql_connection_escape.cpp):
+    // only a text with a backslash or a double quote reads otherwise under
+    // NO_BACKSLASH_ESCAPES or ANSI_QUOTES, and only such a text is asked
+    // about. A backslash alone is read by the last answer's status, as the
+    // client library's escaping reads it; a double quote (or a library
+    // without the status) asks the session's @@sql_mode.
+    int bGetSqlMode(CNAError* pclError, const wchar_t* pszText, unsigned* pnSqlMode) override;
     // The bytes as a hex literal X'...' (a value the escape would leave a
     // NUL in).
     int _bAddHexLiteral(CNAError* pclError, CTStringConcatAW* pclOut, const char* pSource, uint64_t nSource);
     // MySQL's SQL types over the generic entries of the type map; nothing
     // while the connection has no map.
     void _InitQF2NativeType() override;
+    // The version's numbers as the base reads them, from after the "5.5.5-"
+    // that a MariaDB server from 10.0 on puts before its version in the
+    // handshake (a client library that does not strip it passes it on).
+    int _bDecomposeServerVersion(CNAError* pclError) override;
 
     // --- The open and its steps (each 1 on success, 0 with the error given).
     int _bOpenCreate(CNAError* pclError, int bCreate);
@@ -157,9 +171,10 @@ public:
     // Whether an INSERT can return the row it stored (INSERT ... RETURNING:
     // MariaDB from 10.5).
     bool bServerReturnsInsertedRows() const;
-    // Whether the server casts to a FLOAT (CAST(... AS FLOAT): MariaDB from
-    // 10.4.5, MySQL from 8.0.17).
-    bool bServerCastsToFloat() const;
+    // Whether the server casts to a FLOAT and to a DOUBLE (CAST(... AS
+    // FLOAT), AS DOUBLE: MySQL from 8.0.17, which refused both before;
+    // MariaDB from 10.4.5, which added FLOAT).
+    bool bServerCastsToFloatAndDouble() const;
     // The session's max_allowed_packet as a statement asked it (0 not asked
     // yet, -1 not to be had); a session opened again asks again.
     int nGetPacketLimit() const { return m_nPacketLimit; }
@@ -171,11 +186,27 @@ public:
     // never lowered, before the statement that follows, and again on each
     // session the connection opens (mysql_connection_session.cpp).
     void SortWholeValues(INAItemDescription* const* ppItems, int nItems);
+    // The same for one value of that many bytes of weight.
+    void SortWholeWeight(uint32_t nBytes);
     // Each key of an ORDER BY takes that many bytes of the server's sort
     // buffer for each row it sorts: 16 KB keeps a sort of eight long keys
     // within the default buffer (2 MB), where 64 KB already fails three
     // (MariaDB: "Out of sort memory").
     static constexpr uint32_t kLongestSortWeight = 16384;
+
+    // --- What the server stores in a table's rows by itself
+    // (mysql_connection_table_writes.cpp).
+    // The catalog's answer for the table of the database (null: the
+    // session's), asked once per table and connection, with the table's
+    // columns where bColumns; false where the catalog cannot be read (it is
+    // asked again next time) or the connection is not open.
+    bool bGetTableWrites(const wchar_t* pszSchema, const wchar_t* pszTable, bool bColumns,
+                         stMySQLTableWrites* pWrites);
+    // Whether the catalog lists every table's triggers that it shows this
+    // account (MariaDB 10.11 does, whatever the account's privileges); a
+    // server that may not is asked whether the account holds the TRIGGER
+    // privilege on the table.
+    bool bServerListsShownTablesTriggers() const;
 
     // --- Type mapping (mysql_type_mapping.cpp).
     // The item type and byte size of a result column of a client field
@@ -378,4 +409,13 @@ protected:
     // session was given (0 on a new session).
     uint32_t m_nSortWeightWanted = 0;
     uint32_t m_nSortWeightSet = 0;
+    // The catalog's answers by table, until the connection is closed.
+    struct stTABLEWRITES
+    {
+        std::wstring sSchema;
+        std::wstring sTable;
+        bool bColumns = false;
+        stMySQLTableWrites stWrites;
+    };
+    std::vector<stTABLEWRITES> m_tableWrites;
 };

@@ -7,6 +7,10 @@
 // NO_BACKSLASH_ESCAPES a backslash is no escape and quotes are doubled);
 // mysql_escape_string, which always escapes with backslashes, serves only a
 // library without the other or a connection not yet open.
+//
+// The same two parts of the SQL mode tell how the session reads a host's
+// query text, which the driver reads before it writes into it
+// (native/sql/sql_lexis.h): NO_BACKSLASH_ESCAPES, and ANSI_QUOTES.
 #include <cstdint>
 #include <cstring>
 #include <cwchar>
@@ -19,6 +23,7 @@
 #include "mysql/mysql_connection.h"
 #include "mysql/mysql_error_sites.h"
 #include "native/driver/error_object.h"
+#include "native/sql/sql_lexis.h"
 
 namespace {
 
@@ -35,6 +40,21 @@ bool b8BitText(unsigned short nType)
 {
     // 17 is one 8-bit character.
     return nType == 17 || nType == 18 || nType == 19;
+}
+
+// Whether the server's list of modes (@@sql_mode: names between commas)
+// holds that one.
+bool bModeListed(const wchar_t* pszModes, const wchar_t* pszMode)
+{
+    const size_t nMode = std::wcslen(pszMode);
+    for (const wchar_t* p = pszModes; p != nullptr && *p != 0;) {
+        const wchar_t* pComma = std::wcschr(p, L',');
+        const size_t n = pComma != nullptr ? static_cast<size_t>(pComma - p) : std::wcslen(p);
+        if (n == nMode && std::wcsncmp(p, pszMode, n) == 0)
+            return true;
+        p = pComma != nullptr ? pComma + 1 : nullptr;
+    }
+    return false;
 }
 
 }  // namespace
@@ -122,6 +142,29 @@ int CMySQLConnection::_bEscapeString(CNAError* pclError, CTStringConcatAW* pclOu
     pBuffer[nEscaped + 1] = '\'';
     pBuffer[nEscaped + 2] = 0;
     pclOut->Add(pBuffer, static_cast<long>(nEscaped + 2), static_cast<unsigned>(m_nClientTextCodePage));
+    return 1;
+}
+
+int CMySQLConnection::bGetSqlMode(CNAError* pclError, const wchar_t* pszText, unsigned* pnSqlMode)
+{
+    *pnSqlMode = 0;
+    const long nText = pszText != nullptr ? static_cast<long>(std::wcslen(pszText)) : 0;
+    const unsigned nMatters = NA_nSqlModeThatMatters(pszText, nText);
+    if (nMatters == 0)
+        return 1;
+    unsigned nStatus = 0;
+    if (nMatters == NASqlMode::kNoBackslashEscapes && _bReadServerStatus(MySQLSite::kSqlModeStatusRead, &nStatus)) {
+        if ((nStatus & kServerStatusNoBackslashEscapes) != 0)
+            *pnSqlMode = NASqlMode::kNoBackslashEscapes;
+        return 1;
+    }
+    CTString csModes;
+    if (!bGetRequestedValueString(pclError, &csModes, 0, L"SELECT @@SESSION.sql_mode"))
+        return 0;
+    if (bModeListed(csModes.pszGet(), L"NO_BACKSLASH_ESCAPES"))
+        *pnSqlMode |= NASqlMode::kNoBackslashEscapes;
+    if (bModeListed(csModes.pszGet(), L"ANSI_QUOTES"))
+        *pnSqlMode |= NASqlMode::kAnsiQuotes;
     return 1;
 }
 

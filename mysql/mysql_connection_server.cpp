@@ -1,6 +1,8 @@
-// What the MySQL connection knows of its server beyond its version: which
-// line it is, how it compares table and database names, whether its times
-// keep fractions of a second, whether an INSERT returns the row it stored.
+// What the MySQL connection knows of its server: its version's numbers,
+// which line it is, how it compares table and database names, whether its
+// times keep fractions of a second, whether an INSERT returns the row it
+// stored.
+#include <cwchar>
 #include <new>
 
 #include "common/text/any.h"
@@ -10,6 +12,10 @@
 namespace {
 
 constexpr const wchar_t* kTableNamesQuestion = L"SELECT @@lower_case_table_names";
+// What a MariaDB server from 10.0 on puts before its version in the
+// handshake.
+constexpr const wchar_t kHandshakePrefix[] = L"5.5.5-";
+constexpr size_t kHandshakePrefixLength = sizeof kHandshakePrefix / sizeof kHandshakePrefix[0] - 1;
 
 }  // namespace
 
@@ -33,6 +39,18 @@ void CMySQLConnection::_AskTableNamesCase()
         SetTableNamesIgnoreCase(nAnswer != 0);
 }
 
+int CMySQLConnection::_bDecomposeServerVersion(CNAError* pclError)
+{
+    // A MySQL 5.5.5 names itself "5.5.5" or "5.5.5-m3", never with a digit
+    // after the dash.
+    const wchar_t* pszVersion = m_csServerVersion.pszGet();
+    if (pszVersion == nullptr || std::wcsncmp(pszVersion, kHandshakePrefix, kHandshakePrefixLength) != 0 ||
+        pszVersion[kHandshakePrefixLength] < L'0' || pszVersion[kHandshakePrefixLength] > L'9')
+        return CNAConnectionDescription::_bDecomposeServerVersion(pclError);
+    const CTString csVersion(pszVersion + kHandshakePrefixLength);
+    return g_bDecomposeVersion(pclError, &csVersion, &m_nServerMajor, &m_nServerMinor, &m_nServerPatch);
+}
+
 bool CMySQLConnection::bServerIsMariaDB() const
 {
     return csGetServerVersion().nPos(L"MariaDB", 0) >= 0;
@@ -49,7 +67,7 @@ bool CMySQLConnection::bServerKeepsFractions() const
     return nMinor > 6 || (nMinor == 6 && nGetServerPatch() >= 4);
 }
 
-bool CMySQLConnection::bServerCastsToFloat() const
+bool CMySQLConnection::bServerCastsToFloatAndDouble() const
 {
     const int nMajor = nGetServerMajor();
     const int nMinor = nGetServerMinor();

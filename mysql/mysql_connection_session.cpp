@@ -163,15 +163,19 @@ bool CMySQLConnection::_bReadServerStatus(const stClientCallSite& site, unsigned
 
 void CMySQLConnection::SortWholeValues(INAItemDescription* const* ppItems, int nItems)
 {
-    // What the server sorts by in full already needs nothing.
-    constexpr uint32_t kServerDefault = 1024;
     for (int i = 0; i < nItems; ++i) {
         const INAItemDescription* piItem = ppItems[i];
-        const uint32_t nBytes = piItem != nullptr ? nMySQLSortWeightBytes(piItem->pszGetDBType()) : 0;
-        const uint32_t nWanted = nBytes < kLongestSortWeight ? nBytes : kLongestSortWeight;
-        if (nWanted > kServerDefault && nWanted > m_nSortWeightWanted)
-            m_nSortWeightWanted = nWanted;
+        SortWholeWeight(piItem != nullptr ? nMySQLSortWeightBytes(piItem->pszGetDBType()) : 0);
     }
+}
+
+void CMySQLConnection::SortWholeWeight(uint32_t nBytes)
+{
+    // What the server sorts by in full already needs nothing.
+    constexpr uint32_t kServerDefault = 1024;
+    const uint32_t nWanted = nBytes < kLongestSortWeight ? nBytes : kLongestSortWeight;
+    if (nWanted > kServerDefault && nWanted > m_nSortWeightWanted)
+        m_nSortWeightWanted = nWanted;
 }
 
 int CMySQLConnection::_bReopenSession(CNAError* pclError)

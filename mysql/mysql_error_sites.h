@@ -84,6 +84,9 @@ inline constexpr stClientCallSite kRollbackOnTimeoutQuestion{NA_SRC_DB_CONNECTIO
 // (server, MySQL error number and text that lost it).
 inline constexpr stClientCallSite kSessionStatusRead{NA_SRC_DB_CONNECTION, 53};
 inline constexpr stNAErrorSite kOpenSessionTransactionLost{NA_SRC_DB_CONNECTION, 54, 93, NA_ERR_GENERAL};
+// The session's NO_BACKSLASH_ESCAPES in the last answer's status, read for
+// a host's query text.
+inline constexpr stClientCallSite kSqlModeStatusRead{NA_SRC_DB_CONNECTION, 55};
 // The execution statement. A site whose call failed on the server records
 // the client's error (user error 22) at the number given as kRecord...; the
 // later statements of a text record theirs at the site of the

@@ -59,6 +59,7 @@ public:
     // The connection's session sorts by as much of each column's weight as
     // it may have (CMySQLConnection::SortWholeValues).
     void _SortWholeValues(INAItemDescription* const* ppItems, int nItems) override;
+    void _SortWholeColumn(CNAColumn* pclColumn) override;
 
 private:
     CMySQLConnection* _pclMySQLConnection() const;

@@ -238,13 +238,18 @@ int CMySQLStatement::_bGetServerForm(CNAColumn* pclColumn, CNAServerForm* pstFor
         pstForm->csCompanion.Set((sName + L"+0e0").c_str());
         // A FLOAT of declared digits stores the value rounded to them; the
         // server casts to a FLOAT from MariaDB 10.4.5 and MySQL 8.0.17 on.
-        if (!sScale.empty() && pclConnection->bServerCastsToFloat())
+        if (!sScale.empty() && pclConnection->bServerCastsToFloatAndDouble())
             SetStored(pstForm, L"CAST(ROUND(CAST(", L" AS DOUBLE), " + sScale + L") AS FLOAT)");
         return 1;
     case Kind::Real:
         pstForm->eForm = NA_SF_REAL;
-        if (!sScale.empty())
+        // A DOUBLE of declared digits stores the value rounded to them, as a
+        // DOUBLE: a server that cannot cast to one (MySQL before 8.0.17
+        // refuses it) adds a floating-point zero instead.
+        if (!sScale.empty() && pclConnection->bServerCastsToFloatAndDouble())
             SetStored(pstForm, L"ROUND(CAST(", L" AS DOUBLE), " + sScale + L")");
+        else if (!sScale.empty())
+            SetStored(pstForm, L"ROUND(0e0 + ", L", " + sScale + L")");
         return 1;
     case Kind::Temporal:
         pstForm->eForm = NA_SF_QUOTED;
@@ -367,4 +372,11 @@ void CMySQLStatement::_SortWholeValues(INAItemDescription* const* ppItems, int n
 {
     if (CMySQLConnection* pclConnection = _pclMySQLConnection())
         pclConnection->SortWholeValues(ppItems, nItems);
+}
+
+void CMySQLStatement::_SortWholeColumn(CNAColumn* pclColumn)
+{
+    CMySQLConnection* pclConnection = pclColumn != nullptr ? _pclMySQLConnection() : nullptr;
+    if (pclConnection != nullptr)
+        pclConnection->SortWholeWeight(pclColumn->nGetSortWeightBytes(&nMySQLSortWeightBytes));
 }

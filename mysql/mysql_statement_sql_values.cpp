@@ -52,7 +52,9 @@ bool bDateItem(eNA_ITEMTYPE eType)
 
 bool bIntegerType(uint32_t nType)
 {
-    return nType == kTiny || nType == kShort || nType == kLong || nType == kInt24 || nType == kLongLong;
+    // One test for the five: every value read asks it.
+    constexpr uint32_t kIntegers = 1u << kTiny | 1u << kShort | 1u << kLong | 1u << kInt24 | 1u << kLongLong;
+    return nType < 32 && ((kIntegers >> nType) & 1u) != 0;
 }
 
 bool bTextCode(unsigned short nCode)
@@ -78,11 +80,18 @@ long CMySQLStatementSQL::s_nPrepareTemporalText(uint32_t nType, const char* p, l
     const bool bDateColumn = nType == kDate || nType == kDateTime;
     long nDashes = 0;
     long nPoint = -1;
+    // One pass: the dashes counted, the first point found and the text
+    // written without its dashes, the form of a date column's value without
+    // fraction (within the room: no more than the text's length).
+    long nUndashed = 0;
     for (long i = 0; i < n; ++i) {
-        if (p[i] == '-')
+        if (p[i] == '-') {
             ++nDashes;
-        else if (p[i] == '.' && nPoint < 0)
+            continue;
+        }
+        if (p[i] == '.' && nPoint < 0)
             nPoint = i;
+        acOut[nUndashed++] = p[i];
     }
     if (bDateColumn && nDashes == n)
         return 0;
@@ -101,11 +110,7 @@ long CMySQLStatementSQL::s_nPrepareTemporalText(uint32_t nType, const char* p, l
     }
     if (!bDateColumn || (n != 10 && n != 19))
         return -1;
-    long nOut = 0;
-    for (long i = 0; i < n; ++i)
-        if (p[i] != '-')
-            acOut[nOut++] = p[i];
-    return nOut;
+    return nUndashed;
 }
 
 long CMySQLStatementSQL::s_nBitBytesOfNumber(uint32_t nType, const char* p, long n, int64_t llBits,
@@ -210,7 +215,8 @@ int CMySQLStatementSQL::bGetValue(CNAConvertVariant* pclValue, unsigned nColumn,
         }
         return pclValue->bSetValueDB(p, n, nCodePage);
     }
-    if (pclValue->eNAGetItemTypeAnalyse() == NA_IT_BINAIRE && bIntegerType(nType)) {
+    // The column's type first: it is at hand, the item's is asked for.
+    if (bIntegerType(nType) && pclValue->eNAGetItemTypeAnalyse() == NA_IT_BINAIRE) {
         // A BIT's item (binary) fed by an integer column: the server sent
         // the BIT as the number it makes, whose text is none of its bytes.
         unsigned char abyBits[8];

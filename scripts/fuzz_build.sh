@@ -1,7 +1,8 @@
 # The linker flags of every build, and the fuzz build that scripts/test and
 # scripts/fuzz both make; sourced by them.
-#   fuzz_build ROOT JOBS      configures ROOT/build/fuzz (once) and builds the targets
-#   fuzz_seed NAME DIR        puts target NAME's seed corpus (fuzz/corpus/NAME) into DIR
+#   fuzz_build ROOT JOBS [TARGET...]   configures ROOT/build/fuzz and builds the
+#                                      targets named, or every target
+#   fuzz_seed NAME DIR                 puts target NAME's seed corpus (fuzz/corpus/NAME) into DIR
 
 # The C++ library comes first in a program's link: lld takes a symbol from
 # any archive on the line, and GoogleTest's use of std::string members would
@@ -13,13 +14,15 @@ lld_flags=("-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -Wl,--push-state,--as-needed,-
 fuzz_build() {
   local root=$1 jobs=$2
   local fbuild="$root/build/fuzz"
+  local -a targets=("${@:3}")
+  if ((${#targets[@]} == 0)); then targets=(vx_fuzz_targets); fi
   # Crash reports need no more debug info than line tables. Only the fuzz
   # targets and what they use are built.
   local fflags="-O2 -gline-tables-only -DNDEBUG"
   CC=clang CXX=clang++ cmake -S "$root" -B "$fbuild" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$fflags" -DCMAKE_C_FLAGS_RELWITHDEBINFO="$fflags" \
     -DVX_FUZZ=ON -DVX_TESTS=OFF "${lld_flags[@]}" >/dev/null
-  cmake --build "$fbuild" -j "$jobs" --target vx_fuzz_targets
+  cmake --build "$fbuild" -j "$jobs" --target "${targets[@]}"
 }
 
 # The seeds are copied, never given to the fuzzer as they lie: it writes

@@ -1,12 +1,16 @@
-# Sourced by the driver's benchmark scripts (run.sh, query_run.sh): a
-# server of their own with the benchmark settings, stopped on every way out,
-# and the interleaved rounds of their measures.
+# Sourced by the driver's benchmark scripts (run.sh, query_run.sh,
+# instructions.sh): a server of their own with the benchmark settings,
+# stopped on every way out, its client, and the interleaved rounds of their
+# measures.
 #   bench_server_start NAME CLEANUP   NAME prefixes the messages; CLEANUP is
 #                                     run on exit after the server stops
 #   bench_rounds ROUNDS               every measure of the array "measures"
 #                                     by the caller's run_measure, ROUNDS
 #                                     times, the order rotated by one place
 #                                     per round
+#   bench_client [ARGS...]            the test account's client on the
+#                                     server, in its database, rows as bare
+#                                     tab-separated lines
 # Needs $root. Sets server_dir and exports the server's assignments; exits
 # 77 where there is no MariaDB server (with CI set, 1).
 server_dir=
@@ -31,6 +35,11 @@ bench_server_start() {
   eval "$env_text"
   server_dir=$VX_MARIADB_DIR
   export VX_MARIADB_SOCKET VX_MARIADB_USER VX_MARIADB_PASSWORD VX_MARIADB_DATABASE LC_ALL=C.UTF-8
+}
+
+bench_client() {
+  MYSQL_PWD=$VX_MARIADB_PASSWORD mariadb --no-defaults --default-character-set=utf8mb4 --protocol=socket \
+    --socket="$VX_MARIADB_SOCKET" --user="$VX_MARIADB_USER" -N -B "$VX_MARIADB_DATABASE" "$@"
 }
 
 bench_rounds() {

@@ -151,6 +151,24 @@ bool QueryBench::bReadAll(const wchar_t* pszItem, uint64_t* pnRows, uint64_t* pn
     }
 }
 
+// Never inlined: a profiler finds the measure under this name.
+[[gnu::noinline]] bool QueryBench::bCountedRun(const wchar_t* pszItem, vxbench::Window* pFirst, uint64_t* pnRows,
+                                               uint64_t* pnChecksum)
+{
+    Road& r = m_road;
+    pFirst->Start();
+    bool bOk = bRunQuery();
+    // The first record: the query's execution and the first read.
+    if (bOk) {
+        eNA_LOCKTYPE eLock = road::kLock;
+        bOk = CallSlot<int>(r.m_piTable, road::kTableRead, static_cast<INAContext*>(&r.m_context), pszItem,
+                            road::kFirst, road::kFetchOne, road::kLock, &eLock, road::kNoFlags) == 1 ||
+              bFail("INATable::bHLitxxx (first)");
+    }
+    pFirst->Stop();
+    return bOk && bReadAll(pszItem, pnRows, pnChecksum);
+}
+
 int QueryBench::nRun()
 {
     Road& r = m_road;
@@ -162,17 +180,7 @@ int QueryBench::nRun()
     const wchar_t* pszItem = m_settings.sMeasure == "q4i" ? L"name" : m_settings.sMeasure == "q4u" ? L"uname" : L"";
     if (bOk) {
         whole.Start();
-        first.Start();
-        bOk = bRunQuery();
-        // The first record: the query's execution and the first read.
-        if (bOk) {
-            eNA_LOCKTYPE eLock = road::kLock;
-            bOk = CallSlot<int>(r.m_piTable, road::kTableRead, static_cast<INAContext*>(&r.m_context), pszItem,
-                                road::kFirst, road::kFetchOne, road::kLock, &eLock, road::kNoFlags) == 1 ||
-                  bFail("INATable::bHLitxxx (first)");
-        }
-        first.Stop();
-        bOk = bOk && bReadAll(pszItem, &nRows, &nChecksum);
+        bOk = bCountedRun(pszItem, &first, &nRows, &nChecksum);
         whole.Stop();
     }
     if (bOk) {

@@ -13,12 +13,16 @@
 //        server weighs for the driver.
 // Every record is read through the record buffer. It prints the RESULT line
 // of bench_checksum.h for the whole read, FIRST with the seconds to the
-// first record (the query's execution and its first read), and PEAK.
+// first record (the query's execution and its first read), and PEAK. The
+// measure itself, from the query's execution to its last record, is the
+// function bCountedRun: bench/driver/instructions.sh counts the client's
+// instructions inside it only.
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/driver/bench_checksum.h"
 #include "common/text/any.h"
 #include "tests/host/road/road.h"
 
@@ -44,6 +48,9 @@ private:
     // The rows from the first on (read already), by the item (empty: none).
     bool bReadAll(const wchar_t* pszItem, uint64_t* pnRows, uint64_t* pnChecksum);
     bool bReadRecord(uint64_t* pnChecksum);
+    // The query run and read whole by the item; *pFirst times it to its
+    // first record.
+    bool bCountedRun(const wchar_t* pszItem, vxbench::Window* pFirst, uint64_t* pnRows, uint64_t* pnChecksum);
     bool bFail(const char* pszWhat);
 
     Road& m_road;

@@ -10,8 +10,11 @@
 # A release build (no sanitizers); a server of its own. It prints the raw
 # lines and a table of medians: seconds to the first row and to the last,
 # peak resident memory, the SELECTs the server ran for the measure (one
-# process), and the ratios to the raw loops. --driver measures another
-# build of vxmysql.so (an earlier one) with the same host program.
+# process: the server's global Com_select before and after it, so that the
+# driver's own questions count too), and the ratios to the raw loops. N is
+# at most 999999999 rows.
+# --driver measures another build of vxmysql.so (an earlier one) with the
+# same host program.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 usage() { echo "usage: query_run.sh ROUNDS [--rows N] [--driver VXMYSQL_SO] [--only M,M...]" >&2; exit 2; }
@@ -22,7 +25,7 @@ rows=2000000 driver=
 measures=(raw-use raw-store q0 q33 q4 q4i q4u)
 while (($#)); do
   case $1 in
-    --rows) [[ ${2:-} =~ ^[1-9][0-9]*$ ]] || usage; rows=$2; shift 2 ;;
+    --rows) [[ ${2:-} =~ ^[1-9][0-9]{0,8}$ ]] || usage; rows=$2; shift 2 ;;
     --driver) [[ -f ${2:-} ]] || usage; driver=$(cd "$(dirname "$2")" && pwd)/$(basename "$2"); shift 2 ;;
     # Some measures only (raw-store, the ratios' base, always among them).
     --only) [[ ${2:-} =~ ^[a-z0-9,-]+$ ]] || usage
@@ -61,9 +64,7 @@ selects() {
 }
 
 echo "loading $rows rows"
-sed "s/seq_1_to_2000000/seq_1_to_$rows/" "$root/bench/driver/query_data.sql" |
-  MYSQL_PWD=$VX_MARIADB_PASSWORD mariadb --no-defaults --default-character-set=utf8mb4 --protocol=socket \
-    --socket="$VX_MARIADB_SOCKET" --user="$VX_MARIADB_USER" -N -B "$VX_MARIADB_DATABASE" >/dev/null
+sed "s/seq_1_to_2000000/seq_1_to_$rows/" "$root/bench/driver/query_data.sql" | bench_client >/dev/null
 
 run_measure() {
   local m=$1 log=$out/$1.log before after
@@ -113,6 +114,7 @@ done
       "${whole[$m]}" "$(ratio "${whole[$m]}" "${whole[raw-store]}")" "$(awk -v k="${peak[$m]}" 'BEGIN { print k / 1024 }')" \
       "$(ratio "${peak[$m]}" "${peak[raw-store]}")" "${sel[$m]}" "${nrows[$m]}"
   done
+  echo "SELECTs: the server's global Com_select over the measure's process, the driver's own questions included"
   echo "goal: none is set for these measures; they are figures to compare (the ratios to raw-store)," \
     "and only a row-count mismatch fails the run"
 } | tee "$out/table.txt"

@@ -26,6 +26,8 @@ using road::kNoFlags;
 const wchar_t* const kTable = L"t";
 // The write measure's table: the first rows of t, written over and over.
 const wchar_t* const kWriteTable = L"tw";
+// The keyless write table: t's columns and first rows, no unique key.
+const wchar_t* const kKeylessTable = L"tk";
 // The wide write table: 1,000 INT columns c0 to c999 and no unique key, so
 // that every column names a row; browsed on c0, c1 written.
 const wchar_t* const kWideTable = L"twide";
@@ -145,6 +147,7 @@ bool RoadBench::bOpenDescription()
     Road& r = m_road;
     const std::string& sMeasure = m_settings.sMeasure;
     const wchar_t* pszTable = sMeasure == "w"    ? kWriteTable
+                              : sMeasure == "wk" ? kKeylessTable
                               : sMeasure == "ww" ? kWideTable
                               : sMeasure == "ad" ? kAddDefaultTable
                               : sMeasure == "a0" ? kAddTable
@@ -249,6 +252,18 @@ bool RoadBench::bBrowse(Counts* pCounts)
     }
 }
 
+bool RoadBench::bFilteredBrowse(Counts* pCounts)
+{
+    Road& r = m_road;
+    const uint64_t nQuarter = m_settings.nRows / 4;
+    const CAny low = Road::Integer(static_cast<int>(nQuarter + 1));
+    const CAny high = Road::Integer(static_cast<int>(m_settings.nRows - nQuarter));
+    if (CallSlot<int>(r.m_piTable, road::kTableFilter, static_cast<INAContext*>(&r.m_context), m_pszKey, &low, 1,
+                      &high, 1, static_cast<ISQLParserInformation*>(nullptr)) != 1)
+        return bFail("INATable::bHFiltre");
+    return bBrowse(pCounts);
+}
+
 bool RoadBench::bSearches(Counts* pCounts)
 {
     Road& r = m_road;
@@ -350,25 +365,39 @@ bool RoadBench::bAdds(Counts* pCounts)
     return true;
 }
 
+bool RoadBench::bLoop(Counts* pCounts)
+{
+    const std::string& m = m_settings.sMeasure;
+    if (m == "y")
+        return bSearches(pCounts);
+    if (m == "w" || m == "wk" || m == "ww")
+        return bModifies(pCounts);
+    if (m == "ad" || m == "a0")
+        return bAdds(pCounts);
+    if (m == "f")
+        return bFilteredBrowse(pCounts);
+    return bBrowse(pCounts);
+}
+
+// Never inlined: a profiler finds the second run under this name.
+[[gnu::noinline]] bool RoadBench::bCountedRun(Counts* pCounts)
+{
+    return bLoop(pCounts);
+}
+
 int RoadBench::nRun()
 {
     // The host's default cache size, not given: the driver's default row
     // limit applies unless "VX Cache Size" sets one.
     m_road.m_connection.SetDefaultCacheSize(-2);
     bool bOk = m_road.bLoadAndStart() && m_road.bOpenConnection() && bOpenDescription();
-    const bool bSearch = m_settings.sMeasure == "y";
-    const bool bWrite = m_settings.sMeasure == "w" || m_settings.sMeasure == "ww";
     for (int nIteration = 1; nIteration <= 2 && bOk; ++nIteration) {
         if (nIteration > 1)
             bOk = bOpen();
         Counts counts;
         vxbench::Window window;
         window.Start();
-        const bool bAdd = m_settings.sMeasure == "ad" || m_settings.sMeasure == "a0";
-        bOk = bOk && (bSearch  ? bSearches(&counts)
-                      : bWrite ? bModifies(&counts)
-                      : bAdd   ? bAdds(&counts)
-                               : bBrowse(&counts));
+        bOk = bOk && (nIteration == 2 ? bCountedRun(&counts) : bLoop(&counts));
         // The close frees the result: it belongs to the window.
         bOk = bClose() && bOk;
         window.Stop();

@@ -7,11 +7,15 @@
 //   x, x100  the table browsed from the first record to the end on the key
 //            (x with no row limit, x100 with the default one), every record
 //            read through the record buffer;
+//   f        x under a filter on the key, the ids of the table's middle half,
+//            with no row limit: the filtered rows read in one result;
 //   y        exact searches on the key with the look-up ids, each found
 //            record read the same way;
 //   w        the write table browsed on the key from its first record, one
 //            modify of one item (qty, one more modulo 1000) per record, as
 //            many records as look-ups;
+//   wk       the same on the keyless table tk (t's seven columns and its
+//            first rows, no unique key: every column names a row);
 //   ww       the same on the wide write table twide (c0 to c999, INT NOT
 //            NULL, no unique key: every column names a row), browsed on c0,
 //            c1 written;
@@ -19,8 +23,10 @@
 //            (x a default of the server's own) or tadd (x a plain default),
 //            x left NULL, the identifier the server's.
 // The checksum is the typed one of bench_checksum.h, computed from the
-// values the host reads; for w the sum of the keys of the records
-// modified.
+// values the host reads; for w and wk the sum of the keys of the records
+// modified. The second run's loop, without the open and the close, is the
+// function bCountedRun: bench/driver/instructions.sh counts the client's
+// instructions inside it only.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -30,7 +36,7 @@
 
 struct RoadBenchSettings
 {
-    std::string sMeasure;  // x, x100, y, w, ww, ad or a0
+    std::string sMeasure;  // x, x100, f, y, w, wk, ww, ad or a0
     uint64_t nRows = 1000000;
     int nLookups = 10000;
 };
@@ -56,9 +62,14 @@ private:
     // table.
     bool bRead(eNA_PARSEDIRECTION eDirection, int* pbOut);
     bool bBrowse(Counts* pCounts);
+    bool bFilteredBrowse(Counts* pCounts);
     bool bSearches(Counts* pCounts);
     bool bModifies(Counts* pCounts);
     bool bAdds(Counts* pCounts);
+    // The measure's loop.
+    bool bLoop(Counts* pCounts);
+    // The same, by a name of its own that a profiler counts under.
+    bool bCountedRun(Counts* pCounts);
     // The item of that name in the table's description; null when none.
     const INAItemDescription* piItem(const wchar_t* pszName) const;
     // The current record of the context, read item by item; its checksum.

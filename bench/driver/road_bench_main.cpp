@@ -1,10 +1,12 @@
 // The stand-in host program in its benchmark mode (road_bench.h).
-//   road_bench <vxmysql.so> <libstandin_host.so> x|x100|y|w|ww|ad|a0 [--rows N] [--lookups N]
+//   road_bench <vxmysql.so> <libstandin_host.so> x|x100|f|y|w|wk|ww|ad|a0 [--rows N] [--lookups N]
 // The server comes from the assignments scripts/mariadb prints, in the
 // environment, as for the road; the connection goes over the unix socket.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "bench/driver/road_bench.h"
 
@@ -12,7 +14,7 @@ namespace {
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: road_bench <vxmysql.so> <libstandin_host.so> x|x100|y|w|ww|ad|a0 [--rows N] [--lookups N]\n");
+    std::fprintf(stderr, "usage: road_bench <vxmysql.so> <libstandin_host.so> x|x100|f|y|w|wk|ww|ad|a0 [--rows N] [--lookups N]\n");
     return 2;
 }
 
@@ -30,8 +32,9 @@ int main(int argc, char** argv)
         return Usage();
     RoadBenchSettings bench;
     bench.sMeasure = argv[3];
-    if (bench.sMeasure != "x" && bench.sMeasure != "x100" && bench.sMeasure != "y" && bench.sMeasure != "w" &&
-        bench.sMeasure != "ww" && bench.sMeasure != "ad" && bench.sMeasure != "a0")
+    static const char* const kMeasures[] = {"x", "x100", "f", "y", "w", "wk", "ww", "ad", "a0"};
+    if (std::none_of(std::begin(kMeasures), std::end(kMeasures),
+                     [&](const char* psz) { return bench.sMeasure == psz; }))
         return Usage();
     for (int i = 4; i + 1 < argc; i += 2) {
         char* pszEnd = nullptr;
@@ -56,8 +59,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "road_bench: no server: set the assignments of scripts/mariadb start\n");
         return 2;
     }
-    // No row limit for the one-result browse; the default one otherwise.
-    if (bench.sMeasure == "x")
+    // No row limit for the one-result browses; the default one otherwise.
+    if (bench.sMeasure == "x" || bench.sMeasure == "f")
         settings.nCacheSize = 0;
     Road road(std::move(settings));
     return RoadBench(road, std::move(bench)).nRun();

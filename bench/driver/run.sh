@@ -55,10 +55,6 @@ out=$(mktemp -d "${TMPDIR:-/tmp}/vxbench.XXXXXXXX")
 source "$root/bench/driver/bench_harness.sh"
 bench_server_start run.sh 'if [[ -n $smoke ]]; then rm -rf -- "$out"; fi'
 
-client() {
-  MYSQL_PWD=$VX_MARIADB_PASSWORD mariadb --no-defaults --default-character-set=utf8mb4 --protocol=socket \
-    --socket="$VX_MARIADB_SOCKET" --user="$VX_MARIADB_USER" -N -B "$VX_MARIADB_DATABASE" "$@"
-}
 statement_count() {
   MYSQL_PWD=$VX_MARIADB_ADMIN_PASSWORD mariadb --no-defaults --protocol=socket --socket="$VX_MARIADB_SOCKET" \
     --user="$VX_MARIADB_ADMIN_USER" -N -B \
@@ -66,9 +62,9 @@ statement_count() {
 }
 
 echo "loading $rows rows"
-sed "s/seq_1_to_1000000/seq_1_to_$rows/" "$root/bench/driver/data.sql" | client >/dev/null
-client -e "CREATE TABLE tw LIKE t; INSERT INTO tw SELECT * FROM t ORDER BY id LIMIT $lookups"
-client <"$root/bench/driver/write_data.sql"
+sed "s/seq_1_to_1000000/seq_1_to_$rows/" "$root/bench/driver/data.sql" | bench_client >/dev/null
+bench_client -e "CREATE TABLE tw LIKE t; INSERT INTO tw SELECT * FROM t ORDER BY id LIMIT $lookups"
+bench_client <"$root/bench/driver/write_data.sql"
 
 run_measure() {
   local m=$1 log=$out/$1.log before after
@@ -93,7 +89,7 @@ run_measure() {
 bench_rounds "$rounds"
 # Two runs of each write measure per round, one step each.
 steps=$((4 * rounds))
-unwritten=$(client -e "SELECT COUNT(*) FROM tw JOIN t USING (id) WHERE tw.qty <> (t.qty + $steps) % 1000 OR \
+unwritten=$(bench_client -e "SELECT COUNT(*) FROM tw JOIN t USING (id) WHERE tw.qty <> (t.qty + $steps) % 1000 OR \
   (tw.name, tw.price, tw.created, tw.comment) <> (t.name, t.price, t.created, t.comment) OR \
   NOT (tw.shipped <=> t.shipped)")
 stop_server

@@ -188,11 +188,16 @@ int CNADataAccess::_bSetQuery(int bQuery, const wchar_t* pszName, ISQLParserInfo
                     m_pclError->AddDebugMessageNoFormatFirst(pszText);
                 return 0;
             }
+            // The text is read as the session will read it: its strings and
+            // double quotes by the session's sql_mode as it is now.
+            unsigned nSqlMode = 0;
+            if (m_pclConnection != nullptr && !m_pclConnection->bGetSqlMode(m_pclError, pszText, &nSqlMode))
+                return 0;
             // The clauses the driver adds to a query it rewrites would land
             // in the text's last statement, behind the others already run:
             // such a text is refused before anything is sent.
             const long nText = pszText != nullptr ? static_cast<long>(std::wcslen(pszText)) : 0;
-            if ((nMode & kAsWritten) == 0 && NA_bSeveralStatements(pszText, nText)) {
+            if ((nMode & kAsWritten) == 0 && NA_bSeveralStatements(pszText, nText, nSqlMode)) {
                 CNAError::g_RaiseSiteError(m_pclError, NASite::kSeveralStatementsRewritten, m_pclConnection, pszName,
                                            nullptr);
                 return 0;
@@ -206,6 +211,7 @@ int CNADataAccess::_bSetQuery(int bQuery, const wchar_t* pszName, ISQLParserInfo
                     m_pclError->pclGetXError()->SetErrorNoMemory();
                 return 0;
             }
+            pclQuery->SetSqlMode(nSqlMode);
             _FreeQueryParserInfo();
             REF_AddRef(pclQuery);
             m_pclSourceQuery = pclQuery;

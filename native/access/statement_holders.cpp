@@ -129,6 +129,10 @@ bool bSearchAsServerTakesIt(CNAConnectionDescription* pclConnection, const CNACo
         pclValue == nullptr || pclColumn->bIsComposedKey() || pclColumn->eGetTypeColonne() != 0)
         return false;
     const eNA_ITEMTYPE eType = pclColumn->eNAGetItemType();
+    // Only a date's, a time's or a date-time's value is taken for another:
+    // any other item's type is not read.
+    if (eType != NA_IT_DATE8 && eType != NA_IT_HEURE && eType != NA_IT_DATETIME)
+        return false;
     // A query's result may not name the type: its item's says it.
     const std::wstring sKeyword = TypeKeyword(pclColumn);
     if (pclValue->bIsNull()) {

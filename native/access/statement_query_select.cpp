@@ -448,18 +448,14 @@ int CNAStatement::_FormatORDERBYList(CNAColumn* pclColumn, int bKeepOrder, CSQLP
     CColumnArray tabColumns{8};
     CTTableau<int> tabDirections{8};
     _ListORDERBYColumns(pclColumn, bKeepOrder, pclQuery, nFlags, tabColumns, tabDirections);
-    {
-        // The query's own ORDER BY goes before these columns.
-        std::vector<INAItemDescription*> sorted;
-        for (int i = 0; pclQuery != nullptr && i < m_pclCurrentRecord->nGetNbColumn(); ++i) {
-            CNAColumn* pclOwn = m_pclCurrentRecord->pclGetColumnNoRef(i);
-            if (pclOwn != nullptr && !pclOwn->bIsComposedKey() && pclQuery->piGetRubriqueClauseOrder(pclOwn) != nullptr)
-                sorted.push_back(pclOwn->piGetItemNoRef());
-        }
-        for (int i = 0; i < tabColumns.nGetNbElement(); ++i)
-            sorted.push_back(tabColumns[i] != nullptr ? tabColumns[i]->piGetItemNoRef() : nullptr);
-        _SortWholeValues(sorted.data(), static_cast<int>(sorted.size()));
+    // The query's own ORDER BY goes before these columns.
+    for (int i = 0; pclQuery != nullptr && i < m_pclCurrentRecord->nGetNbColumn(); ++i) {
+        CNAColumn* pclOwn = m_pclCurrentRecord->pclGetColumnNoRef(i);
+        if (pclOwn != nullptr && !pclOwn->bIsComposedKey() && pclQuery->piGetRubriqueClauseOrder(pclOwn) != nullptr)
+            _SortWholeColumn(pclOwn);
     }
+    for (int i = 0; i < tabColumns.nGetNbElement(); ++i)
+        _SortWholeColumn(tabColumns[i]);
     int nMax = pclConnection != nullptr ? pclConnection->nGetOrderByMaxExpressionNbr() : -1;
     if (nMax >= 0)
         nMax -= nQueryItems;

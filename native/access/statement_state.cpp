@@ -39,7 +39,8 @@ void CNAStatement::_SetWrittenRow(CNARecordValue* pclRow)
 int CNAStatement::bSetParseNeedUpdate(ePARSENEEDUPDATECAUSE eCause, int nRecordSaveID)
 {
     // A read, a return or a close moves the parse off the row written.
-    _SetWrittenRow(nullptr);
+    if (m_pclWrittenRow != nullptr)
+        _SetWrittenRow(nullptr);
     // A re-positioning never hides a pending re-run.
     if (!(eCause == NA_PNU_REPOSITION && m_eParseNeedUpdate == NA_PNU_REEXECUTE))
         m_eParseNeedUpdate = eCause;

@@ -88,6 +88,12 @@ int CNAConnectionDescription::bNestedTransactionsBySavepoint() const
     return Answers(m_nDBKind).bNestedTransactionsBySavepoint;
 }
 
+int CNAConnectionDescription::bGetSqlMode(CNAError*, const wchar_t*, unsigned* pnSqlMode)
+{
+    *pnSqlMode = 0;
+    return 1;
+}
+
 int CNAConnectionDescription::nGetOrderByMaxExpressionNbr()
 {
     return Answers(m_nDBKind).nOrderByMaxExpressionNbr;

@@ -105,6 +105,8 @@ int CNAColumn::bSetImportedItemDesc(CNAItemDescription* pclImported)
 
 int CNAColumn::bUpdateChangedTypeInCurrentRecord()
 {
+    // The item's type changed: its kind is worked out again.
+    m_nKind = -1;
     return bInitVariant(m_pclRecord);
 }
 
@@ -307,6 +309,17 @@ const CNAItemDescription* CNAColumn::_pclDriverItem() const
     return m_pclDriverItem;
 }
 
+int8_t CNAColumn::_nWorkOutKind() const
+{
+    // Apart from the readers (column_values.cpp): not folded into each of
+    // their calls, where it runs once.
+    const bool bMemo = bIsMemo() != 0;
+    const bool bComposed = bIsComposedKey() != 0;
+    const bool bZeroDateTime = !bMemo && !bComposed && eNAGetItemType() == NA_IT_DATETIME;
+    return static_cast<int8_t>((bMemo ? KIND_MEMO : 0) | (bComposed ? KIND_COMPOSED_KEY : 0) |
+                               (bZeroDateTime ? KIND_ZERO_DATETIME : 0));
+}
+
 int CNAColumn::bServerDefault() const
 {
     return bDatabaseOption(m_pclImported, _pclDriverItem(), &CNAItemDescription::bServerDefault);
@@ -334,6 +347,11 @@ int CNAColumn::bFilledAtAdd() const
     return bDatabaseOption(m_pclImported, _pclDriverItem(), &CNAItemDescription::bFilledAtAdd);
 }
 
+int CNAColumn::bFilledAtModify() const
+{
+    return bDatabaseOption(m_pclImported, _pclDriverItem(), &CNAItemDescription::bFilledAtModify);
+}
+
 int CNAColumn::bNullStoredOtherwise() const
 {
     return !bIsNullableOnDataBase() ||
@@ -346,6 +364,14 @@ const wchar_t* CNAColumn::pszGetCollation() const
         return m_pclImported->pszGetCollation();
     const CNAItemDescription* pclItem = _pclDriverItem();
     return pclItem != nullptr ? pclItem->pszGetCollation() : L"";
+}
+
+uint32_t CNAColumn::nGetSortWeightBytes(uint32_t (*pfnRule)(const wchar_t* pszType)) const
+{
+    const CNAItemDescription* pclItem = _pclDriverItem();
+    if (pclItem != nullptr)
+        return pclItem->nGetSortWeightBytes(pfnRule);
+    return pfnRule(m_piItem != nullptr ? m_piItem->pszGetDBType() : nullptr);
 }
 
 int CNAColumn::bIsAutoIncrementOnDataBase() const

@@ -147,14 +147,20 @@ public:
     // 0x9D (undefined in code page 1252) as U+0081, U+008D, U+008F, U+0090
     // and U+009D. Its rows compare in memory as the server's text of them.
     int bTextNarrowed() const;
-    // The server may store a value of its own at an add (NA_OPT_FILLED_AT_ADD).
+    // The server may store a value of its own at an add (NA_OPT_FILLED_AT_ADD),
+    // at a modify (NA_OPT_FILLED_AT_MODIFY).
     int bFilledAtAdd() const;
+    int bFilledAtModify() const;
     // NULL written is stored as a value of the server's own: the column, or
     // a query's item's column, takes no NULL (NA_OPT_NULL_STORED_OTHERWISE).
     int bNullStoredOtherwise() const;
     // The text column's collation as the database's description names it;
     // empty when it does not.
     const wchar_t* pszGetCollation() const;
+    // The most bytes of weight by which the server sorts the item's values,
+    // by the database's rule of its type text; kept with the driver's own
+    // description of the item, worked out at each ask for a host's.
+    uint32_t nGetSortWeightBytes(uint32_t (*pfnRule)(const wchar_t* pszType)) const;
     int bIsIdAuto() const;
     int bBinaryString() const;
     int bIsUnique() const;
@@ -193,7 +199,10 @@ public:
     // --- Values.
     // bValueDefined(0) of a column known to be neither memo nor composite
     // key (the record's walk over its columns knows it already).
-    int bPlainValueDefined() { return !_bNullOrEquivalent(true); }
+    int bPlainValueDefined() { return !_bNullOrEquivalent(true, _bZeroDateTimeKind()); }
+    // Whether the column is neither memo nor composite key, as its item's
+    // kind was worked out (_nKind).
+    bool bPlainKind() const { return (_nKind() & (KIND_MEMO | KIND_COMPOSED_KEY)) == 0; }
     int bSetValueNULL();
     int bNull();
     int bNullOrEquivalent();
@@ -220,6 +229,8 @@ public:
     // its slot keeps a mark that no NULL leaves there, so that the rows held
     // in memory sort and find it as the server does: a value, not NULL.
     void _SetReadValueDefined(int bNull, unsigned nFlags);
+    // The same for a value of a plain DATETIME column (_bZeroDateTimeKind).
+    void _SetReadDateTimeDefined(unsigned nFlags);
     // Whether the server's IS NULL finds the column's zero value: a DATE or
     // DATETIME that takes no NULL (a query's result column may not name its
     // type: its item's says it). Its IS NOT NULL finds that value too.
@@ -261,8 +272,30 @@ protected:
     // answer as reading the value. -1 where the value must be read.
     int _nNullOrEquivalentInSlot(const unsigned char* pbySlot, uint32_t nWidth);
     // bNullOrEquivalent() told whether the column is plain (neither memo nor
-    // composite key), which its callers often know already.
-    int _bNullOrEquivalent(bool bPlain);
+    // composite key), which its callers often know already; bDateTime that
+    // it is a plain DATETIME column (_bZeroDateTimeKind), whose defined
+    // slot holds the zero date-time or a value.
+    int _bNullOrEquivalent(bool bPlain, bool bDateTime = false);
+    // What the item is, in bits, asked of every column of every row: worked
+    // out once, and again when the item's type changes.
+    enum eKIND : int8_t
+    {
+        KIND_MEMO = 1,
+        KIND_COMPOSED_KEY = 2,
+        // A plain DATETIME: a value read may be the zero date-time.
+        KIND_ZERO_DATETIME = 4,
+    };
+    int _nKind() const
+    {
+        if (m_nKind < 0)
+            m_nKind = _nWorkOutKind();
+        return m_nKind;
+    }
+    int8_t _nWorkOutKind() const;
+    bool _bZeroDateTimeKind() const { return (_nKind() & KIND_ZERO_DATETIME) != 0; }
+    // Whether a date-time's slot, read zero-extended (its first 8 bytes at
+    // most), holds zeros: the zero date-time.
+    static bool s_bZeroDateTimeSlot(const unsigned char* pbySlot, uint32_t nWidth);
     // The current row's and the original row's buffers of the record; null
     // without record.
     CNAQFRecord* _pclCurrentBuffer() const;
@@ -299,6 +332,8 @@ protected:
     CTString m_csMemoFile;
     mutable const CNAItemDescription* m_pclDriverItem = nullptr;
     mutable bool m_bDriverItemKnown = false;
+    // _nKind's answer; -1 until asked.
+    mutable int8_t m_nKind = -1;
 };
 
 // Reference hooks of the counted containers: CInterf's.

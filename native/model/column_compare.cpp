@@ -66,6 +66,16 @@ const unsigned char* pbyUsefulBytes(const CAny& clValue, size_t* pnSize)
 
 }  // namespace
 
+bool CNAColumn::s_bZeroDateTimeSlot(const unsigned char* pbySlot, uint32_t nWidth)
+{
+    if (nWidth >= 8) {
+        uint64_t n = 0;
+        std::memcpy(&n, pbySlot, 8);
+        return n == 0;
+    }
+    return std::all_of(pbySlot, pbySlot + nWidth, [](unsigned char c) { return c == 0; });
+}
+
 bool CNAColumn::s_bDateOrTextRule(int t, int d, int nKind, bool* pbTexty)
 {
     const bool bTexty = bInTypes(t, kTextyTypes) || bInTypes(d, kTextyTypes);
@@ -149,7 +159,7 @@ int CNAColumn::bNullOrEquivalent()
     return _bNullOrEquivalent(!bIsMemo() && !bIsComposedKey());
 }
 
-int CNAColumn::_bNullOrEquivalent(bool bPlain)
+int CNAColumn::_bNullOrEquivalent(bool bPlain, bool bDateTime)
 {
     const CNAQFRecord* pclBuffer = _pclCurrentBuffer();
     uint32_t nWidth = 0;
@@ -160,6 +170,9 @@ int CNAColumn::_bNullOrEquivalent(bool bPlain)
         return 1;
     if (m_csMemoFile.nTaille() > 0)
         return 0;
+    // The DATETIME's rule is known: its slot tells.
+    if (bDateTime && pbySlot != nullptr)
+        return s_bZeroDateTimeSlot(pbySlot, nWidth);
     if (bPlain) {
         const int n = _nNullOrEquivalentInSlot(pbySlot, nWidth);
         if (n >= 0)
@@ -194,7 +207,7 @@ int CNAColumn::_nNullOrEquivalentInSlot(const unsigned char* pbySlot, uint32_t n
     bool bEmpty = false;
     if (t == NA_IT_DATETIME && nCode == ZLTYPE_DATETIME) {
         // Read zero-extended: its 8 bytes are the slot's first ones.
-        return std::all_of(pbySlot, pbySlot + std::min<uint32_t>(nWidth, 8), [](unsigned char c) { return c == 0; });
+        return s_bZeroDateTimeSlot(pbySlot, nWidth);
     } else if (bInTypes(t, kAnsiSlotTypes) && bIn(nCode, {ZLTYPE_DSTRA, ZLTYPE_DATEA, ZLTYPE_TIMEA})) {
         // 8-bit text up to its first zero: empty when that is the first byte.
         bEmpty = nWidth == 0 || pbySlot[0] == 0;

@@ -173,7 +173,8 @@ int CNAColumn::_bSetValueMemoToDB(const CAny* pclValue, unsigned nFlags, const C
 
 int CNAColumn::bValueModified()
 {
-    if (bIsComposedKey()) {
+    const int nKind = _nKind();
+    if ((nKind & KIND_COMPOSED_KEY) != 0) {
         const int nCount = m_piItem->nGetNumComponents();
         for (int n = 1; n <= nCount; ++n) {
             CNAColumn* pclComponent = _pclComponentColumn(n);
@@ -182,23 +183,28 @@ int CNAColumn::bValueModified()
         }
         return 0;
     }
-    if (bIsMemo())
+    if ((nKind & KIND_MEMO) != 0)
         return m_bModified;
     // The null flags as the rows hold them: a value read as no value (the
-    // zero date) is unchanged while the host leaves it.
+    // zero date) is unchanged while the host leaves it. Both rows have one
+    // layout: the item's place in it is read once.
     const CNAQFRecord* pclCurrent = _pclCurrentBuffer();
     const CNAQFRecord* pclOriginal = _pclOriginalBuffer();
-    if ((_bDefinedIn(pclCurrent, 0) != 0) != (_bDefinedIn(pclOriginal, 0) != 0))
+    const CNAQFRecord::stItemPlace stPlace = CNAQFRecord::s_ItemPlace(m_piItem);
+    int bDefined = 0;
+    int bOriginalDefined = 0;
+    const unsigned char* pbyCurrent = pclCurrent != nullptr ? pclCurrent->pbyGetWholeItem(stPlace, &bDefined) : nullptr;
+    const unsigned char* pbyOriginal =
+        pclOriginal != nullptr ? pclOriginal->pbyGetWholeItem(stPlace, &bOriginalDefined) : nullptr;
+    if (bDefined != bOriginalDefined)
         return 1;
-    const unsigned char* pbyCurrent = pclCurrent != nullptr ? pclCurrent->pbyGetItemValue(m_piItem, -1) : nullptr;
-    const unsigned char* pbyOriginal = pclOriginal != nullptr ? pclOriginal->pbyGetItemValue(m_piItem, -1) : nullptr;
     if (pbyCurrent == nullptr || pbyOriginal == nullptr)
         return pbyCurrent != pbyOriginal;
     // NULL on both sides: a zero date-time's mark in the slot is no value
     // of the host's (NULL set over it leaves the row as the server holds it).
-    if (!_bDefinedIn(pclCurrent, 0))
+    if (!bDefined)
         return 0;
-    const int nSize = m_piItem->nGetTotalSize();
+    const int64_t nSize = stPlace.nTotal;
     return nSize > 0 && std::memcmp(pbyCurrent, pbyOriginal, static_cast<size_t>(nSize)) != 0;
 }
 
@@ -345,14 +351,31 @@ void CNAColumn::_SetItemValueDefinedInQFRecord(int bDefined, unsigned nFlags)
 
 void CNAColumn::_SetReadValueDefined(int bNull, unsigned nFlags)
 {
-    _SetItemValueDefinedInQFRecord(bNull ? 0 : 1, nFlags);
-    if (bNull || eNAGetItemType() != NA_IT_DATETIME || bIsMemo() || bIsComposedKey() || !_bNullOrEquivalent(true))
+    if (bNull || !_bZeroDateTimeKind())
+        _SetItemValueDefinedInQFRecord(bNull ? 0 : 1, nFlags);
+    else
+        _SetReadDateTimeDefined(nFlags);
+}
+
+void CNAColumn::_SetReadDateTimeDefined(unsigned nFlags)
+{
+    // Without a row nothing is marked, nor read back.
+    CNAQFRecord* pclRow = _pclCurrentBuffer();
+    if (pclRow == nullptr)
+        return;
+    uint32_t nMarked = 0;
+    const unsigned char* pbyMarked = pclRow->pbySetItemValueDefined(m_piItem, 1, nFlags, &nMarked);
+    // The first element, the reads' own, is the one just marked defined:
+    // its slot is at hand (none: nothing was marked, nothing is to mark).
+    const bool bZero = nFlags != 0 ? _bNullOrEquivalent(true, true) != 0
+                                   : pbyMarked != nullptr && m_csMemoFile.nTaille() == 0 &&
+                                         s_bZeroDateTimeSlot(pbyMarked, nMarked);
+    if (!bZero)
         return;
     _SetItemValueDefinedInQFRecord(0, nFlags);
     if (bZeroIsNullOnServer())
         return;
-    CNAQFRecord* pclBuffer = _pclCurrentBuffer();
-    unsigned char* pbySlot = pclBuffer != nullptr ? pclBuffer->pbyGetItemValue(m_piItem, 0) : nullptr;
+    unsigned char* pbySlot = pclRow->pbyGetItemValue(m_piItem, 0);
     const int64_t nWidth = m_piItem->nGetItemSize();
     if (pbySlot != nullptr && nWidth > 0)
         std::memset(pbySlot, kZeroValueMark, static_cast<size_t>(std::min<int64_t>(nWidth, kZeroValueMarkWidth)));

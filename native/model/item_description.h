@@ -57,13 +57,19 @@ constexpr uint32_t NA_OPT_TEXT_BEYOND_LATIN1 = 0x40;
 // The server may store a value of its own in the column at an add, whatever
 // the add writes: an AUTO_INCREMENT column that is no automatic identifier
 // (given NULL or 0), and every column of a table with a trigger before its
-// inserts. The added row is named by what the server stored.
+// inserts, or whose triggers the catalog does not show. The added row is
+// named by what the server stored.
 constexpr uint32_t NA_OPT_FILLED_AT_ADD = 0x80;
 // The table's column takes no NULL: NULL written there stores a value of
 // the server's own (a TIMESTAMP's the server's clock, outside strict mode
 // another column's zero). A query's item of the column carries it, the item
 // staying as nullable as the query makes it.
 constexpr uint32_t NA_OPT_NULL_STORED_OTHERWISE = 0x100;
+// The server may store a value of its own in the column at a modify of its
+// row, whatever the modify writes: an ON UPDATE column, and every column of
+// a table with a trigger before its updates, or whose triggers the catalog
+// does not show. The modified row is named by what the server stored.
+constexpr uint32_t NA_OPT_FILLED_AT_MODIFY = 0x200;
 
 class CNAItemDescription : public INAItemDescription, public CNALiveObject<CNAItemDescription>
 {
@@ -190,6 +196,7 @@ public:
     void SetTextBeyondLatin1() { m_dwOptions |= NA_OPT_TEXT_BEYOND_LATIN1; }
     void SetFilledAtAdd() { m_dwOptions |= NA_OPT_FILLED_AT_ADD; }
     void SetNullStoredOtherwise() { m_dwOptions |= NA_OPT_NULL_STORED_OTHERWISE; }
+    void SetFilledAtModify() { m_dwOptions |= NA_OPT_FILLED_AT_MODIFY; }
     // A text column's collation as the server names it (ascii_general_ci,
     // ...): a text the host wrote is compared as the column stored it.
     // Empty where the description does not say.
@@ -210,6 +217,17 @@ public:
     {
         m_csDBType.Set(pszText);
         m_eDBType = nCode;
+        m_nSortWeightBytes = -1;
+    }
+    // The most bytes of weight by which the server sorts the item's values,
+    // by the database's rule of the type text: worked out on the first ask
+    // and kept with the description, not at every statement that sorts by
+    // the item.
+    uint32_t nGetSortWeightBytes(uint32_t (*pfnRule)(const wchar_t* pszType)) const
+    {
+        if (m_nSortWeightBytes < 0)
+            m_nSortWeightBytes = pfnRule(m_csDBType.pszGet());
+        return static_cast<uint32_t>(m_nSortWeightBytes);
     }
     void SetExtendedInfo(const wchar_t* psz) { m_csExtendedInfo.Set(psz); }
     void SetCaption(const wchar_t* psz) { m_csCaption.Set(psz); }
@@ -254,6 +272,7 @@ public:
     int bTextBeyondLatin1() const { return (m_dwOptions & NA_OPT_TEXT_BEYOND_LATIN1) != 0; }
     int bFilledAtAdd() const { return (m_dwOptions & NA_OPT_FILLED_AT_ADD) != 0; }
     int bNullStoredOtherwise() const { return (m_dwOptions & NA_OPT_NULL_STORED_OTHERWISE) != 0; }
+    int bFilledAtModify() const { return (m_dwOptions & NA_OPT_FILLED_AT_MODIFY) != 0; }
     const wchar_t* pszGetCollation() const { return m_csCollation.pszGet(); }
     const wchar_t* pszGetDBTableName() const { return m_csDBTableName.pszGet(); }
     unsigned dwGetCalculValue() const { return m_dwCalculValue; }
@@ -289,6 +308,9 @@ private:
     CTString m_csCaption;
     CTString m_csDBType;
     int32_t m_eDBType = 0;
+    // nGetSortWeightBytes's answer; -1 until asked, and after the type text
+    // changes.
+    mutable int64_t m_nSortWeightBytes = -1;
     uint32_t m_nDimension = 0;
     uint32_t m_nItemSize = 0;
     int32_t m_nKeyIndice = 0;

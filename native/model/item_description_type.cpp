@@ -62,6 +62,7 @@ void CNAItemDescription::_CopyTypeFrom(INAItemDescription* piOther, int bKeepAut
     m_nItemSize = static_cast<uint32_t>(piOther->nGetItemSize());
     m_eItemType = piOther->eNAGetItemType();
     m_csDBType.Set(piOther->pszGetDBType());
+    m_nSortWeightBytes = -1;
     if (!bKeepAutoIncrement && (m_eItemType == NA_IT_IDAUTO || m_eItemType == NA_IT_IDAUTO4)) {
         m_eItemType = m_eItemType == NA_IT_IDAUTO ? NA_IT_I8 : NA_IT_I4;
         m_nIntegerPart = 0;

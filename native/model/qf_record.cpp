@@ -68,22 +68,47 @@ void CNAQFRecord::_Adopt(unsigned char* pbyBuffer, uint32_t nBufferSize, uint32_
     m_pbyValues = pbyBuffer != nullptr ? pbyBuffer + m_dwFlagFieldSize : nullptr;
 }
 
+CNAQFRecord::stItemPlace CNAQFRecord::s_ItemPlace(const INAItemDescription* piItem)
+{
+    stItemPlace stPlace;
+    stPlace.bItem = piItem != nullptr;
+    if (piItem != nullptr) {
+        stPlace.nOffset = static_cast<uint32_t>(piItem->nGetOffset(0));
+        stPlace.nSize = piItem->nGetItemSize();
+        stPlace.nTotal = piItem->nGetTotalSize();
+        stPlace.nPhysicalIndice = static_cast<uint32_t>(piItem->nGetPhysicalIndice());
+    }
+    return stPlace;
+}
+
 bool CNAQFRecord::_bSlot(const INAItemDescription* piItem, int64_t nIndex, uint32_t* pnOffset,
                          uint32_t* pnWidth) const
 {
     if (piItem == nullptr || m_pbyValues == nullptr)
         return false;
+    stItemPlace stPlace;
+    stPlace.bItem = true;
+    stPlace.nOffset = static_cast<uint32_t>(piItem->nGetOffset(0));
+    stPlace.nSize = piItem->nGetItemSize();
+    // The whole size is asked only for the whole item.
+    stPlace.nTotal = nIndex < 0 ? piItem->nGetTotalSize() : 0;
+    return _bSlot(stPlace, nIndex, pnOffset, pnWidth);
+}
+
+bool CNAQFRecord::_bSlot(const stItemPlace& stPlace, int64_t nIndex, uint32_t* pnOffset, uint32_t* pnWidth) const
+{
+    if (!stPlace.bItem || m_pbyValues == nullptr)
+        return false;
     // In 64 bits: every number here may come from the host.
     const int64_t nValues = static_cast<int64_t>(m_dwBufferSize) - m_dwFlagFieldSize;
-    const int64_t nOffset = static_cast<uint32_t>(piItem->nGetOffset(0));
-    const int64_t nSize = piItem->nGetItemSize();
+    const int64_t nSize = stPlace.nSize;
     int64_t nStart;
     int64_t nWidth;
     if (nIndex < 0) {
-        nStart = nOffset;
-        nWidth = piItem->nGetTotalSize();
+        nStart = stPlace.nOffset;
+        nWidth = stPlace.nTotal;
     } else {
-        nStart = nOffset + nIndex * nSize;
+        nStart = stPlace.nOffset + nIndex * nSize;
         nWidth = nSize;
     }
     if (nSize < 0 || nWidth < 0 || nStart > nValues || nWidth > nValues - nStart)
@@ -182,6 +207,19 @@ const unsigned char* CNAQFRecord::pbyGetItemValue(const INAItemDescription* piIt
     return _bItem(piItem, nIndex, &nOffset, &nWidth, &nByte, &byMask) ? m_pbyValues + nOffset : nullptr;
 }
 
+const unsigned char* CNAQFRecord::pbyGetWholeItem(const stItemPlace& stPlace, int* pbDefined) const
+{
+    uint32_t nOffset, nWidth, nByte;
+    unsigned char byMask;
+    *pbDefined = 0;
+    if (!_bFlag(stPlace.nPhysicalIndice, &nByte, &byMask))
+        return nullptr;
+    // The flag counts where the first element lies inside the record.
+    if (_bSlot(stPlace, 0, &nOffset, &nWidth))
+        *pbDefined = (m_pbyFlags[nByte] & byMask) != 0;
+    return _bSlot(stPlace, -1, &nOffset, &nWidth) ? m_pbyValues + nOffset : nullptr;
+}
+
 int CNAQFRecord::bItemValueDefined(const INAItemDescription* piItem, unsigned) const
 {
     uint32_t nOffset, nWidth, nByte;
@@ -206,24 +244,38 @@ const unsigned char* CNAQFRecord::pbyGetSlot(const INAItemDescription* piItem, i
     return m_pbyValues + nOffset;
 }
 
-void CNAQFRecord::_SetDefined(const INAItemDescription* piItem, uint32_t nPhysicalIndice, int bDefined, int64_t nIndex)
+unsigned char* CNAQFRecord::_pbySetDefined(const INAItemDescription* piItem, uint32_t nPhysicalIndice, int bDefined,
+                                           int64_t nIndex, uint32_t* pnWidth)
 {
     uint32_t nByte, nOffset, nWidth;
     unsigned char byMask;
+    *pnWidth = 0;
     if (!_bSlot(piItem, nIndex, &nOffset, &nWidth) || !_bFlag(nPhysicalIndice, &nByte, &byMask))
-        return;
+        return nullptr;
     _SetFlag(nByte, byMask, bDefined != 0);
     unsigned char* pbySlot = m_pbyValues + nOffset;
     if (piItem->bMemo())
         std::memset(pbySlot, bDefined ? 0x00 : 0xFF, std::min<uint32_t>(nWidth, 8));
     else if (!bDefined)
         std::memset(pbySlot, 0, nWidth);
+    *pnWidth = nWidth;
+    return pbySlot;
 }
 
 void CNAQFRecord::SetItemValueDefined(const INAItemDescription* piItem, int bDefined, unsigned nIndex)
 {
+    uint32_t nWidth = 0;
     if (piItem != nullptr)
-        _SetDefined(piItem, static_cast<uint32_t>(piItem->nGetPhysicalIndice()), bDefined, nIndex);
+        (void)_pbySetDefined(piItem, static_cast<uint32_t>(piItem->nGetPhysicalIndice()), bDefined, nIndex, &nWidth);
+}
+
+unsigned char* CNAQFRecord::pbySetItemValueDefined(const INAItemDescription* piItem, int bDefined, unsigned nIndex,
+                                                   uint32_t* pnWidth)
+{
+    *pnWidth = 0;
+    if (piItem == nullptr)
+        return nullptr;
+    return _pbySetDefined(piItem, static_cast<uint32_t>(piItem->nGetPhysicalIndice()), bDefined, nIndex, pnWidth);
 }
 
 void CNAQFRecord::SetTabItemValueDefined(const INAItemDescription* const* ppiItems, unsigned nCount,
@@ -231,8 +283,9 @@ void CNAQFRecord::SetTabItemValueDefined(const INAItemDescription* const* ppiIte
 {
     if (ppiItems == nullptr || pnPhysicalIndexes == nullptr || pbDefined == nullptr)
         return;
+    uint32_t nWidth = 0;
     for (unsigned i = 0; i < nCount; ++i)
-        _SetDefined(ppiItems[i], pnPhysicalIndexes[i], pbDefined[i], 0);
+        (void)_pbySetDefined(ppiItems[i], pnPhysicalIndexes[i], pbDefined[i], 0, &nWidth);
 }
 
 void CNAQFRecord::GetItemValue(void* pOut, const INAItemDescription* piItem, int nIndex) const

@@ -78,9 +78,31 @@ public:
     // null and not defined outside the record.
     const unsigned char* pbyGetSlot(const INAItemDescription* piItem, int nIndex, uint32_t* pnWidth,
                                     int* pbDefined) const;
+    // An item's place as its description gives it (the offset of its first
+    // element, an element's size, the whole item's size, its flag's physical
+    // index), read once for several records of one layout: a row and its
+    // original. Each record checks it against its own sizes; without an
+    // item there is no place.
+    struct stItemPlace
+    {
+        bool bItem = false;
+        int64_t nOffset = 0;
+        int64_t nSize = 0;
+        int64_t nTotal = 0;
+        uint32_t nPhysicalIndice = 0;
+    };
+    static stItemPlace s_ItemPlace(const INAItemDescription* piItem);
+    // By the item's place, both at once: the whole item's slot (as
+    // pbyGetItemValue with a negative element) and its flag bit (as
+    // bItemValueDefined).
+    const unsigned char* pbyGetWholeItem(const stItemPlace& stPlace, int* pbDefined) const;
     // Sets or clears the flag; a memo item's marker follows it, another
     // item's element is zeroed when made NULL.
     void SetItemValueDefined(const INAItemDescription* piItem, int bDefined, unsigned nIndex);
+    // The same, answering the element's slot and width; null (nothing set)
+    // outside the record.
+    unsigned char* pbySetItemValueDefined(const INAItemDescription* piItem, int bDefined, unsigned nIndex,
+                                          uint32_t* pnWidth);
     // The same for a list of items, each under its own physical index,
     // element 0.
     void SetTabItemValueDefined(const INAItemDescription* const* ppiItems, unsigned nCount,
@@ -137,8 +159,9 @@ private:
     friend struct CNAQFRecordLayout;
 
     // Where an element lies, checked against the values area (a negative
-    // element: the whole item).
+    // element: the whole item), by the item or by its place.
     bool _bSlot(const INAItemDescription* piItem, int64_t nIndex, uint32_t* pnOffset, uint32_t* pnWidth) const;
+    bool _bSlot(const stItemPlace& stPlace, int64_t nIndex, uint32_t* pnOffset, uint32_t* pnWidth) const;
     // Which flag bit, checked against the flag field.
     bool _bFlag(uint32_t nPhysicalIndice, uint32_t* pnByte, unsigned char* pbyMask) const;
     // Both: an item of this record has its slot and its flag inside it.
@@ -151,7 +174,9 @@ private:
         else
             m_pbyFlags[nByte] = static_cast<unsigned char>(m_pbyFlags[nByte] & ~byMask);
     }
-    void _SetDefined(const INAItemDescription* piItem, uint32_t nPhysicalIndice, int bDefined, int64_t nIndex);
+    // The slot set, null when outside the record.
+    unsigned char* _pbySetDefined(const INAItemDescription* piItem, uint32_t nPhysicalIndice, int bDefined,
+                                  int64_t nIndex, uint32_t* pnWidth);
     // Takes a new buffer of that size and sets the sizes and pointers.
     void _Adopt(unsigned char* pbyBuffer, uint32_t nBufferSize, uint32_t nFlagItems, uint32_t nFlagFieldSize);
     void _WriteDefaultValues(INADataSourceDescription* piSource);

@@ -265,7 +265,7 @@ void CNARecord::OnNAQFRecordChanged()
     for (int i = 0; i < m_tabColumns.nGetNbElement(); ++i) {
         CNAColumn* pclColumn = m_tabColumns[i];
         CNAConvertVariant* pclValue = pclColumn->pclGetNAValue();
-        if (pclValue == nullptr || pclColumn->bIsMemo() || pclColumn->bIsComposedKey())
+        if (pclValue == nullptr || !pclColumn->bPlainKind())
             continue;
         // Neither memo nor composite key: the defined test of such a column,
         // without asking its item again.

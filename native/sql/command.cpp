@@ -19,6 +19,7 @@
 #include "native/model/zl_type_groups.h"
 #include "native/driver/wide_text_value.h"
 #include "native/sql/sql_lexis.h"
+#include "native/sql/sql_parser_info.h"
 
 namespace {
 
@@ -120,9 +121,10 @@ int CNACommand::bCompleteFromText(const wchar_t* pszText, unsigned long nText, u
 {
     if (pszText == nullptr || nTo > nText || nFrom >= nTo)
         return 1;
+    m_bHostText = 1;
     const int bDone = bComplete(pszText + nFrom, nTo - nFrom);
     if (nTo == nText && nText <= static_cast<unsigned long>(LONG_MAX) &&
-        NA_bEndsInLineComment(pszText, static_cast<long>(nText)))
+        NA_bEndsInLineComment(pszText, static_cast<long>(nText), nGetSqlMode()))
         return bDone && bComplete(L"\n", 1);
     return bDone;
 }
@@ -137,6 +139,7 @@ int CNACommand::bCompleteWithNumber(int n)
 
 int CNACommand::bSetInternalQuery(const wchar_t* pszText, unsigned long nLength)
 {
+    m_bHostText = 1;
     const int bDone = bComplete(pszText, nLength);
     m_nColumnSelectionMode = 3;
     return bDone;
@@ -235,6 +238,8 @@ void CNACommand::ResetCommand(int bKeepParameters)
     m_bQueryWritten = 0;
     m_clOriginal.Vide();
     m_nOriginalChars = 0;
+    // A parsed query still attached may write its own text again.
+    m_bHostText = m_pclQuery != nullptr ? 1 : 0;
     m_clFormated.Vide();
     if (!bKeepParameters)
         m_tabParameters.SupprimeTout();
@@ -351,6 +356,7 @@ int CNACommand::bAdd(CNACommand* pclOther, eADDMMODE eMode)
         return 0;
     const unsigned long nBase = nGetOriginalLength();
     const CTStringConcatAW& clOther = pclOther->m_clOriginal;
+    m_bHostText |= pclOther->m_bHostText;
     if (!bBuilderEmpty(clOther)) {
         const wchar_t* pszOther = clOther.pszGetW();
         if (!bComplete(pszOther, static_cast<unsigned long>(clOther.nGetLongueurW())))

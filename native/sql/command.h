@@ -170,8 +170,9 @@ public:
     // 1.
     int bComplete(const wchar_t* pszText, unsigned long nLength);
     // A piece of a host's text, from nFrom to nTo of its nText characters,
-    // appended: a piece that ends the text inside a line comment gets a line
-    // end, so that what the driver writes behind it is not commented out.
+    // appended: a piece that ends the text inside a line comment (read by the
+    // session's sql_mode of the command's query) gets a line end, so that
+    // what the driver writes behind it is not commented out.
     int bCompleteFromText(const wchar_t* pszText, unsigned long nText, unsigned long nFrom, unsigned long nTo);
     int bCompleteWithNumber(int n);
     // bComplete, then the column-selection mode 3.
@@ -241,6 +242,9 @@ public:
     eNAQUERYTYPE eGetQueryType() const { return m_eQueryType; }
     void SetQueryKind(eNAQUERYTYPE eKind) { m_eQueryType = eKind; }
     CSQLParserInfo* pclGetSQLParserInfoNoRef() const { return m_pclQuery; }
+    // How the session the parsed query runs on reads its text (NASqlMode);
+    // 0, the server's default, without a parsed query.
+    unsigned nGetSqlMode() const;
     int bAsWritten() const { return m_bAsWritten; }
     // Whether its ORDER BY is the inverse of the browse (the statement reads
     // it backwards); word 12.
@@ -373,13 +377,14 @@ public:
     static int s_bSuiteRequeteCommenceParMot(const wchar_t* pszText, const wchar_t* pszWord);
     static int s_bRequeteTerminePar(const wchar_t* pszText, const wchar_t* pszWord);
     // The last occurrence of the keyword starting at or before from (-1:
-    // the last character) as code, read as the server reads the text:
-    // outside strings, names in the connection's quotes and comments, a
-    // whole word (not a qualified name's part); never at position 0 nor
-    // ending the text. -1 when absent.
+    // the last character) as code, read as the server reads the text under
+    // the sql_mode given (NASqlMode): outside strings, names in the
+    // connection's quotes and comments, a whole word (not a qualified name's
+    // part); never at position 0 nor ending the text. -1 when absent.
     static long s_nGetClauseStart(CNAConnectionDescription* pclConnection, const wchar_t* pszText,
-                                  const wchar_t* pszKeyword, long nFrom);
-    static int s_bQueryResultsetLimited(CNAConnectionDescription* pclConnection, const wchar_t* pszText);
+                                  const wchar_t* pszKeyword, long nFrom, unsigned nSqlMode = 0);
+    static int s_bQueryResultsetLimited(CNAConnectionDescription* pclConnection, const wchar_t* pszText,
+                                        unsigned nSqlMode = 0);
     // The TOP n of a SELECT, when it is one: where "TOP" starts, where the
     // number ends and the number. A select list that begins with a name
     // such as TOPIC, a TOP without a number and a number beyond 64 bits are
@@ -434,6 +439,13 @@ protected:
     CNAError* m_pclError;
     CNAConnectionDescription* m_pclConnection;
     int32_t m_bAsWritten = 0;
+    // Whether the text holds some of the host's SQL: a query's text or its
+    // parse, a clause list, a calculated item's expression, or a command
+    // that holds such a text, added. Only such a text may end inside a line
+    // comment, which the row limit's clause must not land in; the driver's
+    // own text never does, and is not read again for it. Cleared with the
+    // text unless a parsed query stays attached.
+    int32_t m_bHostText = 0;
     eNAQUERYTYPE m_eQueryType = NA_QUERY_NONE;
     // Word 5, cleared by ResetCommand: whether bFormatCondition wrote the
     // query (bFormatEndOfQuery copies nothing of it twice).

@@ -37,6 +37,9 @@ struct stClause
     long nStart;
     long nStop;
     bool bPresent;
+    // A clause the driver never writes, whose place only bounds the clauses
+    // before its kind (a WINDOW clause, which comes before the ORDER BY).
+    bool bBoundOnly = false;
 };
 
 }  // namespace
@@ -47,7 +50,8 @@ int CNACommand::_bGetClausePos(unsigned long* pnStart, unsigned long* pnStop, CS
 {
     const wchar_t* pszText = pclQuery != nullptr ? pclQuery->pszGetRequete() : nullptr;
     const long n = nLength(pszText);
-    stClause aClauses[5] = {};
+    const unsigned nSqlMode = pclQuery != nullptr ? pclQuery->nGetSqlMode() : 0;
+    stClause aClauses[6] = {};
     if (pclQuery != nullptr) {
         const int nFrom = pclQuery->nGetFichierFromNbr();
         if (nFrom > 0) {
@@ -55,7 +59,7 @@ int CNACommand::_bGetClausePos(unsigned long* pnStart, unsigned long* pnStop, CS
             const long nLast = pclQuery->piGetFichierFrom(nFrom - 1)->stGetPosition().nStop;
             long nKeyword = nFirst;
             if (nLast >= 1) {
-                const long nFound = s_nGetClauseStart(m_pclConnection, pszText, L"FROM", nFirst - 1);
+                const long nFound = s_nGetClauseStart(m_pclConnection, pszText, L"FROM", nFirst - 1, nSqlMode);
                 if (nFound > 0)
                     nKeyword = nFound;
             }
@@ -73,7 +77,7 @@ int CNACommand::_bGetClausePos(unsigned long* pnStart, unsigned long* pnStop, CS
             const long nLast = piLast != nullptr ? piLast->stGetPosition().nStop : -1;
             long nKeyword = nFirst;
             if (nLast >= 1) {
-                const long nFound = s_nGetClauseStart(m_pclConnection, pszText, L"GROUP", nFirst - 1);
+                const long nFound = s_nGetClauseStart(m_pclConnection, pszText, L"GROUP", nFirst - 1, nSqlMode);
                 if (nFound > 0)
                     nKeyword = nFound;
             }
@@ -81,14 +85,16 @@ int CNACommand::_bGetClausePos(unsigned long* pnStart, unsigned long* pnStop, CS
         }
         aClauses[3] = {CNASqlElt::SQLELT_HAVING, pclQuery->nGetHavingStart(), pclQuery->nGetHavingEnd(),
                        pclQuery->nGetHavingStart() > 0};
-        aClauses[4] = {CNASqlElt::SQLELT_ORDERBY, pclQuery->nGetOrderByStart(), n, pclQuery->nGetOrderByStart() > 0};
+        const long nWindow = pclQuery->nGetWindowStart();
+        aClauses[4] = {CNASqlElt::SQLELT_ORDERBY, nWindow, nWindow, nWindow > 0, true};
+        aClauses[5] = {CNASqlElt::SQLELT_ORDERBY, pclQuery->nGetOrderByStart(), n, pclQuery->nGetOrderByStart() > 0};
     }
     const unsigned long nText = static_cast<unsigned long>(n);
     unsigned long nStart = nText;
     unsigned long nStop = nText;
     bool bMissing = true;
     for (const stClause& clause : aClauses) {
-        if (!clause.bPresent || clause.eKind < eKind)
+        if (!clause.bPresent || clause.eKind < eKind || (clause.bBoundOnly && clause.eKind == eKind))
             continue;
         if (clause.eKind > eKind) {
             nStart = nBound(clause.nStart - 1, nText);
@@ -104,7 +110,7 @@ int CNACommand::_bGetClausePos(unsigned long* pnStart, unsigned long* pnStop, CS
     // the next clause, or the text's end, may lie in a comment (the line
     // end that closes a "--" comment is its last character).
     if (bMissing && pszText != nullptr) {
-        nStart = static_cast<unsigned long>(NA_nBeforeComment(pszText, n, static_cast<long>(nStart)));
+        nStart = static_cast<unsigned long>(NA_nBeforeComment(pszText, n, static_cast<long>(nStart), nSqlMode));
         nStop = nStart;
     }
     if (pnStart != nullptr)
@@ -168,8 +174,9 @@ int CNACommand::_bFormatORDERBY(unsigned long* pnPosition, const wchar_t* pszTex
         *pnPosition = nPos;
         return 1;
     }
-    // The clause ends where the query's own LIMIT begins.
-    const long nLimit = m_pclQuery->nGetOwnLimitStart();
+    // The clause ends where the clauses behind it (the query's own LIMIT)
+    // begin.
+    const long nLimit = m_pclQuery->nGetTailStart();
     const unsigned long nClauseEnd = nLimit > 0 && static_cast<unsigned long>(nLimit) >= nPos ? nBound(nLimit, n) : n;
     int bDone = 1;
     int bUnique = 0;
@@ -202,7 +209,7 @@ int CNACommand::_bFormatORDERBY(unsigned long* pnPosition, const wchar_t* pszTex
             if (nNext >= 0 && static_cast<unsigned long>(nNext) >= nPos && static_cast<unsigned long>(nNext) < nStopAt)
                 nStopAt = static_cast<unsigned long>(nNext);
         }
-        const unsigned long nTrailer = NA_nElementEnd(pszText, nPos, nStopAt);
+        const unsigned long nTrailer = NA_nElementEnd(pszText, nPos, nStopAt, nGetSqlMode());
         // Its last word may be the direction.
         unsigned long nWord = nTrailer;
         while (nWord > nPos && !s_bSeparateur(pszText[nWord - 1]))

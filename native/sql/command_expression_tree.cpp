@@ -88,6 +88,7 @@ int CNACommand::bFormatExpressionColonneCalculee(CSQLParserInfo* pclQuery, IInfo
             return 0;
         }
     }
+    m_bHostText = 1;
     IExpOpExpression* piExpression = piItem->piGetExpression();
     if (piExpression == nullptr)
         return bComplete(piItem->pszGetTexte(), static_cast<unsigned long>(-1));

@@ -98,6 +98,7 @@ CNAQueryWriter::CNAQueryWriter(CNACommand& clCommand, CSQLParserInfo* pclQuery, 
     : m_clCommand(clCommand), m_pclQuery(pclQuery), m_pszText(pszText != nullptr ? pszText : L""),
       m_n(static_cast<unsigned long>(std::wcslen(m_pszText))), m_pnPosition(pnPosition)
 {
+    m_clCommand.m_bHostText = 1;
     if (*m_pnPosition > m_n)
         *m_pnPosition = m_n;
 }

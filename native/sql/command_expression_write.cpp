@@ -77,10 +77,10 @@ bool bWordAt(const wchar_t* psz, unsigned long n, unsigned long nAt, const wchar
 
 // The earliest "ORDER BY" or "order by" (those spellings only) that the
 // server reads as code outside parentheses, not inside a string, a quoted
-// name or a comment; -1.
-long nFindOrderBy(const wchar_t* psz, long n)
+// name or a comment (under the session's sql_mode); -1.
+long nFindOrderBy(const wchar_t* psz, long n, unsigned nSqlMode)
 {
-    CNASqlLexis lexis(psz, n, L"`", L"`");
+    CNASqlLexis lexis(psz, n, L"`", L"`", nSqlMode);
     // The spelling of the ORDER just read ("ORDER BY" or "order by") and how
     // far it has matched: 1 behind the word, 2 behind its blank.
     const wchar_t* pszSpelling = nullptr;
@@ -339,6 +339,7 @@ int CNACommand::bFormatCondition(CSQLParserInfo* pclQuery, CNACommand* pclCondit
     m_bAsWritten = bAsWritten ? 1 : 0;
     m_nColumnSelectionMode = 3;
     _SetSQLParserInfo(pclQuery);
+    m_bHostText = 1;
     const wchar_t* pszText = pclQuery->pszGetRequete();
     if (pszText == nullptr)
         pszText = L"";
@@ -351,7 +352,7 @@ int CNACommand::bFormatCondition(CSQLParserInfo* pclQuery, CNACommand* pclCondit
     m_nDroppedOrderBy = -1;
     long nEnd = n;
     if (!bAsWritten && !bKeepOrderBy && n <= INT32_MAX) {
-        const long nLimit = pclQuery->nGetOwnLimitStart();
+        const long nLimit = pclQuery->nGetTailStart();
         if (nLimit > 0 && nLimit < n)
             m_nHeldLimit = static_cast<int32_t>(nEnd = nLimit);
         if (pclQuery->nGetOrderByStart() > 0 && pclQuery->nGetOrderByStart() < n)
@@ -559,7 +560,7 @@ int CNACommand::bFormatCondition(CSQLParserInfo* pclQuery, CNACommand* pclCondit
     if (nPosition < static_cast<unsigned long>(nEnd)) {
         long nCut = nEnd;
         if (!bKeepOrderBy && bAsWritten) {
-            const long nAt = nFindOrderBy(pszText, n);
+            const long nAt = nFindOrderBy(pszText, n, pclQuery->nGetSqlMode());
             if (nAt >= 0)
                 nCut = nAt;
         }

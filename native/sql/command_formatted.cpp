@@ -276,8 +276,8 @@ void CNACommand::_RemplaceTopParLimit()
     if (s_bRequeteTerminePar(m_clFormated.pszGetW(), L"LIMIT 0"))
         return;
     // Behind a text that ends in a line comment the clause would be part of
-    // it: the comment's line is ended first.
-    if (NA_bEndsInLineComment(m_clFormated.pszGetW(), m_clFormated.nGetLongueurW()))
+    // it: the comment's line is ended first. Only the host's SQL can end so.
+    if (m_bHostText && NA_bEndsInLineComment(m_clFormated.pszGetW(), m_clFormated.nGetLongueurW()))
         m_clFormated.Add(L"\n", 1);
     m_clFormated.Add(L" LIMIT ", -1);
     if (m_llOffset >= 1) {

@@ -39,6 +39,11 @@ void CNACommand::_SetSQLParserInfo(CSQLParserInfo* pclQuery)
         m_eQueryType = eConvertTypeQuery(pclQuery->eGetTypeRequete());
 }
 
+unsigned CNACommand::nGetSqlMode() const
+{
+    return m_pclQuery != nullptr ? m_pclQuery->nGetSqlMode() : 0;
+}
+
 int CNACommand::bUpdateParametersValues()
 {
     if (m_tabParameters.nGetNbElement() == 0 || m_pclQuery == nullptr)

@@ -6,6 +6,7 @@
 // Keywords are ASCII: letters are compared without regard to case by their
 // ASCII forms only, so no other character (a dotless i, a Kelvin sign) can
 // pass for a keyword's letter. Every read stays inside the text's length.
+#include <climits>
 #include <cstdint>
 #include <cwchar>
 
@@ -47,27 +48,17 @@ long NA_nSkipBlanks(const wchar_t* pszText, long nText, long nAt)
     return nAt;
 }
 
-unsigned long NA_nElementEnd(const wchar_t* pszText, unsigned long nFrom, unsigned long nTo)
+unsigned long NA_nElementEnd(const wchar_t* pszText, unsigned long nFrom, unsigned long nTo, unsigned nSqlMode)
 {
     unsigned long nEnd = nTo;
-    long nDepth = 0;
-    wchar_t cQuote = 0;
-    for (unsigned long i = nFrom; i < nTo; ++i) {
-        const wchar_t c = pszText[i];
-        if (cQuote != 0) {
-            if (c == L'\\' && cQuote != L'`')
-                ++i;
-            else if (c == cQuote)
-                cQuote = 0;
-        } else if (c == L'\'' || c == L'"' || c == L'`') {
-            cQuote = c;
-        } else if (c == L'(') {
-            ++nDepth;
-        } else if (c == L')' && nDepth > 0) {
-            --nDepth;
-        } else if (c == L',' && nDepth == 0) {
-            nEnd = i;
-            break;
+    if (nFrom < nTo && nTo - nFrom <= static_cast<unsigned long>(LONG_MAX)) {
+        CNASqlLexis lexis(pszText + nFrom, static_cast<long>(nTo - nFrom), L"`", L"`", nSqlMode);
+        while (lexis.bNext()) {
+            if (lexis.eGetKind() == CNASqlLexis::kMark && lexis.nGetDepth() == 0 &&
+                pszText[nFrom + static_cast<unsigned long>(lexis.nGetStart())] == L',') {
+                nEnd = nFrom + static_cast<unsigned long>(lexis.nGetStart());
+                break;
+            }
         }
     }
     while (nEnd > nFrom && s_bEspaceSQL(pszText[nEnd - 1]))
@@ -161,22 +152,23 @@ int CNACommand::s_bIsQuerySet(const wchar_t* pszText)
 }
 
 long CNACommand::s_nGetClauseStart(CNAConnectionDescription* pclConnection, const wchar_t* pszText,
-                                   const wchar_t* pszKeyword, long nFrom)
+                                   const wchar_t* pszKeyword, long nFrom, unsigned nSqlMode)
 {
     // Read as the server reads it, from the start: a keyword in a string, a
     // quoted name or a comment is none, and one right behind a quote, or
     // between any blanks the server takes, is one.
     const wchar_t* pszOpen = pclConnection != nullptr ? pclConnection->csGetOpeningQuote().pszGet() : nullptr;
     const wchar_t* pszClose = pclConnection != nullptr ? pclConnection->csGetClosingQuote().pszGet() : nullptr;
-    return NA_nFindKeyword(pszText, nLength(pszText), pszOpen, pszClose, pszKeyword, nFrom, false);
+    return NA_nFindKeyword(pszText, nLength(pszText), pszOpen, pszClose, pszKeyword, nFrom, false, nSqlMode);
 }
 
-int CNACommand::s_bQueryResultsetLimited(CNAConnectionDescription* pclConnection, const wchar_t* pszText)
+int CNACommand::s_bQueryResultsetLimited(CNAConnectionDescription* pclConnection, const wchar_t* pszText,
+                                         unsigned nSqlMode)
 {
     const long n = nLength(pszText);
     if (n == 0 || !NA_bMatchWord(pszText, n, 0, L"SELECT", 6))
         return 0;
-    if (s_nGetClauseStart(pclConnection, pszText, L"LIMIT", -1) > 0)
+    if (s_nGetClauseStart(pclConnection, pszText, L"LIMIT", -1, nSqlMode) > 0)
         return 1;
     if (n < 12)
         return 0;

@@ -14,6 +14,7 @@ long NA_nSkipBlanks(const wchar_t* pszText, long nText, long nAt);
 // nothing changed, when no digit stands there or the number passes 64 bits.
 bool NA_bReadNumber(const wchar_t* pszText, long nText, long* pnAt, int64_t* pllValue);
 // The end of one element of a list that runs from nFrom: the first comma
-// outside quotes and parentheses before nTo (else nTo), the blanks before it
-// left out.
-unsigned long NA_nElementEnd(const wchar_t* pszText, unsigned long nFrom, unsigned long nTo);
+// of code outside parentheses before nTo (else nTo), read as the server
+// reads the text under the sql_mode given (sql_lexis.h), the blanks before
+// it left out.
+unsigned long NA_nElementEnd(const wchar_t* pszText, unsigned long nFrom, unsigned long nTo, unsigned nSqlMode);

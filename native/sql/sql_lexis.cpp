@@ -36,13 +36,15 @@ long nLength(const wchar_t* psz)
 
 }  // namespace
 
-CNASqlLexis::CNASqlLexis(const wchar_t* pszText, long nText, const wchar_t* pszOpen, const wchar_t* pszClose)
+CNASqlLexis::CNASqlLexis(const wchar_t* pszText, long nText, const wchar_t* pszOpen, const wchar_t* pszClose,
+                         unsigned nSqlMode)
     : m_pszText(pszText),
       m_nText(pszText != nullptr && nText > 0 ? nText : 0),
       m_pszOpen(pszOpen),
       m_nOpen(nLength(pszOpen)),
       m_pszClose(pszClose),
-      m_nClose(nLength(pszClose))
+      m_nClose(nLength(pszClose)),
+      m_nSqlMode(nSqlMode)
 {
     if (m_nOpen == 0 || m_nClose == 0)
         m_nOpen = m_nClose = 0;
@@ -59,11 +61,11 @@ bool CNASqlLexis::_bAt(long nAt, const wchar_t* psz, long n) const
     return true;
 }
 
-long CNASqlLexis::_nQuoted(long nAt, wchar_t cQuote) const
+long CNASqlLexis::_nQuoted(long nAt, wchar_t cQuote, bool bEscapes) const
 {
     for (long i = nAt + 1; i < m_nText; ++i) {
         const wchar_t c = m_pszText[i];
-        if (c == L'\\') {
+        if (c == L'\\' && bEscapes) {
             ++i;
         } else if (c == cQuote) {
             if (i + 1 < m_nText && m_pszText[i + 1] == cQuote)
@@ -152,9 +154,12 @@ bool CNASqlLexis::bNext()
         m_eKind = kComment;
         m_bLine = true;
         nEnd = _nLineEnd(i);
+    } else if (c == L'"' && (m_nSqlMode & NASqlMode::kAnsiQuotes) != 0) {
+        m_eKind = kName;
+        nEnd = _nQuoted(i, c, false);
     } else if (c == L'\'' || c == L'"') {
         m_eKind = kString;
-        nEnd = _nQuoted(i, c);
+        nEnd = _nQuoted(i, c, (m_nSqlMode & NASqlMode::kNoBackslashEscapes) == 0);
     } else if (m_nOpen > 0 && _bAt(i, m_pszOpen, m_nOpen)) {
         m_eKind = kName;
         nEnd = _nName(i);
@@ -200,7 +205,8 @@ bool CNASqlLexis::bKeyword(const wchar_t* pszWord) const
     // Behind a name and a point, a qualified name's part (t.limit); behind
     // a number's point, a keyword (1.LIMIT).
     const long nPoint = m_nStart - 1;
-    if (_bAt(nPoint - m_nClose, m_pszClose, m_nClose))
+    if (_bAt(nPoint - m_nClose, m_pszClose, m_nClose) ||
+        ((m_nSqlMode & NASqlMode::kAnsiQuotes) != 0 && nPoint > 0 && m_pszText[nPoint - 1] == L'"'))
         return false;
     long nBefore = nPoint;
     bool bNumber = true;
@@ -212,13 +218,14 @@ bool CNASqlLexis::bKeyword(const wchar_t* pszWord) const
 }
 
 long NA_nFindKeyword(const wchar_t* pszText, long nText, const wchar_t* pszKeyword, long nLast,
-                     bool bOutsideParentheses)
+                     bool bOutsideParentheses, unsigned nSqlMode)
 {
-    return NA_nFindKeyword(pszText, nText, kServerQuote, kServerQuote, pszKeyword, nLast, bOutsideParentheses);
+    return NA_nFindKeyword(pszText, nText, kServerQuote, kServerQuote, pszKeyword, nLast, bOutsideParentheses,
+                           nSqlMode);
 }
 
 long NA_nFindKeyword(const wchar_t* pszText, long nText, const wchar_t* pszOpen, const wchar_t* pszClose,
-                     const wchar_t* pszKeyword, long nLast, bool bOutsideParentheses)
+                     const wchar_t* pszKeyword, long nLast, bool bOutsideParentheses, unsigned nSqlMode)
 {
     if (pszText == nullptr || nText <= 0 || nLength(pszKeyword) == 0)
         return -1;
@@ -227,7 +234,7 @@ long NA_nFindKeyword(const wchar_t* pszText, long nText, const wchar_t* pszOpen,
     if (nLast <= 0)
         return -1;
     long nFound = -1;
-    CNASqlLexis lexis(pszText, nText, pszOpen, pszClose);
+    CNASqlLexis lexis(pszText, nText, pszOpen, pszClose, nSqlMode);
     while (lexis.bNext() && lexis.nGetStart() <= nLast) {
         if (lexis.nGetStart() > 0 && lexis.nGetEnd() < nText && (!bOutsideParentheses || lexis.nGetDepth() == 0) &&
             lexis.bKeyword(pszKeyword))
@@ -236,9 +243,9 @@ long NA_nFindKeyword(const wchar_t* pszText, long nText, const wchar_t* pszOpen,
     return nFound;
 }
 
-long NA_nBeforeComment(const wchar_t* pszText, long nText, long nAt)
+long NA_nBeforeComment(const wchar_t* pszText, long nText, long nAt, unsigned nSqlMode)
 {
-    CNASqlLexis lexis(pszText, nText, kServerQuote, kServerQuote);
+    CNASqlLexis lexis(pszText, nText, kServerQuote, kServerQuote, nSqlMode);
     while (lexis.bNext() && lexis.nGetStart() < nAt) {
         const bool bInside = nAt < lexis.nGetEnd() || (lexis.bOpen() && nAt == lexis.nGetEnd());
         if (lexis.eGetKind() == CNASqlLexis::kComment && bInside)
@@ -247,18 +254,18 @@ long NA_nBeforeComment(const wchar_t* pszText, long nText, long nAt)
     return nAt;
 }
 
-bool NA_bEndsInLineComment(const wchar_t* pszText, long nText)
+bool NA_bEndsInLineComment(const wchar_t* pszText, long nText, unsigned nSqlMode)
 {
-    CNASqlLexis lexis(pszText, nText, kServerQuote, kServerQuote);
+    CNASqlLexis lexis(pszText, nText, kServerQuote, kServerQuote, nSqlMode);
     bool bLineOpen = false;
     while (lexis.bNext())
         bLineOpen = lexis.bLineComment() && lexis.bOpen();
     return bLineOpen;
 }
 
-bool NA_bCodeToTheEnd(const wchar_t* pszText, long nText, long nAt)
+bool NA_bCodeToTheEnd(const wchar_t* pszText, long nText, long nAt, unsigned nSqlMode)
 {
-    CNASqlLexis lexis(pszText, nText, kServerQuote, kServerQuote);
+    CNASqlLexis lexis(pszText, nText, kServerQuote, kServerQuote, nSqlMode);
     while (lexis.bNext()) {
         const CNASqlLexis::eKind eKind = lexis.eGetKind();
         if (lexis.nGetEnd() > nAt &&
@@ -268,11 +275,11 @@ bool NA_bCodeToTheEnd(const wchar_t* pszText, long nText, long nAt)
     return true;
 }
 
-bool NA_bSeveralStatements(const wchar_t* pszText, long nText)
+bool NA_bSeveralStatements(const wchar_t* pszText, long nText, unsigned nSqlMode)
 {
     if (pszText == nullptr || nText <= 0)
         return false;
-    CNASqlLexis lexis(pszText, nText, kServerQuote, kServerQuote);
+    CNASqlLexis lexis(pszText, nText, kServerQuote, kServerQuote, nSqlMode);
     bool bEnded = false;
     while (lexis.bNext()) {
         const CNASqlLexis::eKind eKind = lexis.eGetKind();
@@ -283,4 +290,16 @@ bool NA_bSeveralStatements(const wchar_t* pszText, long nText)
         bEnded = eKind == CNASqlLexis::kMark && lexis.nGetDepth() == 0 && pszText[lexis.nGetStart()] == L';';
     }
     return false;
+}
+
+unsigned NA_nSqlModeThatMatters(const wchar_t* pszText, long nText)
+{
+    unsigned nMatters = 0;
+    for (long i = 0; pszText != nullptr && i < nText; ++i) {
+        if (pszText[i] == L'\\')
+            nMatters |= NASqlMode::kNoBackslashEscapes;
+        else if (pszText[i] == L'"')
+            nMatters |= NASqlMode::kAnsiQuotes;
+    }
+    return nMatters;
 }

@@ -20,8 +20,23 @@
 // is not asked here.) A string, name or comment the text ends inside is
 // open.
 //
+// The session's sql_mode changes two of these readings, as it does on the
+// server: under NO_BACKSLASH_ESCAPES a backslash in a string is a character
+// like any other (only a doubled quote stands for one), and under
+// ANSI_QUOTES a text in double quotes is a name (a doubled double quote
+// stands for one, a backslash is no escape). The connection says which
+// holds for the session a host's text goes to (CNAConnectionDescription::
+// bGetSqlMode); the driver's own texts are read by the server's default.
+//
 // Every read stays inside the length given; nothing here allocates.
 #include <cstdint>
+
+// The parts of the session's sql_mode the reading of a text depends on; 0
+// is the server's default.
+namespace NASqlMode {
+constexpr unsigned kNoBackslashEscapes = 1;
+constexpr unsigned kAnsiQuotes = 2;
+}  // namespace NASqlMode
 
 class CNASqlLexis
 {
@@ -37,8 +52,10 @@ public:
     };
 
     // Over nText characters; names quoted between pszOpen and pszClose (the
-    // connection's quotes; no quoted names when either is null or empty).
-    CNASqlLexis(const wchar_t* pszText, long nText, const wchar_t* pszOpen, const wchar_t* pszClose);
+    // connection's quotes; no quoted names when either is null or empty),
+    // strings and double quotes read by the session's sql_mode (NASqlMode).
+    CNASqlLexis(const wchar_t* pszText, long nText, const wchar_t* pszOpen, const wchar_t* pszClose,
+                unsigned nSqlMode = 0);
 
     // The next piece; false at the text's end.
     bool bNext();
@@ -59,7 +76,7 @@ public:
     bool bKeyword(const wchar_t* pszWord) const;
 
 private:
-    long _nQuoted(long nAt, wchar_t cQuote) const;
+    long _nQuoted(long nAt, wchar_t cQuote, bool bEscapes) const;
     long _nName(long nAt) const;
     long _nLineEnd(long nAt) const;
     bool _bAt(long nAt, const wchar_t* psz, long n) const;
@@ -70,6 +87,7 @@ private:
     long m_nOpen;
     const wchar_t* m_pszClose;
     long m_nClose;
+    unsigned m_nSqlMode;
     long m_nAt = 0;
     eKind m_eKind = kMark;
     long m_nStart = 0;
@@ -81,32 +99,39 @@ private:
     bool m_bInVersioned = false;
 };
 
-// The functions below read names in the server's own quotes, backquotes.
+// The functions below read names in the server's own quotes, backquotes,
+// and strings and double quotes by the sql_mode given (NASqlMode; 0 the
+// server's default).
 
 // The last place where the keyword stands as a piece of code, after the
 // text's first character and before its last, starting at or before nLast
 // (-1: anywhere); at any depth of parentheses, or outside them only. -1
 // when there is none.
 long NA_nFindKeyword(const wchar_t* pszText, long nText, const wchar_t* pszKeyword, long nLast,
-                     bool bOutsideParentheses);
+                     bool bOutsideParentheses, unsigned nSqlMode = 0);
 // The same with the names in the quotes given (the connection's).
 long NA_nFindKeyword(const wchar_t* pszText, long nText, const wchar_t* pszOpen, const wchar_t* pszClose,
-                     const wchar_t* pszKeyword, long nLast, bool bOutsideParentheses);
+                     const wchar_t* pszKeyword, long nLast, bool bOutsideParentheses, unsigned nSqlMode = 0);
 
 // Where the driver's text cut into the host's at nAt lands as code: nAt
 // itself, or, when the text before nAt ends inside a comment, the start of
 // that comment.
-long NA_nBeforeComment(const wchar_t* pszText, long nText, long nAt);
+long NA_nBeforeComment(const wchar_t* pszText, long nText, long nAt, unsigned nSqlMode = 0);
 
 // Whether the text ends inside a line comment, which only a line end closes:
 // what is written behind it must begin with one.
-bool NA_bEndsInLineComment(const wchar_t* pszText, long nText);
+bool NA_bEndsInLineComment(const wchar_t* pszText, long nText, unsigned nSqlMode = 0);
 
 // Whether from nAt to the text's end there is code only: no string, quoted
 // name or comment begins or runs there.
-bool NA_bCodeToTheEnd(const wchar_t* pszText, long nText, long nAt);
+bool NA_bCodeToTheEnd(const wchar_t* pszText, long nText, long nAt, unsigned nSqlMode = 0);
 
 // Whether the text holds code behind a ';' that ends a statement (outside
 // parentheses): a statement after the first. A ';' followed by blanks and
 // comments only ends the one statement.
-bool NA_bSeveralStatements(const wchar_t* pszText, long nText);
+bool NA_bSeveralStatements(const wchar_t* pszText, long nText, unsigned nSqlMode = 0);
+
+// Whether the session's sql_mode may change how the text reads: only a
+// backslash and a double quote read otherwise under NO_BACKSLASH_ESCAPES or
+// ANSI_QUOTES (NASqlMode bits that can matter, 0 when none can).
+unsigned NA_nSqlModeThatMatters(const wchar_t* pszText, long nText);

@@ -81,6 +81,7 @@ void CSQLParserInfo::Set(ISQLParserInformation* piParse, INAQueryParametersValue
     // The cached limit test belongs to the former text.
     m_nLimited = -1;
     m_nLimitStart = -2;
+    m_nWindowStart = -2;
     m_nWhyNoSourceRow = -2;
     m_pszWhyNoSourceRow = nullptr;
 

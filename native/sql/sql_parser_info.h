@@ -108,6 +108,13 @@ public:
     const wchar_t* pszGetBestParseItem() const;
     const wchar_t* pszGetOrderByItem() const;
 
+    // How the session the query runs on reads its text (NASqlMode: its
+    // sql_mode's NO_BACKSLASH_ESCAPES and ANSI_QUOTES), as the connection
+    // said when the query was set; 0, the server's default, until then.
+    // Every reading of the text below follows it (what was found by another
+    // is found again).
+    void SetSqlMode(unsigned nSqlMode);
+    unsigned nGetSqlMode() const { return m_nSqlMode; }
     // Whether the query text already limits its row count (a LIMIT clause
     // or SELECT TOP), asked once of the command's text test and kept: a
     // later call answers the same whatever the connection.
@@ -115,10 +122,21 @@ public:
     // False with an aggregate, a GROUP BY, a computed output item, or
     // " DISTINCT " / " distinct " in the text.
     int bHOperationAllowed() const;
-    // Where the query's own LIMIT clause begins in its text (outside quotes
-    // and parentheses, behind every clause the parse places); -1 without
-    // one. Found once and kept.
-    long nGetOwnLimitStart();
+    // Where the clauses behind the query's ORDER BY list begin in its text:
+    // its own LIMIT, or another the server takes only there (OFFSET ... ROWS,
+    // FETCH, FOR UPDATE, FOR SHARE, LOCK IN SHARE MODE, INTO, PROCEDURE);
+    // outside quotes and parentheses, behind every clause the parse places;
+    // -1 without one. Found once and kept. A SELECT with one is limited
+    // (bQueryResultsetLimited), and so is one that ends inside a string or
+    // a quoted name (what the driver wrote behind it would be read as part
+    // of it, where the server refuses the text as written) and one with a
+    // window function (a condition of the driver's would change its
+    // values).
+    long nGetTailStart();
+    // Where a WINDOW clause begins (behind the FROM list, the WHERE, GROUP
+    // BY and HAVING clauses the parse places, before the ORDER BY): a
+    // missing WHERE goes before it. -1 without one. Found once and kept.
+    long nGetWindowStart() const;
     // Whether every ORDER BY element is a plain output item with at most a
     // direction behind it (no expression, no COLLATE); true without ORDER BY.
     int bOrderByOutputItemsOnly();
@@ -190,6 +208,15 @@ private:
     static T* _pEnum(const CTTableau<T*>& tab, int32_t& nCursor, int bRestart);
     void _Clear();
     const wchar_t* _pszFindWhyNoSourceRow() const;
+    // nGetTailStart's search in the text given (the parse's own); with
+    // pbSelect, whether its first word of code is SELECT, with pbWhole,
+    // whether its rows can only be read whole: it ends inside a string or a
+    // quoted name, or computes over the whole result (OVER, WINDOW).
+    long _nFindTail(const wchar_t* pszText, bool* pbSelect, bool* pbWhole) const;
+    long _nFindWindow() const;
+    // The last place the parse gives: its FROM tables, the ends of its
+    // WHERE, GROUP BY and HAVING clauses, and with bOrderBy its ORDER BY.
+    long _nParsedEnd(bool bOrderBy) const;
     // Everything the object holds, given back (the destructor's work).
     void _ReleaseAll();
     void _ChooseKeys(IInfoRubrique* piItem);
@@ -226,8 +253,10 @@ private:
     IExpOpExpression* m_piWhere = nullptr;
     IExpOpExpression* m_piFurther = nullptr;
     CNARecord* m_pclRecord = nullptr;
+    uint32_t m_nSqlMode = 0;
     int32_t m_nLimited = -1;
     long m_nLimitStart = -2;
+    mutable long m_nWindowStart = -2;
     // pszWhyNoSourceRow's answer, found once (-2: not yet).
     mutable int32_t m_nWhyNoSourceRow = -2;
     mutable const wchar_t* m_pszWhyNoSourceRow = nullptr;

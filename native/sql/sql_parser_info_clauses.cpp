@@ -30,30 +30,92 @@ bool bWordAt(const wchar_t* pszText, long n, long nAt, const wchar_t* pszWord)
            bSeparatorAt(pszText, n, nAt + nWord);
 }
 
+// The words that begin a clause the server takes only behind the ORDER BY
+// list (or where it would stand): LIMIT, OFFSET ... ROWS and FETCH, a
+// locking FOR UPDATE, FOR SHARE or LOCK IN SHARE MODE, INTO, PROCEDURE.
+constexpr const wchar_t* kTailKeywords[] = {L"LIMIT", L"OFFSET", L"FETCH", L"FOR", L"LOCK", L"INTO", L"PROCEDURE"};
+
 }  // namespace
 
-long CSQLParserInfo::nGetOwnLimitStart()
+long CSQLParserInfo::_nParsedEnd(bool bOrderBy) const
+{
+    long nLast = std::max({nGetWhereEnd(), nGetHavingEnd(), nGetGroupByEnd()});
+    for (int i = 0; i < m_tabFrom.nGetNbElement(); ++i)
+        nLast = std::max(nLast, m_tabFrom[i]->stGetPosition().nStop);
+    if (!bOrderBy)
+        return nLast;
+    nLast = std::max(nLast, nGetOrderByStart());
+    for (int i = 0; i < m_tabOrderBy.nGetNbElement(); ++i)
+        nLast = std::max(nLast, m_tabOrderBy[i]->stGetPosition().nStop);
+    return nLast;
+}
+
+long CSQLParserInfo::_nFindTail(const wchar_t* pszText, bool* pbSelect, bool* pbWhole) const
+{
+    const long n = pszText != nullptr ? static_cast<long>(std::wcslen(pszText)) : 0;
+    // Behind every clause the parse places: such a word before one of them
+    // (an alias, a column named OFFSET) is none of these clauses.
+    const long nLast = _nParsedEnd(true);
+    CNASqlLexis lexis(pszText, n, L"`", L"`", m_nSqlMode);
+    long nTail = -1;
+    bool bFirstWord = true;
+    bool bWindow = false;
+    while (lexis.bNext()) {
+        const CNASqlLexis::eKind eKind = lexis.eGetKind();
+        if (pbWhole != nullptr) {
+            // A window function's values are those of the whole result.
+            bWindow = bWindow || (lexis.nGetDepth() == 0 && (lexis.bKeyword(L"OVER") || lexis.bKeyword(L"WINDOW")));
+            *pbWhole = bWindow || (lexis.bOpen() && (eKind == CNASqlLexis::kString || eKind == CNASqlLexis::kName));
+        }
+        if (bFirstWord && eKind != CNASqlLexis::kBlank && eKind != CNASqlLexis::kComment) {
+            bFirstWord = false;
+            if (pbSelect != nullptr)
+                *pbSelect = lexis.bKeyword(L"SELECT");
+        }
+        // Never the text's first word, nor one that ends it (no clause of
+        // one word).
+        if (nTail >= 0 || lexis.nGetStart() <= nLast || lexis.nGetStart() == 0 || lexis.nGetEnd() >= n ||
+            lexis.nGetDepth() != 0)
+            continue;
+        for (const wchar_t* pszKeyword : kTailKeywords) {
+            if (lexis.bKeyword(pszKeyword))
+                nTail = lexis.nGetStart();
+        }
+        if (nTail >= 0 && pbWhole == nullptr && pbSelect == nullptr)
+            break;
+    }
+    return nTail;
+}
+
+long CSQLParserInfo::nGetWindowStart() const
+{
+    if (m_nWindowStart != -2)
+        return m_nWindowStart;
+    m_nWindowStart = _nFindWindow();
+    return m_nWindowStart;
+}
+
+long CSQLParserInfo::_nFindWindow() const
+{
+    const wchar_t* pszText = pszGetRequete();
+    const long n = pszText != nullptr ? static_cast<long>(std::wcslen(pszText)) : 0;
+    // Behind the FROM list and the clauses before it, before the ORDER BY.
+    const long nLast = _nParsedEnd(false);
+    const long nOrderBy = nGetOrderByStart() > 0 ? nGetOrderByStart() : n;
+    CNASqlLexis lexis(pszText, n, L"`", L"`", m_nSqlMode);
+    while (lexis.bNext() && lexis.nGetStart() < nOrderBy) {
+        if (lexis.nGetStart() > nLast && lexis.nGetEnd() < n && lexis.nGetDepth() == 0 && lexis.bKeyword(L"WINDOW"))
+            return lexis.nGetStart();
+    }
+    return -1;
+}
+
+long CSQLParserInfo::nGetTailStart()
 {
     if (m_nLimitStart != -2)
         return m_nLimitStart;
-    m_nLimitStart = -1;
-    // A text the limit test found no LIMIT in has none to look for.
-    if (m_nLimited == 0)
-        return m_nLimitStart;
-    const wchar_t* pszText = pszGetRequete();
-    const long n = pszText != nullptr ? static_cast<long>(std::wcslen(pszText)) : 0;
-    const long nLimit = NA_nFindKeyword(pszText, n, L"LIMIT", -1, true);
-    if (nLimit <= 0)
-        return m_nLimitStart;
-    // Behind every clause the parse places: a LIMIT before one of them is
-    // no clause of this statement.
-    long nLast = std::max({nGetWhereEnd(), nGetHavingEnd(), nGetGroupByEnd(), nGetOrderByStart()});
-    for (int i = 0; i < m_tabFrom.nGetNbElement(); ++i)
-        nLast = std::max(nLast, m_tabFrom[i]->stGetPosition().nStop);
-    for (int i = 0; i < m_tabOrderBy.nGetNbElement(); ++i)
-        nLast = std::max(nLast, m_tabOrderBy[i]->stGetPosition().nStop);
-    if (nLimit > nLast)
-        m_nLimitStart = nLimit;
+    // A text the limit test found unlimited has none.
+    m_nLimitStart = m_nLimited == 0 ? -1 : _nFindTail(pszGetRequete(), nullptr, nullptr);
     return m_nLimitStart;
 }
 
@@ -61,7 +123,7 @@ int CSQLParserInfo::bOrderByOutputItemsOnly()
 {
     const wchar_t* pszText = pszGetRequete();
     const long n = pszText != nullptr ? static_cast<long>(std::wcslen(pszText)) : 0;
-    const long nLimit = nGetOwnLimitStart();
+    const long nLimit = nGetTailStart();
     const long nEnd = nLimit > 0 ? nLimit : n;
     for (int i = 0; i < m_tabOrderBy.nGetNbElement(); ++i) {
         const IInfoRubrique* piItem = piGetRubriqueOUT(m_tabOrderBy[i]->nGetIndex());

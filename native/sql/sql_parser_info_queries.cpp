@@ -26,11 +26,35 @@ int CSQLParserInfo::bHOperationAllowed() const
     return 1;
 }
 
+void CSQLParserInfo::SetSqlMode(unsigned nSqlMode)
+{
+    if (nSqlMode == m_nSqlMode)
+        return;
+    m_nSqlMode = nSqlMode;
+    m_nLimited = -1;
+    m_nLimitStart = -2;
+    m_nWindowStart = -2;
+}
+
 int CSQLParserInfo::bQueryResultsetLimited(CNAConnectionDescription* pclConnection)
 {
-    // Asked once: the text does not change while the parse is held.
-    if (m_nLimited < 0)
-        m_nLimited = CNACommand::s_bQueryResultsetLimited(pclConnection, pszGetRequete()) ? 1 : 0;
+    // Asked once: the text does not change while the parse is held. A
+    // SELECT with a clause behind its ORDER BY list, a window function, or
+    // that ends inside a string or a quoted name, is held whole as one with
+    // its own LIMIT: the server gives its rows for the text as written (or
+    // refuses it).
+    if (m_nLimited < 0) {
+        const wchar_t* pszText = pszGetRequete();
+        m_nLimited = CNACommand::s_bQueryResultsetLimited(pclConnection, pszText, m_nSqlMode) ? 1 : 0;
+        bool bSelect = false;
+        bool bWhole = false;
+        const long nTail = _nFindTail(pszText, &bSelect, &bWhole);
+        if (m_nLimitStart == -2)
+            m_nLimitStart = nTail;
+        if ((nTail > 0 || bWhole) && bSelect &&
+            (m_eTypeRequete == TYPEREQUETE_SELECT || m_eTypeRequete == TYPEREQUETE_SELECT_2))
+            m_nLimited = 1;
+    }
     return m_nLimited;
 }
 

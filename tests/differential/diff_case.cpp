@@ -56,6 +56,7 @@ Case Cut(const Case& drawn, const Keep& keep)
     }
     auto Mapped = [&](int n) { return n >= 0 ? map[static_cast<size_t>(n)] : n; };
     c.triggerColumn = Mapped(drawn.triggerColumn);
+    c.updateTriggerColumn = Mapped(drawn.updateTriggerColumn);
     c.keys.clear();
     std::vector<int> keyMap(drawn.keys.size(), -1);
     for (size_t k = 0; k < drawn.keys.size(); ++k) {
@@ -142,6 +143,8 @@ std::string CreateSql(const Case& c, const std::string& sTable)
             s += " AUTO_INCREMENT";
         if (!col.serverDefault.empty())
             s += " DEFAULT " + col.serverDefault;
+        if (col.onUpdate)
+            s += " DEFAULT '2000-01-01 00:00:00' ON UPDATE CURRENT_TIMESTAMP(" + std::to_string(col.fraction) + ")";
         parts.push_back(s);
     }
     for (size_t k = 0; k < c.keys.size(); ++k) {
@@ -183,18 +186,33 @@ std::vector<std::string> InsertSqls(const Case& c, const std::string& sTable)
     return out;
 }
 
-std::vector<std::string> BeforeRowsSqls(const Case& c, const std::string& sTable)
+namespace {
+
+// A trigger that sets the column to the expression of NEW.<column> ("@").
+std::string TriggerSql(const Case& c, const std::string& sTable, const char* pszWhen, int nColumn,
+                       const std::string& sExpressionOf)
 {
-    if (c.triggerColumn < 0)
-        return {};
-    const std::string sColumn = "NEW." + c.columns[static_cast<size_t>(c.triggerColumn)].name;
-    std::string sExpression = c.triggerExpression;
+    const std::string sColumn = "NEW." + c.columns[static_cast<size_t>(nColumn)].name;
+    std::string sExpression = sExpressionOf;
     for (size_t nAt = sExpression.find('@'); nAt != std::string::npos; nAt = sExpression.find('@', nAt + 1)) {
         sExpression.replace(nAt, 1, sColumn);
         nAt += sColumn.size() - 1;
     }
-    return {"CREATE TRIGGER " + sTable + "_t BEFORE INSERT ON " + sTable + " FOR EACH ROW SET " + sColumn + " = " +
-            sExpression};
+    return std::string("CREATE TRIGGER ").append(sTable).append(pszWhen[0] == 'I' ? "_t" : "_u").append(" BEFORE ")
+               .append(pszWhen).append(" ON ").append(sTable).append(" FOR EACH ROW SET ").append(sColumn)
+               .append(" = ").append(sExpression);
+}
+
+}  // namespace
+
+std::vector<std::string> BeforeRowsSqls(const Case& c, const std::string& sTable)
+{
+    std::vector<std::string> out;
+    if (c.triggerColumn >= 0)
+        out.push_back(TriggerSql(c, sTable, "INSERT", c.triggerColumn, c.triggerExpression));
+    if (c.updateTriggerColumn >= 0)
+        out.push_back(TriggerSql(c, sTable, "UPDATE", c.updateTriggerColumn, c.updateTriggerExpression));
+    return out;
 }
 
 std::string HostLiteral(const Column& col, int nValue)
@@ -436,7 +454,7 @@ std::string Describe(const Case& c)
             out << "  its parameter :" << kParameterName << " = " << c.spec.whereValue << ", run again "
                 << c.spec.whereValue2 << "\n";
     } else {
-        out << "  the table opened\n";
+        out << (c.view ? "  opened through CREATE VIEW tv AS SELECT * FROM t\n" : "  the table opened\n");
     }
     const std::vector<std::string> queryItems = c.query ? QueryItems(c) : std::vector<std::string>{};
     auto Item = [&](int n) -> std::string {

@@ -66,6 +66,8 @@ struct Column
     int rowValues = -1;
     int stepFrom = 0;
     bool autoIncrement = false;
+    // A date-time the server sets to its clock at each update of the row.
+    bool onUpdate = false;
 
     bool bWritable() const { return !hostValues.empty() && generated.empty() && !autoIncrement; }
     bool bIndexable() const
@@ -243,6 +245,12 @@ struct Case
     // the same value to what it already gave).
     int triggerColumn = -1;
     std::string triggerExpression;
+    // A trigger before updates that changes a column at each update of a
+    // row (not idempotent: a second update changes it again).
+    int updateTriggerColumn = -1;
+    std::string updateTriggerExpression;
+    // The host opens an updatable view over the table in place of the table.
+    bool view = false;
 };
 
 // What a shrunk case keeps of the drawn one, by index; empty lists keep all.

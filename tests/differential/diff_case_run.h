@@ -3,6 +3,7 @@
 // The run of one case, shared by the files that judge its steps: the
 // class that holds the case's tables and the host's place in them, and
 // the small helpers its judges share. Internal to the differential test.
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <optional>
@@ -119,6 +120,9 @@ private:
     // the host's item writes it.
     std::string SearchLiteral(int nColumn, int nValue) const;
     std::string WriteLiteral(int nColumn, int nValue) const;
+    // The SQL literal of a value the host's record holds of the column (a
+    // server-set column's: an integer, a text, a date-time).
+    std::string HeldLiteral(int nColumn, const std::string& sHeld) const;
     // The shadow's change of a modify of the rows sWhere names: the value
     // written, or the table's clock where the server stores its own.
     std::string ClockOrValueSql(const Column& col, int nColumn, int nValue, const std::string& sWhere) const;
@@ -163,7 +167,29 @@ private:
     bool bJudgeRecord(const std::string& sWhat, const Alternatives* pAlso = nullptr);
     // Whether a unique key names the row (none of its columns NULL in the
     // record's values, of SourceItems()).
-    bool bNamedByKey(const std::vector<std::string>& values) const;
+    // With bKeptByServer only a key of columns the server never sets at an
+    // update.
+    bool bNamedByKey(const std::vector<std::string>& values, bool bKeptByServer = false) const;
+    // Whether the server may set the column at an update of the row: a
+    // generated column, one a trigger before updates sets, one set to the
+    // clock at each update.
+    bool bServerSets(int nColumn) const
+    {
+        const Column& col = m_c.columns[static_cast<size_t>(nColumn)];
+        return !col.generated.empty() || col.onUpdate || nColumn == m_c.updateTriggerColumn;
+    }
+    bool bServerChanges() const
+    {
+        return m_c.updateTriggerColumn >= 0 ||
+               std::any_of(m_c.columns.begin(), m_c.columns.end(), [](const Column& col) {
+                   return col.onUpdate || col.generated.find("STORED") != std::string::npos;
+               });
+    }
+    // The session's clock held at the table's value of the row's column set
+    // to the clock at each update, so that the shadow's same change stores
+    // the same (released by ReleaseClock).
+    bool bHoldRowClock(int nRid);
+    void ReleaseClock();
     bool bJudgeGroups(const std::string& sWhat);
     // Whether the column's collation holds two of its values (as the host's
     // item shows them) equal.
@@ -172,6 +198,17 @@ private:
     {
         if (m_pCoverage != nullptr)
             ++m_pCoverage->skipped[sWhy];
+    }
+    // A write step drawn, and one that reaches the driver's write.
+    void CountDrawn(Op op)
+    {
+        if (m_pCoverage != nullptr)
+            ++m_pCoverage->drawn[OpName(op)];
+    }
+    void CountSent(Op op)
+    {
+        if (m_pCoverage != nullptr)
+            ++m_pCoverage->sent[OpName(op)];
     }
 
     bool bRead(const Step& s);
@@ -202,8 +239,21 @@ private:
 
     // The generator's further operations (diff_judge_ops.cpp).
     bool bPosition(const Step& s);
-    bool bForeignWrite(const Step& s);
-    bool bTransaction(const Step& s);
+    // The modify steps, standing on the record of rid nRid (bStandToModify).
+    bool bForeignWrite(const Step& s, int nRid);
+    // Whether a modify finds the row after the second connection's update
+    // (the row as read kept in sBefore): by the key that names it, compared
+    // as the server compares its columns, else by every column's bytes.
+    enum class Finding
+    {
+        Found,
+        Lost,
+        Either,  // among unique keys the driver may take either
+    };
+    bool bFindingAfterUpdate(const std::string& sBefore, int nRid, Finding* pFinding);
+    // The unique keys that may name a row, the primary key first.
+    std::vector<std::vector<int>> NamingKeys() const;
+    bool bTransaction(const Step& s, int nRid);
     bool bDeleteAdd(const Step& s);
     bool bDeleteByNumber(const Step& s);
     bool bFilterSearch(const Step& s);
@@ -218,8 +268,12 @@ private:
     // literal says (no narrowing, no NULL for an empty memo, no fraction
     // past the millisecond, no real for a wide DECIMAL).
     bool bPlainWrite(int nColumn, int nValue) const;
-    // A write's answer against the shadow's same change.
-    bool bJudgeWrite(int bDone, const std::string& sShadowSql, const std::string& sWhat);
+    // A write's answer against the shadow's same change: done, refused as
+    // documented for the operation, or refused by the server with the
+    // server's number.
+    // nClockRid: the row whose clock the shadow's change takes.
+    bool bJudgeWrite(int bDone, const std::string& sShadowSql, const std::string& sWhat, Op op,
+                     int nClockRid = -1);
 
     Host& m_host;
     vxtest::RawClient& m_client;
@@ -232,17 +286,52 @@ private:
     bool m_bStale = false; // a query written: its rows now the server's answer to its text again
     bool m_bGrouped = false;
     // A second connection wrote since the last read from an end: a table
-    // held whole counts the rows it holds.
+    // held whole counts the rows it holds, and a result held in memory
+    // (a query sent as written or with its own LIMIT) searches them.
     bool m_bForeignUnread = false;
+    // A read that sends its own SELECT (from an end; a search or a filter
+    // but in a result held in memory) shows the second connection's writes:
+    // the records it reads are judged against the server's rows.
+    void ReadAfresh(bool bSearch)
+    {
+        if (!bSearch || !bHeldInMemory())
+            m_bForeignUnread = false;
+        m_bReadSinceRun = m_bReadSinceRun || !bSearch;
+    }
+    // A read from an end since the query ran: the execution's rows serve
+    // the first read after it.
+    bool m_bReadSinceRun = false;
+    // Whether the second connection's write in this step is left out: a
+    // query's first read after it ran is served by its execution's rows
+    // (docs/behaviour.md), and is judged against the server's rows only for
+    // a result held in memory with --open-faults, where the page says the
+    // read sends the text again.
+    bool bForeignBeforeFirstRead(const std::string& sKind);
+    bool bHeldInMemory() const
+    {
+        return m_c.query && (m_c.spec.way == QuerySpec::AsWritten || m_c.spec.limit >= 0);
+    }
     bool m_bJustAdded = false;  // the record is the one the last write added
+    // Added through the table on a server that cannot return the row, with
+    // no unique key of known value to name it.
+    bool m_bAddedUnnamed = false;
+    bool bKnownKeyAfterAdd(const std::vector<std::string>& values) const;
+    // The last write's row was changed by the server where no key names it:
+    // the record may name no row until read again.
+    bool m_bUnnamed = false;
     bool m_bChanged = false;    // the query ran again, its parameter the other value
     // What the host wrote into the record's items since it was read: the
     // record keeps it (a CHAR's trailing blanks) until read again.
     Alternatives m_written;
+    // What the record after the last write may hold beside the server's row.
+    Alternatives m_heldAlso;
     // The host reads a record again: what it stood on before is gone.
     void Reread()
     {
         m_bJustAdded = false;
+        m_bAddedUnnamed = false;
+        m_heldAlso.clear();
+        m_bUnnamed = false;
         m_written.clear();
     }
     // The server's rows for the value judge, by rid (twins: several), read

@@ -449,19 +449,27 @@ void DrawAutoIncrement(Rng& rng, Case& c)
     c.keys.push_back(key);
 }
 
-// A trigger before inserts that changes an integer (or a text) column.
-void DrawTrigger(Rng& rng, Case& c)
+// The columns a trigger may set: the integers, and the texts (CHAR and
+// VARCHAR, and TEXT with bMemos), but a generated column, an automatic one
+// and one with a default of the server's.
+void TriggerColumns(const Case& c, bool bMemos, std::vector<int>* pIntegers, std::vector<int>* pTexts)
 {
-    std::vector<int> integers, texts;
     for (size_t i = 0; i < c.columns.size(); ++i) {
         const Column& col = c.columns[i];
         if (!col.generated.empty() || col.autoIncrement || !col.serverDefault.empty())
             continue;
         if (col.family == Family::Integer)
-            integers.push_back(static_cast<int>(i));
-        else if (col.family == Family::Char)
-            texts.push_back(static_cast<int>(i));
+            pIntegers->push_back(static_cast<int>(i));
+        else if (col.family == Family::Char || (bMemos && col.family == Family::Text))
+            pTexts->push_back(static_cast<int>(i));
     }
+}
+
+// A trigger before inserts that changes an integer (or a text) column.
+void DrawTrigger(Rng& rng, Case& c)
+{
+    std::vector<int> integers, texts;
+    TriggerColumns(c, false, &integers, &texts);
     if (!integers.empty()) {
         c.triggerColumn = OneOf(rng, integers);
         c.triggerExpression = "LEAST(@, 5)";
@@ -469,6 +477,18 @@ void DrawTrigger(Rng& rng, Case& c)
         c.triggerColumn = OneOf(rng, texts);
         c.triggerExpression = "LOWER(@)";
     }
+}
+
+// A BIGINT generated from the column: "(<column>" and the rest given.
+Column GeneratedColumn(const Case& c, int nFrom, const char* pszRest, const char* pszKind)
+{
+    Column g;
+    g.family = Family::Integer;
+    g.type = "BIGINT";
+    g.kindName = pszKind;
+    g.generated = "(" + c.columns[static_cast<size_t>(nFrom)].name + pszRest;
+    g.generatedFrom = nFrom;
+    return g;
 }
 
 // A generated column or a server default, on an integer column drawn.
@@ -480,15 +500,8 @@ void DrawServerColumns(Rng& rng, Case& c, bool bGenerated)
             nInteger = static_cast<int>(i);
     if (nInteger < 0)
         return;
-    if (Chance(rng, 30) && bGenerated) {
-        Column g;
-        g.family = Family::Integer;
-        g.type = "BIGINT";
-        g.kindName = "generated BIGINT";
-        g.generated = "(" + c.columns[static_cast<size_t>(nInteger)].name + " DIV 2) VIRTUAL";
-        g.generatedFrom = nInteger;
-        c.columns.push_back(g);
-    }
+    if (Chance(rng, 30) && bGenerated)
+        c.columns.push_back(GeneratedColumn(c, nInteger, " DIV 2) VIRTUAL", "generated BIGINT"));
     if (Chance(rng, 30)) {
         Column d = IntegerColumn(rng);
         d.serverDefault = "(2 * 3)";
@@ -848,6 +861,116 @@ void DrawParameter(uint64_t nSeed, int nIndex, Case& c)
     }
 }
 
+// The second connection's writes on a host query's table: an update, a
+// delete or an insert of a copy, and a modify through the query after one
+// (of every way of running it, sent as written too). Drawn last, from a
+// generator of their own, and put among the case's steps, so that the
+// steps drawn before stay what they were.
+void DrawQueryForeign(uint64_t nSeed, int nIndex, Case& c)
+{
+    const std::vector<int> writable = WritableColumns(c);
+    if (!c.query || writable.empty())
+        return;
+    Rng rng((nSeed * 1000003ULL + static_cast<uint64_t>(nIndex)) ^ 0xC2B2AE3D27D4EB4FULL);
+    if (!Chance(rng, 45))
+        return;
+    const int nWrites = 1 + Pick(rng, 2);
+    for (int n = 0; n < nWrites; ++n) {
+        Step s;
+        s.column = OneOf(rng, writable);
+        const Column& col = c.columns[static_cast<size_t>(s.column)];
+        s.value = StepValue(rng, col);
+        if (c.spec.grouping == QuerySpec::None && Chance(rng, 30)) {
+            s.op = Op::ForeignWrite;
+            s.k = Pick(rng, 4);
+            s.value2 = Pick(rng, col.nRowValues());
+            s.foreign = Pick(rng, 2);
+        } else {
+            s.op = Op::Foreign;
+            s.foreign = Pick(rng, 3);
+            s.rid = s.foreign == 2 ? 4000 + n : 1 + Pick(rng, 15);
+        }
+        const size_t nAt = static_cast<size_t>(Pick(rng, static_cast<int>(c.steps.size()) + 1));
+        c.steps.insert(c.steps.begin() + static_cast<long>(nAt), s);
+    }
+}
+
+// A column added after the rows were drawn: each row takes a value of the
+// drawn stream (0 for a generated column), exact twins the same; a query
+// that selects every column selects it too.
+void AddColumn(Rng& rng, Case& c, Column col)
+{
+    col.name = std::string("c").append(std::to_string(c.columns.size() + 1));
+    std::vector<std::pair<int, int>> byRid;
+    for (Row& row : c.rows) {
+        const auto it = std::find_if(byRid.begin(), byRid.end(), [&](const auto& p) { return p.first == row.rid; });
+        const int nValue = it != byRid.end()       ? it->second
+                           : col.generated.empty() ? Pick(rng, col.nRowValues())
+                                                   : 0;
+        byRid.emplace_back(row.rid, nValue);
+        row.values.push_back(nValue);
+    }
+    if (c.query && c.spec.allColumns) {
+        c.spec.columns.push_back(static_cast<int>(c.columns.size()));
+        c.spec.itemAliases.push_back(false);
+    }
+    c.columns.push_back(col);
+}
+
+// Tables where the server changes the row a write sends: a trigger before
+// updates, a date-time set to the clock at each update, a unique key
+// generated (STORED) from a column; and a table written through an
+// updatable view over it. Drawn with --open-faults only, last, from a
+// generator of their own (the driver's mends for them are still to land).
+// A TIMESTAMP that takes no NULL, whose clock the oracle mends after some
+// writes by an update of the shadow, would meet the trigger there: none
+// is drawn beside one.
+void DrawServerChanges(uint64_t nSeed, int nIndex, Case& c)
+{
+    if (!c.openFaults || std::any_of(c.columns.begin(), c.columns.end(), [](const Column& col) {
+            return col.family == Family::Timestamp && !col.nullable;
+        }))
+        return;
+    Rng rng((nSeed * 1000003ULL + static_cast<uint64_t>(nIndex)) ^ 0x165667B19E3779F9ULL);
+    if (Chance(rng, 20)) {
+        std::vector<int> integers, texts;
+        TriggerColumns(c, true, &integers, &texts);
+        if (!integers.empty() && (texts.empty() || Chance(rng, 60))) {
+            c.updateTriggerColumn = OneOf(rng, integers);
+            c.updateTriggerExpression = "MOD(@, 100) + 1";
+        } else if (!texts.empty()) {
+            c.updateTriggerColumn = OneOf(rng, texts);
+            c.updateTriggerExpression = "CONCAT(LEFT(@, 3), 'x')";
+        }
+    }
+    if (Chance(rng, 15)) {
+        Column col;
+        col.family = Chance(rng, 50) ? Family::Timestamp : Family::DateTime;
+        col.fraction = Chance(rng, 50) ? 0 : 3;
+        col.type = (col.family == Family::Timestamp ? "TIMESTAMP(" : "DATETIME(") + std::to_string(col.fraction) + ")";
+        col.kindName = col.type + " ON UPDATE CURRENT_TIMESTAMP";
+        col.onUpdate = true;
+        Values(col, {},
+               {{"'2000-01-01 00:00:00'", "20000101000000000", ""}, {"'2020-01-01 10:00:00'", "20200101100000000", ""}},
+               {{"'2021-01-01 00:00:00'", "20210101000000000", ""}});
+        AddColumn(rng, c, col);
+    }
+    const std::vector<int> doublable = ColumnsWhere(c, [](const Column& col) {
+        return bDoublable(col) && !col.autoIncrement && col.serverDefault.empty();
+    });
+    if (!doublable.empty() && Chance(rng, 12)) {
+        const Column g =
+            GeneratedColumn(c, OneOf(rng, doublable), " * 2 + 1) STORED", "generated BIGINT STORED, unique");
+        Key key;
+        key.shape = Key::Unique;
+        key.columns = {static_cast<int>(c.columns.size())};
+        AddColumn(rng, c, g);
+        c.keys.push_back(key);
+    }
+    if (!c.query && Chance(rng, 12))
+        c.view = true;
+}
+
 }  // namespace
 
 Case Draw(uint64_t nSeed, int nIndex, bool bOpenFaults)
@@ -910,6 +1033,8 @@ Case Draw(uint64_t nSeed, int nIndex, bool bOpenFaults)
         }
     }
     DrawParameter(nSeed, nIndex, c);
+    DrawQueryForeign(nSeed, nIndex, c);
+    DrawServerChanges(nSeed, nIndex, c);
     return c;
 }
 

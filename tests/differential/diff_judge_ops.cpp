@@ -132,6 +132,8 @@ bool CaseRun::bStandOn(int k, int* pnRid)
 {
     *pnRid = -1;
     m_nCurrent = -1;
+    Reread();
+    ReadAfresh(false);
     if (!bAnswer(m_host.Read("", 0), "read first"))
         return false;
     for (int n = 0;; ++n) {
@@ -170,25 +172,64 @@ bool CaseRun::bPlainWrite(int nColumn, int nValue) const
     return !(bMemo && col.nullable && sValue.empty());
 }
 
-bool CaseRun::bJudgeWrite(int bDone, const std::string& sShadowSql, const std::string& sWhat)
+bool CaseRun::bHoldRowClock(int nRid)
+{
+    for (const Column& col : m_c.columns) {
+        if (!col.onUpdate)
+            continue;
+        const auto value = m_client.Value("SELECT UNIX_TIMESTAMP(" + col.name + ") FROM " + m_sTable +
+                                          " WHERE rid = " + std::to_string(nRid) + " LIMIT 1");
+        if (value && !m_client.bExecute("SET timestamp = " + *value))
+            return bFail("the oracle's SQL fails: " + m_client.sError());
+        return true;
+    }
+    return true;
+}
+
+void CaseRun::ReleaseClock()
+{
+    (void)m_client.bExecute("SET timestamp = DEFAULT");
+}
+
+bool CaseRun::bJudgeWrite(int bDone, const std::string& sShadowSql, const std::string& sWhat, Op op, int nClockRid)
 {
     if (bDone == 1) {
-        if (!m_client.bExecute(sShadowSql))
-            return bFail(sWhat + ": the host's write is done, the server refuses the same change (" +
-                         m_client.sError() + " in " + sShadowSql + ")");
+        if (nClockRid >= 0 && !bHoldRowClock(nClockRid))
+            return false;
+        const bool bTaken = m_client.bExecute(sShadowSql);
+        const std::string sError = m_client.sError();
+        ReleaseClock();
+        if (!bTaken)
+            return bFail(sWhat + ": the host's write is done, the server refuses the same change (" + sError +
+                         " in " + sShadowSql + ")");
         return bTablesAgree(sWhat);
     }
     unsigned nId = 0;
     std::string sError;
     if (bDone != 0 || !m_host.bError(&nId, &sError) || nId == 0)
         return bAnswer(bDone, sWhat);
+    // Refused before anything is sent, where docs/behaviour.md says so.
+    if (bDocumentedRefusal(nId, op)) {
+        if (m_pCoverage != nullptr)
+            ++m_pCoverage->refusals[OpName(op) + ", user error " + std::to_string(nId)];
+        return bTablesAgree(sWhat);
+    }
     if (!m_client.bExecute("START TRANSACTION"))
         return bFail("the oracle's transaction: " + m_client.sError());
     const bool bServerTakes = m_client.bExecute(sShadowSql);
+    const unsigned nShadowError = m_client.nError();
     (void)m_client.bExecute("ROLLBACK");
-    if (bServerTakes && kDocumentedRefusals.count(nId) == 0)
+    if (bServerTakes)
         return bFail(sWhat + " fails (error " + std::to_string(nId) + ": " + sError +
                      "), the server takes the same change: " + sShadowSql);
+    // The server's refusal reaches the host as user error 22 naming the
+    // server's own number (docs/errors.md).
+    if (nId != 22 || sError.find(std::to_string(nShadowError)) == std::string::npos)
+        return bFail(sWhat + " fails with error " + std::to_string(nId) + ": " + sError +
+                     "; the server refuses the same change with its error " + std::to_string(nShadowError) +
+                     ", which reaches the host as user error 22 naming it");
+    if (m_pCoverage != nullptr)
+        ++m_pCoverage->refusals[OpName(op) + ", the server's refusal"];
     return bTablesAgree(sWhat);
 }
 
@@ -199,6 +240,7 @@ bool CaseRun::bPosition(const Step& s)
         return true;
     const std::string sWhat = "a position saved by " + (sItem.empty() ? std::string("no item") : sItem);
     std::vector<int> rids;
+    ReadAfresh(false);
     if (!bLoop(m_host.Read(sItem, 0), sItem, false, false, &rids, sWhat + ", the browse before"))
         return false;
     if (rids.empty())
@@ -250,10 +292,22 @@ bool CaseRun::bPosition(const Step& s)
 
 bool CaseRun::bStandToModify(const Step& s, int* pnRid)
 {
+    *pnRid = -1;
+    const std::string sKind = OpName(s.op);
+    if (m_c.query && !m_host.bHasItem(HostItem(s.column))) {
+        CountSkip(sKind + ": the source has no item of the column set");
+        return true;
+    }
     if (!bStandOn(s.k, pnRid))
         return false;
-    if (!bPlainWrite(s.column, s.value))
+    if (m_nCurrent < 0)
+        CountSkip(sKind + ": the source holds no record");
+    else if (*pnRid < 0)
+        CountSkip(sKind + ": twins share the record's rid");
+    else if (!bPlainWrite(s.column, s.value)) {
         *pnRid = -1;
+        CountSkip(sKind + ": a value that does not reach the row as its literal says");
+    }
     return true;
 }
 
@@ -282,7 +336,10 @@ bool CaseRun::bFilterSearch(const Step& s)
     }
     if (!bAnswer(bFiltered, sWhat + ": the filter"))
         return false;
+    // The filter sends its own SELECT, a query with its own LIMIT as a
+    // derived table.
     std::vector<int> rids;
+    ReadAfresh(false);
     const bool bLooped =
         bLoop(m_host.Search(sItem, sValue, true, !s.backward), sItem, s.backward, true, &rids, sWhat);
     if (!bAnswer(m_host.FilterOff(sItem), sWhat + ", then the filter off") || !bLooped)
@@ -314,61 +371,6 @@ bool CaseRun::bFilterSearch(const Step& s)
            bCheckRows(rids, server, true, s.backward, sWhat);
 }
 
-bool CaseRun::bForeignWrite(const Step& s)
-{
-    int nRid = -1;
-    if (!bStandToModify(s, &nRid))
-        return false;
-    if (nRid < 0)
-        return true;
-    const Column& col = m_c.columns[static_cast<size_t>(s.column)];
-    const std::string sWhere = " WHERE rid = " + std::to_string(nRid);
-    // A value the record already holds is no change: nothing is sent. The
-    // item holds a time cut to milliseconds, and a text by its characters
-    // (a case or accent apart is a change the collation would not see).
-    // A trailing blank is a change too: the item holds it, and a VARCHAR
-    // or a TEXT stores it, where a PAD SPACE collation takes 'a ' for 'a'.
-    const bool bFraction = col.fraction > 3 && (col.family == Family::DateTime ||
-                                                col.family == Family::Timestamp || col.family == Family::Time);
-    const bool bTextFamily = col.family == Family::Char || col.family == Family::Text;
-    const bool bText = bTextFamily && !col.eightBit && m_c.connection.unicode;
-    const std::string sLiteral = WriteLiteral(s.column, s.value);
-    std::string sHeld = bFraction ? MillisCut(col.name) + " <=> " + sLiteral
-                        : bText ? "CONVERT(" + col.name + " USING utf8mb4) COLLATE utf8mb4_bin <=> CONVERT(" +
-                                      sLiteral + " USING utf8mb4) COLLATE utf8mb4_bin"
-                                : col.name + " <=> " + sLiteral;
-    if (bTextFamily)
-        sHeld = "(" + sHeld + ") AND CHAR_LENGTH(" + col.name + ") <=> CHAR_LENGTH(" + sLiteral + ")";
-    long nSame = 0;
-    if (!bServerInt("SELECT COUNT(*) FROM " + m_sShadow + sWhere + " AND " + sHeld, &nSame))
-        return false;
-    const bool bWritten = bForeignOnBoth([&](const std::string& sTable) {
-        return s.foreign == 1 ? "DELETE FROM " + sTable + sWhere
-                              : "UPDATE IGNORE " + sTable + " SET " + col.name + " = " +
-                                    col.values[static_cast<size_t>(s.value2)] + sWhere;
-    });
-    if (!bWritten)
-        return false;
-    const std::string& sValue = col.hostValues[static_cast<size_t>(s.value)];
-    if (!m_host.bSet({{HostItem(s.column), sValue}}))
-        return bFail("the record buffer takes no values");
-    const int bDone = m_host.Modify();
-    m_nCurrent = -1;
-    m_bForeignUnread = true;
-    const std::string sWhat = "modify of rid " + std::to_string(nRid) + " after the second connection " +
-                              (s.foreign == 1 ? "deleted it" : "updated it") + ", " + col.name + " = '" + sValue +
-                              "'";
-    // Gone, the row is not found (user error 13); changed, it is found by
-    // its key, or not where the values read name it (13 again).
-    unsigned nId = 0;
-    std::string sError;
-    if (bDone == 0 && m_host.bError(&nId, &sError) && nId == 13)
-        return bTablesAgree(sWhat + ", refused as not found");
-    if (nSame > 0 && bDone == 1)
-        return bTablesAgree(sWhat + ", the value it held");
-    return bJudgeWrite(bDone, ClockOrValueSql(col, s.column, s.value, sWhere), sWhat);
-}
-
 std::string CaseRun::ClockOrValueSql(const Column& col, int nColumn, int nValue, const std::string& sWhere) const
 {
     // NULL into a TIMESTAMP that takes none stores the server's clock at the
@@ -379,13 +381,8 @@ std::string CaseRun::ClockOrValueSql(const Column& col, int nColumn, int nValue,
     return "UPDATE " + m_sShadow + " SET " + col.name + " = " + WriteLiteral(nColumn, nValue) + sWhere;
 }
 
-bool CaseRun::bTransaction(const Step& s)
+bool CaseRun::bTransaction(const Step& s, int nRid)
 {
-    int nRid = -1;
-    if (!bStandToModify(s, &nRid))
-        return false;
-    if (nRid < 0)
-        return true;
     const Column& col = m_c.columns[static_cast<size_t>(s.column)];
     const std::string& sValue = col.hostValues[static_cast<size_t>(s.value)];
     const std::string sWhat = "modify of rid " + std::to_string(nRid) + " in a transaction, " + col.name + " = '" +
@@ -394,6 +391,7 @@ bool CaseRun::bTransaction(const Step& s)
     bool bNothing = false;
     if (!bChangesNothing(s.column, s.value, " WHERE rid = " + std::to_string(nRid) + " LIMIT 1", &bNothing))
         return false;
+    CountSent(s.op);
     if (!bAnswer(m_host.Transaction(0), sWhat + ": its begin"))
         return false;
     if (!m_host.bSet({{HostItem(s.column), sValue}})) {
@@ -413,34 +411,48 @@ bool CaseRun::bTransaction(const Step& s)
     const std::string sShadowSql = bNothing ? "DO 0" : ClockOrValueSql(col, s.column, s.value, sWhereRid);
     if (bDone == 1 && !s.commit)
         return bTablesAgree(sWhat + ", rolled back");
-    return bJudgeWrite(bDone, sShadowSql, sWhat + (s.commit ? ", committed" : ", rolled back"));
+    return bJudgeWrite(bDone, sShadowSql, sWhat + (s.commit ? ", committed" : ", rolled back"), Op::Modify, nRid);
 }
 
-// The copy of the row as the record holds it equals the row: no column
-// whose item holds less than the server or writes it otherwise, but for a
-// DECIMAL wider than 38 digits, whose real the kept row takes.
-static bool bCopiedWhole(const Case& c)
+// Why the copy of the row as the record holds it may differ from the row
+// (empty when it may not): a column whose item holds less than the server
+// or writes it otherwise, but for a DECIMAL wider than 38 digits, whose
+// real the kept row takes.
+static std::string CopiedOtherwise(const Case& c)
 {
-    return std::none_of(c.columns.begin(), c.columns.end(), [&](const Column& col) {
+    for (const Column& col : c.columns) {
         const bool bMemo = col.family == Family::Text || col.family == Family::Blob || col.family == Family::Json ||
                            col.family == Family::Enum || col.family == Family::Set;
-        return !col.serverDefault.empty() || col.autoIncrement || (bMemo && col.nullable) ||
-               col.family == Family::DateTime || col.family == Family::Timestamp || col.family == Family::Time ||
-               col.family == Family::Date ||
-               ((col.family == Family::Char || col.family == Family::Text) &&
-                (col.eightBit || !c.connection.unicode));
-    });
+        if (!col.serverDefault.empty())
+            return "a default of the server's";
+        if (col.autoIncrement)
+            return "an AUTO_INCREMENT column";
+        if (bMemo && col.nullable)
+            return "a memo that takes NULL";
+        if (col.family == Family::DateTime || col.family == Family::Timestamp || col.family == Family::Time ||
+            col.family == Family::Date)
+            return "a date or time";
+        if ((col.family == Family::Char || col.family == Family::Text) && (col.eightBit || !c.connection.unicode))
+            return "a text held with '?'";
+    }
+    return {};
 }
 
 bool CaseRun::bDeleteAdd(const Step& s)
 {
-    if (!bCopiedWhole(m_c))
+    const std::string sOtherwise = CopiedOtherwise(m_c);
+    if (!sOtherwise.empty()) {
+        CountSkip("delete, then add: the record holds " + sOtherwise + " otherwise than the row");
         return true;
+    }
     int nRid = -1;
     if (!bStandOn(s.k, &nRid))
         return false;
-    if (nRid < 0)
+    if (m_nCurrent < 0 || nRid < 0) {
+        CountSkip(m_nCurrent < 0 ? "delete, then add: the source holds no record"
+                                 : "delete, then add: twins share the record's rid");
         return true;
+    }
     std::string sColumns = "rid";
     for (const Column& col : m_c.columns)
         if (col.generated.empty())
@@ -464,9 +476,10 @@ bool CaseRun::bDeleteAdd(const Step& s)
             return bFail("the oracle's SQL fails: " + m_client.sError());
     }
     const std::string sWhat = "delete of rid " + std::to_string(nRid);
+    CountSent(s.op);
     const int bDeleted = m_host.Delete();
     m_nCurrent = -1;
-    if (!bJudgeWrite(bDeleted, "DELETE FROM " + m_sShadow + sWhere, sWhat))
+    if (!bJudgeWrite(bDeleted, "DELETE FROM " + m_sShadow + sWhere, sWhat, Op::Delete))
         return false;
     if (bDeleted != 1)
         return true;
@@ -477,7 +490,7 @@ bool CaseRun::bDeleteAdd(const Step& s)
     const bool bOk = bJudgeWrite(m_host.Add(),
                                  "INSERT INTO " + m_sShadow + " (" + sColumns + ") SELECT " + std::to_string(s.rid) +
                                      sColumns.substr(3) + " FROM " + sKept,
-                                 sWhat + ", then its add as rid " + std::to_string(s.rid));
+                                 sWhat + ", then its add as rid " + std::to_string(s.rid), Op::Add);
     (void)m_client.bExecute("DROP TEMPORARY TABLE IF EXISTS " + sKept);
     return bOk;
 }
@@ -487,19 +500,29 @@ bool CaseRun::bDeleteByNumber(const Step& s)
     int nRid = -1;
     if (!bStandOn(s.k, &nRid))
         return false;
-    if (nRid < 0)
+    if (m_nCurrent < 0) {
+        CountSkip("delete by record number: the source holds no record");
         return true;
+    }
     const long nRecord = m_host.RecordNumber();
-    if (nRecord <= 0)
-        return true;
+    if (nRecord != 0)
+        return bFail("the record's number is " + std::to_string(nRecord) + ", where the driver takes 0 only");
+    // Record number 0 is the record read last: the first, read since.
     int nFirst = -1;
     if (!bStandOn(0, &nFirst))
         return false;
-    const int bDone = m_host.DeleteRecord(nRecord);
+    if (nFirst < 0) {
+        CountSkip(m_nCurrent < 0 ? "delete by record number: the source holds no record"
+                                 : "delete by record number: twins share the record's rid");
+        return true;
+    }
+    CountSent(s.op);
+    const int bDone = m_host.DeleteRecord(0);
     m_nCurrent = -1;
-    return bJudgeWrite(bDone, "DELETE FROM " + m_sShadow + " WHERE rid = " + std::to_string(nRid),
-                       "delete of record " + std::to_string(nRecord) + " (rid " + std::to_string(nRid) +
-                           ") standing on rid " + std::to_string(nFirst));
+    return bJudgeWrite(bDone, "DELETE FROM " + m_sShadow + " WHERE rid = " + std::to_string(nFirst),
+                       "delete of record 0 standing on rid " + std::to_string(nFirst) +
+                           ", its number read on the record " + std::to_string(s.k) + " on",
+                       Op::Delete);
 }
 
 std::vector<std::pair<std::string, long long>> CaseRun::Parameters() const
@@ -517,6 +540,7 @@ bool CaseRun::bExecuteAgain()
         return true;
     }
     m_bChanged = !m_bChanged;
+    m_bReadSinceRun = false;
     std::string sWhy;
     if (!m_host.bRunQuery(HostQueryText(m_c, m_sTable), m_c.spec.way, Parameters(), &sWhy))
         return bFail("the query run again, :" + std::string(kParameterName) + " = " +

@@ -22,9 +22,9 @@ bool CaseRun::bRead(const Step& s)
     std::vector<int> rids;
     const std::string sWhat = "read by " + (sItem.empty() ? std::string("no item") : sItem) +
                               (s.backward ? " from the last" : " from the first");
+    ReadAfresh(false);
     if (!bLoop(m_host.Read(sItem, s.backward ? 1 : 0), sItem, s.backward, false, &rids, sWhat))
         return false;
-    m_bForeignUnread = false;
     if (m_bGrouped)
         return bJudgeGroups(sWhat);
     std::vector<Ranked> orders;
@@ -139,6 +139,7 @@ bool CaseRun::bWalk(const Step& s)
     }
     const std::string sWhat = "walk by " + (sItem.empty() ? std::string("no item") : sItem);
     Reread();
+    ReadAfresh(false);
     if (!bAnswer(m_host.Read(sItem, 0), sWhat + ", first"))
         return false;
     std::vector<int> forward;
@@ -260,10 +261,17 @@ bool CaseRun::bSearch(const Step& s)
     const std::string sWhat = std::string(s.exact ? "exact" : "generic") + " search by " + sItem + " for '" +
                               sHostValue + "'" + (s.backward ? " backwards" : "");
     std::vector<int> rids;
+    ReadAfresh(true);
     if (!bLoop(m_host.Search(sItem, sHostValue, s.exact, !s.backward), sItem, s.backward, true, &rids, sWhat))
         return false;
     if (m_bGrouped)
         return true;
+    // A result held in memory searches the rows it holds until a read from
+    // an end takes them afresh.
+    if (m_bForeignUnread) {
+        CountSkip("search: a result held in memory, the second connection's write not read since");
+        return true;
+    }
     // A generic search for the empty text finds every text that is not
     // NULL, as IS NOT NULL asks: the server's LIKE '%' through an index on
     // a utf16 or utf32 column misses the characters past the BMP.
@@ -299,6 +307,7 @@ bool CaseRun::bFilter(const Step& s)
     if (!bAnswer(m_host.Filter(sItem, sLow, sHigh), sWhat))
         return false;
     std::vector<int> rids;
+    ReadAfresh(false);
     if (!bLoop(m_host.Read(sItem, 0), sItem, false, false, &rids, sWhat + ", browsed"))
         return false;
     if (!bAnswer(m_host.FilterOff(sItem), sWhat + ", then off"))
@@ -347,23 +356,48 @@ bool CaseRun::bRecordNumber()
     }
     const int nRid = m_nCurrent;
     const long nRecord = m_host.RecordNumber();
-    if (nRecord <= 0) {
-        CountSkip("record number: the record's number is 0");
+    // The driver takes record number 0 only, the record read last
+    // (docs/errors.md, user error 18): read by it, the host stands on the
+    // same record, as the server holds it now.
+    if (nRecord != 0)
+        return bFail("the record's number is " + std::to_string(nRecord) + ", where the driver takes 0 only");
+    // A record that names no row yet (just added through a query, or on a
+    // server that cannot return it; written where the server changed the
+    // row) is read again as it stands, or refused as a write of it is
+    // (user error 101): what it holds then is what the host wrote.
+    const bool bNamesNoRow = (m_bJustAdded && (m_c.query || m_bAddedUnnamed)) || m_bUnnamed;
+    const Alternatives written = m_heldAlso;
+    const int bDone = m_host.ReadRecord(0);
+    const bool bJustAdded = m_bJustAdded, bAddedUnnamed = m_bAddedUnnamed, bUnnamed = m_bUnnamed;
+    Reread();
+    // A query sent as written takes no condition, the reread of the record
+    // read last one (user error 41, docs/errors.md).
+    unsigned nId = 0;
+    std::string sError;
+    const bool bError = bDone == 0 && m_host.bError(&nId, &sError);
+    if (bError && ((nId == 41 && m_c.query && m_c.spec.way == QuerySpec::AsWritten) || (nId == 101 && bNamesNoRow))) {
+        if (m_pCoverage != nullptr)
+            ++m_pCoverage->refusals["record number 0, user error " + std::to_string(nId)];
+        m_nCurrent = -1;
         return true;
     }
-    Reread();
-    if (!bAnswer(m_host.Read("", 0), "read first before the record number"))
-        return false;
-    if (!bAnswer(m_host.ReadRecord(nRecord), "bHLit(" + std::to_string(nRecord) + ")"))
+    if (!bAnswer(bDone, "bHLit(0) on rid " + std::to_string(nRid)))
         return false;
     int nAgain = -1;
     if (!bCurrentRid(&nAgain))
         return false;
     m_nCurrent = nAgain;
-    if (nAgain == nRid && !bJudgeRecord("bHLit(" + std::to_string(nRecord) + ")"))
+    if (nAgain != nRid)
+        return bFail("record number 0 read on rid " + std::to_string(nRid) + " reads rid " + std::to_string(nAgain));
+    if (!bJudgeRecord("bHLit(0) on rid " + std::to_string(nRid), bNamesNoRow ? &written : nullptr))
         return false;
-    return nAgain == nRid || bFail("record number " + std::to_string(nRecord) + " of rid " + std::to_string(nRid) +
-                                   " reads rid " + std::to_string(nAgain));
+    // Read as it stands, it may name no row still.
+    m_bJustAdded = bJustAdded;
+    m_bAddedUnnamed = bAddedUnnamed;
+    m_bUnnamed = bUnnamed;
+    if (bNamesNoRow)
+        m_heldAlso = written;
+    return true;
 }
 
 }  // namespace diff

@@ -245,11 +245,16 @@ bool CaseRun::bLoadServerRows()
     return true;
 }
 
-bool CaseRun::bNamedByKey(const std::vector<std::string>& values) const
+bool CaseRun::bNamedByKey(const std::vector<std::string>& values, bool bKeptByServer) const
 {
+    // Through a view the driver knows no key.
+    if (m_c.view)
+        return false;
     const std::vector<int> columns = SourceItemColumns();
     for (const Key& key : m_c.keys) {
-        if (key.shape == Key::Index)
+        if (key.shape == Key::Index ||
+            (bKeptByServer && std::any_of(key.columns.begin(), key.columns.end(),
+                                          [&](int n) { return bServerSets(n); })))
             continue;
         bool bHeld = true;
         for (int nColumn : key.columns) {

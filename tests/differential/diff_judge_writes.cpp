@@ -26,6 +26,46 @@ bool bNullableMemo(const Column& col)
 
 }  // namespace
 
+std::string CaseRun::HeldLiteral(int nColumn, const std::string& sHeld) const
+{
+    if (sHeld == "NULL")
+        return "NULL";
+    const Column& col = m_c.columns[static_cast<size_t>(nColumn)];
+    switch (col.family) {
+    case Family::Integer:
+        return sHeld;
+    case Family::DateTime:
+    case Family::Timestamp:
+        // AAAAMMJJHHMMSSmmm
+        if (sHeld.size() == 17)
+            return "'" + sHeld.substr(0, 4) + "-" + sHeld.substr(4, 2) + "-" + sHeld.substr(6, 2) + " " +
+                   sHeld.substr(8, 2) + ":" + sHeld.substr(10, 2) + ":" + sHeld.substr(12, 2) + "." +
+                   sHeld.substr(14, 3) + "'";
+        return "NULL";
+    default:
+        return "_utf8mb4 X'" + Hex(sHeld) + "'";
+    }
+}
+
+bool CaseRun::bKnownKeyAfterAdd(const std::vector<std::string>& values) const
+{
+    // A trigger before inserts may store other values in any column: only
+    // an automatic identifier would be known, and none is drawn unique
+    // beside an add.
+    if (m_c.triggerColumn >= 0 || m_c.view)
+        return false;
+    const std::vector<int> columns = SourceItemColumns();
+    return std::any_of(m_c.keys.begin(), m_c.keys.end(), [&](const Key& key) {
+        return key.shape != Key::Index && key.prefix == 0 &&
+               std::all_of(key.columns.begin(), key.columns.end(), [&](int n) {
+                   const Column& col = m_c.columns[static_cast<size_t>(n)];
+                   const auto it = std::find(columns.begin(), columns.end(), n);
+                   return col.generated.empty() && col.serverDefault.empty() && !col.autoIncrement &&
+                          it != columns.end() && values[static_cast<size_t>(it - columns.begin())] != "NULL";
+               });
+    });
+}
+
 bool CaseRun::bStandOnRecord(const std::string& sKind)
 {
     if (m_nCurrent >= 0)
@@ -44,7 +84,7 @@ bool CaseRun::bStandOnRecord(const std::string& sKind)
     if (!bCurrentRid(&nRid))
         return false;
     m_nCurrent = nRid;
-    m_bForeignUnread = false;
+    ReadAfresh(false);
     return bJudgeRecord(sKind + ": the first record by no item");
 }
 
@@ -170,7 +210,13 @@ bool CaseRun::bWrite(const Step& s)
                 continue;
             }
             std::string e = col.name;
-            if (col.family == Family::Timestamp && !col.nullable && bWritesNull(n)) {
+            const auto itHeld = std::find(recordColumns.begin(), recordColumns.end(), n);
+            const size_t nHeld = static_cast<size_t>(itHeld - recordColumns.begin());
+            if (m_bUnnamed && n != s.column && bServerSets(n) && nHeld < before.size()) {
+                // The record may keep what it held before the server
+                // changed the row: the add writes what it holds.
+                e = HeldLiteral(n, before[nHeld]);
+            } else if (col.family == Family::Timestamp && !col.nullable && bWritesNull(n)) {
                 e = "NOW(6)";
                 addClocks.push_back(col.name);
             } else if (n == s.column)
@@ -289,9 +335,14 @@ bool CaseRun::bWrite(const Step& s)
             return bFail("the oracle's SQL fails: " + m_client.sError());
         sClockBefore = *(*clock)[0][0];
     }
+    // A column set to the clock at each update: the shadow's same change
+    // made after the host's, the session's clock held at the table's value.
+    const bool bClockAfter = sClockColumn.empty() && (s.op == Op::Modify || s.op == Op::Write) &&
+                             std::any_of(m_c.columns.begin(), m_c.columns.end(),
+                                         [](const Column& col) { return col.onUpdate; });
     if (!m_client.bExecute("START TRANSACTION"))
         return bFail("the oracle's transaction: " + m_client.sError());
-    bool bShadowDone = sClockColumn.empty() ? m_client.bExecute(sShadowSql) : true;
+    bool bShadowDone = sClockColumn.empty() && !bClockAfter ? m_client.bExecute(sShadowSql) : true;
     std::string sShadowError = m_client.sError();
     unsigned nShadowError = m_client.nError();
 
@@ -299,6 +350,13 @@ bool CaseRun::bWrite(const Step& s)
                       : s.op == Op::Write ? m_host.Write()
                       : s.op == Op::Delete ? m_host.Delete()
                                            : m_host.Add();
+    if (bClockAfter) {
+        if (!bHoldRowClock(nRid))
+            return false;
+        bShadowDone = m_client.bExecute(sShadowSql);
+        sShadowError = m_client.sError();
+        nShadowError = m_client.nError();
+    }
     if (!sClockColumn.empty()) {
         // The lower bound less a second: the column keeps fewer digits of
         // the clock than NOW(6), cut.
@@ -407,6 +465,8 @@ bool CaseRun::bWrite(const Step& s)
             ++m_pCoverage->refusals[OpName(s.op) + ", the server's refusal"];
     }
     bOk = bTablesAgree(sWhat) && bOk;
+    if (bClockAfter)
+        ReleaseClock();
     if (m_c.query)
         m_bStale = true;
     // The record after a modify, a write or an add holds the row as the
@@ -439,7 +499,33 @@ bool CaseRun::bWrite(const Step& s)
                 if (itemColumns[i] == s.column)
                     after[i] = "NULL";
         }
-        if ((s.op != Op::Add || m_c.query) && (m_c.query || !bNamedByKey(before) || !bNamedByKey(after))) {
+        // Where the server changed the row the write sent (a trigger before
+        // updates, a column set to the clock, a generated key) and no key
+        // it leaves as it was names the row, the record may keep what it
+        // held, and names no row: the next write may be refused (user
+        // error 101) until the record is read again.
+        const bool bUnnamed = s.op != Op::Add && bServerChanges() &&
+                              (m_c.query || !bNamedByKey(before, true) || !bNamedByKey(after, true));
+        // Named by such a key, it holds what the server stored, not what
+        // the host wrote there.
+        m_bUnnamed = bUnnamed;
+        const std::vector<std::string> sourceItems = SourceItems();
+        const std::vector<int> sourceColumns = SourceItemColumns();
+        for (size_t i = 0; i < sourceItems.size() && i < before.size(); ++i) {
+            if (sourceColumns[i] < 0 || !bServerChanges() || !bServerSets(sourceColumns[i]) || s.op == Op::Add)
+                continue;
+            if (bUnnamed)
+                also[sourceItems[i]].push_back(before[i]);
+            else
+                also.erase(sourceItems[i]);
+        }
+        // On a server that cannot return the row an add stored, an add
+        // through the table reads nothing of it either.
+        const bool bAddUnreturned = s.op == Op::Add && !m_c.query && !bServerReturnsRows();
+        if (bAddUnreturned)
+            m_bAddedUnnamed = !bKnownKeyAfterAdd(after);
+        if ((s.op != Op::Add || m_c.query || bAddUnreturned) &&
+            (m_c.query || bAddUnreturned || !bNamedByKey(before) || !bNamedByKey(after))) {
             const std::vector<std::string> items = SourceItems();
             const std::vector<int> columns = SourceItemColumns();
             for (size_t i = 0; i < items.size() && i < before.size(); ++i) {
@@ -455,6 +541,7 @@ bool CaseRun::bWrite(const Step& s)
                     also[items[i]].push_back(before[i]);
             }
         }
+        m_heldAlso = also;
         bOk = bJudgeRecord("the record after " + sWhat, &also);
     }
     // A failed write leaves the host's values in its record: the next
@@ -468,54 +555,6 @@ bool CaseRun::bWrite(const Step& s)
     if (s.op == Op::Add && bDone == 1)
         m_bJustAdded = true;
     return bOk;
-}
-
-bool CaseRun::bForeign(const Step& s)
-{
-    const Column& col = m_c.columns[static_cast<size_t>(s.column)];
-    std::string sColumns = "rid";
-    // The row copied is the first by every column's bytes: the same in the
-    // table and its shadow, where a write may have changed either of twins.
-    std::string sBytes = "rid";
-    for (const Column& c : m_c.columns)
-        if (c.generated.empty()) {
-            sColumns += ", " + c.name;
-            sBytes += ", CAST(" + c.name + " AS BINARY)";
-        }
-    const bool bDone = bForeignOnBoth([&](const std::string& sTable) {
-        if (s.foreign == 0)
-            return "UPDATE IGNORE " + sTable + " SET " + col.name + " = " + col.values[static_cast<size_t>(s.value)] +
-                   " WHERE rid = " + std::to_string(s.rid);
-        if (s.foreign == 1)
-            return "DELETE FROM " + sTable + " WHERE rid = " + std::to_string(s.rid);
-        return "INSERT IGNORE INTO " + sTable + " (" + sColumns + ") SELECT " + std::to_string(s.rid) +
-               sColumns.substr(3) + " FROM " + sTable + " ORDER BY " + sBytes + " LIMIT 1";
-    });
-    if (!bDone)
-        return false;
-    m_nCurrent = -1;
-    m_bForeignUnread = true;
-    return bTablesAgree("the second connection's write");
-}
-
-bool CaseRun::bForeignOnBoth(const std::function<std::string(const std::string& sTable)>& statementOn)
-{
-    // NULL written into a TIMESTAMP that takes no NULL stores the server's
-    // clock, which two statements would read apart: the session's clock
-    // is held still for both, then let go.
-    if (!m_client.bExecute("SET timestamp = UNIX_TIMESTAMP(NOW(6))"))
-        return bFail("the oracle's SQL fails: " + m_client.sError());
-    std::string sFailed;
-    for (const std::string& sTable : {m_sTable, m_sShadow}) {
-        const std::string sSql = statementOn(sTable);
-        if (!m_client.bExecute(sSql)) {
-            sFailed = m_client.sError() + " in " + sSql;
-            break;
-        }
-    }
-    if (!m_client.bExecute("SET timestamp = DEFAULT") && sFailed.empty())
-        sFailed = m_client.sError();
-    return sFailed.empty() || bFail("the second connection's write fails: " + sFailed);
 }
 
 }  // namespace diff

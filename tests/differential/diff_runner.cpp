@@ -1,6 +1,7 @@
 // The run of one case: set-up, the host's steps with the oracle's answer
 // to each, and the teardown.
 #include "tests/differential/diff_case_run.h"
+#include "tests/support/client_wrapper.h"
 
 #include <algorithm>
 #include <limits>
@@ -12,6 +13,20 @@
 namespace diff {
 
 const std::set<unsigned> kDocumentedRefusals = {8, 35, 96, 100, 101};
+
+bool bServerReturnsRows()
+{
+    static const bool bReturns = [] {
+        const std::string sVersion = vxtest::WrappedServerVersion();
+        if (sVersion.empty())
+            return true;
+        int nMajor = 0, nMinor = 0;
+        if (std::sscanf(sVersion.c_str(), "%d.%d", &nMajor, &nMinor) != 2)
+            return true;
+        return sVersion.find("MariaDB") != std::string::npos && (nMajor > 10 || (nMajor == 10 && nMinor >= 5));
+    }();
+    return bReturns;
+}
 
 namespace {
 
@@ -76,6 +91,9 @@ std::string CaseRun::HostItem(int nItem) const
 
 std::string CaseRun::OrderSql(int nItem) const
 {
+    // Through a view the driver knows no key: a read by no item has no order.
+    if (nItem == -1 && m_c.view)
+        return "";
     if (nItem == -1) {
         for (const Key& key : m_c.keys)
             if (key.shape == Key::Primary)
@@ -211,7 +229,8 @@ bool CaseRun::bDocumentedRefusal(unsigned nId, Op op) const
     // A record just added through a query (whose add never has the stored
     // row returned) names no row until it is read again.
     if (nId == 101)
-        return m_c.query && m_bJustAdded && op != Op::Add;
+        return (m_bJustAdded && op != Op::Add && (m_c.query || m_bAddedUnnamed)) ||
+               (m_bUnnamed && (op == Op::Modify || op == Op::Write || op == Op::Delete));
     if (nId == 8)
         return m_c.query && q.join;
     return false;
@@ -240,8 +259,10 @@ bool CaseRun::bSetUp(std::string* psWhy)
     if (!m_client.bExecute("SET SESSION max_sort_length = 65536") ||
         !m_client.bExecute("SET SESSION sort_buffer_size = 33554432") ||
         !m_client.bExecute("SET SESSION sql_mode = ''") ||
+        !m_client.bExecute("DROP VIEW IF EXISTS " + m_sTable + "v") ||
         !m_client.bExecute("DROP TABLE IF EXISTS " + m_sTable + ", " + m_sShadow) ||
         !m_client.bExecute(sCreate) || !m_client.bExecute(CreateSql(m_c, m_sShadow)) ||
+        (m_c.view && !m_client.bExecute("CREATE VIEW " + m_sTable + "v AS SELECT * FROM " + m_sTable)) ||
         !bExecuteAll(m_client, BeforeRowsSqls(m_c, m_sTable)) ||
         !bExecuteAll(m_client, BeforeRowsSqls(m_c, m_sShadow))) {
         *psWhy = "the server refuses the table: " + m_client.sError() + " in " + sCreate;
@@ -269,6 +290,8 @@ void CaseRun::TearDown()
 {
     m_host.Close();
     (void)m_client.bExecute("ROLLBACK");
+    ReleaseClock();
+    (void)m_client.bExecute("DROP VIEW IF EXISTS " + m_sTable + "v");
     (void)m_client.bExecute("DROP TABLE IF EXISTS " + m_sTable + ", " + m_sShadow);
 }
 
@@ -481,10 +504,18 @@ bool CaseRun::bStep(size_t nStep, const Step& s)
     case Op::Foreign: return bForeign(s);
     case Op::RecordNumber: return bRecordNumber();
     case Op::Position: return bPosition(s);
-    case Op::ForeignWrite: return bForeignWrite(s);
-    case Op::Transaction: return bTransaction(s);
-    case Op::DeleteAdd: return bDeleteAdd(s);
-    case Op::DeleteByNumber: return bDeleteByNumber(s);
+    case Op::ForeignWrite:
+    case Op::Transaction: {
+        CountDrawn(s.op);
+        int nRid = -1;
+        if (!bStandToModify(s, &nRid))
+            return false;
+        if (nRid < 0)
+            return true;
+        return s.op == Op::ForeignWrite ? bForeignWrite(s, nRid) : bTransaction(s, nRid);
+    }
+    case Op::DeleteAdd: CountDrawn(s.op); return bDeleteAdd(s);
+    case Op::DeleteByNumber: CountDrawn(s.op); return bDeleteByNumber(s);
     case Op::FilterSearch: return bFilterSearch(s);
     case Op::Execute: return bExecuteAgain();
     }
@@ -509,7 +540,7 @@ Outcome CaseRun::Run()
     }
     m_bGrouped = m_c.query && m_c.spec.grouping != QuerySpec::None;
     const bool bOpened = m_c.query ? m_host.bRunQuery(HostQueryText(m_c, m_sTable), m_c.spec.way, Parameters(), &sWhy)
-                                   : m_host.bOpenTable(m_sTable, &sWhy);
+                                   : m_host.bOpenTable(m_c.view ? m_sTable + "v" : m_sTable, &sWhy);
     if (!bOpened) {
         TearDown();
         outcome.bFailed = sWhy.find("stand-in parser") == std::string::npos;

@@ -44,6 +44,11 @@ struct Outcome
     std::string sWhy;
 };
 
+// Whether the server, as the client library reports it, returns the row an
+// add stored (MariaDB 10.5 on): a run through the client library that
+// reports another server's version (VX_WRAPPED_SERVER_VERSION) may say not.
+bool bServerReturnsRows();
+
 class Runner
 {
 public:

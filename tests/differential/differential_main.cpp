@@ -29,6 +29,7 @@
 #include "tests/differential/diff_case.h"
 #include "tests/differential/diff_host.h"
 #include "tests/differential/diff_runner.h"
+#include "tests/support/client_wrapper.h"
 #include "tests/support/raw_client.h"
 
 namespace {
@@ -327,8 +328,11 @@ int main(int argc, char** argv)
         const diff::Case small = diff::Cut(drawn, shrunk);
         std::printf("  shrunk to %zu rows, %zu columns, %zu steps; it fails with %s\n", small.rows.size(),
                     small.columns.size(), small.steps.size(), Printable(last.sWhy).c_str());
-        std::printf("  replay: scripts/differential%s --replay '%llu:%d%s%s'\n",
-                    options.bOpenFaults ? " --open-faults" : "", static_cast<unsigned long long>(nSeed), nIndex,
+        const std::string sAsServer =
+            vxtest::WrappedServerVersion().empty() ? "" : " --as-server " + vxtest::WrappedServerVersion();
+        std::printf("  replay: scripts/differential%s%s --replay '%llu:%d%s%s'\n",
+                    options.bOpenFaults ? " --open-faults" : "", sAsServer.c_str(),
+                    static_cast<unsigned long long>(nSeed), nIndex,
                     shrunk.all ? "" : ":", diff::KeepText(shrunk).c_str());
         std::printf("%s", diff::Describe(small).c_str());
         std::fflush(stdout);
@@ -370,6 +374,10 @@ int main(int argc, char** argv)
                     nDrawn);
     }
     std::printf("values compared: %ld\n", coverage.nValues);
+    if (!vxtest::WrappedServerVersion().empty())
+        std::printf("the client library reports the server as %s (%s)\n", vxtest::WrappedServerVersion().c_str(),
+                    diff::bServerReturnsRows() ? "an add returns the row stored"
+                                               : "an add cannot return the row stored");
     std::printf("differential: %ld passed, %ld failed\n", nPassed, nFailed);
     return nFailed == 0 && nPassed > 0 ? 0 : 1;
 }

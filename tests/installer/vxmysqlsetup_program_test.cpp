@@ -238,6 +238,43 @@ TEST_F(SetupProgram, DataThatFailsItsCrcLeavesTheOldFile)
     EXPECT_TRUE(Has(r.err, "vxmysql.so> de l'archive ne correspond pas \xC3\xA0 son CRC")) << r.err;
 }
 
+TEST_F(SetupProgram, AFileThatCannotBeReplacedOrAnotherRunLeavesTheDirectoryAsItWas)
+{
+    ASSERT_EQ(0, mkdir((bin + "/drv").c_str(), 0755));
+    ziptest::WriteFile(bin + "/drv/vxmysql.so", "old driver");
+    ziptest::WriteFile(bin + "/readme.txt", "old readme");
+    ASSERT_EQ(0, chown((bin + "/readme.txt").c_str(), 4321, 5432));
+    const std::string readme = bin + "/readme.txt";
+    struct Case
+    {
+        const char* what;
+        std::string prepare, undo;  // run as root around the installer
+        std::string as;             // what the installer is started under
+        std::string expected;
+    } cases[] = {
+        // The archive's second file: the first is renamed before it.
+        {"an immutable file", "chattr +i '" + readme + "' 2>/dev/null", "chattr -i '" + readme + "'", "",
+         "Le fichier <" + readme + "> ne peut pas \xC3\xAAtre remplac\xC3\xA9 : "},
+        // flock(1) holds the directory's lock while the installer runs.
+        {"another run holding the directory", "command -v flock >/dev/null", "true", "flock -n '" + bin + "'",
+         "Une autre installation est en cours dans le r\xC3\xA9pertoire <" + bin + "/>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (std::system(c.prepare.c_str()) != 0) {
+            std::printf("skipped row \"%s\": not on this file system or machine\n", c.what);
+            continue;
+        }
+        const std::string before = Tree(bin);
+        const Outcome r = Start(c.as);
+        std::system(c.undo.c_str());
+        EXPECT_EQ(255, r.status);
+        EXPECT_TRUE(Has(r.err, c.expected)) << r.err;
+        EXPECT_TRUE(Has(r.err, "L'installation a \xC3\xA9" "chou\xC3\xA9.\n\n")) << r.err;
+        EXPECT_EQ(before, Tree(bin));
+    }
+}
+
 TEST_F(SetupProgram, NonRootIsRefusedWithOneMessage)
 {
     const Outcome r = Start("setpriv --reuid=65534 --regid=65534 --clear-groups");

@@ -1,7 +1,8 @@
 // What a MySQL connection answers without a server: its dialect settings,
 // the item type of each client field type, the character sets that hold
-// Unicode, the SQL types of its type map by server version, the names of
-// the field types and the classes of MySQL's error numbers.
+// Unicode, the SQL types of its type map by server version, the server's
+// version text read, the names of the field types and the classes of
+// MySQL's error numbers.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -214,6 +215,47 @@ TEST(MySQLConnectionAnswers, TypeMapByServerVersion)
         CTString csType;
         ASSERT_EQ(1, connection.bGetMatchingSQLType(nullptr, &item, &csType));
         EXPECT_EQ(c.binary == varbinary ? L"VARBINARY(12)" : L"VARCHAR(12) BINARY", std::wstring(csType.pszGet()));
+    }
+}
+
+// The server's version text as the connection reads it: a MariaDB from
+// 10.0 on is read after the "5.5.5-" its handshake puts before the version
+// (a client library that does not strip it passes it on), and what the
+// driver does by version follows.
+TEST(MySQLConnectionAnswers, ServerVersionTexts)
+{
+    const struct
+    {
+        const wchar_t* pszVersion;
+        int nMajor, nMinor, nPatch;
+        bool bMariaDB, bReturnsRows, bCastsToReals;
+    } aCases[] = {
+        {L"10.11.19-MariaDB-0+deb12u1", 10, 11, 19, true, true, true},
+        {L"5.5.5-10.11.19-MariaDB", 10, 11, 19, true, true, true},
+        {L"5.5.5-10.11.19-MariaDB-0+deb12u1-log", 10, 11, 19, true, true, true},
+        {L"5.5.5-10.4.33-MariaDB", 10, 4, 33, true, false, true},
+        {L"5.5.5-10.4.4-MariaDB", 10, 4, 4, true, false, false},
+        {L"5.5.5-10.5.0-MariaDB", 10, 5, 0, true, true, true},
+        // MySQL's own 5.5.5 keeps its numbers.
+        {L"5.5.5", 5, 5, 5, false, false, false},
+        {L"5.5.5-m3-log", 5, 5, 5, false, false, false},
+        {L"5.5.5-", 5, 5, 5, false, false, false},
+        {L"8.0.16", 8, 0, 16, false, false, false},
+        {L"8.0.17", 8, 0, 17, false, false, true},
+        {L"8.0.36", 8, 0, 36, false, false, true},
+    };
+    StandinConnectionDescription host;
+    for (const auto& c : aCases) {
+        SCOPED_TRACE(c.pszVersion);
+        CAnswersConnection connection(L"id", &host);
+        connection.SetServerVersion(c.pszVersion);
+        EXPECT_EQ(c.pszVersion, std::wstring(connection.csGetServerVersion().pszGet())) << "the text is kept";
+        EXPECT_EQ(c.nMajor, connection.nGetServerMajor());
+        EXPECT_EQ(c.nMinor, connection.nGetServerMinor());
+        EXPECT_EQ(c.nPatch, connection.nGetServerPatch());
+        EXPECT_EQ(c.bMariaDB, connection.bServerIsMariaDB());
+        EXPECT_EQ(c.bReturnsRows, connection.bServerReturnsInsertedRows());
+        EXPECT_EQ(c.bCastsToReals, connection.bServerCastsToFloatAndDouble());
     }
 }
 

@@ -264,7 +264,7 @@ TEST_F(MySQLConnectionOverFakes, ServerVersionIsReadAtTheOpen)
     {
         const char* pszText;
         int nMajor, nMinor, nPatch;
-    } aCases[] = {{"10.11.19-MariaDB-0+deb12u1", 10, 11, 19}, {"5.5.5-10.11.19-MariaDB", 5, 5, 5}, {"8", 8, 0, 0}};
+    } aCases[] = {{"10.11.19-MariaDB-0+deb12u1", 10, 11, 19}, {"5.5.5-10.11.19-MariaDB", 10, 11, 19}, {"8", 8, 0, 0}};
     for (const auto& c : aCases) {
         SCOPED_TRACE(c.pszText);
         Fake().serverInfo = c.pszText;

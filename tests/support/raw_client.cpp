@@ -2,7 +2,9 @@
 
 #include <dlfcn.h>
 
+#include <cstdlib>
 #include <mutex>
+#include <string>
 #include <utility>
 
 namespace vxtest {
@@ -48,6 +50,14 @@ bool bBind(void* pLibrary, const char* pszName, F& target, std::string& sWhy)
     return target != nullptr;
 }
 
+// The file of the object that defines the library's function.
+std::string sObjectOf(void* pLibrary, const char* pszName)
+{
+    Dl_info info{};
+    void* pSymbol = dlsym(pLibrary, pszName);
+    return pSymbol != nullptr && dladdr(pSymbol, &info) != 0 && info.dli_fname != nullptr ? info.dli_fname : "";
+}
+
 const Loaded& Library()
 {
     static Loaded loaded;
@@ -77,6 +87,13 @@ const Loaded& Library()
         bBind(pLibrary, "mysql_affected_rows", a.affected_rows, w);
         bBind(pLibrary, "mysql_errno", a.error_number, w);
         bBind(pLibrary, "mysql_error", a.error, w);
+        // A run that is to go through the client library reporting another
+        // server (tests/mysql/client_wrapper) must not pass on the real one:
+        // there the server's version and the rest come from one object.
+        if (w.empty() && std::getenv("VX_WRAPPED_SERVER_VERSION") != nullptr &&
+            sObjectOf(pLibrary, "mysql_get_server_info") == sObjectOf(pLibrary, "mysql_init"))
+            w = "VX_WRAPPED_SERVER_VERSION is set but libmysqlclient.so is not the client wrapper: "
+                "LD_LIBRARY_PATH does not name its directory first";
     });
     return loaded;
 }

@@ -128,8 +128,9 @@ std::vector<Token> Tokens(const std::wstring& text)
             tokens.push_back({Token::Parameter,
                               text.substr(static_cast<size_t>(start + 1), static_cast<size_t>(i - start - 1)), start,
                               i - 1});
-        } else if (c == L'\'' || c == L'`') {
-            // A doubled quote stands for one.
+        } else if (c == L'\'' || c == L'`' || c == L'"') {
+            // A doubled quote stands for one; double quotes hold a name (an
+            // alias), as under ANSI_QUOTES.
             std::wstring inside;
             ++i;
             while (i < n && (text[static_cast<size_t>(i)] != c ||
@@ -186,9 +187,33 @@ private:
                                    L"LEFT", L"ON", L"AS", L"ASC", L"DESC", L"COLLATE"})
             if (bKeyword(psz))
                 return true;
+        if (bTail() || bKeyword(L"WINDOW"))
+            return true;
         return Peek().kind == Token::End || bSymbol(L",") || bSymbol(L")") || bSymbol(L";");
     }
     long nPreviousStop() const { return m_tokens[m_at - 1].stop; }
+    // From an opening parenthesis to the one that closes it.
+    void SkipParentheses()
+    {
+        int nDepth = 0;
+        do {
+            if (bSymbol(L"("))
+                ++nDepth;
+            else if (bSymbol(L")"))
+                --nDepth;
+            else if (Peek().kind == Token::End)
+                throw std::invalid_argument("unclosed parenthesis");
+            Next();
+        } while (nDepth > 0);
+    }
+    // A clause that follows the ORDER BY list: the parse places none of it.
+    bool bTail() const
+    {
+        for (const wchar_t* psz : {L"LIMIT", L"OFFSET", L"FETCH", L"FOR", L"LOCK", L"INTO", L"PROCEDURE"})
+            if (bKeyword(psz))
+                return true;
+        return false;
+    }
 
     ExpressionSpec Or();
     ExpressionSpec And();
@@ -349,6 +374,14 @@ ExpressionSpec Parser::Primary()
                 Next();
         }
         Next();
+        // A window function: OVER a window's name, or its definition.
+        if (bKeyword(L"OVER")) {
+            Next();
+            if (bSymbol(L"("))
+                SkipParentheses();
+            else
+                Next();
+        }
         node.position = {token.start, nPreviousStop()};
         // COUNT(*) has no operand of its own.
         if (!node.operands.empty() && node.operands[0].eOperator == OPEXP_ITEM && node.operands[0].item.empty())
@@ -502,6 +535,16 @@ ParsedQuerySpec Parser::Parse()
         Describe(*m_spec.having);
         m_spec.havingEnd = m_spec.having->position.nStop;
     }
+    // A WINDOW clause stays text only.
+    if (bKeyword(L"WINDOW")) {
+        Next();
+        while (Peek().kind != Token::End && !bKeyword(L"ORDER") && !bTail()) {
+            if (bSymbol(L"("))
+                SkipParentheses();
+            else
+                Next();
+        }
+    }
     if (bKeyword(L"ORDER")) {
         m_spec.orderByStart = Next().start;
         Expect(L"BY");
@@ -537,7 +580,7 @@ ParsedQuerySpec Parser::Parse()
             m_spec.orderBy.push_back(order);
         } while (bSymbol(L","));
     }
-    if (!bKeyword(L"LIMIT") && Peek().kind != Token::End)
+    if (!bTail() && Peek().kind != Token::End)
         throw std::invalid_argument("unexpected text at the end");
     m_spec.end = static_cast<long>(m_text.size()) - 1;
     return m_spec;

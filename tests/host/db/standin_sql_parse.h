@@ -16,8 +16,11 @@
 // An ORDER BY element names an output item (by its name, its alias
 // or its place) with what follows it (COLLATE, a direction) left in the
 // text, or is an expression of its own (in parentheses for a column with a
-// COLLATE). The LIMIT clause and what follows stay text only: the host's
-// parse places none of it. Comments are read as blanks, as the server
+// COLLATE). The LIMIT clause, or another that may follow the ORDER BY list
+// (OFFSET, FETCH, FOR, LOCK, INTO, PROCEDURE), and what follows stay text
+// only: the host's parse places none of it, nor of a WINDOW clause; a
+// function's OVER and its window are part of its item. A name in double
+// quotes is read as one in backquotes. Comments are read as blanks, as the server
 // reads them (the content of a versioned one as text of the query). Operator codes are the host's where the driver
 // tests them (comparisons, LIKE, aggregates 27-31, LOWER 46, UPPER 45); the
 // others are numbered here. A computed item is typed as an integer, or as a

@@ -29,7 +29,20 @@ constexpr long kDriverExecuteQuery = 16;  // bHExecuteRequeteSQL(table*, ctx, na
 constexpr unsigned kNotAvailable = 8;
 constexpr unsigned kServerError = 22;
 
-using HostQueryStatements = vxtest::TableOnServer;
+class HostQueryStatements : public vxtest::TableOnServer
+{
+protected:
+    // A text the host's connection sends through the driver.
+    void SendOnHost(const std::wstring& sSQL)
+    {
+        CNAConnectionDescription* pclConnection = Driver()->_pclGetConnection(&Host());
+        ASSERT_NE(nullptr, pclConnection);
+        CNAError clError;
+        EXPECT_EQ(1, pclConnection->bExecuteQueryNoResult(&clError, sSQL.c_str()))
+            << vxtest::ToUtf8(clError.pszGetError());
+        Driver()->nReleaseConnection(pclConnection);
+    }
+};
 
 TEST_F(HostQueryStatements, AsWrittenEveryStatementRunsRewrittenNoneIs)
 {
@@ -47,6 +60,12 @@ TEST_F(HostQueryStatements, AsWrittenEveryStatementRunsRewrittenNoneIs)
         std::vector<std::string> ids;
         // The table afterwards, id:w.
         const char* pszRows;
+        // The session's sql_mode, set by the host's connection first; null:
+        // the server's default.
+        const wchar_t* pszSqlMode = nullptr;
+        // What the driver sends before a refusal: the question of the
+        // session's sql_mode, for a text with a double quote.
+        long nAsked = 0;
     } cases[] = {
         {"two SELECTs: the first one's rows", L"SELECT id FROM t WHERE id = 1; SELECT id FROM t WHERE id > 1",
          TYPEREQUETE_SELECT, kAsWritten, 0, 0, {"1"}, "1:0,2:0"},
@@ -70,6 +89,19 @@ TEST_F(HostQueryStatements, AsWrittenEveryStatementRunsRewrittenNoneIs)
          L"UPDATE t SET w = 3 WHERE `id` = 2 OR ';' = 'x;' /* ; */", TYPEREQUETE_UPDATE, 0, 0, 0, {}, "1:0,2:3"},
         {"a ';' that ends the text, then a comment, as written", L"SELECT id FROM t WHERE id = 2; -- the last",
          TYPEREQUETE_SELECT, kAsWritten, 0, 0, {"2"}, "1:0,2:0"},
+        // Read as the session reads it: under NO_BACKSLASH_ESCAPES the
+        // string ends at the backslash and a DELETE follows; by default it
+        // runs to the comment's quote, one statement.
+        {"a string ending in a backslash, then a DELETE, rewritten, NO_BACKSLASH_ESCAPES",
+         L"UPDATE t SET w = 4 WHERE 'C:\\' <> ''; DELETE FROM t; -- '", TYPEREQUETE_UPDATE, 0, kNotAvailable, 0, {},
+         "1:0,2:0", L"NO_BACKSLASH_ESCAPES"},
+        {"a string holding a backslash and a quote, one statement, rewritten",
+         L"UPDATE t SET w = 4 WHERE 'C:\\'; DELETE FROM t; -- ' <> ''", TYPEREQUETE_UPDATE, 0, 0, 0, {}, "1:4,2:4"},
+        // Under ANSI_QUOTES a text in double quotes is a name, in which a
+        // backslash is none of an escape.
+        {"a name in double quotes ending in a backslash, then a DELETE, rewritten, ANSI_QUOTES",
+         L"UPDATE t SET w = 4 WHERE \"w\\\" = 0; DELETE FROM t; -- \"", TYPEREQUETE_UPDATE, 0, kNotAvailable, 0, {},
+         "1:0,2:0", L"ANSI_QUOTES", 1},
     };
     ASSERT_EQ(1, m_piDriver->bOpenConnection(&Host())) << vxtest::ToUtf8(DriverError()->pszGetError());
     unsigned long nContext = 0;
@@ -80,6 +112,9 @@ TEST_F(HostQueryStatements, AsWrittenEveryStatementRunsRewrittenNoneIs)
             ASSERT_TRUE(m_client.bExecute("CREATE TABLE t (id INT PRIMARY KEY, w INT)")) << m_client.sError();
             ASSERT_TRUE(m_client.bExecute("INSERT INTO t VALUES (1, 0), (2, 0)")) << m_client.sError();
             StandinParsedQuery parse(vxstandin::ParsedQuerySpec{.text = c.pszText, .eType = c.eType});
+            SendOnHost(c.pszSqlMode != nullptr
+                           ? L"SET SESSION sql_mode = '" + std::wstring(c.pszSqlMode) + L"'"
+                           : std::wstring(L"SET SESSION sql_mode = DEFAULT"));
             StandinContext& context = Context(1, ++nContext);
             INATable* piTable = nullptr;
             StandinQueryExecution execution(0, L"");
@@ -109,7 +144,7 @@ TEST_F(HostQueryStatements, AsWrittenEveryStatementRunsRewrittenNoneIs)
                 if (c.nError != 0)
                     EXPECT_EQ(c.nError, vxtest::MySQLNumberIn(error.sText)) << ErrorOf(piTable, context);
                 else
-                    EXPECT_EQ(0, nSent) << "statements sent before the refusal";
+                    EXPECT_EQ(c.nAsked, nSent) << "statements sent before the refusal";
             }
             if (piTable != nullptr)
                 (void)piTable->bHFerme(&context);

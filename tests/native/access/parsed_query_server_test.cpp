@@ -22,6 +22,14 @@
 //   behind a quoted name or between vertical tabs); a query whose named
 //   parameter is bound anew between runs under one name, parsed and sent
 //   as written, against the server's rows of each value;
+// - each text read as the session reads it, under NO_BACKSLASH_ESCAPES,
+//   ANSI_QUOTES, both and neither, with each clause the server takes behind
+//   the ORDER BY list (FOR UPDATE, LOCK IN SHARE MODE, OFFSET ... FETCH,
+//   INTO) and with window functions, read whole, browsed and filtered,
+//   against the server's rows of the text in the same mode, or its refusal;
+// - the first read after a run, from either end, giving the rows the run
+//   read (one another connection deleted since among them) without a
+//   SELECT, and the next one sending the query again;
 // - searches of a query's cp1251 item for letters code page 1252 lacks,
 //   exact and generic, both ways, against the server's own condition, of a
 //   Unicode item held in memory on a connection without Unicode, and of an
@@ -67,6 +75,7 @@
 #include "tests/host/db/standin_tab_val_parser.h"
 #include "tests/mysql/mysql_connection_support.h"
 #include "tests/native/access/table_server_fixture.h"
+#include "tests/native/driver/host_error_read.h"
 
 namespace {
 
@@ -1363,6 +1372,306 @@ TEST_F(ParsedQueries, AFilterOnAQueryWithItsOwnLimitKeepsItsColumnsCollations)
     }
 }
 
+// A query's text read as the session reads it, in each of the sql_modes
+// that change how (NO_BACKSLASH_ESCAPES, ANSI_QUOTES, both, neither), with
+// each clause the server takes behind the ORDER BY list, in every way the
+// host runs a query and sent as written: read whole from either end, browsed
+// by w both ways and (but for a query sent as written, whose filter is
+// refused) filtered on w, against the server's rows of the same text in the
+// same mode, on another connection. Where the server refuses the text the
+// execution fails with the server's error. The session's mode is set by a
+// text the host's connection sends.
+TEST_F(ParsedQueries, EachTextGivesTheServersRowsInEachSqlMode)
+{
+    const struct
+    {
+        const char* pszName;
+        const wchar_t* pszText;
+        // Its rows come in the server's order of its ORDER BY.
+        bool bOrdered;
+        // The sql_modes (bit n: kModes[n]) where the host's module reads the
+        // text as the server does, or where the server refuses it: the
+        // module takes a double-quoted text for a name, as ANSI_QUOTES does,
+        // and a backslash for a character, as NO_BACKSLASH_ESCAPES does.
+        unsigned nModes;
+        bool bInto = false;
+    } texts[] = {
+        {"a string ending in a backslash before its own LIMIT", L"SELECT id, w FROM qo ORDER BY id, 'C:\\' LIMIT 3",
+         true, 0xF},
+        {"a string ending in a backslash, its own LIMIT, then a comment with a quote",
+         L"SELECT id, w FROM qo ORDER BY id, 'C:\\' LIMIT 3 -- '", true, 0xA},
+        {"a name in double quotes ending in a backslash, its own LIMIT, a comment with a double quote",
+         L"SELECT id, w, s AS \"s\\\" FROM qo ORDER BY id LIMIT 3 -- \"", true, 0xC},
+        {"ORDER BY, FOR UPDATE", L"SELECT id, w FROM qo ORDER BY id FOR UPDATE", true, 0xF},
+        {"ORDER BY, FOR UPDATE SKIP LOCKED", L"SELECT id, w FROM qo ORDER BY id FOR UPDATE SKIP LOCKED", true, 0xF},
+        {"ORDER BY, LOCK IN SHARE MODE", L"SELECT id, w FROM qo ORDER BY id DESC LOCK IN SHARE MODE", true, 0xF},
+        {"ORDER BY, FETCH FIRST", L"SELECT id, w FROM qo ORDER BY id FETCH FIRST 3 ROWS ONLY", true, 0xF},
+        {"ORDER BY, OFFSET ROWS, FETCH NEXT", L"SELECT id, w FROM qo ORDER BY id OFFSET 2 ROWS FETCH NEXT 3 ROWS ONLY",
+         true, 0xF},
+        // Its own ORDER BY completed, the ties would be cut.
+        {"ORDER BY, FETCH FIRST WITH TIES", L"SELECT id, w FROM qo ORDER BY w FETCH FIRST 2 ROWS WITH TIES", false,
+         0xF},
+        {"no ORDER BY, FOR UPDATE", L"SELECT id, w FROM qo FOR UPDATE", false, 0xF},
+        {"no ORDER BY, WHERE, LOCK IN SHARE MODE", L"SELECT id, w FROM qo WHERE w >= 10 LOCK IN SHARE MODE", false,
+         0xF},
+        {"its own LIMIT, FOR UPDATE", L"SELECT id, w FROM qo ORDER BY w DESC, id LIMIT 4 FOR UPDATE", true, 0xF},
+        {"its own LIMIT, ROWS EXAMINED", L"SELECT id, w FROM qo ORDER BY id LIMIT 5 ROWS EXAMINED 100", true, 0xF},
+        {"a versioned comment's LIMIT", L"SELECT id, w FROM qo ORDER BY id /*!50000 LIMIT 4 */", true, 0xF},
+        {"a MariaDB comment's FOR UPDATE", L"SELECT id, w FROM qo ORDER BY id /*M!100000 FOR UPDATE */", true, 0xF},
+        {"doubled quotes, then a comment", L"SELECT id, w FROM qo WHERE s <> 'it''s' ORDER BY id LIMIT 6 # it's",
+         true, 0xF},
+        // Its row goes into the variables: the host reads none (sent as
+        // written, it gets no table, as for a text without a result), and a
+        // filter, which reads its rows as a derived table, is the server's
+        // syntax error.
+        {"its own LIMIT, INTO", L"SELECT id, w FROM qo ORDER BY id LIMIT 1 INTO @a, @b", true, 0xF, true},
+    };
+    const char* const kModes[] = {"", "NO_BACKSLASH_ESCAPES", "ANSI_QUOTES", "NO_BACKSLASH_ESCAPES,ANSI_QUOTES"};
+    struct Row
+    {
+        int nId;
+        int nW;
+    };
+    const auto ids = [](const std::vector<Row>& rows) {
+        std::vector<std::string> out;
+        for (const Row& row : rows)
+            out.push_back(std::to_string(row.nId));
+        return out;
+    };
+    std::vector<Way> ways(std::begin(kWays), std::end(kWays));
+    ways.push_back({"sent as written", false, L""});
+    unsigned long dwContext = 0;
+    for (const auto& text : texts) {
+        for (unsigned nMode = 0; nMode < 4; ++nMode) {
+            const std::string sMode = std::string("SET SESSION sql_mode = '") + kModes[nMode] + "'";
+            ASSERT_TRUE(m_client.bExecute(sMode)) << m_client.sError();
+            const auto served = m_client.Query(Utf8(text.pszText));
+            const unsigned nServerError = served.has_value() ? 0 : m_client.nError();
+            ASSERT_TRUE(m_client.bExecute("SET SESSION sql_mode = DEFAULT")) << m_client.sError();
+            if ((text.nModes & (1u << nMode)) == 0)
+                continue;
+            std::vector<Row> rows;
+            for (const RawRow& row : served.value_or(RawRows{}))
+                rows.push_back({std::stoi(row[0].value_or("0")), std::stoi(row[1].value_or("0"))});
+            std::vector<Row> filtered;
+            for (const Row& row : rows)
+                if (row.nW >= 10 && row.nW <= 20)
+                    filtered.push_back(row);
+            // Browsed by w: the rows, in w's order (ties as the result held
+            // them).
+            const auto expectByW = [&](const std::vector<Row>& from, const std::vector<std::string>& keys) {
+                std::vector<std::string> wanted = ids(from);
+                std::vector<std::string> read = keys;
+                std::sort(wanted.begin(), wanted.end());
+                std::sort(read.begin(), read.end());
+                EXPECT_EQ(wanted, read);
+                int nLast = -1;
+                for (const std::string& sKey : keys) {
+                    const auto row = std::find_if(rows.begin(), rows.end(),
+                                                  [&](const Row& r) { return std::to_string(r.nId) == sKey; });
+                    const int nW = row != rows.end() ? row->nW : -1;
+                    EXPECT_LE(nLast, nW) << "row " << sKey;
+                    nLast = nW;
+                }
+            };
+            std::vector<std::string> expected = ids(rows);
+            if (!text.bOrdered)
+                std::sort(expected.begin(), expected.end());
+            for (const Way& way : ways) {
+                const bool bAsWritten = std::string(way.pszName) == "sent as written";
+                SCOPED_TRACE(std::string(text.pszName) + ", sql_mode '" + kModes[nMode] + "', " + way.pszName);
+                StandinConnectionDescription& host = Host(Keys(L"", way.pszBlocks));
+                ASSERT_EQ(1, m_piDriver->bOpenConnection(&host)) << Utf8(DriverError()->pszGetError());
+                {
+                    CNAConnectionDescription* pclConnection = Driver()->_pclGetConnection(&host);
+                    ASSERT_NE(nullptr, pclConnection);
+                    CNAError clError;
+                    EXPECT_EQ(1, pclConnection->bExecuteQueryNoResult(&clError, FromUtf8(sMode).c_str()))
+                        << Utf8(clError.pszGetError());
+                    Driver()->nReleaseConnection(pclConnection);
+                }
+                StandinContext& context = Context(7, ++dwContext);
+                INATable* piTable = nullptr;
+                StandinQueryExecution execution(0, L"");
+                StandinParsedQuery& parse = Parse(host, text.pszText);
+                const unsigned nRunMode = bAsWritten ? kAsWritten : 0;
+                const int bDone = way.bExecution ? m_piDriver->bHExecuteRequeteSQLEx(&piTable, &context, L"Q", &host,
+                                                                                     &parse, nRunMode, &execution)
+                                                 : m_piDriver->bHExecuteRequeteSQL(&piTable, &context, L"Q", &host,
+                                                                                   &parse, nRunMode);
+                if (piTable != nullptr)
+                    m_tables.push_back(piTable);
+                if (nServerError != 0) {
+                    EXPECT_EQ(0, bDone);
+                    INAError* piError =
+                        piTable != nullptr ? piTable->piGetLastError(&context) : m_piDriver->piGetLastError();
+                    const vxtest::HostErrorRead error = vxtest::ReadHostError(piError);
+                    EXPECT_EQ(nServerError, vxtest::MySQLNumberIn(error.sText)) << ErrorOf(piTable, context);
+                    continue;
+                }
+                ASSERT_EQ(1, bDone) << ErrorOf(piTable, context);
+                if (text.bInto && bAsWritten && piTable == nullptr)
+                    continue;
+                ASSERT_NE(nullptr, piTable);
+                for (const bool bForward : {true, false}) {
+                    SCOPED_TRACE(bForward ? "read whole, forwards" : "read whole, backwards");
+                    std::vector<std::string> keys = Loop(piTable, context, L"", L"id", bForward);
+                    if (!bForward)
+                        std::reverse(keys.begin(), keys.end());
+                    if (!text.bOrdered)
+                        std::sort(keys.begin(), keys.end());
+                    EXPECT_EQ(expected, keys);
+                }
+                for (const bool bForward : {true, false}) {
+                    SCOPED_TRACE(bForward ? "by w, forwards" : "by w, backwards");
+                    std::vector<std::string> keys = Loop(piTable, context, L"w", L"id", bForward);
+                    if (!bForward)
+                        std::reverse(keys.begin(), keys.end());
+                    expectByW(rows, keys);
+                }
+                if (bAsWritten || text.bInto)
+                    continue;
+                CAny low;
+                CAny high;
+                ASSERT_TRUE(NA_bSetWideText(&low, ZLTYPE_DSTRW, L"10"));
+                ASSERT_TRUE(NA_bSetWideText(&high, ZLTYPE_DSTRW, L"20"));
+                ASSERT_EQ(1, piTable->bHFiltre(&context, L"w", &low, 1, &high, 1, nullptr))
+                    << ErrorOf(piTable, context);
+                for (const bool bForward : {true, false}) {
+                    SCOPED_TRACE(bForward ? "filtered by w, forwards" : "filtered by w, backwards");
+                    std::vector<std::string> keys = Loop(piTable, context, L"w", L"id", bForward);
+                    if (!bForward)
+                        std::reverse(keys.begin(), keys.end());
+                    expectByW(filtered, keys);
+                }
+            }
+        }
+    }
+    for (auto& [sKeys, pHost] : m_hosts) {
+        CNAConnectionDescription* pclConnection = Driver()->_pclFindConnection(&pHost->Host());
+        if (pclConnection == nullptr)
+            continue;
+        CNAError clError;
+        (void)pclConnection->bExecuteQueryNoResult(&clError, L"SET SESSION sql_mode = DEFAULT");
+        Driver()->nReleaseConnection(pclConnection);
+    }
+}
+
+// A window function computes over the query's whole result: the query is
+// read whole, its values those of the server's rows of the text in every
+// way the host runs it (read from either end, browsed by w), never those of
+// a block the driver's condition would cut (a running sum restarted, a
+// count of the rows left).
+TEST_F(ParsedQueries, AWindowFunctionGivesTheValuesOfTheWholeResult)
+{
+    const struct
+    {
+        const wchar_t* pszText;
+        bool bOrdered;  // its rows come in its ORDER BY's order
+    } texts[] = {
+        {L"SELECT id, w, SUM(w) OVER (ORDER BY id) AS t FROM qo ORDER BY id", true},
+        {L"SELECT id, w, COUNT(*) OVER v AS t FROM qo WINDOW v AS (PARTITION BY w) ORDER BY w DESC, id", true},
+        {L"SELECT id, w, SUM(w) OVER v AS t FROM qo WHERE w >= 10 WINDOW v AS (ORDER BY id DESC)", false},
+    };
+    unsigned long dwContext = 0;
+    for (const auto& text : texts) {
+        const wchar_t* pszText = text.pszText;
+        const auto served = m_client.Query(Utf8(pszText));
+        ASSERT_TRUE(served.has_value()) << m_client.sError();
+        std::map<std::string, std::string> expected;
+        std::vector<std::string> order;
+        for (const RawRow& row : *served) {
+            expected[row[0].value_or("NULL")] = row[2].value_or("NULL");
+            order.push_back(row[0].value_or("NULL"));
+        }
+        for (const Way& way : kWays) {
+            SCOPED_TRACE(Utf8(pszText) + ", " + way.pszName);
+            StandinConnectionDescription& host = Host(Keys(L"", way.pszBlocks));
+            StandinContext& context = Context(9, ++dwContext);
+            INATable* piTable = Run(way.bExecution, host, context, Parse(host, pszText), 0);
+            ASSERT_NE(nullptr, piTable);
+            for (const wchar_t* pszItem : {L"", L"w"}) {
+                for (const bool bForward : {true, false}) {
+                    SCOPED_TRACE(std::string("by '") + Utf8(pszItem) + (bForward ? "', forwards" : "', backwards"));
+                    std::vector<std::string> ids;
+                    eNA_LOCKTYPE eLock = kLock;
+                    int bRead = piTable->bHLitxxx(&context, pszItem, bForward ? kFirst : kLast, 1, kLock, &eLock, 0);
+                    while (bRead == 1 && ids.size() < 40 && !bOut(piTable, context, pszItem)) {
+                        const std::string sId = Item(piTable, context, L"id");
+                        EXPECT_EQ(expected[sId], Item(piTable, context, L"t")) << "row " << sId;
+                        ids.push_back(sId);
+                        bRead = piTable->bHLitxxx(&context, pszItem, bForward ? kNext : kPrevious, 1, kLock, &eLock, 0);
+                    }
+                    EXPECT_EQ(1, bRead) << ErrorOf(piTable, context);
+                    if (!bForward)
+                        std::reverse(ids.begin(), ids.end());
+                    std::vector<std::string> wanted = order;
+                    if (*pszItem != 0 || !text.bOrdered) {
+                        std::sort(ids.begin(), ids.end());
+                        std::sort(wanted.begin(), wanted.end());
+                    }
+                    EXPECT_EQ(wanted, ids);
+                }
+            }
+        }
+    }
+}
+
+// Another connection deletes a row after the host ran its query: the
+// host's first read from either end gives the rows the execution read (the
+// deleted one among them), and no SELECT goes to the server for it; each
+// read from an end after it sends the query again and gives the rows as
+// they are now. Sent as written, bounded by its own LIMIT, and with a
+// clause behind its ORDER BY, held whole in every way the host runs it.
+TEST_F(ParsedQueries, TheFirstReadAfterTheRunGivesTheRowsOfTheRun)
+{
+    const struct
+    {
+        const char* pszName;
+        const wchar_t* pszText;
+        bool bAsWritten;
+    } queries[] = {
+        {"sent as written", L"SELECT id, w FROM qdel ORDER BY id", true},
+        {"sent as written, no ORDER BY", L"SELECT id, w FROM qdel", true},
+        {"its own LIMIT", L"SELECT id, w FROM qdel ORDER BY id LIMIT 10", false},
+        {"FOR UPDATE behind its ORDER BY", L"SELECT id, w FROM qdel ORDER BY id FOR UPDATE", false},
+    };
+    unsigned long dwContext = 0;
+    for (const auto& query : queries) {
+        for (const Way& way : kWays) {
+            if (query.bAsWritten && way.pszBlocks[0] != 0)
+                continue;
+            for (const bool bForward : {true, false}) {
+                SCOPED_TRACE(std::string(query.pszName) + ", " + way.pszName +
+                             (bForward ? ", from the first" : ", from the last"));
+                ASSERT_TRUE(m_client.bExecute("DROP TABLE IF EXISTS qdel")) << m_client.sError();
+                ASSERT_TRUE(m_client.bExecute("CREATE TABLE qdel (id INT PRIMARY KEY, w INT)")) << m_client.sError();
+                ASSERT_TRUE(m_client.bExecute("INSERT INTO qdel VALUES (1, 10), (2, 20), (3, 30), (4, 40)"))
+                    << m_client.sError();
+                StandinConnectionDescription& host = Host(Keys(L"", way.pszBlocks));
+                StandinContext& context = Context(8, ++dwContext);
+                StandinParsedQuery& parse = Parse(host, query.pszText);
+                INATable* piTable = Run(way.bExecution, host, context, parse, query.bAsWritten ? kAsWritten : 0);
+                ASSERT_NE(nullptr, piTable);
+                const long nAfterRun = vxtest::SessionCounter(Driver(), &host, "Com_select");
+                ASSERT_TRUE(m_client.bExecute("DELETE FROM qdel WHERE id = 3")) << m_client.sError();
+                std::vector<std::string> first = Loop(piTable, context, L"", L"id", bForward);
+                if (!bForward)
+                    std::reverse(first.begin(), first.end());
+                EXPECT_EQ((std::vector<std::string>{"1", "2", "3", "4"}), first);
+                EXPECT_EQ(nAfterRun, vxtest::SessionCounter(Driver(), &host, "Com_select"))
+                    << "SELECTs sent for the first read";
+                std::vector<std::string> again = Loop(piTable, context, L"", L"id", bForward);
+                if (!bForward)
+                    std::reverse(again.begin(), again.end());
+                EXPECT_EQ((std::vector<std::string>{"1", "2", "4"}), again);
+                EXPECT_EQ(nAfterRun + 1, vxtest::SessionCounter(Driver(), &host, "Com_select"))
+                    << "SELECTs sent for the next read from an end";
+            }
+        }
+    }
+}
+
 TEST_F(ParsedQueries, SearchesOfATextFindTheServersRows)
 {
     unsigned long dwContext = 0;
@@ -1478,7 +1787,10 @@ TEST_F(ParsedQueries, WritesChangeExactlyTheSourceRow)
 // unique key), is refused with user error 101 and nothing is sent. The
 // same through the table itself, whose add has the stored row returned. A
 // row modified is named by what the server holds (a CHAR without its
-// trailing blanks), through the table as through a query.
+// trailing blanks), through the table as through a query; one the server
+// moved beyond what the modify wrote (a trigger before updates, a column it
+// sets at each update beside a twin) names no row, and the next modify is
+// refused with user error 101.
 enum class Road
 {
     kQuery,          // the query by slot 16 and by the execution object
@@ -1500,6 +1812,11 @@ struct AddThenModify
     unsigned nRefused = 0;
     bool bModifyFirst = false;  // the first write a modify, not an add
     Road eRoad = Road::kQuery;
+    // A trigger the admin makes on <t> once the rows are in: "BEFORE UPDATE
+    // ... FOR EACH ROW ...".
+    const char* pszTrigger = nullptr;
+    // The query's mode (kMayModify: run to modify its table).
+    unsigned nMode = 0;
 };
 
 TEST_F(ParsedQueries, AModifyAfterAnAddChangesTheAddedRow)
@@ -1611,6 +1928,25 @@ TEST_F(ParsedQueries, AModifyAfterAnAddChangesTheAddedRow)
          "(6, 12345678901234567890123456789012345.123456789012345678901234567890, '2037-12-31 23:59:59')",
          L"", L"SELECT rid, c1, c2 FROM <t>", L"c2=NULL", L"c1=-1024.25", "rid, c1 < 0, c2 > '2030-01-01'",
          {"5|1|0", "6|0|1"}, 0, true, Road::kQueryAndTable},
+        // The server moves the row beyond what the modify wrote: a trigger
+        // before updates, a column it sets at each update beside a twin in
+        // the rest. The record names no row, and the next modify is
+        // refused; the row beside it is not changed.
+        {"a trigger before updates without a key", "(rid INT NOT NULL, c INT NULL)", "(1, 0), (1, 7)", L"",
+         L"SELECT x.rid, x.c FROM <t> x ORDER BY x.c", L"c=7", L"c=8", "rid, c", {"101|7", "1|7"}, 101, true,
+         Road::kQueryAndTable, "BEFORE UPDATE ON <t> FOR EACH ROW SET NEW.rid = NEW.rid + 100"},
+        {"a column the server sets at each update, beside a twin",
+         "(rid INT NOT NULL, ts TIMESTAMP NOT NULL DEFAULT '2000-01-01 00:00:00' ON UPDATE CURRENT_TIMESTAMP, c INT)",
+         "(1, '2000-01-01 00:00:00', 0), (1, '2000-01-01 00:00:00', 7)", L"",
+         L"SELECT rid, ts, c FROM <t> ORDER BY c", L"c=7", L"c=8", "rid, ts = '2000-01-01 00:00:00', c",
+         {"1|0|7", "1|1|7"}, 101, true, Road::kQueryAndTable},
+        // The query's row is named by its table's key it does not select,
+        // read back with the server's clock, beside a twin in the rest.
+        {"NULL into a TIMESTAMP beside a key the query does not select",
+         "(k INT NOT NULL PRIMARY KEY, ts TIMESTAMP NOT NULL DEFAULT '2000-01-01 00:00:00', c INT)",
+         "(1, '2000-01-01 00:00:00', 0), (2, '2000-01-01 00:00:00', 0)", L"", L"SELECT ts, c FROM <t> ORDER BY k",
+         L"ts=NULL", L"c=8", "k, ts = '2000-01-01 00:00:00', c", {"1|0|8", "2|1|0"}, 0, true, Road::kQuery, nullptr,
+         kMayModify},
     };
     int nCase = 100;
     for (const AddThenModify& c : cases) {
@@ -1622,11 +1958,15 @@ TEST_F(ParsedQueries, AModifyAfterAnAddChangesTheAddedRow)
             ASSERT_TRUE(m_client.bExecute("SET SESSION sql_mode = ''")) << m_client.sError();
             ASSERT_TRUE(m_client.bExecute("CREATE TABLE " + sTable + " " + c.pszCreate)) << m_client.sError();
             ASSERT_TRUE(m_client.bExecute("INSERT INTO " + sTable + " VALUES " + c.pszRows)) << m_client.sError();
+            if (c.pszTrigger != nullptr)
+                ASSERT_TRUE(m_client.bExecute("CREATE TRIGGER " + sTable + "_u " +
+                                              Utf8(Replaced(FromUtf8(c.pszTrigger), FromUtf8(sTable)))))
+                    << m_client.sError();
             StandinConnectionDescription& host = Host(c.pszKeys);
             StandinContext& context = Context(4, static_cast<unsigned long>(nCase));
             INATable* piTable = nRoad == 0 ? OpenOn(host, context, FromUtf8(sTable))
                                            : Run(nRoad == 33, host, context,
-                                                 Parse(host, Replaced(c.pszQuery, FromUtf8(sTable))), 0);
+                                                 Parse(host, Replaced(c.pszQuery, FromUtf8(sTable))), c.nMode);
             ASSERT_NE(nullptr, piTable);
             eNA_LOCKTYPE eLock = kLock;
             ASSERT_EQ(1, piTable->bHLitxxx(&context, L"", kFirst, 1, kLock, &eLock, 0)) << ErrorOf(piTable, context);

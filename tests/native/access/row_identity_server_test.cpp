@@ -24,6 +24,19 @@
 //   the add's INSERT (from the server's general log) returns the row exactly
 //   where it must; an older server names the row by a key of known value
 //   or refuses the write (user error 101);
+// - a modify the server stores more of than it writes (a trigger before
+//   updates moving an integer, a text, a date or the primary key, an ON
+//   UPDATE column beside a twin or a row apart, NULL written into a
+//   TIMESTAMP key beside such a column or under such a trigger, a unique key
+//   generated from the column written while another connection adds a row
+//   of the old key): the record takes what the server stored, or names no
+//   row and the next modify or delete is refused (user error 101, nothing
+//   sent), the row beside it never changed; the same through updatable
+//   views (the trigger, the AUTO_INCREMENT key and the ON UPDATE column of
+//   the table under them, a computed column, a table under the view the
+//   user cannot see) and for a user the catalog hides a table's triggers
+//   from (no TRIGGER privilege, the server taken for MySQL 8.0): an added
+//   copy no key of known value names is refused;
 // - a text cut or converted by a modify of a row without a key, in every
 //   character set: the next modify finds the row, and the server takes the
 //   comparison; likewise a number, a date-time or a BIT the server rounds,
@@ -53,9 +66,14 @@
 //   server's default sort length (also on a session opened again after the
 //   first was killed), in blocks of 1, 2 and 7 rows, both ways: each row
 //   once, in the server's order of whole values, and the browse ends.
+// Run again through the client library that reports MariaDB 10.4 or MySQL
+// 8.0 (tests/CMakeLists.txt), every write runs as that server's, on each
+// connection.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <cwchar>
 #include <deque>
@@ -70,6 +88,8 @@
 #include "native/model/variant_any.h"
 #include "tests/mysql/mysql_connection_support.h"
 #include "tests/native/access/table_server_fixture.h"
+#include "tests/support/client_wrapper.h"
+#include "tests/support/general_log.h"
 
 namespace {
 
@@ -97,6 +117,7 @@ enum class Act
     kWriteThenModify,  // the add's item set and modified, then w set to kWritten without a read
     kDeleteAddModify,  // the row deleted, added again as the record still holds it, then w set to kWritten
     kCommitThenModify,  // w set to kWritten - 1 in a transaction, committed, then w set to kWritten
+    kWriteThenDelete,   // the add's item set and modified, then the row deleted without a read
 };
 
 // The connections a case runs on.
@@ -108,6 +129,12 @@ enum Connections : unsigned
     // A Unicode connection to the run's server taken for MariaDB 10.4, which
     // cannot return the row an INSERT stored.
     kOlder = 4,
+    // A Unicode connection as a user without the TRIGGER privilege, taken
+    // for MySQL 8.0 from its first description on, which lists a table's
+    // triggers only to a holder of that privilege (through the client
+    // library its catalog lists none): the driver cannot tell the table's
+    // triggers, and the server cannot return the row an INSERT stored.
+    kHidden = 8,
 };
 
 struct Case
@@ -172,6 +199,27 @@ struct Case
     // The added row holds what the host's row holds (the table's one row),
     // but for the add's item.
     bool bCopied = false;
+    // A text column's expression default, which MariaDB's catalog alone
+    // tells from a literal (MySQL marks it in SHOW COLUMNS, which MariaDB
+    // does not): not run as MySQL through the client library.
+    bool bMariaDBCatalog = false;
+    // The body of a BEFORE UPDATE trigger the admin makes once the rows are
+    // in.
+    const char* pszUpdateTrigger = nullptr;
+    // The table the host opens is a view over the case's table, which is
+    // then <t>b: "SELECT ... FROM <b>"; bBaseHidden: the table lies in a
+    // database the host's user cannot see (the view reads it as its
+    // definer's).
+    const char* pszView = nullptr;
+    bool bBaseHidden = false;
+    // What another connection does between the host's two writes.
+    const char* pszBetweenWrites = nullptr;
+    // After the first write of two, the host reads pszFilledItem as the
+    // server reads this of the host's row (the item's name by default).
+    const char* pszFilledRead = nullptr;
+    // The write after the first write is refused, nothing sent: the record
+    // names no row (user error 101), on every connection.
+    bool bRefusedAfterWrite = false;
 };
 
 // Texts alike in their first 600 characters: their weight (three bytes a
@@ -296,9 +344,9 @@ const std::vector<Case>& Cases()
         // taken for the row it was copied from.
         {"added copy beside a composite unique key with a NULL part",
          "(tag CHAR(1), y INT, t TIMESTAMP(5) NULL, x BIGINT UNSIGNED NULL, w INT, UNIQUE KEY k (t, x))",
-         "('p', 1, NULL, 7, 0)", kUnicode, {Act::kAddModify, Act::kAddDelete}, L"tag", nullptr, nullptr, "1",
-         "tag, y, CAST(t AS CHAR), x, w", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, L"y", L"2",
-         1, 1, false},
+         "('p', 1, NULL, 7, 0)", kUnicode | kOlder, {Act::kAddModify, Act::kAddDelete}, L"tag", nullptr, nullptr,
+         "1", "tag, y, CAST(t AS CHAR), x, w", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, L"y",
+         L"2", 1, 1, true},
         {.pszName = "added copy of integers without a key", .pszCreate = "(x INT, w INT)", .pszRows = "(1, 0)",
          .nConnections = kUnicode | kOlder, .acts = {Act::kAddModify, Act::kAddDelete}, .pszKey = L"x",
          .pszHostRow = "1", .pszCheck = "x, w", .pszAddSends = "VALUES ( 1 , 0 )"},
@@ -308,10 +356,11 @@ const std::vector<Case>& Cases()
         {"added row with a generated column", "(a INT, g INT AS (a * 2) VIRTUAL, w INT)", "(1, DEFAULT, 1)",
          kUnicode | kOlder, {Act::kAddModify, Act::kAddDelete}, L"w", nullptr, nullptr, "1", "a, g, w", nullptr,
          nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, L"a", L"3", 1, 1, true},
-        {"added row whose key the server fills",
-         "(id CHAR(36) NOT NULL DEFAULT (UUID()) PRIMARY KEY, x INT NULL DEFAULT (1+1), w INT)",
-         "(UUID(), NULL, 1)", kUnicode | kOlder, {Act::kAddModify, Act::kAddDelete}, L"w", nullptr, nullptr, "1",
-         "id, x, w", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, L"id", nullptr, 1, 1, true},
+        {.pszName = "added row whose key the server fills",
+         .pszCreate = "(id CHAR(36) NOT NULL DEFAULT (UUID()) PRIMARY KEY, x INT NULL DEFAULT (1+1), w INT)",
+         .pszRows = "(UUID(), NULL, 1)", .nConnections = kUnicode | kOlder,
+         .acts = {Act::kAddModify, Act::kAddDelete}, .pszKey = L"w", .pszHostRow = "1", .pszCheck = "id, x, w",
+         .pszAddItem = L"id", .bOlderRefuses = true, .bMariaDBCatalog = true},
         {"added row with a key and a default of the server's",
          "(id INT NOT NULL PRIMARY KEY, x INT NULL DEFAULT (1+1), w INT)", "(1, NULL, 1)", kUnicode | kOlder,
          {Act::kAddModify, Act::kAddDelete}, L"id", nullptr, nullptr, "1", "id, x, w", nullptr, nullptr, nullptr,
@@ -447,6 +496,155 @@ const std::vector<Case>& Cases()
          .pszRows = "('p', '2024-01-01 10:00:00.123456', 0)", .nConnections = kBoth | kOlder,
          .acts = {Act::kAddModify, Act::kAddDelete}, .pszKey = L"tag", .pszHostRow = "1",
          .pszCheck = "tag, CAST(d AS CHAR), w"},
+        // --- The server stores more than a modify writes (a trigger before
+        // updates, an ON UPDATE column, a generated unique key, NULL written
+        // into a TIMESTAMP key): the record takes what it stored, read back
+        // by a condition that can meet that row only, or names no row, and
+        // the next write is refused (user error 101, nothing sent). The row
+        // beside it, alike in what the write left, never changes.
+        {.pszName = "a trigger before updates moving an integer, no key", .pszCreate = "(a INT, w INT)",
+         .pszRows = "(1, 0), (1, 7)", .nConnections = kUnicode | kOlder | kHidden,
+         .acts = {Act::kWriteThenModify, Act::kWriteThenDelete}, .pszKey = L"a", .pszPickItem = L"w",
+         .pszPickText = L"0", .pszHostRow = "a = 101", .pszCheck = "a, w", .pszAddItem = L"w", .pszAddValue = L"7",
+         .pszUpdateTrigger = "SET NEW.a = NEW.a + 100", .bRefusedAfterWrite = true},
+        {.pszName = "a trigger before updates moving a text, no key", .pszCreate = "(s VARCHAR(8), w INT)",
+         .pszRows = "('a', 0), ('a', 7)", .nConnections = kBoth | kOlder,
+         .acts = {Act::kWriteThenModify, Act::kWriteThenDelete}, .pszKey = L"s", .pszPickItem = L"w",
+         .pszPickText = L"0", .pszHostRow = "s = 'ax'", .pszCheck = "s, w", .pszAddItem = L"w", .pszAddValue = L"7",
+         .pszUpdateTrigger = "SET NEW.s = CONCAT(NEW.s, 'x')", .bRefusedAfterWrite = true},
+        {.pszName = "a trigger before updates moving a date, no key", .pszCreate = "(d DATE, w INT)",
+         .pszRows = "('2020-01-01', 0), ('2020-01-01', 7)", .nConnections = kBoth | kOlder,
+         .acts = {Act::kWriteThenModify, Act::kWriteThenDelete}, .pszKey = L"d", .pszPickItem = L"w",
+         .pszPickText = L"0", .pszHostRow = "d = '2020-01-02'", .pszCheck = "CAST(d AS CHAR), w", .pszAddItem = L"w",
+         .pszAddValue = L"7", .pszUpdateTrigger = "SET NEW.d = NEW.d + INTERVAL 1 DAY", .bRefusedAfterWrite = true},
+        // A trigger may set the key itself: no value names the row stored.
+        {.pszName = "a trigger before updates moving the primary key",
+         .pszCreate = "(id INT NOT NULL PRIMARY KEY, w INT)", .pszRows = "(1, 0), (2, 7)",
+         .nConnections = kUnicode | kOlder, .acts = {Act::kWriteThenModify, Act::kWriteThenDelete}, .pszKey = L"id",
+         .pszHostRow = "id = 101", .pszCheck = "id, w", .pszAddItem = L"w", .pszAddValue = L"7",
+         .pszUpdateTrigger = "SET NEW.id = NEW.id + 100", .bRefusedAfterWrite = true},
+        {.pszName = "a trigger before updates of another column beside a primary key",
+         .pszCreate = "(id INT NOT NULL PRIMARY KEY, n INT, w INT)", .pszRows = "(1, 0, 0), (2, 1, 7)",
+         .nConnections = kUnicode, .acts = {Act::kWriteThenModify}, .pszKey = L"id", .pszHostRow = "id = 1",
+         .pszCheck = "id, n, w", .pszAddItem = L"w", .pszAddValue = L"7", .pszUpdateTrigger = "SET NEW.n = NEW.n + 1",
+         .bRefusedAfterWrite = true},
+        // The server's clock: twins in every other column cannot be told
+        // apart once the host's row has it; a row that differs in another
+        // column is read back, and named by its clock.
+        {.pszName = "an ON UPDATE column beside a twin, no key",
+         .pszCreate = "(a INT, ts TIMESTAMP NOT NULL DEFAULT '2000-01-01 00:00:00' ON UPDATE CURRENT_TIMESTAMP, w INT)",
+         .pszRows = "(1, '2000-01-01 00:00:00', 0), (1, '2000-01-01 00:00:00', 7)", .nConnections = kBoth | kOlder,
+         .acts = {Act::kWriteThenModify, Act::kWriteThenDelete}, .pszKey = L"a", .pszPickItem = L"w",
+         .pszPickText = L"0", .pszHostRow = "ts > '2000-01-01 00:00:00'",
+         .pszCheck = "a, ts = '2000-01-01 00:00:00', w", .pszAddItem = L"w", .pszAddValue = L"7",
+         .bRefusedAfterWrite = true},
+        {.pszName = "an ON UPDATE column, no key",
+         .pszCreate = "(a INT, ts TIMESTAMP NOT NULL DEFAULT '2000-01-01 00:00:00' ON UPDATE CURRENT_TIMESTAMP, w INT)",
+         .pszRows = "(1, '2000-01-01 00:00:00', 0), (1, '2000-01-01 00:00:00', 5)", .nConnections = kBoth | kOlder,
+         .acts = {Act::kWriteThenModify, Act::kWriteThenDelete}, .pszKey = L"a", .pszPickItem = L"w",
+         .pszPickText = L"0", .pszHostRow = "ts > '2000-01-01 00:00:00'",
+         .pszCheck = "a, ts = '2000-01-01 00:00:00', w", .pszAddItem = L"w", .pszAddValue = L"7"},
+        {.pszName = "an ON UPDATE column beside a primary key",
+         .pszCreate = "(id INT NOT NULL PRIMARY KEY, ts TIMESTAMP NOT NULL DEFAULT '2000-01-01 00:00:00' ON UPDATE "
+                      "CURRENT_TIMESTAMP, w INT)",
+         .pszRows = "(1, '2000-01-01 00:00:00', 0), (2, '2000-01-01 00:00:00', 0)", .nConnections = kBoth | kOlder,
+         .acts = {Act::kWriteThenModify}, .pszKey = L"id", .pszHostRow = "id = 1",
+         .pszCheck = "id, ts = '2000-01-01 00:00:00', w", .pszSession = L"SET SESSION time_zone = '+00:00'",
+         .pszAddItem = L"w", .pszAddValue = L"7", .pszFilledItem = L"ts",
+         .pszFilledRead = "DATE_FORMAT(ts, '%Y%m%d%H%i%s000')"},
+        // NULL written into a TIMESTAMP unique key (the server stores its
+        // clock) while the server also moves another column: the row is not
+        // named by the column it moved, nor by a DECIMAL its item holds
+        // less of; beside it a row alike in the rest.
+        {.pszName = "NULL into a TIMESTAMP key under a trigger before updates",
+         .pszCreate = "(k INT, d DECIMAL(65,30), ts TIMESTAMP NOT NULL DEFAULT '2000-01-01 00:00:00', w INT, "
+                      "UNIQUE (ts))",
+         .pszRows = "(1, 0.100000000000000000000000000001, '2030-01-01 00:00:00', 7), "
+                    "(1, 0.200000000000000000000000000001, '2031-01-01 00:00:00', 7)",
+         .nConnections = kBoth | kOlder, .acts = {Act::kWriteThenModify, Act::kWriteThenDelete}, .pszKey = L"ts",
+         .pszHostRow = "k = 101", .pszCheck = "k, CAST(d AS CHAR), ts < '2030-01-01', w",
+         .pszSession = L"SET SESSION sql_mode = '', explicit_defaults_for_timestamp = OFF", .pszAddItem = L"ts",
+         .pszUpdateTrigger = "SET NEW.k = NEW.k + 100", .bRefusedAfterWrite = true},
+        {.pszName = "NULL into a TIMESTAMP key beside an ON UPDATE column",
+         .pszCreate = "(k INT, d DECIMAL(65,30), ts TIMESTAMP NOT NULL DEFAULT '2000-01-01 00:00:00', u TIMESTAMP "
+                      "NULL DEFAULT NULL ON UPDATE CURRENT_TIMESTAMP, w INT, UNIQUE (ts))",
+         .pszRows = "(1, 0.100000000000000000000000000001, '2030-01-01 00:00:00', NULL, 7), "
+                    "(1, 0.200000000000000000000000000001, '2031-01-01 00:00:00', NULL, 7)",
+         .nConnections = kBoth | kOlder, .acts = {Act::kWriteThenModify, Act::kWriteThenDelete}, .pszKey = L"ts",
+         .pszHostRow = "ts < '2030-01-01'", .pszCheck = "k, CAST(d AS CHAR), ts < '2030-01-01', u IS NULL, w",
+         .pszSession = L"SET SESSION sql_mode = '', explicit_defaults_for_timestamp = OFF", .pszAddItem = L"ts",
+         .bRefusedAfterWrite = true},
+        {.pszName = "NULL into a TIMESTAMP key beside an ON UPDATE column, the other row apart",
+         .pszCreate = "(k INT, d DECIMAL(65,30), ts TIMESTAMP NOT NULL DEFAULT '2000-01-01 00:00:00', u TIMESTAMP "
+                      "NULL DEFAULT NULL ON UPDATE CURRENT_TIMESTAMP, w INT, UNIQUE (ts))",
+         .pszRows = "(1, 0.100000000000000000000000000001, '2030-01-01 00:00:00', NULL, 7), "
+                    "(1, 0.200000000000000000000000000001, '2031-01-01 00:00:00', NULL, 5)",
+         .nConnections = kBoth | kOlder, .acts = {Act::kWriteThenModify, Act::kWriteThenDelete}, .pszKey = L"ts",
+         .pszHostRow = "ts < '2030-01-01'", .pszCheck = "k, CAST(d AS CHAR), ts < '2030-01-01', u IS NULL, w",
+         .pszSession = L"SET SESSION sql_mode = '', explicit_defaults_for_timestamp = OFF", .pszAddItem = L"ts"},
+        // A unique key the server generates from the column written: the
+        // next write is named by the key as it now is, also once another
+        // connection added a row of the old one.
+        {.pszName = "a unique key generated from the column written",
+         .pszCreate = "(a INT, g INT AS (a + 100) STORED UNIQUE, w INT)", .pszRows = "(1, DEFAULT, 0)",
+         .nConnections = kBoth | kOlder, .acts = {Act::kWriteThenModify, Act::kWriteThenDelete}, .pszKey = L"a",
+         .pszHostRow = "a = 2", .pszCheck = "a, g, w", .pszAddItem = L"a", .pszAddValue = L"2",
+         .pszFilledItem = L"g", .pszBetweenWrites = "INSERT INTO <t> (a, w) VALUES (1, 5)"},
+        // --- Through an updatable view, the table under it: its trigger,
+        // its AUTO_INCREMENT key (the view shows neither, nor a key).
+        {.pszName = "added copy through a view whose table's trigger changes the key",
+         .pszCreate = "(id INT NOT NULL PRIMARY KEY, w INT)", .pszRows = "(5, 0)", .nConnections = kUnicode | kOlder,
+         .acts = {Act::kAddModify, Act::kAddDelete}, .pszKey = L"id", .pszHostRow = "1", .pszCheck = "id, w",
+         .bOlderRefuses = true, .pszTrigger = "SET NEW.id = NEW.id + 100", .pszAddSends = "RETURNING `id`,`w`",
+         .pszView = "SELECT id, w FROM <b>"},
+        {.pszName = "added row through a view over an AUTO_INCREMENT key left NULL",
+         .pszCreate = "(id INT NOT NULL AUTO_INCREMENT PRIMARY KEY, w INT)", .pszRows = "(1, 0)",
+         .nConnections = kUnicode | kOlder, .acts = {Act::kAddModify, Act::kAddDelete}, .pszKey = L"id",
+         .pszHostRow = "1", .pszCheck = "id, w", .pszAddItem = L"id", .bOlderRefuses = true,
+         .pszAddSends = "RETURNING `id`,NULL", .pszView = "SELECT x.id, x.w FROM <b> x"},
+        {.pszName = "a view over a table with a trigger before updates, no key", .pszCreate = "(a INT, w INT)",
+         .pszRows = "(1, 0), (1, 7)", .nConnections = kUnicode | kOlder,
+         .acts = {Act::kWriteThenModify, Act::kWriteThenDelete}, .pszKey = L"a", .pszPickItem = L"w",
+         .pszPickText = L"0", .pszHostRow = "a = 101", .pszCheck = "a, w", .pszAddItem = L"w", .pszAddValue = L"7",
+         .pszUpdateTrigger = "SET NEW.a = NEW.a + 100", .pszView = "SELECT a, w FROM <b> WHERE a > 0",
+         .bRefusedAfterWrite = true},
+        {.pszName = "a view over a table with an ON UPDATE column and a computed column, no key",
+         .pszCreate = "(a INT, ts TIMESTAMP NOT NULL DEFAULT '2000-01-01 00:00:00' ON UPDATE CURRENT_TIMESTAMP, w INT)",
+         .pszRows = "(1, '2000-01-01 00:00:00', 0), (1, '2000-01-01 00:00:00', 5)", .nConnections = kUnicode | kOlder,
+         .acts = {Act::kWriteThenModify}, .pszKey = L"a", .pszPickItem = L"w", .pszPickText = L"0",
+         .pszHostRow = "moved", .pszCheck = "a, moved, w", .pszAddItem = L"w", .pszAddValue = L"7",
+         .pszFilledItem = L"moved",
+         .pszView = "SELECT a, w, ts > '2000-01-01' AS moved FROM <b>"},
+        // A view over a table the host's user cannot see: the catalog cannot
+        // tell what the server sets there, so any column.
+        {.pszName = "a view over a table the user cannot see", .pszCreate = "(id INT NOT NULL PRIMARY KEY, w INT)",
+         .pszRows = "(5, 0)", .nConnections = kUnicode | kOlder,
+         .acts = {Act::kAddModify, Act::kAddDelete, Act::kWriteThenModify}, .pszKey = L"id", .pszHostRow = "id = 6",
+         .pszCheck = "id, w", .pszAddItem = L"id", .pszAddValue = L"6", .bOlderRefuses = true,
+         .pszAddSends = "RETURNING `id`,`w`", .pszView = "SELECT id, w FROM <b>", .bBaseHidden = true,
+         .bRefusedAfterWrite = true},
+        // --- Triggers the catalog does not show the user (no TRIGGER
+        // privilege, a server that hides them): the server may set any
+        // column, and an added row no key of known value names is refused.
+        {.pszName = "added copy whose key a hidden trigger changes",
+         .pszCreate = "(id INT NOT NULL PRIMARY KEY, w INT)", .pszRows = "(5, 0)", .nConnections = kHidden,
+         .acts = {Act::kAddModify, Act::kAddDelete}, .pszKey = L"id", .pszHostRow = "1", .pszCheck = "id, w",
+         .bOlderRefuses = true, .pszTrigger = "SET NEW.id = NEW.id + 100"},
+        {.pszName = "added copy whose text key a hidden trigger changes",
+         .pszCreate = "(k VARCHAR(8) NOT NULL PRIMARY KEY, w INT)", .pszRows = "('a', 0)", .nConnections = kHidden,
+         .acts = {Act::kAddModify, Act::kAddDelete}, .pszKey = L"k", .pszHostRow = "1", .pszCheck = "k, w",
+         .bOlderRefuses = true, .pszTrigger = "SET NEW.k = CONCAT(NEW.k, 'x')"},
+        {.pszName = "added copy whose unique key a hidden trigger changes",
+         .pszCreate = "(tag CHAR(1), u INT NULL, w INT, UNIQUE KEY (u))", .pszRows = "('p', 5, 0)",
+         .nConnections = kHidden, .acts = {Act::kAddModify, Act::kAddDelete}, .pszKey = L"tag", .pszHostRow = "1",
+         .pszCheck = "tag, u, w", .bOlderRefuses = true, .pszTrigger = "SET NEW.u = NEW.u + 100"},
+        {.pszName = "added copy without a key whose column a hidden trigger changes", .pszCreate = "(a INT, w INT)",
+         .pszRows = "(1, 0)", .nConnections = kHidden, .acts = {Act::kAddModify, Act::kAddDelete}, .pszKey = L"a",
+         .pszHostRow = "1", .pszCheck = "a, w", .bOlderRefuses = true, .pszTrigger = "SET NEW.a = NEW.a + 100"},
+        // A table without a trigger is no table the catalog shows none of.
+        {.pszName = "added copy of integers without a key, triggers hidden", .pszCreate = "(x INT, w INT)",
+         .pszRows = "(1, 0)", .nConnections = kHidden, .acts = {Act::kAddModify, Act::kAddDelete}, .pszKey = L"x",
+         .pszHostRow = "1", .pszCheck = "x, w", .bOlderRefuses = true},
         // --- TIME, BIT and TIMESTAMP as the server reads them.
         {"TIME without a key", "(x TIME(6), tag CHAR(1), w INT)",
          "('12:00:00.000001', 'p', 1), ('12:00:00', 'q', 1)", kBoth, {Act::kModify, Act::kDelete}, L"tag", L"tag",
@@ -730,12 +928,14 @@ protected:
         ASSERT_TRUE(admin.bExecute("INSERT INTO mysql.time_zone (Use_leap_seconds) VALUES ('N')")) << admin.sError();
         const std::string sId = admin.Value("SELECT LAST_INSERT_ID()").value_or("0");
         // The name last: a zone is known by its name only once it is whole.
+        // Another run of this test (through the client library that reports
+        // another server) may name its own meanwhile: either serves.
         for (const std::string& s :
              {"INSERT INTO mysql.time_zone_transition_type (Time_zone_id, Transition_type_id, `Offset`, Is_DST, "
               "Abbreviation) VALUES (" + sId + ", 0, 7200, 1, 'VXS'), (" + sId + ", 1, 3600, 0, 'VXW')",
               "INSERT INTO mysql.time_zone_transition (Time_zone_id, Transition_time, Transition_type_id) VALUES (" +
                   sId + ", 0, 0), (" + sId + ", 1698541200, 1)",
-              "INSERT INTO mysql.time_zone_name (Name, Time_zone_id) VALUES ('" + std::string(kZone) + "', " + sId + ")"})
+              "INSERT IGNORE INTO mysql.time_zone_name (Name, Time_zone_id) VALUES ('" + std::string(kZone) + "', " + sId + ")"})
             ASSERT_TRUE(admin.bExecute(s)) << admin.sError();
     }
 
@@ -779,12 +979,34 @@ protected:
     }
 
     // One case on one connection with one act; bOlder takes the server for
-    // MariaDB 10.4.
-    void Run(const Case& c, const std::wstring& sKeys, Act eAct, bool bForward = true, bool bOlder = false);
-    // The host writes a text into the row it stands on, then modifies it
-    // again without reading it.
-    void RunWriteThenModify(const Case& c, const std::string& sTable, INATable* piTable, StandinContext& context,
-                            INADataSourceDescription* piSource);
+    // MariaDB 10.4, bHidden is the connection of a user without the TRIGGER
+    // privilege that takes it for MySQL 8.0.
+    void Run(const Case& c, const std::wstring& sKeys, Act eAct, bool bForward = true, bool bOlder = false,
+             bool bHidden = false);
+    // The database, apart from the test's, that holds the tables under the
+    // views of cases whose table the host's user cannot see.
+    std::string HiddenDatabase() const { return "vxbase_" + std::to_string(getpid()); }
+    // The connection of a user who holds every privilege on the test's
+    // database but TRIGGER (made once for the test).
+    StandinConnectionDescription& HiddenConnection()
+    {
+        if (!m_hidden) {
+            m_account = {"vxnotrig_" + std::to_string(getpid()), "pw-notrig"};
+            vxtest::RawClient admin = vxtest::ConnectAsAdmin();
+            EXPECT_TRUE(admin.bExecute("CREATE USER IF NOT EXISTS '" + m_account.sUser + "'@'localhost' IDENTIFIED BY '" +
+                                       m_account.sPassword + "'"))
+                << admin.sError();
+            EXPECT_TRUE(admin.bExecute("GRANT SELECT, INSERT, UPDATE, DELETE, CREATE, DROP, INDEX ON " + m_db.Quoted() +
+                                       ".* TO '" + m_account.sUser + "'@'localhost'"))
+                << admin.sError();
+            m_hidden = std::make_unique<vxtest::ServerHost>(L"", vxtest::MariadbRoute::Socket, &m_account, m_db.Name());
+        }
+        return m_hidden->Host();
+    }
+    // The host writes a value into the row it stands on, then modifies it
+    // again (or deletes it) without reading it.
+    void RunWriteThenModify(const Case& c, const std::string& sTable, StandinConnectionDescription& host,
+                            INATable* piTable, StandinContext& context, INADataSourceDescription* piSource, Act eAct);
     // The write failed because the record names no row (user error 101).
     void ExpectNamesNoRow(INATable* piTable, StandinContext& context, int bDone)
     {
@@ -803,6 +1025,13 @@ protected:
     void RunTwoWrites(const Case& c, const std::string& sTable, StandinConnectionDescription& host,
                       INATable* piTable, StandinContext& context, INADataSourceDescription* piSource, Act eAct,
                       bool bOlder);
+    // The host's write of its row after a first write without a read: w set
+    // to kWritten and modified, or the row deleted; refused where bRefused
+    // (user error 101, nothing sent); the rows the check reads then are the
+    // expected ones.
+    void WriteAgain(StandinConnectionDescription& host, INATable* piTable, StandinContext& context,
+                    INADataSourceDescription* piSource, bool bDelete, bool bRefused, const std::string& sCheck,
+                    const RawRows& expected, size_t nColumns);
     // The host adds the row it stands on, then writes it without reading it
     // again.
     void RunAdd(const Case& c, const std::string& sTable, StandinConnectionDescription& host, INATable* piTable,
@@ -828,22 +1057,12 @@ protected:
         Driver()->nReleaseConnection(pclConnection);
         return id.value_or("0");
     }
-    // The server's general log into its table while the cases run (the
-    // admin's settings given back after them), read by the admin.
-    void StartGeneralLog()
-    {
-        m_log = vxtest::ConnectAsAdmin();
-        auto former = m_log.Query("SELECT @@GLOBAL.general_log, @@GLOBAL.log_output");
-        ASSERT_TRUE(former.has_value() && former->size() == 1) << m_log.sError();
-        m_sFormerLog = (*former)[0][0].value_or("0");
-        m_sFormerOutput = (*former)[0][1].value_or("FILE");
-        ASSERT_TRUE(m_log.bExecute("SET GLOBAL log_output = 'TABLE', general_log = 1")) << m_log.sError();
-    }
     void TearDown() override
     {
-        if (!m_sFormerLog.empty())
-            (void)m_log.bExecute("SET GLOBAL general_log = " + m_sFormerLog + ", log_output = '" + m_sFormerOutput +
-                                 "'");
+        vxtest::RawClient admin = vxtest::ConnectAsAdmin();
+        (void)admin.bExecute("DROP DATABASE IF EXISTS " + HiddenDatabase());
+        if (m_hidden)
+            (void)admin.bExecute("DROP USER IF EXISTS '" + m_account.sUser + "'@'localhost'");
         vxtest::TableOnServer::TearDown();
     }
     long Statements(StandinConnectionDescription& host)
@@ -880,27 +1099,65 @@ protected:
     }
 
     std::map<std::wstring, std::unique_ptr<vxtest::ServerHost>> m_connections;
+    std::unique_ptr<vxtest::ServerHost> m_hidden;
+    vxtest::MariadbAccount m_account;
     int m_nTable = 0;
-    vxtest::RawClient m_log;
-    std::string m_sFormerLog;
-    std::string m_sFormerOutput;
+    // The server's general log while the cases run.
+    vxtest::GeneralLog m_log;
 };
 
-void RowIdentity::Run(const Case& c, const std::wstring& sKeys, Act eAct, bool bForward, bool bOlder)
+void RowIdentity::Run(const Case& c, const std::wstring& sKeys, Act eAct, bool bForward, bool bOlder, bool bHidden)
 {
     const std::string sTable = "t" + std::to_string(++m_nTable);
     // The server's order of whole texts, never of their first 1024 bytes of
     // weight.
     ASSERT_TRUE(m_client.bExecute("SET SESSION sql_mode = '', time_zone = '+00:00', max_sort_length = 65536"))
         << m_client.sError();
-    ASSERT_TRUE(m_client.bExecute("CREATE TABLE " + sTable + " " + c.pszCreate)) << m_client.sError();
-    ASSERT_TRUE(m_client.bExecute("INSERT INTO " + sTable + " VALUES " + c.pszRows)) << m_client.sError();
+    // The case's table, or the table under the case's view (in a database
+    // of its own, made by the admin, where the host's user cannot see it).
+    vxtest::RawClient admin;
+    if (c.bBaseHidden) {
+        admin = vxtest::ConnectAsAdmin();
+        ASSERT_TRUE(admin.bExecute("SET SESSION sql_mode = ''")) << admin.sError();
+        ASSERT_TRUE(admin.bExecute("CREATE DATABASE IF NOT EXISTS " + HiddenDatabase())) << admin.sError();
+    }
+    vxtest::RawClient& maker = c.bBaseHidden ? admin : m_client;
+    const std::string sBase = c.pszView == nullptr ? sTable
+                              : c.bBaseHidden      ? HiddenDatabase() + "." + sTable + "b"
+                                                   : sTable + "b";
+    ASSERT_TRUE(maker.bExecute("CREATE TABLE " + sBase + " " + c.pszCreate)) << maker.sError();
+    ASSERT_TRUE(maker.bExecute("INSERT INTO " + sBase + " VALUES " + c.pszRows)) << maker.sError();
     if (c.pszTrigger != nullptr)
-        ASSERT_TRUE(m_client.bExecute("CREATE TRIGGER " + sTable + "_i BEFORE INSERT ON " + sTable +
-                                      " FOR EACH ROW " + c.pszTrigger))
-            << m_client.sError();
-    StandinConnectionDescription& host = Connection(sKeys);
+        ASSERT_TRUE(maker.bExecute("CREATE TRIGGER " + sBase + "_i BEFORE INSERT ON " + sBase + " FOR EACH ROW " +
+                                   c.pszTrigger))
+            << maker.sError();
+    if (c.pszUpdateTrigger != nullptr)
+        ASSERT_TRUE(maker.bExecute("CREATE TRIGGER " + sBase + "_u BEFORE UPDATE ON " + sBase + " FOR EACH ROW " +
+                                   c.pszUpdateTrigger))
+            << maker.sError();
+    if (c.pszView != nullptr) {
+        std::string sView = c.pszView;
+        sView.replace(sView.find("<b>"), 3, sBase);
+        ASSERT_TRUE(maker.bExecute("CREATE SQL SECURITY DEFINER VIEW " + m_db.Quoted() + "." + sTable + " AS " +
+                                   sView))
+            << maker.sError();
+    }
+    StandinConnectionDescription& host = bHidden ? HiddenConnection() : Connection(sKeys);
+    if (bHidden) {
+        // Taken for MySQL 8.0 before the table is described.
+        CNAConnectionDescription* pclConnection = Driver()->_pclGetConnection(&host);
+        ASSERT_NE(nullptr, pclConnection);
+        pclConnection->SetServerVersion(L"8.0.36");
+        Driver()->nReleaseConnection(pclConnection);
+    }
+    // The run's MariaDB lists the table's triggers to that user: through the
+    // client library its catalog shows it none, as MySQL does.
+    const bool bHideTriggers = bHidden && !vxtest::WrappedServerVersion().empty();
+    if (bHideTriggers)
+        ASSERT_EQ(0, setenv("VX_WRAPPED_NO_TRIGGERS", "1", 1));
     INADataSourceDescription* piSource = m_piDriver->piGetTableDesc(FromUtf8(sTable).c_str(), &host);
+    if (bHideTriggers)
+        ASSERT_EQ(0, unsetenv("VX_WRAPPED_NO_TRIGGERS"));
     ASSERT_NE(nullptr, piSource) << DriverError()->pszGetError();
     m_descriptions.push_back(piSource);
     INATable* piTable = Table(piSource, &host);
@@ -909,7 +1166,9 @@ void RowIdentity::Run(const Case& c, const std::wstring& sKeys, Act eAct, bool b
     ASSERT_EQ(1, piTable->bHOuvre(&context, kAccess, nullptr)) << ErrorText(piTable, context);
     if (c.pszSession != nullptr)
         SendOnHostConnection(host, c.pszSession);
-    if (bOlder) {
+    // Through the client library the connection already has its older
+    // server's version.
+    if (bOlder && vxtest::WrappedServerVersion().empty()) {
         CNAConnectionDescription* pclConnection = Driver()->_pclGetConnection(&host);
         ASSERT_NE(nullptr, pclConnection);
         pclConnection->SetServerVersion(L"10.4.33-MariaDB");
@@ -1008,16 +1267,18 @@ void RowIdentity::Run(const Case& c, const std::wstring& sKeys, Act eAct, bool b
     }
     if (c.pszAfterRead != nullptr)
         SendOnHostConnection(host, c.pszAfterRead);
+    // A server that cannot return the row an INSERT stored.
+    const bool bNoReturning = bOlder || bHidden;
     if (eAct == Act::kAddModify || eAct == Act::kAddDelete) {
-        RunAdd(c, sTable, host, piTable, context, piSource, eAct, bOlder);
+        RunAdd(c, sTable, host, piTable, context, piSource, eAct, bNoReturning);
         return;
     }
-    if (eAct == Act::kWriteThenModify) {
-        RunWriteThenModify(c, sTable, piTable, context, piSource);
+    if (eAct == Act::kWriteThenModify || eAct == Act::kWriteThenDelete) {
+        RunWriteThenModify(c, sTable, host, piTable, context, piSource, eAct);
         return;
     }
     if (eAct == Act::kDeleteAddModify || eAct == Act::kCommitThenModify) {
-        RunTwoWrites(c, sTable, host, piTable, context, piSource, eAct, bOlder);
+        RunTwoWrites(c, sTable, host, piTable, context, piSource, eAct, bNoReturning);
         return;
     }
 
@@ -1103,10 +1364,9 @@ void RowIdentity::RunAdd(const Case& c, const std::string& sTable, StandinConnec
         << "the add's statements";
     if (c.pszAddSends != nullptr) {
         // The INSERT as the server received it.
-        auto logged = m_log.Query("SELECT argument FROM mysql.general_log WHERE thread_id = " + sThread +
-                                  " AND command_type = 'Query' AND argument LIKE 'INSERT INTO%'");
-        ASSERT_TRUE(logged.has_value() && !logged->empty()) << m_log.sError();
-        const std::string sInsert = logged->back()[0].value_or("");
+        const std::vector<std::string> logged = m_log.Sent(sThread, "INSERT INTO");
+        ASSERT_FALSE(logged.empty());
+        const std::string sInsert = logged.back();
         const bool bReturns = !bOlder && std::string(c.pszAddSends).find("RETURNING") != std::string::npos;
         if (!bOlder)
             EXPECT_NE(std::string::npos, sInsert.find(c.pszAddSends)) << sInsert;
@@ -1163,24 +1423,8 @@ void RowIdentity::RunAdd(const Case& c, const std::string& sTable, StandinConnec
             expected.back()[nW] = std::to_string(kWritten);
     }
 
-    const long nBeforeWrite = Statements(host);
-    int bDone = 0;
-    if (eAct == Act::kAddDelete) {
-        bDone = piTable->bHSupprime(&context, 0, kLock);
-    } else {
-        SetItem(piTable, context, piSource, L"w", std::to_wstring(kWritten).c_str());
-        bDone = piTable->bHModifie(&context, 0, 0, kLock);
-    }
-    if (bRefused) {
-        // The added record names no row: refused, saying why, nothing sent.
-        ExpectNamesNoRow(piTable, context, bDone);
-        EXPECT_EQ(0, Statements(host) - nBeforeWrite - 1) << "nothing sent";
-    } else {
-        EXPECT_EQ(1, bDone) << ErrorText(piTable, context);
-    }
-    auto after = m_client.Query(sCheck);
-    ASSERT_TRUE(after.has_value()) << m_client.sError();
-    EXPECT_EQ(vxtest::SortedHexRows(expected, nColumns), vxtest::SortedHexRows(*after, nColumns));
+    // The added record names no row: refused, saying why, nothing sent.
+    WriteAgain(host, piTable, context, piSource, eAct == Act::kAddDelete, bRefused, sCheck, expected, nColumns);
 }
 
 void RowIdentity::ExpectHostRowWritten(const Case& c, const std::string& sCheck, bool bWritten, RawRows* pExpected,
@@ -1205,18 +1449,58 @@ void RowIdentity::ExpectHostRowWritten(const Case& c, const std::string& sCheck,
     *pnColumns = nColumns;
 }
 
-void RowIdentity::RunWriteThenModify(const Case& c, const std::string& sTable, INATable* piTable,
-                                     StandinContext& context, INADataSourceDescription* piSource)
+void RowIdentity::RunWriteThenModify(const Case& c, const std::string& sTable, StandinConnectionDescription& host,
+                                     INATable* piTable, StandinContext& context, INADataSourceDescription* piSource,
+                                     Act eAct)
 {
     SetItem(piTable, context, piSource, c.pszAddItem, c.pszAddValue);
     ASSERT_EQ(1, piTable->bHModifie(&context, 0, 0, kLock)) << ErrorText(piTable, context);
+    if (c.pszBetweenWrites != nullptr)
+        ASSERT_TRUE(m_client.bExecute(Replaced(c.pszBetweenWrites, sTable))) << m_client.sError();
     // What the server stored, and which row is the host's.
     const std::string sCheck = "SELECT " + std::string(c.pszCheck) + ", (" + c.pszHostRow + ") FROM " + sTable;
     RawRows expected;
     size_t nColumns = 0;
-    ASSERT_NO_FATAL_FAILURE(ExpectHostRowWritten(c, sCheck, true, &expected, &nColumns));
-    SetItem(piTable, context, piSource, L"w", std::to_wstring(kWritten).c_str());
-    EXPECT_EQ(1, piTable->bHModifie(&context, 0, 0, kLock)) << ErrorText(piTable, context);
+    const bool bRefused = c.bRefusedAfterWrite;
+    ASSERT_NO_FATAL_FAILURE(
+        ExpectHostRowWritten(c, sCheck, !bRefused && eAct == Act::kWriteThenModify, &expected, &nColumns));
+    if (c.pszFilledItem != nullptr) {
+        // The record holds what the server stored in the item, not what it
+        // held before the write.
+        const std::string sRead = c.pszFilledRead != nullptr ? c.pszFilledRead : Narrow(c.pszFilledItem);
+        auto stored = m_client.Value("SELECT " + sRead + " FROM " + sTable + " WHERE " + c.pszHostRow);
+        ASSERT_TRUE(stored.has_value()) << m_client.sError();
+        EXPECT_EQ(FromUtf8(*stored), Read(piTable, context, piSource, c.pszFilledItem)) << "the value the server set";
+    }
+    if (eAct == Act::kWriteThenDelete && !bRefused) {
+        for (auto row = expected.begin(); row != expected.end(); ++row)
+            if ((*row)[nColumns] == std::optional<std::string>("1")) {
+                expected.erase(row);
+                break;
+            }
+    }
+    WriteAgain(host, piTable, context, piSource, eAct == Act::kWriteThenDelete, bRefused, sCheck, expected,
+               nColumns);
+}
+
+void RowIdentity::WriteAgain(StandinConnectionDescription& host, INATable* piTable, StandinContext& context,
+                             INADataSourceDescription* piSource, bool bDelete, bool bRefused,
+                             const std::string& sCheck, const RawRows& expected, size_t nColumns)
+{
+    const long nBeforeWrite = Statements(host);
+    int bDone = 0;
+    if (bDelete) {
+        bDone = piTable->bHSupprime(&context, 0, kLock);
+    } else {
+        SetItem(piTable, context, piSource, L"w", std::to_wstring(kWritten).c_str());
+        bDone = piTable->bHModifie(&context, 0, 0, kLock);
+    }
+    if (bRefused) {
+        ExpectNamesNoRow(piTable, context, bDone);
+        EXPECT_EQ(0, Statements(host) - nBeforeWrite - 1) << "nothing sent";
+    } else {
+        EXPECT_EQ(1, bDone) << ErrorText(piTable, context);
+    }
     auto after = m_client.Query(sCheck);
     ASSERT_TRUE(after.has_value()) << m_client.sError();
     EXPECT_EQ(vxtest::SortedHexRows(expected, nColumns), vxtest::SortedHexRows(*after, nColumns));
@@ -1263,15 +1547,24 @@ void RowIdentity::RunTwoWrites(const Case& c, const std::string& sTable, Standin
 TEST_F(RowIdentity, WritesChangeTheHostsRowAndBrowsesReadEachRowOnce)
 {
     MakeZone();
-    StartGeneralLog();
+    m_log.Start();
     std::vector<Case> all = Cases();
     all.insert(all.end(), WrittenTextCases().begin(), WrittenTextCases().end());
     all.insert(all.end(), WrittenValueCases().begin(), WrittenValueCases().end());
+    // Through the client library that reports a server without RETURNING,
+    // every connection is an older server's: the writes run there, on the
+    // connections with and without Unicode; the reads, which no version
+    // changes, ran on the server's own.
+    const std::string sWrapped = vxtest::WrappedServerVersion();
+    const bool bWrapped = !sWrapped.empty();
     for (const Case& c : all) {
-        for (unsigned nConnection : {kUnicode, kNoUnicode, kOlder}) {
-            if ((c.nConnections & nConnection) == 0)
+        if (c.bMariaDBCatalog && bWrapped && sWrapped.find("MariaDB") == std::string::npos)
+            continue;
+        for (unsigned nConnection : {kUnicode, kNoUnicode, kOlder, kHidden}) {
+            if ((c.nConnections & nConnection) == 0 || (bWrapped && nConnection == kOlder))
                 continue;
-            const bool bOlder = nConnection == kOlder;
+            const bool bOlder = nConnection == kOlder || bWrapped;
+            const bool bHidden = nConnection == kHidden;
             // The older server's connection is a description of its own.
             const std::wstring sKind = nConnection == kUnicode  ? L""
                                        : nConnection == kOlder ? L"VX Cache Size=100"
@@ -1280,6 +1573,8 @@ TEST_F(RowIdentity, WritesChangeTheHostsRowAndBrowsesReadEachRowOnce)
                 const bool bBrowse = eAct == Act::kBrowse || eAct == Act::kSearch || eAct == Act::kFilter;
                 // Reads run in blocks of each size too, from their own end.
                 const bool bBlocks = bBrowse || eAct == Act::kReadRefused;
+                if (bWrapped && bBlocks)
+                    continue;
                 for (const wchar_t* pszBlocks : {L"1", L"2", L"7"}) {
                     for (bool bForward : {true, false}) {
                         std::wstring sKeys = sKind;
@@ -1287,12 +1582,13 @@ TEST_F(RowIdentity, WritesChangeTheHostsRowAndBrowsesReadEachRowOnce)
                             sKeys += std::wstring(sKeys.empty() ? L"" : L";") + L"VX Cache Size=" + pszBlocks;
                         SCOPED_TRACE(std::string(c.pszName) +
                                      (nConnection == kUnicode  ? ", Unicode"
-                                      : bOlder                 ? ", a server that cannot return rows"
+                                      : nConnection == kOlder  ? ", a server that cannot return rows"
+                                      : bHidden                ? ", a user the triggers are hidden from"
                                                                : ", without Unicode") +
                                      ", act " + std::to_string(static_cast<int>(eAct)) +
                                      (bBlocks ? ", blocks of " + Narrow(pszBlocks) : "") +
                                      (bBrowse ? (bForward ? ", forwards" : ", backwards") : ""));
-                        Run(c, sKeys, eAct, bForward, bOlder);
+                        Run(c, sKeys, eAct, bForward, bOlder, bHidden);
                         if (!bBrowse)
                             break;
                     }

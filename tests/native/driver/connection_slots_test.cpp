@@ -65,8 +65,9 @@ TEST(ConnectionSlots, Order)
         VX_SLOT(C, _CancelRecordLock, 41),
         VX_SLOT(C, _InitQF2NativeType, 42),
         VX_SLOT(C, _bDecomposeServerVersion, 43),
+        VX_SLOT(C, bGetSqlMode, 44),
     });
-    EXPECT_EQ(44, VX_SLOT_COUNT(C));
+    EXPECT_EQ(45, VX_SLOT_COUNT(C));
 
     vxtest::ExpectSlots("CNATransaction", {
         VX_SLOT(CNATransaction, bDetach, 3),
@@ -107,6 +108,10 @@ TEST(ConnectionSlots, BaseAnswers)
     EXPECT_EQ(1, connection.bCanPrepareQuery());
     EXPECT_EQ(0, connection.bIndexNamesCommonOnDatabase());
     EXPECT_STREQ(L"", connection.pszGetNoLockHint());
+    // Every text read by the server's default, whatever it holds.
+    unsigned nSqlMode = 7;
+    EXPECT_EQ(1, connection.bGetSqlMode(nullptr, L"SELECT \"a\\\"", &nSqlMode));
+    EXPECT_EQ(0u, nSqlMode);
     // Through bOpen, its answer unchanged.
     EXPECT_EQ(7, connection.bOpenCreate(nullptr));
     EXPECT_EQ(1, connection.m_nOpenCalls);

@@ -102,6 +102,15 @@ TEST_F(TransactionLevels, SequencesAndWhatEachLevelSends)
          {{B, L"A", 1}, {B, L"B", 1}, {C, L"A", 0}},
          {L"BEGIN", L"SAVEPOINT VXSP1"},
          {1, 1}, 10, L"2.1"},
+        // The SQL handle interface names every level alike: its commit
+        // cannot reach the inner level, its roll-back ends it, and the
+        // commit after that commits the outer one (the refused commit's
+        // error stays in the object).
+        {"levels of one name: a roll-back ends the inner one, then the outer commits", 5,
+         {{B, L"SQLTransaction", 1}, {B, L"SQLTransaction", 1}, {C, L"SQLTransaction", 0},
+          {R, L"SQLTransaction", 1}, {C, L"SQLTransaction", 1}},
+         {L"BEGIN", L"SAVEPOINT VXSP1", L"ROLLBACK TO SAVEPOINT VXSP1", L"COMMIT"},
+         {0, 0}, 10, L"2.1"},
         {"commit by the inner name, case and accents ignored", 5,
          {{B, L"A", 1}, {B, L"Été", 1}, {C, L"ete", 1}, {C, L"a", 1}},
          {L"BEGIN", L"SAVEPOINT VXSP1", L"RELEASE SAVEPOINT VXSP1", L"COMMIT"},

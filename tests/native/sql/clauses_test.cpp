@@ -235,6 +235,41 @@ TEST_F(Clauses, ClausePositionsAndInsertionPoints)
     EXPECT_EQ(nBeforeOrder, pclOrdered->_nGetClauseStart(pclOrderedQuery, CNASqlElt::SQLELT_WHERE));
     EXPECT_EQ(nBeforeOrder, pclOrdered->_nGetClauseStop(pclOrderedQuery, CNASqlElt::SQLELT_HAVING));
     EXPECT_EQ(bare.find(L"FROM"), pclOrdered->_nGetClauseStart(pclOrderedQuery, CNASqlElt::SQLELT_FROM));
+    // A WINDOW clause comes before the ORDER BY: a missing WHERE goes before
+    // it, a missing ORDER BY behind it (a WINDOW in a sub-query, a string or
+    // a comment is none).
+    const struct
+    {
+        const wchar_t* pszText;
+        const wchar_t* pszWhereBefore;  // null: at the end
+        const wchar_t* pszOrderBefore;
+    } kWindows[] = {
+        {L"SELECT A, SUM(B) OVER w FROM T WINDOW w AS (ORDER BY A)", L" WINDOW", nullptr},
+        {L"SELECT A FROM T WINDOW w AS (ORDER BY A) ORDER BY A", L" WINDOW", L" ORDER BY A"},
+        {L"SELECT A FROM T WHERE B = (SELECT 1 WINDOW w AS ())", nullptr, nullptr},
+        {L"SELECT A FROM T /* WINDOW w AS () */", nullptr, nullptr},
+        {L"SELECT A FROM T WHERE B = 'WINDOW'", nullptr, nullptr},
+    };
+    for (const auto& c : kWindows) {
+        const std::wstring text = c.pszText;
+        const size_t nOrder = text.find(L" ORDER BY A", text.find(L")"));
+        const size_t nWhere = text.find(L"WHERE");
+        StandinParsedQuery& windowed =
+            Parse({.text = text,
+                   .from = {{.name = L"T", .position = Span(text, L"T", 1)}},
+                   .whereStart = nWhere != std::wstring::npos ? static_cast<long>(nWhere) : 0,
+                   .whereEnd = nWhere != std::wstring::npos ? static_cast<long>(text.size()) - 1 : -1,
+                   .orderByStart = nOrder != std::wstring::npos ? static_cast<long>(nOrder) + 1 : 0});
+        CNACommand* pclWindowed = Over(windowed);
+        CSQLParserInfo* pclWindowedQuery = pclWindowed->pclGetSQLParserInfoNoRef();
+        const size_t nWhereAt = c.pszWhereBefore != nullptr ? text.find(c.pszWhereBefore) : text.size();
+        if (nWhere == std::wstring::npos)
+            EXPECT_EQ(nWhereAt, pclWindowed->_nGetClauseStart(pclWindowedQuery, CNASqlElt::SQLELT_WHERE)) << text;
+        if (nOrder == std::wstring::npos)
+            EXPECT_EQ(c.pszOrderBefore != nullptr ? text.find(c.pszOrderBefore) : text.size(),
+                      pclWindowed->_nGetClauseStart(pclWindowedQuery, CNASqlElt::SQLELT_ORDERBY))
+                << text;
+    }
     const std::wstring plain = L"SELECT 1";
     CNACommand* pclPlain = Over(Parse({.text = plain}));
     EXPECT_EQ(plain.size(), pclPlain->_nGetClauseStart(pclPlain->pclGetSQLParserInfoNoRef(), CNASqlElt::SQLELT_WHERE));

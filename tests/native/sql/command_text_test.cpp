@@ -2,10 +2,15 @@
 // SET statements, the keyword search that finds where a clause begins
 // (read as the server reads the text: outside strings, quoted identifiers
 // and comments, never at position 0), and whether a SELECT already limits
-// its rows.
+// its rows; the text read under each sql_mode that changes how the server
+// reads it.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "native/sql/command.h"
+#include "native/sql/command_text.h"
+#include "native/sql/sql_lexis.h"
 #include "tests/native/sql/command_fixture.h"
 
 namespace {
@@ -175,6 +180,64 @@ TEST_F(CommandText, ClauseStartWithTheConnectionsQuotes)
     Connection().SetQuotes(nullptr, nullptr);
     EXPECT_EQ(11, CNACommand::s_nGetClauseStart(m_pclConnection, pszBrackets, L"FROM", 19));
     EXPECT_EQ(10, CNACommand::s_nGetClauseStart(nullptr, pszBackquotes, L"FROM", 18));
+}
+
+// The same text read under each sql_mode that changes how (neither,
+// NO_BACKSLASH_ESCAPES, ANSI_QUOTES, both), as the server reads it there:
+// where the query's LIMIT stands, whether the text ends inside a line
+// comment, whether a second statement follows a ';', where a clause cut in
+// at its end lands, and where an ORDER BY element ends.
+TEST_F(CommandText, TheSessionsSqlModeChangesHowATextReads)
+{
+    constexpr unsigned kModes[] = {0, NASqlMode::kNoBackslashEscapes, NASqlMode::kAnsiQuotes,
+                                   NASqlMode::kNoBackslashEscapes | NASqlMode::kAnsiQuotes};
+    const struct
+    {
+        const wchar_t* pszText;
+        long anLimit[4];             // the LIMIT, in each mode
+        bool abLineComment[4];       // ends inside a line comment
+        bool abSeveral[4];           // a statement after the first
+        long anElementEnd[4];        // the first element from 0: its end
+    } kCases[] = {
+        // A backslash ends a string only under NO_BACKSLASH_ESCAPES.
+        {L"SELECT A FROM T WHERE B='x\\' LIMIT 1 -- '",
+         {-1, 29, -1, 29}, {false, true, false, true}, {}, {41, 41, 41, 41}},
+        {L"SELECT A FROM T WHERE B='x\\'; DELETE FROM T; -- ', C",
+         {-1, -1, -1, -1}, {false, true, false, true}, {false, true, false, true}, {49, 52, 49, 52}},
+        {L"SELECT A FROM T WHERE B='x\\\\' LIMIT 1", {30, 30, 30, 30}, {}, {}, {37, 37, 37, 37}},
+        // A double quote holds a name under ANSI_QUOTES, in which a
+        // backslash is a character: the name ends where a string would not.
+        {L"SELECT A FROM T WHERE B=\"x\\\" LIMIT 1 -- \"",
+         {-1, 29, 29, 29}, {false, true, true, true}, {}, {41, 41, 41, 41}},
+        {L"SELECT A FROM T WHERE \"B\\\"=1; DELETE FROM T; # \"",
+         {-1, -1, -1, -1}, {false, true, true, true}, {false, true, true, true}, {}},
+        {L"SELECT A FROM T WHERE B=\"it\"\"s\" LIMIT 1", {32, 32, 32, 32}, {}, {}, {}},
+        // Behind a name in double quotes and a point, a name's part.
+        {L"SELECT \"T\".LIMIT FROM T", {11, 11, -1, -1}, {}, {}, {}},
+        // A comma in a comment is none.
+        {L"SELECT A /* , */, B FROM T", {-1, -1, -1, -1}, {}, {}, {16, 16, 16, 16}},
+    };
+    for (const auto& c : kCases) {
+        const std::wstring sText = c.pszText;
+        const long n = static_cast<long>(sText.size());
+        for (int m = 0; m < 4; ++m) {
+            SCOPED_TRACE(std::to_string(kModes[m]));
+            EXPECT_EQ(c.anLimit[m], CNACommand::s_nGetClauseStart(m_pclConnection, c.pszText, L"LIMIT", -1, kModes[m]))
+                << sText;
+            EXPECT_EQ(c.abLineComment[m], NA_bEndsInLineComment(c.pszText, n, kModes[m])) << sText;
+            EXPECT_EQ(c.abSeveral[m], NA_bSeveralStatements(c.pszText, n, kModes[m])) << sText;
+            // A clause cut in at the end of a text that ends in a comment
+            // lands before the comment.
+            if (c.abLineComment[m])
+                EXPECT_GT(n, NA_nBeforeComment(c.pszText, n, n, kModes[m])) << sText;
+            else
+                EXPECT_EQ(n, NA_nBeforeComment(c.pszText, n, n, kModes[m])) << sText;
+            if (c.anElementEnd[m] != 0)
+                EXPECT_EQ(static_cast<unsigned long>(c.anElementEnd[m]),
+                          NA_nElementEnd(c.pszText, 7, static_cast<unsigned long>(n), kModes[m]))
+                    << sText;
+        }
+    }
 }
 
 TEST_F(CommandText, ResultsetLimited)

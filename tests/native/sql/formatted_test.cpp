@@ -126,6 +126,38 @@ TEST_F(Formatted, RowLimitsOfMySQL)
     }
 }
 
+// A host's text may end inside a line comment: the row limit goes on a line
+// of its own, whether the text is the command's own or came in with
+// another command (a condition) added behind the driver's words.
+TEST_F(Formatted, RowLimitBehindAHostTextEndingInALineComment)
+{
+    Connection().SetDBKind(5);
+    const struct
+    {
+        const wchar_t* pszText;
+        const wchar_t* pszExpected;
+    } kCases[] = {
+        {L"SELECT A FROM T -- the first", L"SELECT A FROM T -- the first\n LIMIT 3"},
+        {L"SELECT A FROM T # it's", L"SELECT A FROM T # it's\n LIMIT 3"},
+        {L"SELECT A FROM T /* -- */", L"SELECT A FROM T /* -- */ LIMIT 3"},
+        {L"SELECT A FROM T WHERE B='--'", L"SELECT A FROM T WHERE B='--' LIMIT 3"},
+    };
+    for (const auto& c : kCases) {
+        CNACommand* pclOwn = NewCommand();
+        pclOwn->bSetInternalQuery(c.pszText, static_cast<unsigned long>(-1));
+        pclOwn->SetLimit(3);
+        EXPECT_EQ(c.pszExpected, Text(pclOwn)) << c.pszText;
+
+        CNACommand* pclHost = NewCommand();
+        pclHost->bSetInternalQuery(c.pszText + 7, static_cast<unsigned long>(-1));
+        CNACommand* pclAdded = NewCommand();
+        pclAdded->bComplete(L"SELECT ", static_cast<unsigned long>(-1));
+        pclAdded->bAdd(pclHost, CNACommand::ADDMODE_SHARE);
+        pclAdded->SetLimit(3);
+        EXPECT_EQ(c.pszExpected, Text(pclAdded)) << c.pszText;
+    }
+}
+
 TEST_F(Formatted, AsWrittenNothingIsRewritten)
 {
     CNACommand* pclCommand = WithText(L"SELECT TOP 5 * FROM T", 10);

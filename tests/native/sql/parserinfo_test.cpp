@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "native/sql/sql_lexis.h"
 #include "native/sql/sql_parser_info.h"
 #include "tests/host/db/standin_data_source_description.h"
 #include "tests/host/db/standin_parsed_query.h"
@@ -558,6 +559,17 @@ TEST_F(ParserInfo, ResultsetLimitedAskedOnceAndKept)
         {L"SELECT TOPAZ FROM T", 0},
         {L"SELECT A FROM T", 0},
         {L"UPDATE T SET A = 1 LIMIT 1", 0},
+        // A clause behind the ORDER BY list, or a string the text ends in,
+        // holds a SELECT's rows whole as its own LIMIT does.
+        {L"SELECT A FROM T ORDER BY A FOR UPDATE", 1},
+        {L"/* first */ SELECT A FROM T LOCK IN SHARE MODE", 1},
+        {L"SELECT A FROM T ORDER BY A OFFSET 2 ROWS FETCH NEXT 3 ROWS ONLY", 1},
+        {L"SELECT A FROM T WHERE B = 'x", 1},
+        {L"SELECT A, SUM(B) OVER (ORDER BY A) FROM T", 1},
+        {L"SELECT A, SUM(B) OVER w FROM T WINDOW w AS ()", 1},
+        {L"SELECT A FROM T WHERE B IN (SELECT SUM(C) OVER () FROM U)", 0},
+        {L"SELECT A FROM T /* FOR UPDATE */", 0},
+        {L"UPDATE T SET A = 'x", 0},
     };
     CNAConnectionDescription* other = vxtest::NewTestConnection(&m_hostConnection);
     REF_AddRef(other);
@@ -579,15 +591,19 @@ TEST_F(ParserInfo, ResultsetLimitedAskedOnceAndKept)
 }
 
 // The query's own LIMIT, which the command moves behind an ORDER BY of its
-// own, is found as the server reads the text: never in a comment, nor in a
-// sub-query; an apostrophe in a comment hides nothing; right behind a
-// quoted name and between vertical tabs or form feeds it is one.
+// own, and the other clauses the server takes only there, are found as the
+// server reads the text under the session's sql_mode: never in a comment,
+// nor in a sub-query; an apostrophe in a comment hides nothing; right
+// behind a quoted name and between vertical tabs or form feeds it is one;
+// a backslash ends a string only under NO_BACKSLASH_ESCAPES, a double
+// quote holds a name only under ANSI_QUOTES.
 TEST_F(ParserInfo, TheQuerysOwnLimitIsFoundAsTheServerReadsTheText)
 {
     const struct
     {
         const wchar_t* text;
         const wchar_t* limit;  // the text from the LIMIT on; null: none
+        unsigned mode = 0;     // the session's sql_mode (NASqlMode)
     } cases[] = {
         {L"SELECT A FROM T LIMIT 5", L"LIMIT 5"},
         {L"SELECT A FROM T /* LIMIT 1 */", nullptr},
@@ -601,12 +617,24 @@ TEST_F(ParserInfo, TheQuerysOwnLimitIsFoundAsTheServerReadsTheText)
         {L"SELECT A FROM T /*!LIMIT 5*/", L"LIMIT 5*/"},
         {L"SELECT A FROM (SELECT A FROM T LIMIT 5) X", nullptr},
         {L"SELECT A FROM T WHERE B = 'LIMIT 5'", nullptr},
+        {L"SELECT A FROM T ORDER BY A FOR UPDATE SKIP LOCKED", L"FOR UPDATE SKIP LOCKED"},
+        {L"SELECT A FROM T ORDER BY A LOCK IN SHARE MODE", L"LOCK IN SHARE MODE"},
+        {L"SELECT A FROM T ORDER BY A FETCH FIRST 3 ROWS ONLY", L"FETCH FIRST 3 ROWS ONLY"},
+        {L"SELECT A FROM T ORDER BY A OFFSET 2 ROWS", L"OFFSET 2 ROWS"},
+        {L"SELECT A FROM T ORDER BY A LIMIT 1 FOR UPDATE", L"LIMIT 1 FOR UPDATE"},
+        {L"SELECT A FROM T LIMIT 1 INTO @a", L"LIMIT 1 INTO @a"},
+        {L"SELECT A FROM T WHERE B = (SELECT C FROM U FOR UPDATE)", nullptr},
+        {L"SELECT A FROM T WHERE B = 'x\\' LIMIT 5 -- '", nullptr},
+        {L"SELECT A FROM T WHERE B = 'x\\' LIMIT 5 -- '", L"LIMIT 5 -- '", NASqlMode::kNoBackslashEscapes},
+        {L"SELECT A FROM T WHERE B = \"x\\\" FOR UPDATE -- \"", nullptr},
+        {L"SELECT A FROM T WHERE B = \"x\\\" FOR UPDATE -- \"", L"FOR UPDATE -- \"", NASqlMode::kAnsiQuotes},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.text, c.text + std::wcslen(c.text)));
         StandinParsedQuery query({.text = c.text});
         CSQLParserInfo* adapter = Adapt(query);
-        const long nLimit = adapter->nGetOwnLimitStart();
+        adapter->SetSqlMode(c.mode);
+        const long nLimit = adapter->nGetTailStart();
         if (c.limit == nullptr)
             EXPECT_EQ(-1, nLimit);
         else
