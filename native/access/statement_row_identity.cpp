@@ -42,13 +42,12 @@ bool bKeyComponent(CNARecord* pclRecord, const CNAColumn* pclColumn)
 }
 
 // Whether the column's 8-bit item holds its text with '?' for what code page
-// 1252 lacks (a cp1251 column's): the browse by it goes on after the
-// server's value, not the item's.
+// 1252 lacks (a cp1251 column's, latin1's bytes 1252 leaves undefined on a
+// Unicode connection): the browse by it goes on after the server's value,
+// not the item's, and the rows held in memory keep that value.
 bool bNarrowedText(const CNAColumn* pclColumn)
 {
-    const eNA_ITEMTYPE eType = pclColumn->eNAGetItemType();
-    return (eType == NA_IT_TEXTE || eType == NA_IT_MEMOTEXTE || eType == NA_IT_CHAR) &&
-           pclColumn->bTextBeyondLatin1();
+    return pclColumn->bTextNarrowed() != 0;
 }
 
 // In a join, whose rows are never written, a companion's column named by

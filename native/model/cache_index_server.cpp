@@ -35,11 +35,10 @@ void CIndexItem::_ServerTextOf(int nRow, std::wstring* psText)
 
 void CIndexItem::_ServerTextOfRow(const CNARecordValue* pclRow, bool bGuarded, std::wstring* psText) const
 {
-    // Only an 8-bit item of a text beyond code page 1252 holds less than
-    // the server sent: its row weighs as the server's UTF-8 text of it.
-    const eNA_ITEMTYPE eType = m_pclColumn != nullptr ? m_pclColumn->eNAGetItemType() : NA_IT_TEXTE;
-    if (pclRow == nullptr || m_pclColumn == nullptr || !m_pclColumn->bTextBeyondLatin1() ||
-        (eType != NA_IT_TEXTE && eType != NA_IT_MEMOTEXTE && eType != NA_IT_CHAR))
+    // Only an 8-bit item that holds '?' for what the server sent (a set
+    // beyond latin1, latin1's bytes undefined in code page 1252) holds less
+    // than it: its row weighs as the server's UTF-8 text of it.
+    if (pclRow == nullptr || m_pclColumn == nullptr || !m_pclColumn->bTextNarrowed())
         return;
     const CNARecord* pclRecord = _pclGetRecordNoRef();
     const int nPhysical = m_pclColumn->nGetPhysicalIndice();

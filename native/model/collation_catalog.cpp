@@ -126,21 +126,21 @@ std::wstring CNACollationCatalog::sCollationOfId(CNAConnectionDescription* pclCo
     return sName;
 }
 
-stColumnCollation CNACollationCatalog::Collation(CNAConnectionDescription* pclConnection, const std::wstring& sName)
+stColumnCollation CNACollationCatalog::Collation(CNAConnectionDescription* pclConnection, const std::wstring& sName,
+                                                 bool bByServer)
 {
     stColumnCollation collation;
     if (sName.empty() || CNACollation::s_pclOf(sName.c_str()) == nullptr)
         return collation;
     collation.pclBuiltIn = CNACollation::s_pclByName(sName.c_str());
-    if (collation.pclBuiltIn != nullptr)
+    if (collation.pclBuiltIn != nullptr && !bByServer)
         return collation;
     const std::wstring sKey = sLower(sName);
     auto asked = m_server.find(sKey);
     if (asked == m_server.end())
         asked = m_server.emplace(sKey, CNAServerCollation::s_pAsk(pclConnection, sKey)).first;
     collation.pServer = asked->second;
-    if (collation.pServer == nullptr)
-        collation.pclBuiltIn = CNACollation::s_pclOf(sName.c_str());
+    collation.pclBuiltIn = collation.pServer == nullptr ? CNACollation::s_pclOf(sName.c_str()) : nullptr;
     return collation;
 }
 

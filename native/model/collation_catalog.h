@@ -56,8 +56,12 @@ public:
     // The collation a column of that name compares in: the driver's own
     // table when it has one, else the server's weights, else (a server that
     // cannot weigh it) its character set's default table (collation.h).
-    // Null binary data ("binary", an empty name) gives neither.
-    stColumnCollation Collation(CNAConnectionDescription* pclConnection, const std::wstring& sName);
+    // Null binary data ("binary", an empty name) gives neither. By the
+    // server: its weights even where the driver has a table (a text whose
+    // 8-bit item holds less than the server sent weighs as the server's text
+    // of its rows, which only the server's weights take).
+    stColumnCollation Collation(CNAConnectionDescription* pclConnection, const std::wstring& sName,
+                                bool bByServer = false);
     // The columns of a table forgotten, in any database: the name as the
     // host writes it (`d.t`, db.t, t).
     void ForgetTable(const wchar_t* pszName);

@@ -1,6 +1,7 @@
 // The column's construction, set-up, names and properties.
 #include "native/model/column.h"
 
+#include <cwchar>
 #include <new>
 
 #include "native/driver/connection_description.h"
@@ -327,6 +328,18 @@ int CNAColumn::bServerDefault() const
 int CNAColumn::bTextBeyondLatin1() const
 {
     return bDatabaseOption(m_pclImported, _pclDriverItem(), &CNAItemDescription::bTextBeyondLatin1);
+}
+
+int CNAColumn::bTextNarrowed() const
+{
+    const eNA_ITEMTYPE eType = eNAGetItemType();
+    if (eType != NA_IT_TEXTE && eType != NA_IT_MEMOTEXTE && eType != NA_IT_CHAR)
+        return 0;
+    if (bTextBeyondLatin1())
+        return 1;
+    const CNAConnectionDescription* pclConnection = pclGetCnx();
+    return pclConnection != nullptr && pclConnection->nGetClientTextCodePage() == 65001 &&
+           wcsncasecmp(pszGetCollation(), L"latin1_", 7) == 0;
 }
 
 int CNAColumn::bFilledAtAdd() const

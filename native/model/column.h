@@ -141,6 +141,12 @@ public:
     // (NA_OPT_TEXT_BEYOND_LATIN1), as the database's description says (for
     // a query's item, the description of its table's column).
     int bTextBeyondLatin1() const;
+    // The column's 8-bit item holds '?' for characters the server sends of
+    // it: its character set holds more than latin1, or it is latin1 on a
+    // Unicode connection, which sends the bytes 0x81, 0x8D, 0x8F, 0x90 and
+    // 0x9D (undefined in code page 1252) as U+0081, U+008D, U+008F, U+0090
+    // and U+009D. Its rows compare in memory as the server's text of them.
+    int bTextNarrowed() const;
     // The server may store a value of its own at an add (NA_OPT_FILLED_AT_ADD),
     // at a modify (NA_OPT_FILLED_AT_MODIFY).
     int bFilledAtAdd() const;

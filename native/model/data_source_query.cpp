@@ -194,6 +194,8 @@ int CNADataSourceDescription::_bTypeFromQueryItem(CSQLParserInfo* pclQuery, IInf
         const auto* pclTableItem = dynamic_cast<const CNAItemDescription*>(piTableItem);
         if (pclTableItem != nullptr && pclTableItem->bTextBeyondLatin1())
             pclItem->SetTextBeyondLatin1();
+        if (pclTableItem != nullptr)
+            pclItem->SetCollation(pclTableItem->pszGetCollation());
         bResult = _bListAsMemo(pclItem, bWasMemo);
     }
     piTableItem->nExternalRelease();

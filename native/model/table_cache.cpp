@@ -19,7 +19,9 @@
 #include "native/model/column_sql.h"
 #include "native/model/item_description.h"
 #include "native/model/na_item_description.h"
+#include "native/model/record.h"
 #include "native/model/record_cache.h"
+#include "native/model/server_values.h"
 #include "native/model/table_cache_index.h"
 
 namespace {
@@ -247,7 +249,14 @@ stColumnCollation CNATableCache::_CollationOf(const CNAColumn* pclColumn)
                     sName = pclById != nullptr ? std::wstring(pclById->pszGetName())
                                                : catalog.sCollationOfId(pclConnection, origin.nCharset);
                 }
-                origin.collation = catalog.Collation(pclConnection, sName);
+                // A text its 8-bit item holds with '?' for what the server
+                // sent weighs as the server's text of its rows, where the
+                // rows keep it.
+                const CNARecord* pclRecord = pclColumn->pclGetRecordNoRef();
+                const CNAServerForm* pstForm =
+                    pclRecord != nullptr ? pclRecord->pclGetServerForm(pclColumn->nGetPhysicalIndice()) : nullptr;
+                const bool bByServer = pclColumn->bTextNarrowed() && pstForm != nullptr && pstForm->eForm == NA_SF_TEXT;
+                origin.collation = catalog.Collation(pclConnection, sName, bByServer);
                 // The server orders an ENUM or a SET by the member's number.
                 origin.collation.pMembers = CNAColumnMembers::s_pParse(sType);
                 if (origin.collation.pMembers != nullptr)

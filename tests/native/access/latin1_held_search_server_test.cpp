@@ -1,0 +1,172 @@
+// A result held in memory over a latin1 column on a Unicode connection (a
+// query under its own LIMIT whose items name its rows, one whose computed id
+// names none, a query sent as written), searched as the host searches it, in
+// each latin1 collation the run's server has: a row's byte weighs as the
+// server reads it, a searched character as the server converts it. The rows
+// hold every byte 0x80 to 0x9F (code page 1252's signs and letters, and the
+// five bytes it leaves undefined, which the server sends as U+0081, U+008D,
+// U+008F, U+0090 and U+009D and the 8-bit item holds as '?') beside '?',
+// which every other character U+0080 to U+009F converts to. Each of those
+// characters and a few beyond latin1 is searched exactly one way and by
+// prefix the other, against the server's rows of the same condition on the
+// value converted to latin1.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "native/driver/wide_text_value.h"
+#include "native/model/data_source_description.h"
+#include "tests/host/db/standin_parsed_query.h"
+#include "tests/host/db/standin_query_execution.h"
+#include "tests/host/db/standin_sql_parse.h"
+#include "tests/native/access/table_server_fixture.h"
+
+namespace {
+
+using vxtest::FromUtf8;
+
+constexpr unsigned kAsWritten = 4;
+
+class Latin1HeldSearch : public vxtest::TableOnServer
+{
+protected:
+    void TearDown() override
+    {
+        vxtest::TableOnServer::TearDown();
+        // The driver's data accesses held the parses until here.
+        m_parsed.clear();
+    }
+    // The query as the host's SQL module parses it, run by slot 16 or by the
+    // execution object (slot 33) in a context of its own.
+    INATable* Run(const std::wstring& sText, bool bExecution, StandinContext& context, unsigned nMode = 0)
+    {
+        CNADataSourceDescription* pclSource = m_pclSource;
+        const vxstandin::SqlCatalog catalog{
+            [pclSource](const std::wstring&) -> INADataSourceDescription* { return pclSource; },
+            [pclSource](const std::wstring&, const std::wstring& sItem) -> INAItemDescription* {
+                return pclSource->pclNAGetItemNoRef(sItem.c_str(), 0);
+            }};
+        m_parsed.push_back(std::make_unique<StandinParsedQuery>(vxstandin::ParseSelect(sText, catalog)));
+        INATable* piTable = nullptr;
+        StandinQueryExecution execution(0, L"");
+        EXPECT_EQ(1, m_piDriver->bOpenConnection(&Host())) << vxtest::ToUtf8(DriverError()->pszGetError());
+        const int bDone = bExecution ? m_piDriver->bHExecuteRequeteSQLEx(&piTable, &context, L"Q", &Host(),
+                                                                          m_parsed.back().get(), nMode, &execution)
+                                     : m_piDriver->bHExecuteRequeteSQL(&piTable, &context, L"Q", &Host(),
+                                                                        m_parsed.back().get(), nMode);
+        EXPECT_EQ(1, bDone) << ErrorOf(piTable, context);
+        if (piTable != nullptr)
+            m_tables.push_back(piTable);
+        return piTable;
+    }
+    std::vector<std::string> ServerIds(const std::string& sQuery)
+    {
+        std::vector<std::string> ids;
+        auto rows = m_client.Query(sQuery);
+        EXPECT_TRUE(rows.has_value()) << m_client.sError() << " in " << sQuery;
+        for (const auto& row : rows.value_or(vxtest::RawRows{}))
+            ids.push_back(row[0].value_or("(null)"));
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    }
+
+    CNADataSourceDescription* m_pclSource = nullptr;
+    std::vector<std::unique_ptr<StandinParsedQuery>> m_parsed;
+};
+
+TEST_F(Latin1HeldSearch, C1CharactersAndUndefinedBytesAreFoundAsTheServerFindsThem)
+{
+    const auto collations = m_client.Query(
+        "SELECT COLLATION_NAME FROM information_schema.COLLATIONS WHERE CHARACTER_SET_NAME = 'latin1' ORDER BY ID");
+    ASSERT_TRUE(collations.has_value()) << m_client.sError();
+    ASSERT_GE(collations->size(), 4u);
+    std::string sCreate = "CREATE TABLE ql1 (id INT PRIMARY KEY";
+    std::string sCopy = "UPDATE ql1 SET id = id";
+    for (size_t i = 0; i < collations->size(); ++i) {
+        const std::string sColumn = "c" + std::to_string(i);
+        sCreate += ", " + sColumn + " VARCHAR(4) CHARACTER SET latin1 COLLATE " + (*collations)[i][0].value_or("");
+        sCopy += ", " + sColumn + " = c0";
+    }
+    ASSERT_TRUE(m_client.bExecute(sCreate + ")")) << m_client.sError();
+    // The id is the byte; texts of two bytes for the prefixes.
+    ASSERT_TRUE(m_client.bExecute("INSERT INTO ql1 (id, c0) SELECT seq, CHAR(seq USING latin1) FROM seq_128_to_159"))
+        << m_client.sError();
+    ASSERT_TRUE(m_client.bExecute("INSERT INTO ql1 (id, c0) VALUES (1, 'a'), (2, '?'), (3, X'3F81'), (4, X'813F'), "
+                                  "(5, X'9D9D'), (6, X'8061'), (7, X'FF')"))
+        << m_client.sError();
+    ASSERT_TRUE(m_client.bExecute(sCopy)) << m_client.sError();
+    m_pclSource = dynamic_cast<CNADataSourceDescription*>(Describe("ql1"));
+    ASSERT_NE(nullptr, m_pclSource);
+
+    std::vector<uint32_t> chars;
+    for (uint32_t c = 0x80; c <= 0x9F; ++c)
+        chars.push_back(c);
+    // '?', 1252's letters of the bytes 0x80 and 0x9F, a letter latin1 lacks.
+    for (const uint32_t c : {0x3Fu, 0x20ACu, 0x178u, 0x100u})
+        chars.push_back(c);
+    struct Shape
+    {
+        const char* pszName;
+        const char* pszId;
+        const char* pszTail;
+        unsigned nMode;
+    };
+    const Shape shapes[] = {{"its own LIMIT", "id", " ORDER BY id LIMIT 100", 0},
+                            {"its own LIMIT, a computed id", "ql1.id+0 AS id", " ORDER BY id LIMIT 100", 0},
+                            {"sent as written", "id", "", kAsWritten}};
+    unsigned long dwContext = 0;
+    for (size_t i = 0; i < collations->size(); ++i) {
+        const std::string sCollation = (*collations)[i][0].value_or("");
+        const std::string sColumn = "c" + std::to_string(i);
+        // By slot 16 and by the execution object in turn.
+        const bool bExecution = i % 2 != 0;
+        SCOPED_TRACE(sCollation + (bExecution ? ", slot 33" : ", slot 16"));
+        struct Held
+        {
+            const Shape* pShape;
+            StandinContext* pContext;
+            INATable* piTable;
+        };
+        std::vector<Held> tables;
+        for (const Shape& shape : shapes) {
+            StandinContext& context = Context(4, ++dwContext);
+            INATable* piTable =
+                Run(FromUtf8("SELECT " + std::string(shape.pszId) + ", " + sColumn + " FROM ql1" + shape.pszTail),
+                    bExecution, context, shape.nMode);
+            ASSERT_NE(nullptr, piTable) << shape.pszName;
+            tables.push_back({&shape, &context, piTable});
+        }
+        for (const uint32_t c : chars) {
+            char szHex[16];
+            std::snprintf(szHex, sizeof szHex, "%08X", static_cast<unsigned>(c));
+            const std::string sValue =
+                "CONVERT(_utf32 X'" + std::string(szHex) + "' USING latin1) COLLATE " + sCollation;
+            CAny value;
+            const wchar_t szSearched[] = {static_cast<wchar_t>(c), L'\0'};
+            ASSERT_TRUE(NA_bSetWideText(&value, ZLTYPE_DSTRW, szSearched));
+            for (const bool bExact : {true, false}) {
+                const bool bForward = (c % 2 == 0) == bExact;
+                const std::vector<std::string> expected = ServerIds(
+                    "SELECT id FROM ql1 WHERE " + sColumn +
+                    (bExact ? " = " + sValue : " LIKE CONCAT(" + sValue + ", '%')"));
+                for (const Held& held : tables) {
+                    char szName[48];
+                    std::snprintf(szName, sizeof szName, "U+%04X, %s, %s", static_cast<unsigned>(c),
+                                  bExact ? "exact" : "generic", bForward ? "forwards" : "backwards");
+                    SCOPED_TRACE(std::string(szName) + ", " + held.pShape->pszName);
+                    std::vector<std::string> found = HostLoop(held.piTable, *held.pContext, FromUtf8(sColumn).c_str(),
+                                                              bForward, &value, bExact ? 1 : 0);
+                    std::sort(found.begin(), found.end());
+                    EXPECT_EQ(expected, found);
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
