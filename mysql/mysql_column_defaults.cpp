@@ -97,6 +97,16 @@ bool bMySQLGeneratedColumn(const wchar_t* pszExtra)
            bContainsNoCase(pszExtra, L"PERSISTENT");
 }
 
+bool bMySQLAutoIncrement(const wchar_t* pszExtra)
+{
+    return bContainsNoCase(pszExtra, L"auto_increment");
+}
+
+bool bMySQLSetAtUpdate(const wchar_t* pszExtra)
+{
+    return bContainsNoCase(pszExtra, L"on update");
+}
+
 bool bMariaDBCatalogLiteral(const wchar_t* pszCatalogDefault)
 {
     return pszCatalogDefault != nullptr && pszCatalogDefault[0] == L'\'';

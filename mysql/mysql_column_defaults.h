@@ -32,5 +32,11 @@ eMySQLDefault MySQLDefaultKind(const CNAItemDescription* pclItem, const wchar_t*
                                const wchar_t* pszExtra);
 // Whether Extra marks a generated column (VIRTUAL, STORED or PERSISTENT).
 bool bMySQLGeneratedColumn(const wchar_t* pszExtra);
+// Whether Extra marks a column the server numbers (AUTO_INCREMENT).
+bool bMySQLAutoIncrement(const wchar_t* pszExtra);
+// Whether Extra marks a column the server sets at each update of its row
+// (ON UPDATE CURRENT_TIMESTAMP: MariaDB writes "on update
+// current_timestamp()", MySQL "on update CURRENT_TIMESTAMP").
+bool bMySQLSetAtUpdate(const wchar_t* pszExtra);
 // Whether MariaDB's catalog writes a column's default as a literal: quoted.
 bool bMariaDBCatalogLiteral(const wchar_t* pszCatalogDefault);

@@ -88,6 +88,8 @@ int CMySQLConnection::bClose(CNAError* pclError)
     // its own.
     ClearTextTransactionEnded();
     m_bReopenOnDemand = 0;
+    // A connection opened again asks its catalog afresh.
+    m_tableWrites.clear();
     // Also a handle whose connect failed: each open makes a new one.
     return _bReleaseHandle(pclError);
 }

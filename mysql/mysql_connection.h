@@ -25,9 +25,12 @@
 //   with that mutex held when a driver runs (the base takes a number from
 //   a plain counter).
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "common/text/ct_string.h"
 #include "mysql/client_api.h"
+#include "mysql/mysql_table_writes.h"
 #include "mysql/transaction_texts.h"
 #include "native/driver/connection_description.h"
 #include "native/model/item_type.h"
@@ -190,6 +193,20 @@ public:
     // within the default buffer (2 MB), where 64 KB already fails three
     // (MariaDB: "Out of sort memory").
     static constexpr uint32_t kLongestSortWeight = 16384;
+
+    // --- What the server stores in a table's rows by itself
+    // (mysql_connection_table_writes.cpp).
+    // The catalog's answer for the table of the database (null: the
+    // session's), asked once per table and connection, with the table's
+    // columns where bColumns; false where the catalog cannot be read (it is
+    // asked again next time) or the connection is not open.
+    bool bGetTableWrites(const wchar_t* pszSchema, const wchar_t* pszTable, bool bColumns,
+                         stMySQLTableWrites* pWrites);
+    // Whether the catalog lists every table's triggers that it shows this
+    // account (MariaDB 10.11 does, whatever the account's privileges); a
+    // server that may not is asked whether the account holds the TRIGGER
+    // privilege on the table.
+    bool bServerListsShownTablesTriggers() const;
 
     // --- Type mapping (mysql_type_mapping.cpp).
     // The item type and byte size of a result column of a client field
@@ -392,4 +409,13 @@ protected:
     // session was given (0 on a new session).
     uint32_t m_nSortWeightWanted = 0;
     uint32_t m_nSortWeightSet = 0;
+    // The catalog's answers by table, until the connection is closed.
+    struct stTABLEWRITES
+    {
+        std::wstring sSchema;
+        std::wstring sTable;
+        bool bColumns = false;
+        stMySQLTableWrites stWrites;
+    };
+    std::vector<stTABLEWRITES> m_tableWrites;
 };

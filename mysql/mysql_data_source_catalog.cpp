@@ -1,29 +1,19 @@
-// The MySQL table description's questions to the server's catalog, asked
-// once with the description:
-// - which of the text defaults SHOW COLUMNS gave are expressions: from
-//   MariaDB 10.2.7 on, information_schema.COLUMNS writes a literal default
-//   quoted and an expression as it is (see mysql_column_defaults.h);
-// - whether a trigger runs before the table's inserts: it may store other
-//   values than an add writes, in any column.
-// The names go to the server as UTF-8 bytes in hexadecimal, whatever the
-// connection's character set; the catalog compares them in its own
-// collation, so the rows are checked again as the server compares table
-// names. A catalog that cannot be read is no failure of the description:
-// its errors go to an object of their own, and the description stays as
-// SHOW COLUMNS made it.
-#include <new>
+// The MySQL table description's question to the server's catalog of
+// columns, asked once with the description: which of the text defaults
+// SHOW COLUMNS gave are expressions. From MariaDB 10.2.7 on,
+// information_schema.COLUMNS writes a literal default quoted and an
+// expression as it is (see mysql_column_defaults.h). The rows are checked
+// again as the server compares table names (mysql_catalog_query.h). A
+// catalog that cannot be read is no failure of the description: the
+// description stays as SHOW COLUMNS made it.
 #include <vector>
 
 #include "common/text/utf8_convert.h"
 #include "common/text/xy_string_concat.h"
+#include "mysql/mysql_catalog_query.h"
 #include "mysql/mysql_column_defaults.h"
 #include "mysql/mysql_connection.h"
 #include "mysql/mysql_data_source_description.h"
-#include "mysql/show_result_reader.h"
-#include "native/access/statement_sql.h"
-#include "native/driver/driver.h"
-#include "native/driver/driver_sql.h"
-#include "native/driver/error_object.h"
 
 namespace {
 
@@ -41,14 +31,9 @@ bool bQuotesLiteralDefaults(const CMySQLConnection* pclConnection)
     return pclConnection->bServerIsMariaDB() && bVersionAtLeast(pclConnection, 10, 2, 7);
 }
 
-// The catalog lists triggers from MySQL 5.0.10 on (every MariaDB).
-bool bListsTriggers(const CMySQLConnection* pclConnection)
-{
-    return pclConnection->bServerIsMariaDB() || bVersionAtLeast(pclConnection, 5, 0, 10);
-}
+}  // namespace
 
-// The text as an SQL string of utf8mb4: CONVERT(X'...' USING utf8mb4).
-void AddUtf8Literal(CXYStringConcat<wchar_t>* pclQuery, const wchar_t* pszText)
+void AddMySQLCatalogName(CXYStringConcat<wchar_t>* pclQuery, const wchar_t* pszText)
 {
     static constexpr wchar_t kDigits[] = L"0123456789ABCDEF";
     pclQuery->Add(L"CONVERT(X'");
@@ -63,8 +48,6 @@ void AddUtf8Literal(CXYStringConcat<wchar_t>* pclQuery, const wchar_t* pszText)
     }
     pclQuery->Add(L"' USING utf8mb4)");
 }
-
-}  // namespace
 
 template <typename OnRow>
 void CMySQLDataSourceDescription::_ForEachCatalogRow(const wchar_t* pszSelect, const wchar_t* pszSchemaColumn,
@@ -90,41 +73,25 @@ void CMySQLDataSourceDescription::_ForEachCatalogRow(const wchar_t* pszSelect, c
     clQuery.Add(pszSchemaColumn);
     clQuery.Add(L" = ");
     if (bQualified)
-        AddUtf8Literal(&clQuery, parts.front().pszGet());
+        AddMySQLCatalogName(&clQuery, parts.front().pszGet());
     else
         clQuery.Add(L"DATABASE()");
     clQuery.Add(L" AND ");
     clQuery.Add(pszTableColumn);
     clQuery.Add(L" = ");
-    AddUtf8Literal(&clQuery, csTable.pszGet());
+    AddMySQLCatalogName(&clQuery, csTable.pszGet());
     clQuery.Add(pszMore);
-    CNADriver* pclDriver = CNADriver::s_pclDriver;
-    CNADriverSQL* pclDriverSQL = pclDriver != nullptr ? pclDriver->pclGetDriverSQL() : nullptr;
-    if (clQuery.bEchec() || pclDriverSQL == nullptr)
+    if (clQuery.bEchec())
         return;
-
-    auto* pclScratch = new (std::nothrow) CNAError;
-    if (pclScratch == nullptr)
-        return;
-    pclScratch->AddRef();
-    CNAStatementSQL* pclResult = nullptr;
-    if (pclDriverSQL->bExecute(pclScratch, &pclResult, m_pclConnection, clQuery.pszGet(), nullptr, 0) &&
-        pclResult != nullptr) {
-        CShowResultReader reader(pclResult, pclScratch, m_pclConnection);
-        CTString csSchema, csRowTable;
-        while (reader.bReady() && reader.nNextRow() == 1) {
-            if (!reader.bRead(0, &csSchema) || !reader.bRead(1, &csRowTable))
-                break;
-            if (!pclConnection->bSameTableName(csRowTable.pszGet(), csTable.pszGet()) ||
-                (bQualified && !pclConnection->bSameTableName(csSchema.pszGet(), parts.front().pszGet())))
-                continue;
-            if (!onRow(reader))
-                break;
-        }
-    }
-    if (pclResult != nullptr)
-        pclResult->nRelease();
-    pclScratch->nRelease();
+    CTString csSchema, csRowTable;
+    (void)bForEachMySQLCatalogRow(m_pclConnection, clQuery.pszGet(), [&](CShowResultReader& reader) {
+        if (!reader.bRead(0, &csSchema) || !reader.bRead(1, &csRowTable))
+            return false;
+        if (!pclConnection->bSameTableName(csRowTable.pszGet(), csTable.pszGet()) ||
+            (bQualified && !pclConnection->bSameTableName(csSchema.pszGet(), parts.front().pszGet())))
+            return true;
+        return onRow(reader);
+    });
 }
 
 void CMySQLDataSourceDescription::_ApplyCatalogDefaults(const std::vector<CNAItemDescription*>& items)
@@ -144,23 +111,4 @@ void CMySQLDataSourceDescription::_ApplyCatalogDefaults(const std::vector<CNAIte
                                    pclItem->SetServerDefault();
                            return true;
                        });
-}
-
-void CMySQLDataSourceDescription::_ApplyCatalogTriggers()
-{
-    if (nGetNumItems() == 0 || !bListsTriggers(_pclMySQLConnection()))
-        return;
-    bool bTrigger = false;
-    _ForEachCatalogRow(L" FROM information_schema.TRIGGERS", L"EVENT_OBJECT_SCHEMA", L"EVENT_OBJECT_TABLE",
-                       L" AND EVENT_MANIPULATION = 'INSERT' AND ACTION_TIMING = 'BEFORE'",
-                       [&](CShowResultReader&) {
-                           bTrigger = true;
-                           return false;
-                       });
-    if (!bTrigger)
-        return;
-    // The trigger may set any column of the row it inserts.
-    for (unsigned i = 0; i < nGetNumItems(); ++i)
-        if (CNAItemDescription* pclItem = pclGetItemNoRef(i))
-            pclItem->SetFilledAtAdd();
 }

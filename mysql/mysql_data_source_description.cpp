@@ -92,7 +92,7 @@ int CMySQLDataSourceDescription::_bInitItemFromQueryShowColumns(CNAStatementSQL*
             return 0;
         if (nRow == 0) {
             _ApplyCatalogDefaults(askCatalog);
-            _ApplyCatalogTriggers();
+            _ApplyServerWrites();
             return 1;
         }
         unsigned nColumn = 0;
@@ -138,6 +138,9 @@ int CMySQLDataSourceDescription::_bInitItemFromQueryShowColumns(CNAStatementSQL*
         // or 0; only the primary key's is an automatic identifier.
         if (wKeyType != 0x8800 && csExtra.nPos(L"auto_increment", 0) >= 0)
             pclItem->SetFilledAtAdd();
+        // The server's clock at each modify of the row.
+        if (bMySQLSetAtUpdate(csExtra.pszGet()))
+            pclItem->SetFilledAtModify();
         if (!csNull.bEstEgal(L"YES"))
             pclItem->SetNullable(0);
         // The server computes a generated column: never written.

@@ -15,9 +15,10 @@
 // Defaults and computed columns: a default of the server's own (an
 // expression or a function) is described as such (SetServerDefault, see
 // mysql_column_defaults.h), a generated column as not updatable, an
-// AUTO_INCREMENT column that is no automatic identifier, and every column of
-// a table with a trigger before its inserts, as filled at an add
-// (SetFilledAtAdd), a text column with its collation, and a
+// AUTO_INCREMENT column that is no automatic identifier as filled at an add
+// (SetFilledAtAdd), an ON UPDATE column as filled at a modify
+// (SetFilledAtModify), what triggers and views make of the columns as the
+// catalog tells (_ApplyServerWrites), a text column with its collation, and a
 // TIME(n), DATETIME(n) or TIMESTAMP(n) keeps its n digits of a second as the
 // item's decimal part.
 //
@@ -78,10 +79,12 @@ protected:
     // expressions among them, which become the server's defaults. Another
     // server, or a catalog that cannot be read, leaves them literals.
     void _ApplyCatalogDefaults(const std::vector<CNAItemDescription*>& items);
-    // Whether a trigger runs before the table's inserts, asked of the
-    // catalog (MySQL 5.0.10 and later, MariaDB): every item is then one the
-    // server may fill at an add. A catalog that cannot be read says none.
-    void _ApplyCatalogTriggers();
+    // The columns the server may store values of its own in at an add or
+    // at a modify, whatever the write gives (mysql_data_source_server_writes.cpp):
+    // the catalog's triggers, and through a view the table under it; where
+    // the catalog cannot tell, every column, at both.
+    void _ApplyServerWrites();
+    void _SetEveryColumnFilled(bool bAtAdd, bool bAtModify);
     // The catalog's rows of this table: "SELECT <schema column>, <table
     // column><select> WHERE <schema column> = ... AND <table column> =
     // ...<more>", each row whose names are the table's (as the server

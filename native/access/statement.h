@@ -490,11 +490,13 @@ public:
     // An add that leaves NULL a column whose default is the server's own
     // does not write it: the server applies its default.
     static int s_bServerDefaultApplies(CNAColumn* pclColumn, eNAQUERYTYPE eKind);
-    // After an add or a modify, the values the server gave the columns it
-    // filled itself (its own defaults applied, generated columns) read back
-    // into the current record by the row's unique key. A row the driver
-    // cannot name by a key of known values keeps what the record holds; a
-    // failed read changes nothing and fails nothing: the write is done.
+    // After an add, the values the server gave the columns it filled itself
+    // (its own defaults applied, generated columns, what a trigger set) read
+    // back into the current record by the row's unique key as written; a
+    // row no such key names, or that the key does not find, names no row
+    // until it is read again. A failed read fails nothing: the write is
+    // done. After a modify, _ReadRowLeftByModify where the server may have
+    // set a column.
     //
     // An add on a server that returns the row it stored (_bAddServerReturning)
     // reads them from the INSERT's own result instead, with the server's
@@ -503,14 +505,20 @@ public:
     // no unique key of known value names the row, the record names no row:
     // a modify or a delete is refused until it is read again.
     int bReadServerFilledValues(eNAQUERYTYPE eKind);
-    // After a modify that wrote NULL into columns that take none (the server
-    // stored a value of its own: a TIMESTAMP its clock, outside strict mode
-    // another column its zero), the server's values of the row's naming
-    // columns read back by the row's other columns, so that the record names
-    // the row stored while its items keep what the host wrote. Where those
-    // columns name no single row (or none), the record names no row until it
-    // is read again.
-    void _ReadRowMadeAtModify(const std::vector<CNAColumn*>& made);
+    // After a modify, the columns the server may have set at it (the write
+    // plan's, and those written NULL that take none) read back into the
+    // record, with the server's values of the row's naming columns, by a
+    // condition built from values the server cannot have changed
+    // (statement_modify_read_back.cpp): the record then names the row
+    // stored. Where no such condition names one row, the record names no
+    // row until it is read again.
+    void _ReadRowLeftByModify(const std::vector<CNAColumn*>& left);
+    // The current row names no row until it is read again: a modify or a
+    // delete of it is refused (user error 101), nothing sent.
+    void _MarkRowNamesNone();
+    // Column n of the result's current row into the record's column, as a
+    // browse reads it.
+    static void s_ReadStoredValue(CNAStatementSQL* pclResult, unsigned nIndex, CNAColumn* pclColumn);
     // " RETURNING ..." after an INSERT's text: at each column's place (the
     // order of the table's columns) the column when the record needs what
     // the server stored in it (a value the server filled, a column that names
@@ -608,11 +616,15 @@ public:
     // stored (a narrowed text, a decimal past 38 digits) and of which the row
     // keeps no server value: its item's value names no row.
     bool _bItemNamesNoRow(CNAColumn* pclColumn, const CNARecordValue* pclRow);
-    // The end of a write's condition on the row as read: refused when the
-    // row as read names no row (user error 101: an added record the server
-    // could not return) or when a value the row keeps from the server cannot
-    // name it (user error 96 naming the item); " LIMIT 1" when the row is one
-    // of several that the condition could match.
+    // Whether the row as read names a row: not after a write whose row the
+    // server may have changed and that could not be read back (an added
+    // record the server could not return, a modified one no condition names
+    // alone); else 0 with user error 101.
+    int _bRowAsReadNamesARow();
+    // The end of a write's condition on the row as read: refused when a
+    // value the row keeps from the server cannot name it (user error 96
+    // naming the item); " LIMIT 1" when the row is one of several that the
+    // condition could match.
     int _bEndWriteCondition(CNACommand* pclCommand, int bOneOfSeveral, const wchar_t* pszInexactItem);
     // After a write of the current row: the server's values of the columns
     // it wrote (all of them after an INSERT) no longer name the row.

@@ -13,6 +13,7 @@
 #include "native/access/statement.h"
 #include "native/access/statement_sites.h"
 #include "native/access/statement_sql.h"
+#include "native/access/statement_table_names.h"
 #include "native/driver/connection_description.h"
 #include "native/driver/error_object.h"
 #include "native/model/column.h"
@@ -37,48 +38,6 @@ int bComplete(CNACommand* pclCommand, const wchar_t* pszText)
 {
     return pclCommand->bComplete(pszText, static_cast<unsigned long>(-1));
 }
-
-// A query's columns name their table as the query does (by its alias): a
-// write names the table itself, and its condition names the columns by the
-// table's own name while it is written.
-class CTableNamesOfWrite
-{
-public:
-    CTableNamesOfWrite(CNARecord* pclRecord, const CNADataAccess* pclDataAccess)
-    {
-        for (int i = 0; pclDataAccess != nullptr && i < pclRecord->nGetNbColumn(); ++i) {
-            CNAColumn* pclColumn = pclRecord->pclGetColumnNoRef(i);
-            const wchar_t* pszAlias = pclColumn != nullptr ? pclColumn->pszGetAliasNomTable() : nullptr;
-            if (pszAlias == nullptr || pszAlias[0] == 0)
-                continue;
-            stKEPT stKept{pclColumn, CTString(pszAlias), CTString(pclColumn->pszGetFormatedAliasNomTable())};
-            CTString csTable;
-            CTString csFormatted;
-            pclDataAccess->_GetDBSourceName(pclColumn->piGetItemNoRef(), &csTable, 0);
-            pclDataAccess->_GetDBSourceName(pclColumn->piGetItemNoRef(), &csFormatted, 1);
-            if (csTable.nTaille() == 0)
-                continue;
-            pclColumn->SetAliasNomTable(csTable.pszGet(), csFormatted.pszGet());
-            m_kept.push_back(stKept);
-        }
-    }
-    ~CTableNamesOfWrite()
-    {
-        for (stKEPT& stKept : m_kept)
-            stKept.pclColumn->SetAliasNomTable(stKept.csAlias.pszGet(), stKept.csFormatted.pszGet());
-    }
-    CTableNamesOfWrite(const CTableNamesOfWrite&) = delete;
-    CTableNamesOfWrite& operator=(const CTableNamesOfWrite&) = delete;
-
-private:
-    struct stKEPT
-    {
-        CNAColumn* pclColumn;
-        CTString csAlias;
-        CTString csFormatted;
-    };
-    std::vector<stKEPT> m_kept;
-};
 
 }  // namespace
 
@@ -479,126 +438,6 @@ int CNAStatement::bUpdateRecordAfterUpdate(eNAQUERYTYPE, NA_WRITEPARSEFLAGS nFla
     return pclAuto->bSetValue(&clValue, 0);
 }
 
-void CNAStatement::_ReadRowMadeAtModify(const std::vector<CNAColumn*>& made)
-{
-    CNARecord* pclRecord = m_pclCurrentRecord;
-    CNARecordValue* pclRow = pclRecord != nullptr ? pclRecord->pclGetCurrentRecordValueNoRef() : nullptr;
-    if (pclRow == nullptr || m_pclDataAccess == nullptr || !_bEnsureServerForms())
-        return;
-    const auto bMade = [&made](const CNAColumn* pclColumn) {
-        return std::find(made.begin(), made.end(), pclColumn) != made.end();
-    };
-    // The naming columns' server values as the write plan captures them
-    // (an INSERT's returned row alike): each column at its place in the row,
-    // NULL elsewhere, then the exact forms. The row named by every column the
-    // write did not leave to the server.
-    const CNAWritePlan* pPlan = _pclWritePlan();
-    if (pPlan == nullptr)
-        return;
-    std::vector<CNAWritePlan::stCAPTURE> captures(pPlan->captures);
-    int nCount = 0;
-    for (const CNAWritePlan::stCAPTURE& stCapture : captures)
-        nCount = std::max(nCount, stCapture.nPhysical + 1);
-    std::vector<std::wstring> names(static_cast<size_t>(nCount), L"NULL");
-    for (CNAWritePlan::stCAPTURE& stCapture : captures) {
-        const wchar_t* pszName = stCapture.pclColumn->pszGetFormatedOriginalName();
-        if (pszName != nullptr && *pszName != L'\0')
-            names[static_cast<size_t>(stCapture.nPhysical)] = pszName;
-    }
-    std::wstring sSelect = L"SELECT ";
-    for (int n = 0; n < nCount; ++n)
-        sSelect += (n > 0 ? L"," : L"") + names[static_cast<size_t>(n)];
-    if (nCount == 0)
-        sSelect += L"NULL";
-    int nNext = std::max(nCount, 1);
-    for (CNAWritePlan::stCAPTURE& stCapture : captures) {
-        const CNAServerForm* pstForm = pclRecord->pclGetServerForm(stCapture.nPhysical);
-        stCapture.nCompanion = pstForm->bCompanion() ? nNext++ : -1;
-        if (stCapture.nCompanion >= 0)
-            sSelect += std::wstring(L",") + pstForm->csCompanion.pszGet();
-    }
-    CColumnArray tabNaming(8);
-    bool bBuilt = true;
-    for (int i = 0; i < pclRecord->nGetNbColumn() && bBuilt; ++i) {
-        CNAColumn* pclColumn = pclRecord->pclGetColumnNoRef(i);
-        if (pclColumn == nullptr || pclColumn->bIsComposedKey() || pclColumn->nGetPhysicalIndice() < 0 ||
-            pclColumn->eGetTypeColonne() != 0 || bMade(pclColumn) || !pclColumn->bUpdatable())
-            continue;
-        // Named without it: the rest name the row, or two rows come back.
-        if (_bItemNamesNoRow(pclColumn, pclRow))
-            continue;
-        bBuilt = tabNaming.Ajoute(pclColumn) != 0;
-        if (bBuilt)
-            REF_AddRef(pclColumn);
-    }
-    CTString csTable;
-    if (_bQuerySource())
-        m_pclDataAccess->_GetDBSourceName(&csTable);
-    else
-        csTable.Set(_pszSQLTableName());
-    CNARecherche* pclSearch = bBuilt && tabNaming.nGetNbElement() > 0 ? pclAllocRecherche() : nullptr;
-    CNACommand* pclCommand = pclSearch != nullptr ? m_pclDataAccess->pclAllocCommand(m_pclError) : nullptr;
-    CNACommand* pclCondition = pclCommand != nullptr ? m_pclDataAccess->pclAllocCommand(m_pclError) : nullptr;
-    if (pclSearch != nullptr)
-        REF_AddRef(pclSearch);
-    if (pclCommand != nullptr)
-        REF_AddRef(pclCommand);
-    if (pclCondition != nullptr)
-        REF_AddRef(pclCondition);
-    bBuilt = pclCondition != nullptr;
-    if (bBuilt) {
-        // Written as a write's condition is: a query's columns by their
-        // table's own name, every equality byte for byte.
-        std::optional<CTableNamesOfWrite> tableNames;
-        if (_bQuerySource())
-            tableNames.emplace(pclRecord, m_pclDataAccess);
-        bBuilt = pclSearch->bRechercheEnreg(pclRecord, tabNaming[0]->piGetItemNoRef(), NADirection::kFirst, 1,
-                                            &tabNaming, 1) &&
-                 *pclSearch->pszGetInexactItem() == L'\0' && pclSearch->bGetSQL(pclCondition, nullptr, nullptr);
-    }
-    bBuilt = bBuilt && bComplete(pclCommand, sSelect.c_str()) && bComplete(pclCommand, L" FROM ") &&
-             bComplete(pclCommand, csTable.pszGet()) && bComplete(pclCommand, L" WHERE ") &&
-             pclCommand->bAdd(pclCondition, CNACommand::ADDMODE_SHARE) && bComplete(pclCommand, L" LIMIT 2");
-    const char* pszText = bBuilt ? pclCommand->pszGetFormatedSQLA(CNACommand::PARAMTYPE_NONE) : nullptr;
-    // One row, read on the statement's own result (as an INSERT's returned
-    // row is): two rows that every other column names alike cannot be told
-    // apart, and none means another user changed the row since.
-    bool bOne = false;
-    if (pszText != nullptr && *pszText != '\0' &&
-        (m_pclStatementSQL != nullptr ? _bResetStatementSQL() : _bAllocStatementSQL()) &&
-        m_pclStatementSQL->bExecuteDirect(pszText, 0) && m_pclStatementSQL->bFetch(0) &&
-        m_pclStatementSQL->bHasCurrentRow()) {
-        _ResetServerCapture();
-        bOne = true;
-        for (const CNAWritePlan::stCAPTURE& stPlanned : captures) {
-            const stSERVERCAPTURE stCapture{stPlanned.pclColumn, stPlanned.nPhysical, stPlanned.nCompanion,
-                                            stPlanned.eForm};
-            if (!m_tabServerCapture.Ajoute(stCapture)) {
-                bOne = false;
-                break;
-            }
-            REF_AddRef(stCapture.pclColumn);
-        }
-        if (bOne)
-            _KeepServerValues();
-        bOne = bOne && m_pclStatementSQL->bFetch(0) && !m_pclStatementSQL->bHasCurrentRow();
-        _ResetServerCapture();
-    }
-    if (!bOne) {
-        // Nothing of this fails the write, which is done.
-        if (m_pclError != nullptr)
-            m_pclError->Reset();
-        if (CNAServerValues* pclValues = pclRow->pclMakeServerValues())
-            (void)pclValues->bMarkNamesNoRow();
-    }
-    if (pclCondition != nullptr)
-        REF_Release(pclCondition);
-    if (pclCommand != nullptr)
-        REF_Release(pclCommand);
-    if (pclSearch != nullptr)
-        REF_Release(pclSearch);
-}
-
 // --- Conditions on the row as read ----------------------------------------
 
 int CNAStatement::_bAddWHERELatestRead(CNACommand* pclCommand, int bAddWhere, const CColumnArray* pclColumns)
@@ -608,6 +447,10 @@ int CNAStatement::_bAddWHERELatestRead(CNACommand* pclCommand, int bAddWhere, co
                                    _pszLogicalName(), pszGetSearchItemName(), _pszLogicalName());
         return 0;
     }
+    // A record the server may have changed beyond what it can read back
+    // names no row: nothing is sent.
+    if (bAddWhere && !_bRowAsReadNamesARow())
+        return 0;
     CNARecordValue* pclRead = m_pclCurrentRecord->pclGetOriginalRecordValueNoRef();
     const CNARecordId* pclId = pclRead != nullptr ? pclRead->pclGetRecordIDNoRef() : nullptr;
     if (pclId != nullptr && pclId->eGetRecordIdType() == NA_RECORDID_ROWID) {

@@ -328,17 +328,21 @@ bool CNAStatement::_bItemNamesNoRow(CNAColumn* pclColumn, const CNARecordValue* 
     return stForm.bItemInexact || bNarrowedText(pclColumn);
 }
 
-int CNAStatement::_bEndWriteCondition(CNACommand* pclCommand, int bOneOfSeveral, const wchar_t* pszInexactItem)
+int CNAStatement::_bRowAsReadNamesARow()
 {
-    m_bWriteOnRowAsRead = 1;
     const CNARecordValue* pclRead =
         m_pclCurrentRecord != nullptr ? m_pclCurrentRecord->pclGetOriginalRecordValueNoRef() : nullptr;
     const CNAServerValues* pclReadValues = pclRead != nullptr ? pclRead->pclGetServerValuesNoRef() : nullptr;
-    if (pclReadValues != nullptr && pclReadValues->bNamesNoRow()) {
-        CNAError::g_RaiseSiteError(m_pclError, NAStatementSite::kAddedRowNotNamed, pclGetConnectionNoRef(),
-                                   _pszLogicalName(), pszGetSearchItemName(), _pszLogicalName());
-        return 0;
-    }
+    if (pclReadValues == nullptr || !pclReadValues->bNamesNoRow())
+        return 1;
+    CNAError::g_RaiseSiteError(m_pclError, NAStatementSite::kWrittenRowNotNamed, pclGetConnectionNoRef(),
+                               _pszLogicalName(), pszGetSearchItemName(), _pszLogicalName());
+    return 0;
+}
+
+int CNAStatement::_bEndWriteCondition(CNACommand* pclCommand, int bOneOfSeveral, const wchar_t* pszInexactItem)
+{
+    m_bWriteOnRowAsRead = 1;
     if (pszInexactItem != nullptr && *pszInexactItem != L'\0') {
         CNAError::g_RaiseSiteError(m_pclError, NAStatementSite::kRowNotNamedExactly, pclGetConnectionNoRef(),
                                    _pszLogicalName(), pszInexactItem, _pszLogicalName(), pszInexactItem);

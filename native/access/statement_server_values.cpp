@@ -73,9 +73,9 @@ CNAColumn* pclNamingKey(CNARecord* pclRecord, const std::vector<CNAColumn*>& fil
     return nullptr;
 }
 
-// One column of the result's row into the record's column, as a browse
-// reads it.
-void ReadInto(CNAStatementSQL* pclResult, unsigned nIndex, CNAColumn* pclColumn)
+}  // namespace
+
+void CNAStatement::s_ReadStoredValue(CNAStatementSQL* pclResult, unsigned nIndex, CNAColumn* pclColumn)
 {
     CNAConvertVariant* pclValue = pclColumn->pclGetNAValue();
     if (pclValue == nullptr)
@@ -92,6 +92,8 @@ void ReadInto(CNAStatementSQL* pclResult, unsigned nIndex, CNAColumn* pclColumn)
     }
     pclColumn->_SetReadValueDefined(pclValue->pclGetValue()->bIsNull() ? 1 : 0, 0);
 }
+
+namespace {
 
 // The plan of the record's columns (write_plan.h); false when memory runs
 // out.
@@ -119,12 +121,18 @@ bool bMakeWritePlan(CNARecord* pclRecord, CNAWritePlan* pPlan)
                 pPlan->filledAtAdd.push_back(pclColumn);
                 pPlan->filledAtModify.push_back(pclColumn);
                 bReturned = true;
-            } else if (pclColumn->bFilledAtAdd()) {
-                pPlan->filledAtAdd.push_back(pclColumn);
-                bReturned = true;
-            } else if (!pclColumn->bIsIdAuto() && pclColumn->bServerDefault()) {
-                pPlan->defaults.push_back(pclColumn);
-                bReturned = true;
+            } else {
+                if (pclColumn->bFilledAtAdd()) {
+                    pPlan->filledAtAdd.push_back(pclColumn);
+                    bReturned = true;
+                } else if (!pclColumn->bIsIdAuto() && pclColumn->bServerDefault()) {
+                    pPlan->defaults.push_back(pclColumn);
+                    bReturned = true;
+                }
+                if (pclColumn->bFilledAtModify())
+                    pPlan->filledAtModify.push_back(pclColumn);
+                else if (pclColumn->bNullStoredOtherwise())
+                    pPlan->nullStoredOtherwise.push_back(pclColumn);
             }
             if (bReturned)
                 pPlan->returned.push_back(pclColumn);
@@ -227,18 +235,15 @@ int CNAStatement::_bAddServerReturning(CNACommand* pclCommand)
 int CNAStatement::_bReadReturnedRow()
 {
     m_bServerReturning = 0;
-    CNARecordValue* pclRow = m_pclCurrentRecord->pclGetCurrentRecordValueNoRef();
     const CNAWritePlan* pPlan = m_pclCurrentRecord->pclGetWritePlan();
     if (pPlan == nullptr || m_pclStatementSQL == nullptr || !m_pclStatementSQL->bFetch(0) ||
         !m_pclStatementSQL->bHasCurrentRow()) {
         // The row stored cannot be had: the record names none.
-        CNAServerValues* pclValues = pclRow != nullptr ? pclRow->pclMakeServerValues() : nullptr;
-        if (pclValues != nullptr)
-            (void)pclValues->bMarkNamesNoRow();
+        _MarkRowNamesNone();
         return 1;
     }
     for (CNAColumn* pclColumn : pPlan->returned)
-        ReadInto(m_pclStatementSQL, static_cast<unsigned>(pclColumn->nGetPhysicalIndice()), pclColumn);
+        s_ReadStoredValue(m_pclStatementSQL, static_cast<unsigned>(pclColumn->nGetPhysicalIndice()), pclColumn);
     // The guards are taken from the buffer as it holds the values read.
     _KeepServerValues();
     return 1;
@@ -253,37 +258,35 @@ int CNAStatement::bReadServerFilledValues(eNAQUERYTYPE eKind)
     const CNAWritePlan* pPlan = _pclWritePlan();
     if (pPlan == nullptr)
         return 1;
-    const bool bAdd = eKind == NA_QUERY_INSERT;
-    if (!bAdd) {
-        // NULL written into a column that takes none: the server stored a
-        // value of its own there (a TIMESTAMP its clock), which the record's
-        // NULL does not name.
-        std::vector<CNAColumn*> made;
-        for (int i = 0; i < m_pclCurrentRecord->nGetNbColumn(); ++i) {
-            CNAColumn* pclColumn = m_pclCurrentRecord->pclGetColumnNoRef(i);
-            if (pclColumn != nullptr && !pclColumn->bIsComposedKey() && pclColumn->eGetTypeColonne() == 0 &&
-                pclColumn->bUpdatable() && pclColumn->bValueModified() && !pclColumn->bValueDefined(0) &&
-                pclColumn->bNullStoredOtherwise())
-                made.push_back(pclColumn);
-        }
-        if (!made.empty())
-            _ReadRowMadeAtModify(made);
+    if (eKind != NA_QUERY_INSERT) {
+        // A modify that wrote nothing sent nothing, and the row is as read.
+        if (m_pclCommand == nullptr || m_pclCommand->bIsEmpty())
+            return 1;
+        // The columns the server may have set at this modify: those it may
+        // set at any, and those written NULL that take none (the server
+        // stored a value of its own there, a TIMESTAMP its clock), whose
+        // values the record does not hold.
+        std::vector<CNAColumn*> left(pPlan->filledAtModify);
+        for (CNAColumn* pclColumn : pPlan->nullStoredOtherwise)
+            if (pclColumn->bValueModified() && !pclColumn->bValueDefined(0))
+                left.push_back(pclColumn);
+        if (!left.empty())
+            _ReadRowLeftByModify(left);
+        return 1;
     }
-    const std::vector<CNAColumn*>& always = bAdd ? pPlan->filledAtAdd : pPlan->filledAtModify;
-    const bool bNeedsStored = bAdd && _bAddedRowNeedsStored(*pPlan);
-    if (always.empty() && !bNeedsStored)
+    const bool bNeedsStored = _bAddedRowNeedsStored(*pPlan);
+    if (!bNeedsStored)
         return 1;
     // The columns the server filled in this write; an automatic identifier
     // the client library gave is what the server stored, a trigger or not.
     std::vector<CNAColumn*> filled;
-    CNAColumn* pclGivenId = bAdd && m_bAutoIdFromServer ? m_pclCurrentRecord->pclGetColumnIDAutoNoRef() : nullptr;
-    for (CNAColumn* pclColumn : always)
+    CNAColumn* pclGivenId = m_bAutoIdFromServer ? m_pclCurrentRecord->pclGetColumnIDAutoNoRef() : nullptr;
+    for (CNAColumn* pclColumn : pPlan->filledAtAdd)
         if (pclColumn != pclGivenId)
             filled.push_back(pclColumn);
-    if (bAdd)
-        for (CNAColumn* pclColumn : pPlan->defaults)
-            if (!pclColumn->bValueDefined(0))
-                filled.push_back(pclColumn);
+    for (CNAColumn* pclColumn : pPlan->defaults)
+        if (!pclColumn->bValueDefined(0))
+            filled.push_back(pclColumn);
     CNAColumn* pclKey = pclNamingKey(m_pclCurrentRecord, filled);
     if (pclKey == nullptr && bNeedsStored) {
         // Its items are what the host wrote, not what the server stored, and
@@ -291,10 +294,7 @@ int CNAStatement::bReadServerFilledValues(eNAQUERYTYPE eKind)
         // every naming column keeps nothing of the server's (integers) and
         // the server fills nothing, the items as written are what the
         // server stored, and name it.
-        CNARecordValue* pclRow = m_pclCurrentRecord->pclGetCurrentRecordValueNoRef();
-        CNAServerValues* pclValues = pclRow != nullptr ? pclRow->pclMakeServerValues() : nullptr;
-        if (pclValues != nullptr)
-            (void)pclValues->bMarkNamesNoRow();
+        _MarkRowNamesNone();
     }
     // A query's add returns nothing of the row stored (its record is
     // named as on a server that cannot return it), and its filled values
@@ -347,7 +347,12 @@ int CNAStatement::bReadServerFilledValues(eNAQUERYTYPE eKind)
     if (pszText != nullptr && pclDriverSQL->bExecute(pclScratch, &pclResult, pclConnection, pszText, nullptr, 0) &&
         pclResult != nullptr && pclResult->bFetch(0) && pclResult->bHasCurrentRow()) {
         for (size_t n = 0; n < filled.size(); ++n)
-            ReadInto(pclResult, static_cast<unsigned>(n), filled[n]);
+            s_ReadStoredValue(pclResult, static_cast<unsigned>(n), filled[n]);
+    } else {
+        // The key as written names no row the server holds (another user
+        // changed it already), or the row cannot be read: the record holds
+        // what the host wrote, not what the server stored.
+        _MarkRowNamesNone();
     }
     if (pclResult != nullptr)
         pclResult->nRelease();

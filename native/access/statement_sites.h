@@ -27,9 +27,12 @@ inline constexpr stNAErrorSite kUpdateChangedNoRow{NA_SRC_STATEMENT, 12, 13, NA_
 // The logical name and the item: a write of a row as read whose value of
 // the item, kept from the server, cannot name it.
 inline constexpr stNAErrorSite kRowNotNamedExactly{NA_SRC_STATEMENT, 13, 96, NA_ERR_GENERAL};
-// The logical name: a write of a record added on a server that cannot
-// return the row it stored, which no unique key of known value names.
-inline constexpr stNAErrorSite kAddedRowNotNamed{NA_SRC_STATEMENT, 14, 101, NA_ERR_GENERAL};
+// The logical name: a modify or a delete of a record that names no row
+// since a write whose row the server may have changed could not be read
+// back (an add on a server that cannot return the row it stored, which no
+// unique key of known value names; a modify whose row no condition of
+// values the server cannot have changed names alone).
+inline constexpr stNAErrorSite kWrittenRowNotNamed{NA_SRC_STATEMENT, 14, 101, NA_ERR_GENERAL};
 // The logical name and what makes it so (an aggregate item, GROUP BY,
 // DISTINCT): a write of a query's row that stands for no single row of its
 // table.

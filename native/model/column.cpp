@@ -334,6 +334,11 @@ int CNAColumn::bFilledAtAdd() const
     return bDatabaseOption(m_pclImported, _pclDriverItem(), &CNAItemDescription::bFilledAtAdd);
 }
 
+int CNAColumn::bFilledAtModify() const
+{
+    return bDatabaseOption(m_pclImported, _pclDriverItem(), &CNAItemDescription::bFilledAtModify);
+}
+
 int CNAColumn::bNullStoredOtherwise() const
 {
     return !bIsNullableOnDataBase() ||

@@ -141,8 +141,10 @@ public:
     // (NA_OPT_TEXT_BEYOND_LATIN1), as the database's description says (for
     // a query's item, the description of its table's column).
     int bTextBeyondLatin1() const;
-    // The server may store a value of its own at an add (NA_OPT_FILLED_AT_ADD).
+    // The server may store a value of its own at an add (NA_OPT_FILLED_AT_ADD),
+    // at a modify (NA_OPT_FILLED_AT_MODIFY).
     int bFilledAtAdd() const;
+    int bFilledAtModify() const;
     // NULL written is stored as a value of the server's own: the column, or
     // a query's item's column, takes no NULL (NA_OPT_NULL_STORED_OTHERWISE).
     int bNullStoredOtherwise() const;

@@ -131,14 +131,16 @@ int CNADataSourceDescription::_bCompleteFromQueryItem(CSQLParserInfo* pclQuery, 
             pclItem->SetUpdatable(0);
         // What only the table's description knows of the column: a default
         // of the server's own, which an add that leaves the item NULL must
-        // not write, a value the server may store at an add whatever it
-        // writes, and a character set beyond latin1, whose values name a
+        // not write, a value the server may store at an add or at a modify
+        // whatever it writes, and a character set beyond latin1, whose values name a
         // row by their bytes on a connection that carries latin1.
         const auto* pclTableItem = dynamic_cast<const CNAItemDescription*>(piTableItem);
         if (pclTableItem != nullptr && pclTableItem->bServerDefault())
             pclItem->SetServerDefault();
         if (pclTableItem != nullptr && pclTableItem->bFilledAtAdd())
             pclItem->SetFilledAtAdd();
+        if (pclTableItem != nullptr && pclTableItem->bFilledAtModify())
+            pclItem->SetFilledAtModify();
         if (pclTableItem != nullptr && (pclTableItem->bNullStoredOtherwise() || !pclTableItem->vbConstraintNullAllowed()))
             pclItem->SetNullStoredOtherwise();
         if (pclTableItem != nullptr && pclTableItem->bTextBeyondLatin1())

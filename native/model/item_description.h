@@ -57,13 +57,19 @@ constexpr uint32_t NA_OPT_TEXT_BEYOND_LATIN1 = 0x40;
 // The server may store a value of its own in the column at an add, whatever
 // the add writes: an AUTO_INCREMENT column that is no automatic identifier
 // (given NULL or 0), and every column of a table with a trigger before its
-// inserts. The added row is named by what the server stored.
+// inserts, or whose triggers the catalog does not show. The added row is
+// named by what the server stored.
 constexpr uint32_t NA_OPT_FILLED_AT_ADD = 0x80;
 // The table's column takes no NULL: NULL written there stores a value of
 // the server's own (a TIMESTAMP's the server's clock, outside strict mode
 // another column's zero). A query's item of the column carries it, the item
 // staying as nullable as the query makes it.
 constexpr uint32_t NA_OPT_NULL_STORED_OTHERWISE = 0x100;
+// The server may store a value of its own in the column at a modify of its
+// row, whatever the modify writes: an ON UPDATE column, and every column of
+// a table with a trigger before its updates, or whose triggers the catalog
+// does not show. The modified row is named by what the server stored.
+constexpr uint32_t NA_OPT_FILLED_AT_MODIFY = 0x200;
 
 class CNAItemDescription : public INAItemDescription, public CNALiveObject<CNAItemDescription>
 {
@@ -190,6 +196,7 @@ public:
     void SetTextBeyondLatin1() { m_dwOptions |= NA_OPT_TEXT_BEYOND_LATIN1; }
     void SetFilledAtAdd() { m_dwOptions |= NA_OPT_FILLED_AT_ADD; }
     void SetNullStoredOtherwise() { m_dwOptions |= NA_OPT_NULL_STORED_OTHERWISE; }
+    void SetFilledAtModify() { m_dwOptions |= NA_OPT_FILLED_AT_MODIFY; }
     // A text column's collation as the server names it (ascii_general_ci,
     // ...): a text the host wrote is compared as the column stored it.
     // Empty where the description does not say.
@@ -265,6 +272,7 @@ public:
     int bTextBeyondLatin1() const { return (m_dwOptions & NA_OPT_TEXT_BEYOND_LATIN1) != 0; }
     int bFilledAtAdd() const { return (m_dwOptions & NA_OPT_FILLED_AT_ADD) != 0; }
     int bNullStoredOtherwise() const { return (m_dwOptions & NA_OPT_NULL_STORED_OTHERWISE) != 0; }
+    int bFilledAtModify() const { return (m_dwOptions & NA_OPT_FILLED_AT_MODIFY) != 0; }
     const wchar_t* pszGetCollation() const { return m_csCollation.pszGet(); }
     const wchar_t* pszGetDBTableName() const { return m_csDBTableName.pszGet(); }
     unsigned dwGetCalculValue() const { return m_dwCalculValue; }

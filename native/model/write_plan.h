@@ -7,7 +7,11 @@
 //   column, an AUTO_INCREMENT that is no automatic identifier, every column
 //   of a table with a trigger before its inserts), and those whose default
 //   of its own the server applies where the add leaves them NULL;
-// - the columns a modify leaves to the server (generated ones);
+// - the columns a modify leaves to the server whatever it writes (generated
+//   ones, ON UPDATE ones, every column of a table with a trigger before its
+//   updates), and those into which NULL written stores a value of the
+//   server's own (a column that takes no NULL), so that a modify looks at
+//   those only;
 // - whether a column that names the row keeps the server's text of it, which
 //   after an add only the row the server stored can give;
 // - the RETURNING clause of an add on a server that returns the row it
@@ -35,6 +39,7 @@ struct CNAWritePlan
     std::vector<CNAColumn*> filledAtAdd;
     std::vector<CNAColumn*> defaults;
     std::vector<CNAColumn*> filledAtModify;
+    std::vector<CNAColumn*> nullStoredOtherwise;
     // What RETURNING gives back into the record: the columns of filledAtAdd
     // and defaults, and an automatic identifier.
     std::vector<CNAColumn*> returned;

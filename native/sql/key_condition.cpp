@@ -550,7 +550,7 @@ CNAExpression* CNARecherche::_pclAddExpression(CNARecord* pclRecord, INAItemDesc
         pclOne = pclColumn;
     } else if (bRecord && pclColumn->bIsUnique() && !pclColumn->bIsComposedKey() && bNamesValue(pclColumn)) {
         pclOne = pclColumn;
-    } else if (bRecord && eOp == NA_OP_EQ) {
+    } else if (bRecord && eOp == NA_OP_EQ && (nOptions & NA_SEARCH_GIVEN_ONLY) == 0) {
         CNAColumn* pclUnique = pclRecord->pclGetUniqueKeyNotNullNoRef();
         if (pclUnique != nullptr && !pclUnique->bIsComposedKey())
             pclOne = pclUnique;
@@ -632,7 +632,8 @@ CNAExpression* CNARecherche::_pclAddExpression(CNARecord* pclRecord, INAItemDesc
             _GetComponentValueFromRecord(pclComponents, &values);
         else
             _GetComponentValue(pclComponents, pclValue, &values, &bEndMin, &bEndMax, nOptions);
-    } else if (eOp == NA_OP_EQ && pclRecord->pclGetUniqueKeyNotNullNoRef() != nullptr &&
+    } else if (eOp == NA_OP_EQ && (nOptions & NA_SEARCH_GIVEN_ONLY) == 0 &&
+               pclRecord->pclGetUniqueKeyNotNullNoRef() != nullptr &&
                pclRecord->pclGetUniqueKeyNotNullNoRef()->bIsComposedKey()) {
         CNAColumn* pclUnique = pclRecord->pclGetUniqueKeyNotNullNoRef();
         pclComponents = pclUnique->pclGetTabComponent();

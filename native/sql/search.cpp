@@ -163,10 +163,10 @@ int CNARecherche::bSetRecherche(CNARecord* pclRecord, INAItemDescription* piItem
 }
 
 int CNARecherche::bRechercheEnreg(CNARecord* pclRecord, INAItemDescription* piItem, eNA_PARSEDIRECTION eDirection,
-                                  int bFirstOnly, const CColumnArray* pclColumns, int bExact)
+                                  int bFirstOnly, const CColumnArray* pclColumns, int bExact, int bGivenOnly)
 {
     const unsigned nOptions = NA_SEARCH_RECORD | NA_SEARCH_FROM_RECORD | (bFirstOnly ? NA_SEARCH_FIRST_ONLY : 0u) |
-                              (bExact ? NA_SEARCH_EXACT : 0u);
+                              (bExact ? NA_SEARCH_EXACT : 0u) | (bGivenOnly ? NA_SEARCH_GIVEN_ONLY : 0u);
     return _bSetRecherche(pclRecord, piItem, nullptr, eDirection, nOptions, pclColumns);
 }
 
@@ -199,7 +199,7 @@ int CNARecherche::_bSetRecherche(CNARecord* pclRecord, INAItemDescription* piIte
             if (pclColumn != nullptr && pclColumn->bIsUnique() && pclColumn->bValueDefined(0))
                 pclUnique = pclColumn;
         }
-        if (pclUnique == nullptr)
+        if (pclUnique == nullptr && (nOptions & NA_SEARCH_GIVEN_ONLY) == 0)
             pclUnique = pclRecord->pclGetUniqueKeyNotNullNoRef();
         if (pclUnique != nullptr)
             pclFirst = _pclAddExpression(pclRecord, pclUnique->piGetItemNoRef(), NA_OP_EQ, nullptr, nOptions,

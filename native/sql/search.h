@@ -61,6 +61,10 @@ enum : unsigned
     NA_SEARCH_COMPOSED_KEY = 0x100,
     // Equalities hold byte for byte (a row named by every column).
     NA_SEARCH_EXACT = 0x200,
+    // Position on a record by the given columns only: no unique key of the
+    // record's own takes their place (its value may be one the server has
+    // changed since).
+    NA_SEARCH_GIVEN_ONLY = 0x400,
 };
 
 // Component values of a key: owned CAny objects.
@@ -114,9 +118,10 @@ public:
                       eNA_PARSEDIRECTION eDirection, int bExact, int nUnused);
     // On the record's values; a value the row as read keeps from the server
     // (server_literal.h) is written in place of the item's. bExact: its
-    // equalities hold byte for byte.
+    // equalities hold byte for byte. bGivenOnly: the given columns name the
+    // record, whatever unique key it has besides.
     int bRechercheEnreg(CNARecord* pclRecord, INAItemDescription* piItem, eNA_PARSEDIRECTION eDirection,
-                        int bFirstOnly, const CColumnArray* pclColumns, int bExact = 0);
+                        int bFirstOnly, const CColumnArray* pclColumns, int bExact = 0, int bGivenOnly = 0);
     int bAddExpression(CNARecord* pclRecord, INAItemDescription* piItem, eNAOperator eOp, const CAny* pclValue,
                        int bGeneric, eNAOperator eJoin, int bSplit);
 

@@ -303,9 +303,7 @@ private:
     bool m_bReadSinceRun = false;
     // Whether the second connection's write in this step is left out: a
     // query's first read after it ran is served by its execution's rows
-    // (docs/behaviour.md), and is judged against the server's rows only for
-    // a result held in memory with --open-faults, where the page says the
-    // read sends the text again.
+    // (docs/behaviour.md), which the server's rows no longer show.
     bool bForeignBeforeFirstRead(const std::string& sKind);
     bool bHeldInMemory() const
     {

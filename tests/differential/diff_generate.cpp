@@ -920,14 +920,14 @@ void AddColumn(Rng& rng, Case& c, Column col)
 // Tables where the server changes the row a write sends: a trigger before
 // updates, a date-time set to the clock at each update, a unique key
 // generated (STORED) from a column; and a table written through an
-// updatable view over it. Drawn with --open-faults only, last, from a
-// generator of their own (the driver's mends for them are still to land).
+// updatable view over it. Drawn last, from a generator of their own, so
+// that the rest of a case stays what it was before they were drawn.
 // A TIMESTAMP that takes no NULL, whose clock the oracle mends after some
 // writes by an update of the shadow, would meet the trigger there: none
 // is drawn beside one.
 void DrawServerChanges(uint64_t nSeed, int nIndex, Case& c)
 {
-    if (!c.openFaults || std::any_of(c.columns.begin(), c.columns.end(), [](const Column& col) {
+    if (std::any_of(c.columns.begin(), c.columns.end(), [](const Column& col) {
             return col.family == Family::Timestamp && !col.nullable;
         }))
         return;

@@ -11,7 +11,7 @@ namespace diff {
 
 bool CaseRun::bForeignBeforeFirstRead(const std::string& sKind)
 {
-    if (!m_c.query || m_bReadSinceRun || (m_c.openFaults && bHeldInMemory()))
+    if (!m_c.query || m_bReadSinceRun)
         return false;
     CountSkip(sKind + ": before the query's first read, which its execution's rows serve");
     return true;

@@ -224,7 +224,8 @@ TEST_F(MySQLDescriptionOverFake, MySQL8MarksItsExpressionDefaultsAndGeneratedCol
     EXPECT_EQ(0, ItemOf(L"g")->bUpdatable());
     EXPECT_EQ(0, ItemOf(L"s")->bUpdatable());
     EXPECT_EQ(1, ItemOf(L"text")->bUpdatable());
-    // The catalog is asked of its triggers only, once.
+    // The catalog is asked of what the server writes (its triggers) only,
+    // once.
     int nTriggers = 0;
     for (const std::string& sQuery : State().queries) {
         EXPECT_EQ(std::string::npos, sQuery.find("information_schema.COLUMNS")) << sQuery;
@@ -233,13 +234,15 @@ TEST_F(MySQLDescriptionOverFake, MySQL8MarksItsExpressionDefaultsAndGeneratedCol
     EXPECT_EQ(1, nTriggers);
 }
 
-// What the server may store at an add whatever it writes: an AUTO_INCREMENT
-// column that is no primary key, and every column where the catalog names a
-// trigger before the table's inserts (a row of the table's own name only);
-// a text column keeps its collation.
-TEST_F(MySQLDescriptionOverFake, ColumnsTheServerFillsAtAnAddAndTextCharacterSets)
+// What the server may store at an add or at a modify whatever it writes: an
+// AUTO_INCREMENT column that is no primary key (at an add), an ON UPDATE
+// column (at a modify), and every column where the catalog names a trigger
+// before the table's inserts or before its updates (a row of the table's own
+// name only), or cannot be read: the server may then store anything. The
+// catalog is asked once per table and connection. A text column keeps its
+// collation.
+TEST_F(MySQLDescriptionOverFake, ColumnsTheServerFillsAtAnAddOrAModifyAndTextCharacterSets)
 {
-    Fake().serverInfo = "10.11.19-MariaDB";
     const auto column = [](const char* pszName, const char* pszType, const char* pszCollation, const char* pszKey,
                            const char* pszExtra) {
         return FakeRow{std::string(pszName),
@@ -252,38 +255,76 @@ TEST_F(MySQLDescriptionOverFake, ColumnsTheServerFillsAtAnAddAndTextCharacterSet
                        std::string("select"),
                        std::string("")};
     };
-    const std::string sTriggers =
-        "SELECT EVENT_OBJECT_SCHEMA, EVENT_OBJECT_TABLE FROM information_schema.TRIGGERS WHERE EVENT_OBJECT_SCHEMA "
-        "= DATABASE() AND EVENT_OBJECT_TABLE = CONVERT(X'74' USING utf8mb4) AND EVENT_MANIPULATION = 'INSERT' AND "
-        "ACTION_TIMING = 'BEFORE'";
-    std::vector<stFakeField> fields = {FakeColumn("EVENT_OBJECT_SCHEMA", 253, 64),
-                                       FakeColumn("EVENT_OBJECT_TABLE", 253, 64)};
-    for (const bool bTrigger : {false, true}) {
-        SCOPED_TRACE(bTrigger ? "a trigger" : "no trigger");
-        Fake().scripts = {
+    const std::string sQuestion =
+        "SELECT 'T', EVENT_OBJECT_SCHEMA, EVENT_OBJECT_TABLE, EVENT_MANIPULATION, '' FROM information_schema.TRIGGERS "
+        "WHERE EVENT_OBJECT_SCHEMA = DATABASE() AND EVENT_OBJECT_TABLE = CONVERT(X'74' USING utf8mb4) AND "
+        "ACTION_TIMING = 'BEFORE' UNION ALL SELECT 'V', TABLE_SCHEMA, TABLE_NAME, VIEW_DEFINITION, '' FROM "
+        "information_schema.VIEWS WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = CONVERT(X'74' USING utf8mb4)";
+    std::vector<stFakeField> fields;
+    for (const char* pszName : {"T", "EVENT_OBJECT_SCHEMA", "EVENT_OBJECT_TABLE", "EVENT_MANIPULATION", ""})
+        fields.push_back(FakeColumn(pszName, 253, 64));
+    const auto trigger = [](const char* pszTable, const char* pszEvent) {
+        return FakeRow{std::string("T"), std::string("db"), std::string(pszTable), std::string(pszEvent),
+                       std::string("")};
+    };
+    // Another table's triggers, whose name the catalog's collation took for
+    // this one's, count for nothing.
+    const FakeRow otherInsert = trigger("T", "INSERT"), otherUpdate = trigger("T", "UPDATE");
+    const struct
+    {
+        const char* pszName;
+        std::vector<FakeRow> rows;
+        bool bFails;
+        bool bAtAdd;
+        bool bAtModify;
+    } cases[] = {
+        {"no trigger", {otherInsert, otherUpdate}, false, false, false},
+        {"a trigger before inserts", {otherUpdate, trigger("t", "INSERT")}, false, true, false},
+        {"a trigger before updates", {otherInsert, trigger("t", "UPDATE")}, false, false, true},
+        {"both", {trigger("t", "UPDATE"), trigger("t", "INSERT")}, false, true, true},
+        {"a catalog that cannot be read", {}, true, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        stFakeClientState& fake = Fake();
+        fake.serverInfo = "10.11.19-MariaDB";
+        fake.scripts = {
             {"SHOW FULL COLUMNS FROM `t`",
              {FullColumns({column("id", "int(11)", nullptr, "PRI", "auto_increment"),
                            column("n", "int(11)", nullptr, "MUL", "auto_increment"),
                            column("a", "varchar(3)", "ascii_general_ci", "", ""),
                            column("u", "text", "utf8mb4_uca1400_ai_ci", "", ""),
-                           column("b", "varbinary(3)", nullptr, "", "")})}},
+                           column("b", "varbinary(3)", nullptr, "", ""),
+                           column("ts", "timestamp", nullptr, "", "on update current_timestamp()")})}},
             {"SHOW INDEX FROM `t`", {Index({})}},
-            // Another table's trigger, whose name the catalog's collation
-            // took for this one's, counts for nothing.
-            {sTriggers, {FakeResultSet(fields, {{std::string("db"), std::string("T")}})}}};
-        if (bTrigger)
-            Fake().scripts[sTriggers] = {
-                FakeResultSet(fields, {{std::string("db"), std::string("T")}, {std::string("db"), std::string("t")}})};
-        Describe(OpenConnection(), L"t");
+            {sQuestion, {FakeResultSet(fields, c.rows)}}};
+        if (c.bFails)
+            fake.queryErrors[sQuestion] = 1142;
+        const auto nAsked = [&] { return std::count(State().queries.begin(), State().queries.end(), sQuestion); };
+        const auto nAskedBefore = nAsked();
+        CMySQLConnection* pclConnection = OpenConnection();
+        Describe(pclConnection, L"t");
         ASSERT_EQ(1, m_bDescribed) << m_pclError->pszGetError();
         EXPECT_EQ(NA_IT_IDAUTO4, ItemOf(L"id")->eNAGetItemType());
-        EXPECT_EQ(bTrigger ? 1 : 0, ItemOf(L"id")->bFilledAtAdd());
+        EXPECT_EQ(c.bAtAdd ? 1 : 0, ItemOf(L"id")->bFilledAtAdd());
         EXPECT_EQ(1, ItemOf(L"n")->bFilledAtAdd());
-        for (const wchar_t* pszItem : {L"a", L"u", L"b"})
-            EXPECT_EQ(bTrigger ? 1 : 0, ItemOf(pszItem)->bFilledAtAdd()) << pszItem;
+        EXPECT_EQ(1, ItemOf(L"ts")->bFilledAtModify());
+        for (const wchar_t* pszItem : {L"id", L"n", L"a", L"u", L"b"}) {
+            if (std::wstring(pszItem) != L"n")
+                EXPECT_EQ(c.bAtAdd ? 1 : 0, ItemOf(pszItem)->bFilledAtAdd()) << pszItem;
+            EXPECT_EQ(c.bAtModify ? 1 : 0, ItemOf(pszItem)->bFilledAtModify()) << pszItem;
+        }
         EXPECT_STREQ(L"ascii_general_ci", ItemOf(L"a")->pszGetCollation());
         EXPECT_STREQ(L"utf8mb4_uca1400_ai_ci", ItemOf(L"u")->pszGetCollation());
         EXPECT_STREQ(L"", ItemOf(L"b")->pszGetCollation());
+        // Described again on the connection: the catalog's answer is kept,
+        // one that could not be had is asked again.
+        m_pclDescription->nRelease();
+        m_pclDescription = nullptr;
+        Describe(pclConnection, L"t");
+        ASSERT_EQ(1, m_bDescribed) << m_pclError->pszGetError();
+        EXPECT_EQ(c.bAtModify ? 1 : 0, ItemOf(L"a")->bFilledAtModify());
+        EXPECT_EQ(c.bFails ? 2 : 1, nAsked() - nAskedBefore);
         m_pclDescription->nRelease();
         m_pclDescription = nullptr;
     }

@@ -229,8 +229,9 @@ TEST_P(HostileText, TableItemAndIndexNames)
         EXPECT_EQ("COM_SHOW_CREATE_TABLE=+1 COM_SHOW_FIELDS=+1 QUESTIONS=+2", Moved(before));
 
         // The connection's first description asks how the server compares
-        // table names, once; each asks the catalog whether a trigger runs
-        // before the table's inserts.
+        // table names, once; the first of each table asks the catalog what
+        // the server writes in its rows by itself (its triggers, whether it
+        // is a view), which the connection keeps.
         before = Snapshot();
         CNADataSourceDescription* pclDescription = Described(sName);
         EXPECT_EQ(bNamesAsked ? "COM_SELECT=+1 COM_SHOW_FIELDS=+1 COM_SHOW_KEYS=+1 QUESTIONS=+3"
@@ -252,8 +253,8 @@ TEST_P(HostileText, TableItemAndIndexNames)
         ASSERT_EQ(1, Column(pclAccess, wName.c_str())->bSetValue(&value, 0));
         ASSERT_EQ(1, pclAccess->bHAjoute(0, kLock)) << m_pclError->pszGetError();
         EXPECT_EQ(Cell(Hex(sName)), m_client.Value("SELECT HEX(" + sTable + ") FROM " + sTable));
-        EXPECT_EQ("COM_INSERT=+1 COM_SELECT=+2 COM_SHOW_FIELDS=+1 COM_SHOW_KEYS=+1 QUESTIONS=+5", Moved(before))
-            << "open (its description, its triggers), lock, add";
+        EXPECT_EQ("COM_INSERT=+1 COM_SELECT=+1 COM_SHOW_FIELDS=+1 COM_SHOW_KEYS=+1 QUESTIONS=+4", Moved(before))
+            << "open (its description, the catalog's answer kept), lock, add";
 
         before = Snapshot();
         ASSERT_EQ(1, pclAccess->bSupprimeFichier()) << m_pclError->pszGetError();

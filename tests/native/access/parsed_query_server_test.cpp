@@ -1787,7 +1787,10 @@ TEST_F(ParsedQueries, WritesChangeExactlyTheSourceRow)
 // unique key), is refused with user error 101 and nothing is sent. The
 // same through the table itself, whose add has the stored row returned. A
 // row modified is named by what the server holds (a CHAR without its
-// trailing blanks), through the table as through a query.
+// trailing blanks), through the table as through a query; one the server
+// moved beyond what the modify wrote (a trigger before updates, a column it
+// sets at each update beside a twin) names no row, and the next modify is
+// refused with user error 101.
 enum class Road
 {
     kQuery,          // the query by slot 16 and by the execution object
@@ -1809,6 +1812,11 @@ struct AddThenModify
     unsigned nRefused = 0;
     bool bModifyFirst = false;  // the first write a modify, not an add
     Road eRoad = Road::kQuery;
+    // A trigger the admin makes on <t> once the rows are in: "BEFORE UPDATE
+    // ... FOR EACH ROW ...".
+    const char* pszTrigger = nullptr;
+    // The query's mode (kMayModify: run to modify its table).
+    unsigned nMode = 0;
 };
 
 TEST_F(ParsedQueries, AModifyAfterAnAddChangesTheAddedRow)
@@ -1920,6 +1928,25 @@ TEST_F(ParsedQueries, AModifyAfterAnAddChangesTheAddedRow)
          "(6, 12345678901234567890123456789012345.123456789012345678901234567890, '2037-12-31 23:59:59')",
          L"", L"SELECT rid, c1, c2 FROM <t>", L"c2=NULL", L"c1=-1024.25", "rid, c1 < 0, c2 > '2030-01-01'",
          {"5|1|0", "6|0|1"}, 0, true, Road::kQueryAndTable},
+        // The server moves the row beyond what the modify wrote: a trigger
+        // before updates, a column it sets at each update beside a twin in
+        // the rest. The record names no row, and the next modify is
+        // refused; the row beside it is not changed.
+        {"a trigger before updates without a key", "(rid INT NOT NULL, c INT NULL)", "(1, 0), (1, 7)", L"",
+         L"SELECT x.rid, x.c FROM <t> x ORDER BY x.c", L"c=7", L"c=8", "rid, c", {"101|7", "1|7"}, 101, true,
+         Road::kQueryAndTable, "BEFORE UPDATE ON <t> FOR EACH ROW SET NEW.rid = NEW.rid + 100"},
+        {"a column the server sets at each update, beside a twin",
+         "(rid INT NOT NULL, ts TIMESTAMP NOT NULL DEFAULT '2000-01-01 00:00:00' ON UPDATE CURRENT_TIMESTAMP, c INT)",
+         "(1, '2000-01-01 00:00:00', 0), (1, '2000-01-01 00:00:00', 7)", L"",
+         L"SELECT rid, ts, c FROM <t> ORDER BY c", L"c=7", L"c=8", "rid, ts = '2000-01-01 00:00:00', c",
+         {"1|0|7", "1|1|7"}, 101, true, Road::kQueryAndTable},
+        // The query's row is named by its table's key it does not select,
+        // read back with the server's clock, beside a twin in the rest.
+        {"NULL into a TIMESTAMP beside a key the query does not select",
+         "(k INT NOT NULL PRIMARY KEY, ts TIMESTAMP NOT NULL DEFAULT '2000-01-01 00:00:00', c INT)",
+         "(1, '2000-01-01 00:00:00', 0), (2, '2000-01-01 00:00:00', 0)", L"", L"SELECT ts, c FROM <t> ORDER BY k",
+         L"ts=NULL", L"c=8", "k, ts = '2000-01-01 00:00:00', c", {"1|0|8", "2|1|0"}, 0, true, Road::kQuery, nullptr,
+         kMayModify},
     };
     int nCase = 100;
     for (const AddThenModify& c : cases) {
@@ -1931,11 +1958,15 @@ TEST_F(ParsedQueries, AModifyAfterAnAddChangesTheAddedRow)
             ASSERT_TRUE(m_client.bExecute("SET SESSION sql_mode = ''")) << m_client.sError();
             ASSERT_TRUE(m_client.bExecute("CREATE TABLE " + sTable + " " + c.pszCreate)) << m_client.sError();
             ASSERT_TRUE(m_client.bExecute("INSERT INTO " + sTable + " VALUES " + c.pszRows)) << m_client.sError();
+            if (c.pszTrigger != nullptr)
+                ASSERT_TRUE(m_client.bExecute("CREATE TRIGGER " + sTable + "_u " +
+                                              Utf8(Replaced(FromUtf8(c.pszTrigger), FromUtf8(sTable)))))
+                    << m_client.sError();
             StandinConnectionDescription& host = Host(c.pszKeys);
             StandinContext& context = Context(4, static_cast<unsigned long>(nCase));
             INATable* piTable = nRoad == 0 ? OpenOn(host, context, FromUtf8(sTable))
                                            : Run(nRoad == 33, host, context,
-                                                 Parse(host, Replaced(c.pszQuery, FromUtf8(sTable))), 0);
+                                                 Parse(host, Replaced(c.pszQuery, FromUtf8(sTable))), c.nMode);
             ASSERT_NE(nullptr, piTable);
             eNA_LOCKTYPE eLock = kLock;
             ASSERT_EQ(1, piTable->bHLitxxx(&context, L"", kFirst, 1, kLock, &eLock, 0)) << ErrorOf(piTable, context);

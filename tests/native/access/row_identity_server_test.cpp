@@ -24,6 +24,19 @@
 //   the add's INSERT (from the server's general log) returns the row exactly
 //   where it must; an older server names the row by a key of known value
 //   or refuses the write (user error 101);
+// - a modify the server stores more of than it writes (a trigger before
+//   updates moving an integer, a text, a date or the primary key, an ON
+//   UPDATE column beside a twin or a row apart, NULL written into a
+//   TIMESTAMP key beside such a column or under such a trigger, a unique key
+//   generated from the column written while another connection adds a row
+//   of the old key): the record takes what the server stored, or names no
+//   row and the next modify or delete is refused (user error 101, nothing
+//   sent), the row beside it never changed; the same through updatable
+//   views (the trigger, the AUTO_INCREMENT key and the ON UPDATE column of
+//   the table under them, a computed column, a table under the view the
+//   user cannot see) and for a user the catalog hides a table's triggers
+//   from (no TRIGGER privilege, the server taken for MySQL 8.0): an added
+//   copy no key of known value names is refused;
 // - a text cut or converted by a modify of a row without a key, in every
 //   character set: the next modify finds the row, and the server takes the
 //   comparison; likewise a number, a date-time or a BIT the server rounds,
@@ -58,8 +71,10 @@
 // 8.0 (tests/CMakeLists.txt), every write runs as that server's, on each
 // connection.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <cwchar>
 #include <deque>
@@ -104,6 +119,7 @@ enum class Act
     kWriteThenModify,  // the add's item set and modified, then w set to kWritten without a read
     kDeleteAddModify,  // the row deleted, added again as the record still holds it, then w set to kWritten
     kCommitThenModify,  // w set to kWritten - 1 in a transaction, committed, then w set to kWritten
+    kWriteThenDelete,   // the add's item set and modified, then the row deleted without a read
 };
 
 // The connections a case runs on.
@@ -115,6 +131,12 @@ enum Connections : unsigned
     // A Unicode connection to the run's server taken for MariaDB 10.4, which
     // cannot return the row an INSERT stored.
     kOlder = 4,
+    // A Unicode connection as a user without the TRIGGER privilege, taken
+    // for MySQL 8.0 from its first description on, which lists a table's
+    // triggers only to a holder of that privilege (through the client
+    // library its catalog lists none): the driver cannot tell the table's
+    // triggers, and the server cannot return the row an INSERT stored.
+    kHidden = 8,
 };
 
 struct Case
@@ -183,6 +205,23 @@ struct Case
     // tells from a literal (MySQL marks it in SHOW COLUMNS, which MariaDB
     // does not): not run as MySQL through the client library.
     bool bMariaDBCatalog = false;
+    // The body of a BEFORE UPDATE trigger the admin makes once the rows are
+    // in.
+    const char* pszUpdateTrigger = nullptr;
+    // The table the host opens is a view over the case's table, which is
+    // then <t>b: "SELECT ... FROM <b>"; bBaseHidden: the table lies in a
+    // database the host's user cannot see (the view reads it as its
+    // definer's).
+    const char* pszView = nullptr;
+    bool bBaseHidden = false;
+    // What another connection does between the host's two writes.
+    const char* pszBetweenWrites = nullptr;
+    // After the first write of two, the host reads pszFilledItem as the
+    // server reads this of the host's row (the item's name by default).
+    const char* pszFilledRead = nullptr;
+    // The write after the first write is refused, nothing sent: the record
+    // names no row (user error 101), on every connection.
+    bool bRefusedAfterWrite = false;
     // The host opens the table with its own description, as from its
     // analysis: the driver's items and keys, but items of no source table.
     bool bHostItems = false;
@@ -462,6 +501,155 @@ const std::vector<Case>& Cases()
          .pszRows = "('p', '2024-01-01 10:00:00.123456', 0)", .nConnections = kBoth | kOlder,
          .acts = {Act::kAddModify, Act::kAddDelete}, .pszKey = L"tag", .pszHostRow = "1",
          .pszCheck = "tag, CAST(d AS CHAR), w"},
+        // --- The server stores more than a modify writes (a trigger before
+        // updates, an ON UPDATE column, a generated unique key, NULL written
+        // into a TIMESTAMP key): the record takes what it stored, read back
+        // by a condition that can meet that row only, or names no row, and
+        // the next write is refused (user error 101, nothing sent). The row
+        // beside it, alike in what the write left, never changes.
+        {.pszName = "a trigger before updates moving an integer, no key", .pszCreate = "(a INT, w INT)",
+         .pszRows = "(1, 0), (1, 7)", .nConnections = kUnicode | kOlder | kHidden,
+         .acts = {Act::kWriteThenModify, Act::kWriteThenDelete}, .pszKey = L"a", .pszPickItem = L"w",
+         .pszPickText = L"0", .pszHostRow = "a = 101", .pszCheck = "a, w", .pszAddItem = L"w", .pszAddValue = L"7",
+         .pszUpdateTrigger = "SET NEW.a = NEW.a + 100", .bRefusedAfterWrite = true},
+        {.pszName = "a trigger before updates moving a text, no key", .pszCreate = "(s VARCHAR(8), w INT)",
+         .pszRows = "('a', 0), ('a', 7)", .nConnections = kBoth | kOlder,
+         .acts = {Act::kWriteThenModify, Act::kWriteThenDelete}, .pszKey = L"s", .pszPickItem = L"w",
+         .pszPickText = L"0", .pszHostRow = "s = 'ax'", .pszCheck = "s, w", .pszAddItem = L"w", .pszAddValue = L"7",
+         .pszUpdateTrigger = "SET NEW.s = CONCAT(NEW.s, 'x')", .bRefusedAfterWrite = true},
+        {.pszName = "a trigger before updates moving a date, no key", .pszCreate = "(d DATE, w INT)",
+         .pszRows = "('2020-01-01', 0), ('2020-01-01', 7)", .nConnections = kBoth | kOlder,
+         .acts = {Act::kWriteThenModify, Act::kWriteThenDelete}, .pszKey = L"d", .pszPickItem = L"w",
+         .pszPickText = L"0", .pszHostRow = "d = '2020-01-02'", .pszCheck = "CAST(d AS CHAR), w", .pszAddItem = L"w",
+         .pszAddValue = L"7", .pszUpdateTrigger = "SET NEW.d = NEW.d + INTERVAL 1 DAY", .bRefusedAfterWrite = true},
+        // A trigger may set the key itself: no value names the row stored.
+        {.pszName = "a trigger before updates moving the primary key",
+         .pszCreate = "(id INT NOT NULL PRIMARY KEY, w INT)", .pszRows = "(1, 0), (2, 7)",
+         .nConnections = kUnicode | kOlder, .acts = {Act::kWriteThenModify, Act::kWriteThenDelete}, .pszKey = L"id",
+         .pszHostRow = "id = 101", .pszCheck = "id, w", .pszAddItem = L"w", .pszAddValue = L"7",
+         .pszUpdateTrigger = "SET NEW.id = NEW.id + 100", .bRefusedAfterWrite = true},
+        {.pszName = "a trigger before updates of another column beside a primary key",
+         .pszCreate = "(id INT NOT NULL PRIMARY KEY, n INT, w INT)", .pszRows = "(1, 0, 0), (2, 1, 7)",
+         .nConnections = kUnicode, .acts = {Act::kWriteThenModify}, .pszKey = L"id", .pszHostRow = "id = 1",
+         .pszCheck = "id, n, w", .pszAddItem = L"w", .pszAddValue = L"7", .pszUpdateTrigger = "SET NEW.n = NEW.n + 1",
+         .bRefusedAfterWrite = true},
+        // The server's clock: twins in every other column cannot be told
+        // apart once the host's row has it; a row that differs in another
+        // column is read back, and named by its clock.
+        {.pszName = "an ON UPDATE column beside a twin, no key",
+         .pszCreate = "(a INT, ts TIMESTAMP NOT NULL DEFAULT '2000-01-01 00:00:00' ON UPDATE CURRENT_TIMESTAMP, w INT)",
+         .pszRows = "(1, '2000-01-01 00:00:00', 0), (1, '2000-01-01 00:00:00', 7)", .nConnections = kBoth | kOlder,
+         .acts = {Act::kWriteThenModify, Act::kWriteThenDelete}, .pszKey = L"a", .pszPickItem = L"w",
+         .pszPickText = L"0", .pszHostRow = "ts > '2000-01-01 00:00:00'",
+         .pszCheck = "a, ts = '2000-01-01 00:00:00', w", .pszAddItem = L"w", .pszAddValue = L"7",
+         .bRefusedAfterWrite = true},
+        {.pszName = "an ON UPDATE column, no key",
+         .pszCreate = "(a INT, ts TIMESTAMP NOT NULL DEFAULT '2000-01-01 00:00:00' ON UPDATE CURRENT_TIMESTAMP, w INT)",
+         .pszRows = "(1, '2000-01-01 00:00:00', 0), (1, '2000-01-01 00:00:00', 5)", .nConnections = kBoth | kOlder,
+         .acts = {Act::kWriteThenModify, Act::kWriteThenDelete}, .pszKey = L"a", .pszPickItem = L"w",
+         .pszPickText = L"0", .pszHostRow = "ts > '2000-01-01 00:00:00'",
+         .pszCheck = "a, ts = '2000-01-01 00:00:00', w", .pszAddItem = L"w", .pszAddValue = L"7"},
+        {.pszName = "an ON UPDATE column beside a primary key",
+         .pszCreate = "(id INT NOT NULL PRIMARY KEY, ts TIMESTAMP NOT NULL DEFAULT '2000-01-01 00:00:00' ON UPDATE "
+                      "CURRENT_TIMESTAMP, w INT)",
+         .pszRows = "(1, '2000-01-01 00:00:00', 0), (2, '2000-01-01 00:00:00', 0)", .nConnections = kBoth | kOlder,
+         .acts = {Act::kWriteThenModify}, .pszKey = L"id", .pszHostRow = "id = 1",
+         .pszCheck = "id, ts = '2000-01-01 00:00:00', w", .pszSession = L"SET SESSION time_zone = '+00:00'",
+         .pszAddItem = L"w", .pszAddValue = L"7", .pszFilledItem = L"ts",
+         .pszFilledRead = "DATE_FORMAT(ts, '%Y%m%d%H%i%s000')"},
+        // NULL written into a TIMESTAMP unique key (the server stores its
+        // clock) while the server also moves another column: the row is not
+        // named by the column it moved, nor by a DECIMAL its item holds
+        // less of; beside it a row alike in the rest.
+        {.pszName = "NULL into a TIMESTAMP key under a trigger before updates",
+         .pszCreate = "(k INT, d DECIMAL(65,30), ts TIMESTAMP NOT NULL DEFAULT '2000-01-01 00:00:00', w INT, "
+                      "UNIQUE (ts))",
+         .pszRows = "(1, 0.100000000000000000000000000001, '2030-01-01 00:00:00', 7), "
+                    "(1, 0.200000000000000000000000000001, '2031-01-01 00:00:00', 7)",
+         .nConnections = kBoth | kOlder, .acts = {Act::kWriteThenModify, Act::kWriteThenDelete}, .pszKey = L"ts",
+         .pszHostRow = "k = 101", .pszCheck = "k, CAST(d AS CHAR), ts < '2030-01-01', w",
+         .pszSession = L"SET SESSION sql_mode = '', explicit_defaults_for_timestamp = OFF", .pszAddItem = L"ts",
+         .pszUpdateTrigger = "SET NEW.k = NEW.k + 100", .bRefusedAfterWrite = true},
+        {.pszName = "NULL into a TIMESTAMP key beside an ON UPDATE column",
+         .pszCreate = "(k INT, d DECIMAL(65,30), ts TIMESTAMP NOT NULL DEFAULT '2000-01-01 00:00:00', u TIMESTAMP "
+                      "NULL DEFAULT NULL ON UPDATE CURRENT_TIMESTAMP, w INT, UNIQUE (ts))",
+         .pszRows = "(1, 0.100000000000000000000000000001, '2030-01-01 00:00:00', NULL, 7), "
+                    "(1, 0.200000000000000000000000000001, '2031-01-01 00:00:00', NULL, 7)",
+         .nConnections = kBoth | kOlder, .acts = {Act::kWriteThenModify, Act::kWriteThenDelete}, .pszKey = L"ts",
+         .pszHostRow = "ts < '2030-01-01'", .pszCheck = "k, CAST(d AS CHAR), ts < '2030-01-01', u IS NULL, w",
+         .pszSession = L"SET SESSION sql_mode = '', explicit_defaults_for_timestamp = OFF", .pszAddItem = L"ts",
+         .bRefusedAfterWrite = true},
+        {.pszName = "NULL into a TIMESTAMP key beside an ON UPDATE column, the other row apart",
+         .pszCreate = "(k INT, d DECIMAL(65,30), ts TIMESTAMP NOT NULL DEFAULT '2000-01-01 00:00:00', u TIMESTAMP "
+                      "NULL DEFAULT NULL ON UPDATE CURRENT_TIMESTAMP, w INT, UNIQUE (ts))",
+         .pszRows = "(1, 0.100000000000000000000000000001, '2030-01-01 00:00:00', NULL, 7), "
+                    "(1, 0.200000000000000000000000000001, '2031-01-01 00:00:00', NULL, 5)",
+         .nConnections = kBoth | kOlder, .acts = {Act::kWriteThenModify, Act::kWriteThenDelete}, .pszKey = L"ts",
+         .pszHostRow = "ts < '2030-01-01'", .pszCheck = "k, CAST(d AS CHAR), ts < '2030-01-01', u IS NULL, w",
+         .pszSession = L"SET SESSION sql_mode = '', explicit_defaults_for_timestamp = OFF", .pszAddItem = L"ts"},
+        // A unique key the server generates from the column written: the
+        // next write is named by the key as it now is, also once another
+        // connection added a row of the old one.
+        {.pszName = "a unique key generated from the column written",
+         .pszCreate = "(a INT, g INT AS (a + 100) STORED UNIQUE, w INT)", .pszRows = "(1, DEFAULT, 0)",
+         .nConnections = kBoth | kOlder, .acts = {Act::kWriteThenModify, Act::kWriteThenDelete}, .pszKey = L"a",
+         .pszHostRow = "a = 2", .pszCheck = "a, g, w", .pszAddItem = L"a", .pszAddValue = L"2",
+         .pszFilledItem = L"g", .pszBetweenWrites = "INSERT INTO <t> (a, w) VALUES (1, 5)"},
+        // --- Through an updatable view, the table under it: its trigger,
+        // its AUTO_INCREMENT key (the view shows neither, nor a key).
+        {.pszName = "added copy through a view whose table's trigger changes the key",
+         .pszCreate = "(id INT NOT NULL PRIMARY KEY, w INT)", .pszRows = "(5, 0)", .nConnections = kUnicode | kOlder,
+         .acts = {Act::kAddModify, Act::kAddDelete}, .pszKey = L"id", .pszHostRow = "1", .pszCheck = "id, w",
+         .bOlderRefuses = true, .pszTrigger = "SET NEW.id = NEW.id + 100", .pszAddSends = "RETURNING `id`,`w`",
+         .pszView = "SELECT id, w FROM <b>"},
+        {.pszName = "added row through a view over an AUTO_INCREMENT key left NULL",
+         .pszCreate = "(id INT NOT NULL AUTO_INCREMENT PRIMARY KEY, w INT)", .pszRows = "(1, 0)",
+         .nConnections = kUnicode | kOlder, .acts = {Act::kAddModify, Act::kAddDelete}, .pszKey = L"id",
+         .pszHostRow = "1", .pszCheck = "id, w", .pszAddItem = L"id", .bOlderRefuses = true,
+         .pszAddSends = "RETURNING `id`,NULL", .pszView = "SELECT x.id, x.w FROM <b> x"},
+        {.pszName = "a view over a table with a trigger before updates, no key", .pszCreate = "(a INT, w INT)",
+         .pszRows = "(1, 0), (1, 7)", .nConnections = kUnicode | kOlder,
+         .acts = {Act::kWriteThenModify, Act::kWriteThenDelete}, .pszKey = L"a", .pszPickItem = L"w",
+         .pszPickText = L"0", .pszHostRow = "a = 101", .pszCheck = "a, w", .pszAddItem = L"w", .pszAddValue = L"7",
+         .pszUpdateTrigger = "SET NEW.a = NEW.a + 100", .pszView = "SELECT a, w FROM <b> WHERE a > 0",
+         .bRefusedAfterWrite = true},
+        {.pszName = "a view over a table with an ON UPDATE column and a computed column, no key",
+         .pszCreate = "(a INT, ts TIMESTAMP NOT NULL DEFAULT '2000-01-01 00:00:00' ON UPDATE CURRENT_TIMESTAMP, w INT)",
+         .pszRows = "(1, '2000-01-01 00:00:00', 0), (1, '2000-01-01 00:00:00', 5)", .nConnections = kUnicode | kOlder,
+         .acts = {Act::kWriteThenModify}, .pszKey = L"a", .pszPickItem = L"w", .pszPickText = L"0",
+         .pszHostRow = "moved", .pszCheck = "a, moved, w", .pszAddItem = L"w", .pszAddValue = L"7",
+         .pszFilledItem = L"moved",
+         .pszView = "SELECT a, w, ts > '2000-01-01' AS moved FROM <b>"},
+        // A view over a table the host's user cannot see: the catalog cannot
+        // tell what the server sets there, so any column.
+        {.pszName = "a view over a table the user cannot see", .pszCreate = "(id INT NOT NULL PRIMARY KEY, w INT)",
+         .pszRows = "(5, 0)", .nConnections = kUnicode | kOlder,
+         .acts = {Act::kAddModify, Act::kAddDelete, Act::kWriteThenModify}, .pszKey = L"id", .pszHostRow = "id = 6",
+         .pszCheck = "id, w", .pszAddItem = L"id", .pszAddValue = L"6", .bOlderRefuses = true,
+         .pszAddSends = "RETURNING `id`,`w`", .pszView = "SELECT id, w FROM <b>", .bBaseHidden = true,
+         .bRefusedAfterWrite = true},
+        // --- Triggers the catalog does not show the user (no TRIGGER
+        // privilege, a server that hides them): the server may set any
+        // column, and an added row no key of known value names is refused.
+        {.pszName = "added copy whose key a hidden trigger changes",
+         .pszCreate = "(id INT NOT NULL PRIMARY KEY, w INT)", .pszRows = "(5, 0)", .nConnections = kHidden,
+         .acts = {Act::kAddModify, Act::kAddDelete}, .pszKey = L"id", .pszHostRow = "1", .pszCheck = "id, w",
+         .bOlderRefuses = true, .pszTrigger = "SET NEW.id = NEW.id + 100"},
+        {.pszName = "added copy whose text key a hidden trigger changes",
+         .pszCreate = "(k VARCHAR(8) NOT NULL PRIMARY KEY, w INT)", .pszRows = "('a', 0)", .nConnections = kHidden,
+         .acts = {Act::kAddModify, Act::kAddDelete}, .pszKey = L"k", .pszHostRow = "1", .pszCheck = "k, w",
+         .bOlderRefuses = true, .pszTrigger = "SET NEW.k = CONCAT(NEW.k, 'x')"},
+        {.pszName = "added copy whose unique key a hidden trigger changes",
+         .pszCreate = "(tag CHAR(1), u INT NULL, w INT, UNIQUE KEY (u))", .pszRows = "('p', 5, 0)",
+         .nConnections = kHidden, .acts = {Act::kAddModify, Act::kAddDelete}, .pszKey = L"tag", .pszHostRow = "1",
+         .pszCheck = "tag, u, w", .bOlderRefuses = true, .pszTrigger = "SET NEW.u = NEW.u + 100"},
+        {.pszName = "added copy without a key whose column a hidden trigger changes", .pszCreate = "(a INT, w INT)",
+         .pszRows = "(1, 0)", .nConnections = kHidden, .acts = {Act::kAddModify, Act::kAddDelete}, .pszKey = L"a",
+         .pszHostRow = "1", .pszCheck = "a, w", .bOlderRefuses = true, .pszTrigger = "SET NEW.a = NEW.a + 100"},
+        // A table without a trigger is no table the catalog shows none of.
+        {.pszName = "added copy of integers without a key, triggers hidden", .pszCreate = "(x INT, w INT)",
+         .pszRows = "(1, 0)", .nConnections = kHidden, .acts = {Act::kAddModify, Act::kAddDelete}, .pszKey = L"x",
+         .pszHostRow = "1", .pszCheck = "x, w", .bOlderRefuses = true},
         // --- TIME, BIT and TIMESTAMP as the server reads them.
         {"TIME without a key", "(x TIME(6), tag CHAR(1), w INT)",
          "('12:00:00.000001', 'p', 1), ('12:00:00', 'q', 1)", kBoth, {Act::kModify, Act::kDelete}, L"tag", L"tag",
@@ -803,12 +991,34 @@ protected:
     }
 
     // One case on one connection with one act; bOlder takes the server for
-    // MariaDB 10.4.
-    void Run(const Case& c, const std::wstring& sKeys, Act eAct, bool bForward = true, bool bOlder = false);
-    // The host writes a text into the row it stands on, then modifies it
-    // again without reading it.
-    void RunWriteThenModify(const Case& c, const std::string& sTable, INATable* piTable, StandinContext& context,
-                            INADataSourceDescription* piSource);
+    // MariaDB 10.4, bHidden is the connection of a user without the TRIGGER
+    // privilege that takes it for MySQL 8.0.
+    void Run(const Case& c, const std::wstring& sKeys, Act eAct, bool bForward = true, bool bOlder = false,
+             bool bHidden = false);
+    // The database, apart from the test's, that holds the tables under the
+    // views of cases whose table the host's user cannot see.
+    std::string HiddenDatabase() const { return "vxbase_" + std::to_string(getpid()); }
+    // The connection of a user who holds every privilege on the test's
+    // database but TRIGGER (made once for the test).
+    StandinConnectionDescription& HiddenConnection()
+    {
+        if (!m_hidden) {
+            m_account = {"vxnotrig_" + std::to_string(getpid()), "pw-notrig"};
+            vxtest::RawClient admin = vxtest::ConnectAsAdmin();
+            EXPECT_TRUE(admin.bExecute("CREATE USER IF NOT EXISTS '" + m_account.sUser + "'@'localhost' IDENTIFIED BY '" +
+                                       m_account.sPassword + "'"))
+                << admin.sError();
+            EXPECT_TRUE(admin.bExecute("GRANT SELECT, INSERT, UPDATE, DELETE, CREATE, DROP, INDEX ON " + m_db.Quoted() +
+                                       ".* TO '" + m_account.sUser + "'@'localhost'"))
+                << admin.sError();
+            m_hidden = std::make_unique<vxtest::ServerHost>(L"", vxtest::MariadbRoute::Socket, &m_account, m_db.Name());
+        }
+        return m_hidden->Host();
+    }
+    // The host writes a value into the row it stands on, then modifies it
+    // again (or deletes it) without reading it.
+    void RunWriteThenModify(const Case& c, const std::string& sTable, StandinConnectionDescription& host,
+                            INATable* piTable, StandinContext& context, INADataSourceDescription* piSource, Act eAct);
     // The write failed because the record names no row (user error 101).
     void ExpectNamesNoRow(INATable* piTable, StandinContext& context, int bDone)
     {
@@ -827,6 +1037,13 @@ protected:
     void RunTwoWrites(const Case& c, const std::string& sTable, StandinConnectionDescription& host,
                       INATable* piTable, StandinContext& context, INADataSourceDescription* piSource, Act eAct,
                       bool bOlder);
+    // The host's write of its row after a first write without a read: w set
+    // to kWritten and modified, or the row deleted; refused where bRefused
+    // (user error 101, nothing sent); the rows the check reads then are the
+    // expected ones.
+    void WriteAgain(StandinConnectionDescription& host, INATable* piTable, StandinContext& context,
+                    INADataSourceDescription* piSource, bool bDelete, bool bRefused, const std::string& sCheck,
+                    const RawRows& expected, size_t nColumns);
     // The host adds the row it stands on, then writes it without reading it
     // again.
     void RunAdd(const Case& c, const std::string& sTable, StandinConnectionDescription& host, INATable* piTable,
@@ -851,6 +1068,14 @@ protected:
             vxtest::ValueOnHandle(*static_cast<CMySQLConnection*>(pclConnection), "SELECT CONNECTION_ID()");
         Driver()->nReleaseConnection(pclConnection);
         return id.value_or("0");
+    }
+    void TearDown() override
+    {
+        vxtest::RawClient admin = vxtest::ConnectAsAdmin();
+        (void)admin.bExecute("DROP DATABASE IF EXISTS " + HiddenDatabase());
+        if (m_hidden)
+            (void)admin.bExecute("DROP USER IF EXISTS '" + m_account.sUser + "'@'localhost'");
+        vxtest::TableOnServer::TearDown();
     }
     long Statements(StandinConnectionDescription& host)
     {
@@ -911,27 +1136,66 @@ protected:
     }
 
     std::map<std::wstring, std::unique_ptr<vxtest::ServerHost>> m_connections;
+    std::unique_ptr<vxtest::ServerHost> m_hidden;
+    vxtest::MariadbAccount m_account;
     std::deque<std::unique_ptr<StandinDataSourceDescription>> m_hostDescriptions;
     int m_nTable = 0;
     // The server's general log while the cases run.
     vxtest::GeneralLog m_log;
 };
 
-void RowIdentity::Run(const Case& c, const std::wstring& sKeys, Act eAct, bool bForward, bool bOlder)
+void RowIdentity::Run(const Case& c, const std::wstring& sKeys, Act eAct, bool bForward, bool bOlder, bool bHidden)
 {
     const std::string sTable = "t" + std::to_string(++m_nTable);
     // The server's order of whole texts, never of their first 1024 bytes of
     // weight.
     ASSERT_TRUE(m_client.bExecute("SET SESSION sql_mode = '', time_zone = '+00:00', max_sort_length = 65536"))
         << m_client.sError();
-    ASSERT_TRUE(m_client.bExecute("CREATE TABLE " + sTable + " " + c.pszCreate)) << m_client.sError();
-    ASSERT_TRUE(m_client.bExecute("INSERT INTO " + sTable + " VALUES " + c.pszRows)) << m_client.sError();
+    // The case's table, or the table under the case's view (in a database
+    // of its own, made by the admin, where the host's user cannot see it).
+    vxtest::RawClient admin;
+    if (c.bBaseHidden) {
+        admin = vxtest::ConnectAsAdmin();
+        ASSERT_TRUE(admin.bExecute("SET SESSION sql_mode = ''")) << admin.sError();
+        ASSERT_TRUE(admin.bExecute("CREATE DATABASE IF NOT EXISTS " + HiddenDatabase())) << admin.sError();
+    }
+    vxtest::RawClient& maker = c.bBaseHidden ? admin : m_client;
+    const std::string sBase = c.pszView == nullptr ? sTable
+                              : c.bBaseHidden      ? HiddenDatabase() + "." + sTable + "b"
+                                                   : sTable + "b";
+    ASSERT_TRUE(maker.bExecute("CREATE TABLE " + sBase + " " + c.pszCreate)) << maker.sError();
+    ASSERT_TRUE(maker.bExecute("INSERT INTO " + sBase + " VALUES " + c.pszRows)) << maker.sError();
     if (c.pszTrigger != nullptr)
-        ASSERT_TRUE(m_client.bExecute("CREATE TRIGGER " + sTable + "_i BEFORE INSERT ON " + sTable +
-                                      " FOR EACH ROW " + c.pszTrigger))
-            << m_client.sError();
-    StandinConnectionDescription& host = Connection(sKeys);
+        ASSERT_TRUE(maker.bExecute("CREATE TRIGGER " + sBase + "_i BEFORE INSERT ON " + sBase + " FOR EACH ROW " +
+                                   c.pszTrigger))
+            << maker.sError();
+    if (c.pszUpdateTrigger != nullptr)
+        ASSERT_TRUE(maker.bExecute("CREATE TRIGGER " + sBase + "_u BEFORE UPDATE ON " + sBase + " FOR EACH ROW " +
+                                   c.pszUpdateTrigger))
+            << maker.sError();
+    if (c.pszView != nullptr) {
+        std::string sView = c.pszView;
+        sView.replace(sView.find("<b>"), 3, sBase);
+        ASSERT_TRUE(maker.bExecute("CREATE SQL SECURITY DEFINER VIEW " + m_db.Quoted() + "." + sTable + " AS " +
+                                   sView))
+            << maker.sError();
+    }
+    StandinConnectionDescription& host = bHidden ? HiddenConnection() : Connection(sKeys);
+    if (bHidden) {
+        // Taken for MySQL 8.0 before the table is described.
+        CNAConnectionDescription* pclConnection = Driver()->_pclGetConnection(&host);
+        ASSERT_NE(nullptr, pclConnection);
+        pclConnection->SetServerVersion(L"8.0.36");
+        Driver()->nReleaseConnection(pclConnection);
+    }
+    // The run's MariaDB lists the table's triggers to that user: through the
+    // client library its catalog shows it none, as MySQL does.
+    const bool bHideTriggers = bHidden && !vxtest::WrappedServerVersion().empty();
+    if (bHideTriggers)
+        ASSERT_EQ(0, setenv("VX_WRAPPED_NO_TRIGGERS", "1", 1));
     INADataSourceDescription* piSource = m_piDriver->piGetTableDesc(FromUtf8(sTable).c_str(), &host);
+    if (bHideTriggers)
+        ASSERT_EQ(0, unsetenv("VX_WRAPPED_NO_TRIGGERS"));
     ASSERT_NE(nullptr, piSource) << DriverError()->pszGetError();
     m_descriptions.push_back(piSource);
     if (c.bHostItems)
@@ -1043,16 +1307,18 @@ void RowIdentity::Run(const Case& c, const std::wstring& sKeys, Act eAct, bool b
     }
     if (c.pszAfterRead != nullptr)
         SendOnHostConnection(host, c.pszAfterRead);
+    // A server that cannot return the row an INSERT stored.
+    const bool bNoReturning = bOlder || bHidden;
     if (eAct == Act::kAddModify || eAct == Act::kAddDelete) {
-        RunAdd(c, sTable, host, piTable, context, piSource, eAct, bOlder);
+        RunAdd(c, sTable, host, piTable, context, piSource, eAct, bNoReturning);
         return;
     }
-    if (eAct == Act::kWriteThenModify) {
-        RunWriteThenModify(c, sTable, piTable, context, piSource);
+    if (eAct == Act::kWriteThenModify || eAct == Act::kWriteThenDelete) {
+        RunWriteThenModify(c, sTable, host, piTable, context, piSource, eAct);
         return;
     }
     if (eAct == Act::kDeleteAddModify || eAct == Act::kCommitThenModify) {
-        RunTwoWrites(c, sTable, host, piTable, context, piSource, eAct, bOlder);
+        RunTwoWrites(c, sTable, host, piTable, context, piSource, eAct, bNoReturning);
         return;
     }
 
@@ -1197,24 +1463,8 @@ void RowIdentity::RunAdd(const Case& c, const std::string& sTable, StandinConnec
             expected.back()[nW] = std::to_string(kWritten);
     }
 
-    const long nBeforeWrite = Statements(host);
-    int bDone = 0;
-    if (eAct == Act::kAddDelete) {
-        bDone = piTable->bHSupprime(&context, 0, kLock);
-    } else {
-        SetItem(piTable, context, piSource, L"w", std::to_wstring(kWritten).c_str());
-        bDone = piTable->bHModifie(&context, 0, 0, kLock);
-    }
-    if (bRefused) {
-        // The added record names no row: refused, saying why, nothing sent.
-        ExpectNamesNoRow(piTable, context, bDone);
-        EXPECT_EQ(0, Statements(host) - nBeforeWrite - 1) << "nothing sent";
-    } else {
-        EXPECT_EQ(1, bDone) << ErrorText(piTable, context);
-    }
-    auto after = m_client.Query(sCheck);
-    ASSERT_TRUE(after.has_value()) << m_client.sError();
-    EXPECT_EQ(vxtest::SortedHexRows(expected, nColumns), vxtest::SortedHexRows(*after, nColumns));
+    // The added record names no row: refused, saying why, nothing sent.
+    WriteAgain(host, piTable, context, piSource, eAct == Act::kAddDelete, bRefused, sCheck, expected, nColumns);
 }
 
 void RowIdentity::ExpectHostRowWritten(const Case& c, const std::string& sCheck, bool bWritten, RawRows* pExpected,
@@ -1239,18 +1489,58 @@ void RowIdentity::ExpectHostRowWritten(const Case& c, const std::string& sCheck,
     *pnColumns = nColumns;
 }
 
-void RowIdentity::RunWriteThenModify(const Case& c, const std::string& sTable, INATable* piTable,
-                                     StandinContext& context, INADataSourceDescription* piSource)
+void RowIdentity::RunWriteThenModify(const Case& c, const std::string& sTable, StandinConnectionDescription& host,
+                                     INATable* piTable, StandinContext& context, INADataSourceDescription* piSource,
+                                     Act eAct)
 {
     SetItem(piTable, context, piSource, c.pszAddItem, c.pszAddValue);
     ASSERT_EQ(1, piTable->bHModifie(&context, 0, 0, kLock)) << ErrorText(piTable, context);
+    if (c.pszBetweenWrites != nullptr)
+        ASSERT_TRUE(m_client.bExecute(Replaced(c.pszBetweenWrites, sTable))) << m_client.sError();
     // What the server stored, and which row is the host's.
     const std::string sCheck = "SELECT " + std::string(c.pszCheck) + ", (" + c.pszHostRow + ") FROM " + sTable;
     RawRows expected;
     size_t nColumns = 0;
-    ASSERT_NO_FATAL_FAILURE(ExpectHostRowWritten(c, sCheck, true, &expected, &nColumns));
-    SetItem(piTable, context, piSource, L"w", std::to_wstring(kWritten).c_str());
-    EXPECT_EQ(1, piTable->bHModifie(&context, 0, 0, kLock)) << ErrorText(piTable, context);
+    const bool bRefused = c.bRefusedAfterWrite;
+    ASSERT_NO_FATAL_FAILURE(
+        ExpectHostRowWritten(c, sCheck, !bRefused && eAct == Act::kWriteThenModify, &expected, &nColumns));
+    if (c.pszFilledItem != nullptr) {
+        // The record holds what the server stored in the item, not what it
+        // held before the write.
+        const std::string sRead = c.pszFilledRead != nullptr ? c.pszFilledRead : Narrow(c.pszFilledItem);
+        auto stored = m_client.Value("SELECT " + sRead + " FROM " + sTable + " WHERE " + c.pszHostRow);
+        ASSERT_TRUE(stored.has_value()) << m_client.sError();
+        EXPECT_EQ(FromUtf8(*stored), Read(piTable, context, piSource, c.pszFilledItem)) << "the value the server set";
+    }
+    if (eAct == Act::kWriteThenDelete && !bRefused) {
+        for (auto row = expected.begin(); row != expected.end(); ++row)
+            if ((*row)[nColumns] == std::optional<std::string>("1")) {
+                expected.erase(row);
+                break;
+            }
+    }
+    WriteAgain(host, piTable, context, piSource, eAct == Act::kWriteThenDelete, bRefused, sCheck, expected,
+               nColumns);
+}
+
+void RowIdentity::WriteAgain(StandinConnectionDescription& host, INATable* piTable, StandinContext& context,
+                             INADataSourceDescription* piSource, bool bDelete, bool bRefused,
+                             const std::string& sCheck, const RawRows& expected, size_t nColumns)
+{
+    const long nBeforeWrite = Statements(host);
+    int bDone = 0;
+    if (bDelete) {
+        bDone = piTable->bHSupprime(&context, 0, kLock);
+    } else {
+        SetItem(piTable, context, piSource, L"w", std::to_wstring(kWritten).c_str());
+        bDone = piTable->bHModifie(&context, 0, 0, kLock);
+    }
+    if (bRefused) {
+        ExpectNamesNoRow(piTable, context, bDone);
+        EXPECT_EQ(0, Statements(host) - nBeforeWrite - 1) << "nothing sent";
+    } else {
+        EXPECT_EQ(1, bDone) << ErrorText(piTable, context);
+    }
     auto after = m_client.Query(sCheck);
     ASSERT_TRUE(after.has_value()) << m_client.sError();
     EXPECT_EQ(vxtest::SortedHexRows(expected, nColumns), vxtest::SortedHexRows(*after, nColumns));
@@ -1310,10 +1600,11 @@ TEST_F(RowIdentity, WritesChangeTheHostsRowAndBrowsesReadEachRowOnce)
     for (const Case& c : all) {
         if (c.bMariaDBCatalog && bWrapped && sWrapped.find("MariaDB") == std::string::npos)
             continue;
-        for (unsigned nConnection : {kUnicode, kNoUnicode, kOlder}) {
+        for (unsigned nConnection : {kUnicode, kNoUnicode, kOlder, kHidden}) {
             if ((c.nConnections & nConnection) == 0 || (bWrapped && nConnection == kOlder))
                 continue;
             const bool bOlder = nConnection == kOlder || bWrapped;
+            const bool bHidden = nConnection == kHidden;
             // The older server's connection is a description of its own.
             const std::wstring sKind = nConnection == kUnicode  ? L""
                                        : nConnection == kOlder ? L"VX Cache Size=100"
@@ -1332,11 +1623,12 @@ TEST_F(RowIdentity, WritesChangeTheHostsRowAndBrowsesReadEachRowOnce)
                         SCOPED_TRACE(std::string(c.pszName) +
                                      (nConnection == kUnicode  ? ", Unicode"
                                       : nConnection == kOlder  ? ", a server that cannot return rows"
+                                      : bHidden                ? ", a user the triggers are hidden from"
                                                                : ", without Unicode") +
                                      ", act " + std::to_string(static_cast<int>(eAct)) +
                                      (bBlocks ? ", blocks of " + Narrow(pszBlocks) : "") +
                                      (bBrowse ? (bForward ? ", forwards" : ", backwards") : ""));
-                        Run(c, sKeys, eAct, bForward, bOlder);
+                        Run(c, sKeys, eAct, bForward, bOlder, bHidden);
                         if (!bBrowse)
                             break;
                     }
