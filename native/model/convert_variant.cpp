@@ -241,8 +241,13 @@ int CNAConvertVariant::bUnicodeDB() const
 
 const wchar_t* CNAConvertVariant::pszGetTableName() const
 {
-    const INAItemDescription* piItem = m_piItemAnalyse != nullptr ? m_piItemAnalyse : m_piItemDatabase;
-    return piItem != nullptr ? piItem->pszGetSourceName() : nullptr;
+    // A host's own item (a table opened with the description of its
+    // analysis) names no source table: the driver's item does. Without a
+    // table an error would name no item either.
+    const wchar_t* pszTable = m_piItemAnalyse != nullptr ? m_piItemAnalyse->pszGetSourceName() : nullptr;
+    if ((pszTable == nullptr || pszTable[0] == 0) && m_piItemDatabase != nullptr)
+        pszTable = m_piItemDatabase->pszGetSourceName();
+    return pszTable;
 }
 
 const wchar_t* CNAConvertVariant::pszGetItemName() const

@@ -51,8 +51,9 @@
 //   added keys the server rounds or cuts, and a BIT it clips, named as
 //   stored on every server;
 // - a negative TIME: every read that reaches its row refused with user
-//   error 53 naming the item, in blocks of each size, and the browse goes
-//   on past it;
+//   error 53 naming the item, in blocks of each size, also on a table the
+//   host opens with its own description (items of no source table), and
+//   the browse goes on past it;
 // - zero date-times in strict and empty sql_mode: a modify of another item
 //   writes that item only, a modify of nothing sends nothing;
 // - browses, searches and filters by a key holding values the connection
@@ -86,6 +87,7 @@
 #include "native/driver/na_error.h"
 #include "native/model/qf_record.h"
 #include "native/model/variant_any.h"
+#include "tests/host/db/standin_data_source_description.h"
 #include "tests/mysql/mysql_connection_support.h"
 #include "tests/native/access/table_server_fixture.h"
 #include "tests/support/client_wrapper.h"
@@ -220,6 +222,9 @@ struct Case
     // The write after the first write is refused, nothing sent: the record
     // names no row (user error 101), on every connection.
     bool bRefusedAfterWrite = false;
+    // The host opens the table with its own description, as from its
+    // analysis: the driver's items and keys, but items of no source table.
+    bool bHostItems = false;
 };
 
 // Texts alike in their first 600 characters: their weight (three bytes a
@@ -770,6 +775,13 @@ const std::vector<Case>& Cases()
          "(1, '00:00:00', 2), (2, '-00:00:00.000001', 1)", kBoth, {Act::kReadRefused}, L"x", L"x"},
         {"negative TIME read by another item", "(x TIME, w INT)", "('-838:59:59', 1), ('00:00:00', 2)", kBoth,
          {Act::kReadRefused}, L"w", L"x"},
+        {.pszName = "negative TIME read by it, the host's description", .pszCreate = "(x TIME(6), w INT)",
+         .pszRows = "('-00:00:00.000001', 1), ('00:00:00', 2)", .nConnections = kBoth, .acts = {Act::kReadRefused},
+         .pszKey = L"x", .pszPickItem = L"x", .bHostItems = true},
+        {.pszName = "negative TIME read by its key, the host's description",
+         .pszCreate = "(x TIME(6), w INT, KEY (x))", .pszRows = "('-00:00:00.000001', 1), ('00:00:00', 2)",
+         .nConnections = kBoth, .acts = {Act::kReadRefused}, .pszKey = L"x", .pszPickItem = L"x",
+         .bHostItems = true},
     };
     return cases;
 }
@@ -1098,9 +1110,35 @@ protected:
         ASSERT_EQ(1, piTable->bSetRecord(&context, pclRecord));
     }
 
+    // The host's own description of the driver's: the same items, types,
+    // sizes and keys, none naming its source table (kept until the driver
+    // has let it go).
+    INADataSourceDescription* HostDescription(INADataSourceDescription* piDriverSource)
+    {
+        std::vector<StandinItemRow> rows;
+        std::deque<std::wstring> names;
+        for (unsigned i = 0; i < piDriverSource->nGetNumItems(); ++i) {
+            INAItemDescription* piItem = piDriverSource->piNAGetItem(i);
+            if (piItem == nullptr)
+                continue;
+            names.emplace_back(piItem->pszGetName());
+            const uint16_t wKey = piItem->bPrimary()  ? 0x8000
+                                  : piItem->bUnique() ? 0x4000
+                                  : piItem->bIsKey()  ? 0x2000
+                                                      : 0;
+            rows.push_back({names.back().c_str(), piItem->eNAGetItemType(), piItem->nGetItemSize(),
+                            piItem->nGetDimension(), piItem->nGetIntegerPart(), piItem->nGetDecimalPart(), wKey});
+            piItem->nExternalRelease();
+        }
+        m_hostDescriptions.push_back(
+            std::make_unique<StandinDataSourceDescription>(rows, piDriverSource->pszGetLogicalName()));
+        return m_hostDescriptions.back().get();
+    }
+
     std::map<std::wstring, std::unique_ptr<vxtest::ServerHost>> m_connections;
     std::unique_ptr<vxtest::ServerHost> m_hidden;
     vxtest::MariadbAccount m_account;
+    std::deque<std::unique_ptr<StandinDataSourceDescription>> m_hostDescriptions;
     int m_nTable = 0;
     // The server's general log while the cases run.
     vxtest::GeneralLog m_log;
@@ -1160,6 +1198,8 @@ void RowIdentity::Run(const Case& c, const std::wstring& sKeys, Act eAct, bool b
         ASSERT_EQ(0, unsetenv("VX_WRAPPED_NO_TRIGGERS"));
     ASSERT_NE(nullptr, piSource) << DriverError()->pszGetError();
     m_descriptions.push_back(piSource);
+    if (c.bHostItems)
+        piSource = HostDescription(piSource);
     INATable* piTable = Table(piSource, &host);
     ASSERT_NE(nullptr, piTable);
     StandinContext& context = Context(static_cast<unsigned long>(1000 + m_nTable));
