@@ -586,7 +586,15 @@ public:
     // not at all (*pcsWhy the key's column, or the column of a table without
     // a unique key, the query leaves out).
     int _nQueryRowNaming(std::vector<std::wstring>* pUnselected, CTString* pcsWhy);
-    int _nFindQueryRowNaming(CSQLParserInfo* pclQuery, std::vector<std::wstring>* pUnselected, CTString* pcsWhy);
+    // *pKey: the columns of the table's composite unique key, where the
+    // query selects them all.
+    int _nFindQueryRowNaming(CSQLParserInfo* pclQuery, std::vector<std::wstring>* pUnselected, CTString* pcsWhy,
+                             std::vector<std::wstring>* pKey);
+    // The record's columns that read the table's composite unique key the
+    // query selects whole, put in the empty *pclColumns (referenced); 0 and
+    // *pclColumns left empty where the query selects no such key or a
+    // column of it is not one the row can be named by (a generated one).
+    int _bSelectedCompositeKey(CColumnArray* pclColumns);
     // A query's SELECT: the key it does not select, beside its items, kept
     // with each row read.
     int _bSelectUnselectedKey(CNACommand* pclCommand);
@@ -778,6 +786,7 @@ protected:
         const void* pvQuery = nullptr;
         std::vector<std::wstring> columns;
         CTString csWhy;
+        std::vector<std::wstring> key;
     };
     std::unique_ptr<stROWNAMING> m_pRowNaming;
     int32_t m_bSearchOfNextBlock = 0;

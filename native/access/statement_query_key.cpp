@@ -3,10 +3,11 @@
 // items and kept with each row as the server sent them, name the row in a
 // write. Only a query the host runs to modify its table (query mode 8)
 // selects them, and only integer columns are taken so (their text is their
-// exact value, compared where an index serves); otherwise, and for a table
-// without a unique key of which the query leaves a column out, the row
-// names none, and a write of it is refused before anything is sent (user
-// error 100, naming the column).
+// exact value, compared where an index serves); otherwise, for a composite
+// key the query selects in part, and for a table without a unique key of
+// which the query leaves a column out, the row names none, and a write of
+// it is refused before anything is sent (user error 100, naming the
+// column). A composite key the query selects whole names the row alone.
 #include <cwctype>
 #include <new>
 #include <string>
@@ -47,17 +48,23 @@ bool bSameColumnName(const wchar_t* pszA, const wchar_t* pszB)
     return *pszA == *pszB;
 }
 
-// The record's column that reads the table's column of that name.
-bool bSelected(CNARecord* pclRecord, const wchar_t* pszName)
+// The record's column that reads the table's column of that name; null
+// where the query does not select it.
+CNAColumn* pclSelected(CNARecord* pclRecord, const wchar_t* pszName)
 {
     for (int i = 0; i < pclRecord->nGetNbColumn(); ++i) {
-        const CNAColumn* pclColumn = pclRecord->pclGetColumnNoRef(i);
+        CNAColumn* pclColumn = pclRecord->pclGetColumnNoRef(i);
         // A computed item has no source.
         if (pclColumn != nullptr && pszName != nullptr && bSameColumnName(pclColumn->pszGetOriginalName(), pszName) &&
             !pclColumn->bIsComposedKey() && pclColumn->pszGetSourceName()[0] != 0)
-            return true;
+            return pclColumn;
     }
-    return false;
+    return nullptr;
+}
+
+bool bSelected(CNARecord* pclRecord, const wchar_t* pszName)
+{
+    return pclSelected(pclRecord, pszName) != nullptr;
 }
 
 // The table's unique key no row leaves NULL, the primary first; null when
@@ -95,8 +102,9 @@ int CNAStatement::_nQueryRowNaming(std::vector<std::wstring>* pUnselected, CTStr
     stROWNAMING& stNaming = *m_pRowNaming;
     if (stNaming.pvRecord == nullptr || stNaming.pvRecord != m_pclCurrentRecord || stNaming.pvQuery != pclQuery) {
         stNaming.columns.clear();
+        stNaming.key.clear();
         stNaming.csWhy.Set(L"");
-        stNaming.nNaming = _nFindQueryRowNaming(pclQuery, &stNaming.columns, &stNaming.csWhy);
+        stNaming.nNaming = _nFindQueryRowNaming(pclQuery, &stNaming.columns, &stNaming.csWhy, &stNaming.key);
         stNaming.pvRecord = m_pclCurrentRecord;
         stNaming.pvQuery = pclQuery;
     }
@@ -106,7 +114,7 @@ int CNAStatement::_nQueryRowNaming(std::vector<std::wstring>* pUnselected, CTStr
 }
 
 int CNAStatement::_nFindQueryRowNaming(CSQLParserInfo* pclQuery, std::vector<std::wstring>* pUnselected,
-                                       CTString* pcsWhy)
+                                       CTString* pcsWhy, std::vector<std::wstring>* pKey)
 {
     CNARecord* pclRecord = m_pclCurrentRecord;
     IInfoFrom* piFrom = pclQuery != nullptr && pclQuery->nGetFichierFromNbr() == 1 ? pclQuery->piGetFichierFrom(0)
@@ -146,11 +154,19 @@ int CNAStatement::_nFindQueryRowNaming(CSQLParserInfo* pclQuery, std::vector<std
                 pUnselected->push_back(piColumn->pszGetName());
             else
                 pcsWhy->Set(piColumn->pszGetName());
+        } else if (piColumn != piKey) {
+            pKey->push_back(piColumn->pszGetName());
         }
         if (piColumn != piKey)
             piColumn->nExternalRelease();
     }
     piKey->nExternalRelease();
+    // A composite key the query selects in part: a condition on the columns
+    // it leaves out would meet every row that shares them.
+    if (pcsWhy->nTaille() == 0 && !pUnselected->empty() && !pKey->empty())
+        pcsWhy->Set(pUnselected->front().c_str());
+    if (pcsWhy->nTaille() > 0 || !pUnselected->empty())
+        pKey->clear();
     // Only a query the host runs to modify its table selects more than it
     // asks for: every other one is read as it was before.
     if (pcsWhy->nTaille() == 0 && !pUnselected->empty() && !m_pclDataAccess->bRequeteAutoriseModifierFichier())
@@ -235,4 +251,30 @@ int CNAStatement::_bAddWHEREUnselectedKey(CNACommand* pclCommand, int* pbNamed)
     *pbNamed = 1;
     m_bWriteOnRowAsRead = 1;
     return pclCommand->bComplete(sCondition.c_str(), static_cast<unsigned long>(-1));
+}
+
+int CNAStatement::_bSelectedCompositeKey(CColumnArray* pclColumns)
+{
+    std::vector<std::wstring> unselected;
+    CTString csWhy;
+    if (m_pclCurrentRecord == nullptr || _nQueryRowNaming(&unselected, &csWhy) != NA_ROW_NAMED_BY_ITEMS ||
+        m_pRowNaming == nullptr || m_pRowNaming->key.empty())
+        return 0;
+    std::vector<CNAColumn*> key;
+    for (const std::wstring& sName : m_pRowNaming->key) {
+        CNAColumn* pclColumn = pclSelected(m_pclCurrentRecord, sName.c_str());
+        // A column the server computes may be read from before the last
+        // write: every column names the row then, as without the key.
+        if (pclColumn == nullptr || pclColumn->eGetTypeColonne() != 0 || !pclColumn->bUpdatable())
+            return 0;
+        key.push_back(pclColumn);
+    }
+    for (CNAColumn* pclColumn : key) {
+        if (!pclColumns->Ajoute(pclColumn)) {
+            pclColumns->SupprimeTout();
+            return 0;
+        }
+        REF_AddRef(pclColumn);
+    }
+    return 1;
 }

@@ -39,13 +39,15 @@
 // - writes through a query (modify, delete, add) read back by the admin
 //   client byte for byte, beside a decoy row where the case has one: keys
 //   the host's items hold inexactly, rows of a table without a unique key,
-//   a key the query does not select, a composite key it selects whole,
-//   computed items, a YEAR (read as a date, written as its year), generated
-//   columns (never written), rows that stand for no single row of the table
-//   (refused before anything is sent), a long BLOB or VARBINARY under an
-//   alias (named by the column's digest), NULL and the empty value (a
-//   nullable memo set empty on a row read NULL is unchanged, a VARCHAR
-//   changes both ways), and the browse that goes on after a write;
+//   a key the query does not select, a composite key it selects whole
+//   (naming the row after another connection changed a column beside it)
+//   or in part (refused), computed items, a YEAR (read as a date, written
+//   as its year), generated columns (never written), rows that stand for
+//   no single row of the table (refused before anything is sent), a long
+//   BLOB or VARBINARY under an alias (named by the column's digest), NULL
+//   and the empty value (a nullable memo set empty on a row read NULL is
+//   unchanged, a VARCHAR changes both ways), and the browse that goes on
+//   after a write;
 // - after a delete, an add or a modify through a query (its own LIMIT, read
 //   in blocks, read whole): the count and the browse on from the row
 //   written give the rows the query holds as written, and a read from
@@ -581,6 +583,8 @@ struct Write
     // Refused (user error 100) unless the query runs in mode 8: only a
     // query run to modify its table selects the key it lacks.
     bool bNeedsMode8 = false;
+    // What another connection does to <t> once the host stands on its row.
+    const char* pszMeanwhile = "";
 };
 
 const std::vector<Write>& Writes()
@@ -706,6 +710,27 @@ const std::vector<Write>& Writes()
         {"composite key selected", "(a INT NOT NULL, b CHAR(2) NOT NULL, w INT, PRIMARY KEY (a, b))",
          "(1, 'x', 1), (1, 'y', 1)", L"", L"SELECT a, b, w FROM <t>", Act::kDelete, L"b=y", L"", "a, b, w",
          "b = 'y'", ""},
+        // Another connection changed a column beside the key (the host's
+        // row now twins the decoy there): the key names the row all the same.
+        {"composite key selected, a column beside it changed meanwhile",
+         "(rid INT NOT NULL, c1 VARCHAR(700) CHARACTER SET utf8mb3 COLLATE utf8mb3_bin NOT NULL, "
+         "c3 VARCHAR(8) CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_520_ci NOT NULL, c6 SET('p','q','r') NULL, "
+         "PRIMARY KEY (c3, c1), KEY k2 (c3))",
+         "(1, 'a', _utf8mb4 X'E6BCA2', 'p'), (2, 'b', _utf8mb4 X'E6BCA2', 'p')", L"",
+         L"SELECT rid, c1, c3, c6 FROM <t>", Act::kModify, L"rid=1", L"c6=r", "rid, c1, HEX(c3), c6", "c1 = 'a'",
+         "c6=r", 0, false, "UPDATE <t> SET rid = 2 WHERE c1 = 'a'"},
+        {"composite key selected, a column beside it changed meanwhile",
+         "(rid INT NOT NULL, c1 VARCHAR(700) CHARACTER SET utf8mb3 COLLATE utf8mb3_bin NOT NULL, "
+         "c3 VARCHAR(8) CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_520_ci NOT NULL, c6 SET('p','q','r') NULL, "
+         "PRIMARY KEY (c3, c1), KEY k2 (c3))",
+         "(1, 'a', _utf8mb4 X'E6BCA2', 'p'), (2, 'b', _utf8mb4 X'E6BCA2', 'p')", L"",
+         L"SELECT rid, c1, c3, c6 FROM <t>", Act::kDelete, L"rid=1", L"", "rid, c1, HEX(c3), c6", "c1 = 'a'", "", 0,
+         false, "UPDATE <t> SET rid = 2 WHERE c1 = 'a'"},
+        // A composite key selected in part: its integer column left out
+        // would name every row sharing it.
+        {"composite key selected in part", "(a INT NOT NULL, b CHAR(2) NOT NULL, w INT, PRIMARY KEY (a, b))",
+         "(1, 'x', 1), (1, 'y', 1)", L"", L"SELECT b, w FROM <t>", Act::kModify, L"b=y", L"w=99", "a, b, w",
+         "b = 'y'", "", kNoSingleSourceRow},
         // --- A YEAR, read as a date: written as its year.
         {"YEAR, add", "(k INT NOT NULL PRIMARY KEY, y YEAR, w INT)", "(1, 2001, 1)", L"",
          L"SELECT k, y, w FROM <t>", Act::kAdd, L"", L"k=7", "k, y, w", "0", "7|2001|1"},
@@ -1709,6 +1734,9 @@ void ParsedQueries::RunWrite(const Write& write, bool bExecution, unsigned nMode
         ASSERT_EQ(1, piTable->bHLitxxx(&context, L"", kNext, 1, kLock, &eLock, 0)) << ErrorOf(piTable, context);
     }
     ASSERT_FALSE(bOut(piTable, context, L"")) << "the host's row";
+    if (*write.pszMeanwhile != 0)
+        ASSERT_TRUE(m_client.bExecute(Utf8(Replaced(FromUtf8(write.pszMeanwhile), FromUtf8(sTable)))))
+            << m_client.sError();
 
     // What the server holds, which row is the host's, and what it holds
     // after the write.
