@@ -167,17 +167,21 @@ private:
     bool bJudgeRecord(const std::string& sWhat, const Alternatives* pAlso = nullptr);
     // Whether a unique key names the row (none of its columns NULL in the
     // record's values, of SourceItems()).
-    // With bKeptByServer only a key of columns the server never sets at an
-    // update.
+    // With bKeptByServer only a key of columns the server may never set at
+    // an update.
     bool bNamedByKey(const std::vector<std::string>& values, bool bKeptByServer = false) const;
-    // Whether the server may set the column at an update of the row: a
-    // generated column, one a trigger before updates sets, one set to the
-    // clock at each update.
+    // Whether the server sets the column at an update of the row: a
+    // generated column, the one the trigger before updates sets, one set
+    // to the clock at each update.
     bool bServerSets(int nColumn) const
     {
         const Column& col = m_c.columns[static_cast<size_t>(nColumn)];
         return !col.generated.empty() || col.onUpdate || nColumn == m_c.updateTriggerColumn;
     }
+    // Whether the driver takes the column for one the server may set at an
+    // update: under a trigger before updates every column, as the catalog
+    // does not say which the trigger sets (docs/behaviour.md).
+    bool bServerMaySet(int nColumn) const { return m_c.updateTriggerColumn >= 0 || bServerSets(nColumn); }
     bool bServerChanges() const
     {
         return m_c.updateTriggerColumn >= 0 ||
@@ -189,6 +193,9 @@ private:
     // to the clock at each update, so that the shadow's same change stores
     // the same (released by ReleaseClock).
     bool bHoldRowClock(int nRid);
+    // The clocks the rows of the rid hold in that column (twins told apart
+    // hold several); one empty value where the table has no such column.
+    bool bRowClocks(int nRid, std::vector<std::string>* pClocks);
     void ReleaseClock();
     bool bJudgeGroups(const std::string& sWhat);
     // Whether the column's collation holds two of its values (as the host's
@@ -230,6 +237,11 @@ private:
     // stands on (sWhere on the shadow) changes no item: the driver then
     // sends nothing (docs/behaviour.md, which row a write changes).
     bool bChangesNothing(int nColumn, int nValue, const std::string& sWhere, bool* pbNothing);
+    // Sets the item to the value; *pbChanged false where the item then
+    // holds what it held, a modify of which sends nothing (docs/behaviour.md,
+    // which row a write changes): no trigger before updates fires, no
+    // column set to the clock moves.
+    bool bSetItem(const std::string& sItem, const std::string& sValue, bool* pbChanged);
     bool bWrite(const Step& s);
     bool bForeign(const Step& s);
     // The second connection's write: the statement on the table, then on

@@ -202,8 +202,9 @@ bool CaseRun::bForeignWrite(const Step& s, int nRid)
         return false;
     (void)m_client.bExecute("DROP TEMPORARY TABLE IF EXISTS " + sBefore);
     const std::string& sValue = col.hostValues[static_cast<size_t>(s.value)];
-    if (!m_host.bSet({{HostItem(s.column), sValue}}))
-        return bFail("the record buffer takes no values");
+    bool bChanged = true;
+    if (!bSetItem(HostItem(s.column), sValue, &bChanged))
+        return false;
     CountSent(s.op);
     const int bDone = m_host.Modify();
     m_nCurrent = -1;
@@ -223,7 +224,7 @@ bool CaseRun::bForeignWrite(const Step& s, int nRid)
     if (bNotFound)
         return bFail(sWhat + " fails with user error 13 (" + sError +
                      "), where the name the row is read by still holds");
-    if (nSame > 0 && bDone == 1)
+    if ((nSame > 0 || !bChanged) && bDone == 1)
         return bTablesAgree(sWhat + ", the value it held");
     if (finding == Finding::Lost && bDone == 1)
         return bFail(sWhat + " answers success: the row is no longer found, a write lost");

@@ -186,6 +186,26 @@ bool CaseRun::bHoldRowClock(int nRid)
     return true;
 }
 
+bool CaseRun::bRowClocks(int nRid, std::vector<std::string>* pClocks)
+{
+    pClocks->clear();
+    for (const Column& col : m_c.columns) {
+        if (!col.onUpdate)
+            continue;
+        const auto clocks = m_client.Query("SELECT DISTINCT UNIX_TIMESTAMP(" + col.name + ") FROM " + m_sTable +
+                                           " WHERE rid = " + std::to_string(nRid));
+        if (!clocks)
+            return bFail("the oracle's SQL fails: " + m_client.sError());
+        for (const auto& row : *clocks)
+            if (row[0])
+                pClocks->push_back(*row[0]);
+        break;
+    }
+    if (pClocks->empty())
+        pClocks->emplace_back();
+    return true;
+}
+
 void CaseRun::ReleaseClock()
 {
     (void)m_client.bExecute("SET timestamp = DEFAULT");
@@ -394,10 +414,12 @@ bool CaseRun::bTransaction(const Step& s, int nRid)
     CountSent(s.op);
     if (!bAnswer(m_host.Transaction(0), sWhat + ": its begin"))
         return false;
-    if (!m_host.bSet({{HostItem(s.column), sValue}})) {
+    bool bChanged = true;
+    if (!bSetItem(HostItem(s.column), sValue, &bChanged)) {
         (void)m_host.Transaction(2);
-        return bFail("the record buffer takes no values");
+        return false;
     }
+    bNothing = bNothing || !bChanged;
     const int bDone = m_host.Modify();
     unsigned nId = 0;
     std::string sError;

@@ -254,7 +254,7 @@ bool CaseRun::bNamedByKey(const std::vector<std::string>& values, bool bKeptBySe
     for (const Key& key : m_c.keys) {
         if (key.shape == Key::Index ||
             (bKeptByServer && std::any_of(key.columns.begin(), key.columns.end(),
-                                          [&](int n) { return bServerSets(n); })))
+                                          [&](int n) { return bServerMaySet(n); })))
             continue;
         bool bHeld = true;
         for (int nColumn : key.columns) {

@@ -126,6 +126,15 @@ bool CaseRun::bChangesNothing(int nColumn, int nValue, const std::string& sWhere
     return true;
 }
 
+bool CaseRun::bSetItem(const std::string& sItem, const std::string& sValue, bool* pbChanged)
+{
+    std::vector<std::string> held, set;
+    if (!m_host.bValues({sItem}, &held) || !m_host.bSet({{sItem, sValue}}) || !m_host.bValues({sItem}, &set))
+        return bFail("the record buffer takes no values");
+    *pbChanged = held != set;
+    return true;
+}
+
 bool CaseRun::bWrite(const Step& s)
 {
     const std::string sKind = OpName(s.op);
@@ -164,7 +173,12 @@ bool CaseRun::bWrite(const Step& s)
     std::vector<std::string> before;
     if (!m_host.bValues(SourceItems(), &before))
         return bFail("the record buffer cannot be read");
-    if (!set.empty() && !m_host.bSet(set))
+    // A modify or a write of the value the item holds sends nothing.
+    bool bChanged = true;
+    if (s.op == Op::Modify || s.op == Op::Write) {
+        if (!bSetItem(sItem, sHostValue, &bChanged))
+            return false;
+    } else if (!set.empty() && !m_host.bSet(set))
         return bFail("the record buffer takes no values");
     if (std::getenv("VX_DIFFERENTIAL_TRACE") != nullptr) {
         std::string sAfter;
@@ -280,19 +294,25 @@ bool CaseRun::bWrite(const Step& s)
     // before the write and after it, else the clock after (no match).
     std::string sClockColumn, sClockBefore;
     const std::string sWhere = " WHERE rid = " + std::to_string(nRid) + " LIMIT 1";
+    // A modify or a write that changes no item: the driver sends nothing.
+    bool bSentNothing = false;
     if (s.op == Op::Delete) {
         sShadowSql = "DELETE FROM " + m_sShadow + sWhere;
     } else if (s.op != Op::Add) {
         sShadowSql = "UPDATE " + m_sShadow + " SET " + m_c.columns[static_cast<size_t>(s.column)].name + " = " +
                      WriteLiteral(s.column, s.value) + sWhere;
         sUpdateSql = sShadowSql;
-        bool bNothing = false;
-        if (!bChangesNothing(s.column, s.value, sWhere, &bNothing))
+        bSentNothing = !bChanged;
+        bool bNothing = bSentNothing;
+        if (bSentNothing)
+            sUpdateSql.clear();
+        else if (!bChangesNothing(s.column, s.value, sWhere, &bNothing))
             return false;
         if (bNothing)
             sShadowSql = "DO 0";
         const Column& colWritten = m_c.columns[static_cast<size_t>(s.column)];
-        if (colWritten.family == Family::Timestamp && !colWritten.nullable && WriteLiteral(s.column, s.value) == "NULL")
+        if (!bNothing && colWritten.family == Family::Timestamp && !colWritten.nullable &&
+            WriteLiteral(s.column, s.value) == "NULL")
             sClockColumn = colWritten.name;
     } else {
         if (!AddSql(sWhere, &sShadowSql))
@@ -392,22 +412,34 @@ bool CaseRun::bWrite(const Step& s)
         // twins does.
         if ((!bShadowDone || !bTablesSame()) && !twins.empty()) {
             (void)m_client.bExecute("ROLLBACK");
+            // Under a column set to the clock at each update the twin the
+            // host changed took the clock of its write: each twin is tried
+            // at the clock each row of the rid holds.
+            std::vector<std::string> clocks{std::string()};
+            if (bClockAfter && !bRowClocks(nRid, &clocks))
+                return false;
             bool bFound = false;
-            for (const std::string& sTwin : twins) {
+            for (size_t nTwin = 0; nTwin < twins.size() && !bFound; ++nTwin) {
                 std::string sSql;
-                if (!TwinSql(sTwin, &sSql))
+                if (!TwinSql(twins[nTwin], &sSql))
                     return false;
-                if (sSql.empty() || !m_client.bExecute("START TRANSACTION"))
+                if (sSql.empty())
                     break;
-                bFound = m_client.bExecute(sSql) && bTablesSame();
-                if (bFound)
-                    break;
-                (void)m_client.bExecute("ROLLBACK");
+                for (const std::string& sClock : clocks) {
+                    if ((!sClock.empty() && !m_client.bExecute("SET timestamp = " + sClock)) ||
+                        !m_client.bExecute("START TRANSACTION"))
+                        return bFail("the oracle's SQL fails: " + m_client.sError());
+                    bFound = m_client.bExecute(sSql) && bTablesSame();
+                    if (bFound)
+                        break;
+                    (void)m_client.bExecute("ROLLBACK");
+                }
             }
             // None does: judged by the first, as before.
             if (bFound)
                 bShadowDone = true;
-            else if (bShadowDone && (!m_client.bExecute("START TRANSACTION") || !m_client.bExecute(sShadowSql)))
+            else if (bShadowDone && ((bClockAfter && !bHoldRowClock(nRid)) ||
+                                     !m_client.bExecute("START TRANSACTION") || !m_client.bExecute(sShadowSql)))
                 return bFail("the oracle's SQL fails: " + m_client.sError());
         }
         (void)m_client.bExecute("COMMIT");
@@ -503,9 +535,12 @@ bool CaseRun::bWrite(const Step& s)
         // updates, a column set to the clock, a generated key) and no key
         // it leaves as it was names the row, the record may keep what it
         // held, and names no row: the next write may be refused (user
-        // error 101) until the record is read again.
-        const bool bUnnamed = s.op != Op::Add && bServerChanges() &&
-                              (m_c.query || !bNamedByKey(before, true) || !bNamedByKey(after, true));
+        // error 101) until the record is read again. A write that sent
+        // nothing leaves the record naming what it named.
+        const bool bUnnamed = bSentNothing ? m_bUnnamed
+                                           : s.op != Op::Add && bServerChanges() &&
+                                                 (m_c.query || !bNamedByKey(before, true) ||
+                                                  !bNamedByKey(after, true));
         // Named by such a key, it holds what the server stored, not what
         // the host wrote there.
         m_bUnnamed = bUnnamed;
