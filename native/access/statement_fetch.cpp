@@ -359,6 +359,11 @@ int CNAStatement::bMove(long, int bUpdate)
     EnableCache(0);
     if (m_pclDataAccess == nullptr)
         return 0;
+    // A record written where the server may have changed what it names is
+    // read again from an end or a search, never by values it may no longer
+    // hold: those could meet another row.
+    if (!_bRowAsReadNamesARow())
+        return 0;
     CNACommand* pclWhere = m_pclDataAccess->pclAllocCommand(m_pclError);
     CNACommand* pclCommand = m_pclDataAccess->pclAllocCommand(m_pclError);
     if (pclWhere != nullptr)

@@ -1538,6 +1538,12 @@ void RowIdentity::WriteAgain(StandinConnectionDescription& host, INATable* piTab
     if (bRefused) {
         ExpectNamesNoRow(piTable, context, bDone);
         EXPECT_EQ(0, Statements(host) - nBeforeWrite - 1) << "nothing sent";
+        // Read again by record number, it is refused as well: the values it
+        // holds may name another row now.
+        const long nBeforeRead = Statements(host);
+        eNA_LOCKTYPE eLock = kLock;
+        ExpectNamesNoRow(piTable, context, piTable->bHLit(&context, 0, kLock, &eLock));
+        EXPECT_EQ(0, Statements(host) - nBeforeRead - 1) << "nothing sent";
     } else {
         EXPECT_EQ(1, bDone) << ErrorText(piTable, context);
     }
