@@ -164,13 +164,22 @@ TEST_F(ZipInterop, InfoZipEncryptionZip64StreamsAndLinks)
         EXPECT_EQ(zip.bCrypte(0), std::string(name) == "enc.zip");
         ExpectSameAsSources(zip, dir / "src");
     }
-    // A wrong password.
-    CVXWinZip enc;
-    enc.eMotDePasse(L"nope");
-    ASSERT_EQ(enc.eOuvreArchive(Wide(dir / "enc.zip").c_str(), 0, 0), 0);
-    const int fd = open((dir / "x").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    EXPECT_EQ(enc.eExtraitEntreeFd(0, fd), 21);
-    close(fd);
+    // A wrong password. The archive's check is one byte of a header zip
+    // draws at random, so one wrong password in 256 passes it, and then
+    // the data's CRC refuses the entry (30): of three, one at least is
+    // refused by the check, and none extracts with success.
+    int nRefusedByCheck = 0;
+    for (const wchar_t* pszWrong : {L"nope", L"nope, again", L"still not it"}) {
+        CVXWinZip enc;
+        enc.eMotDePasse(pszWrong);
+        ASSERT_EQ(enc.eOuvreArchive(Wide(dir / "enc.zip").c_str(), 0, 0), 0);
+        const int fd = open((dir / "x").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int nResult = enc.eExtraitEntreeFd(0, fd);
+        close(fd);
+        EXPECT_TRUE(nResult == 21 || nResult == 30) << nResult;
+        nRefusedByCheck += nResult == 21 ? 1 : 0;
+    }
+    EXPECT_GE(nRefusedByCheck, 1);
 
     // A symbolic link is an entry whose data is the link's target.
     CVXWinZip links;
