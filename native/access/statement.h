@@ -769,6 +769,9 @@ protected:
     CTTableau<stSERVERCAPTURE> m_tabServerCapture{4};
     // The command is a write of the row as read (its condition names it).
     int32_t m_bWriteOnRowAsRead = 0;
+    // The SELECT being built reads one row by its name (a read by record
+    // number 0): a query's own LIMIT and OFFSET would skip it.
+    int32_t m_bReadingRowByName = 0;
     // The command is an INSERT whose result is the row it stored.
     int32_t m_bServerReturning = 0;
     // The last fetch read a row whose value an item could not hold.

@@ -370,9 +370,11 @@ int CNAStatement::bMove(long, int bUpdate)
         REF_AddRef(pclWhere);
     if (pclCommand != nullptr)
         REF_AddRef(pclCommand);
-    const int bDone = pclWhere != nullptr && pclCommand != nullptr && _bAddWHERELatestRead(pclWhere, 0, nullptr) &&
-                      bBuildQuerySELECT(pclCommand, 0, nullptr, 1, pclWhere) &&
-                      bExecute(0, bUpdate ? NA_ST_PREPARE_UPDATE : NA_ST_PREPARE_NONE) &&
+    m_bReadingRowByName = 1;
+    const int bBuilt = pclWhere != nullptr && pclCommand != nullptr && _bAddWHERELatestRead(pclWhere, 0, nullptr) &&
+                       bBuildQuerySELECT(pclCommand, 0, nullptr, 1, pclWhere);
+    m_bReadingRowByName = 0;
+    const int bDone = bBuilt && bExecute(0, bUpdate ? NA_ST_PREPARE_UPDATE : NA_ST_PREPARE_NONE) &&
                       bFetch(NADirection::kFirst, bUpdate, 1, nullptr);
     if (pclCommand != nullptr)
         REF_Release(pclCommand);

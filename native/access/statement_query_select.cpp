@@ -137,6 +137,9 @@ int CNAStatement::_bBuildQuerySELECTFromQuery(CSQLParserInfo* pclQuery, NA_WRITE
                    bComplete(m_pclCommand, csAlias.pszGet()) && bComplete(m_pclCommand, L" WHERE ") &&
                    m_pclCommand->bAdd(pclWhere, CNACommand::ADDMODE_SHARE);
         }
+        if (bLimited && bWhere && m_bReadingRowByName)
+            return m_pclCommand->bFormatCondition(pclQuery, pclWhere, 0, nMode) &&
+                   m_pclCommand->bFormatEndOfQueryWithoutTail();
         if (!m_pclCommand->bFormatCondition(pclQuery, pclWhere, bLimited, nMode))
             return 0;
         if (bLimited)

@@ -312,6 +312,10 @@ public:
     // end that the dropped clause covered, then the query's own LIMIT
     // clause. Nothing is written twice.
     int bFormatEndOfQuery();
+    // Ends a statement written with its ORDER BY dropped (bFormatCondition
+    // without keeping it) with nothing of the query's own behind it: no
+    // ORDER BY, LIMIT or OFFSET, for a read of one row by its name.
+    int bFormatEndOfQueryWithoutTail();
 
     // --- Clause and expression writing of a parsed query
     // (command_expression*.cpp). Each returns 1 on success; on failure the

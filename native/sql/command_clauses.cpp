@@ -281,6 +281,14 @@ int CNACommand::_bAddItemInORDERBY(IInfoRubrique* piItem, int nIndex, const wcha
 
 // --- End of the statement ----------------------------------------------------------
 
+int CNACommand::bFormatEndOfQueryWithoutTail()
+{
+    m_bQueryWritten = 0;
+    m_nHeldLimit = -1;
+    m_nDroppedOrderBy = -1;
+    return 1;
+}
+
 int CNACommand::bFormatEndOfQuery()
 {
     if (m_pclQuery == nullptr || m_bAsWritten)
