@@ -87,6 +87,8 @@ int CMySQLConnection::bClose(CNAError* pclError)
     // rolls back what it held), and what the driver would have replaced on
     // its own.
     ClearTextTransactionEnded();
+    // The server rolls back what the session held of its own.
+    EndSessionWrites(false);
     m_bReopenOnDemand = 0;
     // A connection opened again asks its catalog afresh.
     m_tableWrites.clear();

@@ -82,6 +82,10 @@ public:
     // client library's escaping reads it; a double quote (or a library
     // without the status) asks the session's @@sql_mode.
     int bGetSqlMode(CNAError* pclError, const wchar_t* pszText, unsigned* pnSqlMode) override;
+    // Outside the levels: a transaction open as the last answer said, one
+    // the session holds for the host's text, one held in place of an ended
+    // one, or a status the library cannot tell.
+    int _bSessionHoldsWrites() override;
     // The bytes as a hex literal X'...' (a value the escape would leave a
     // NUL in).
     int _bAddHexLiteral(CNAError* pclError, CTStringConcatAW* pclOut, const char* pSource, uint64_t nSource);
@@ -382,6 +386,11 @@ protected:
     // sets it, the rule after the text's last statement reads and clears
     // it).
     eTransactionRestart m_eRunningRestart = eTransactionRestart::None;
+    // While the session's own transaction holds a data access's writes, how
+    // the host's text being run ends it (a commit, a plain roll-back, or
+    // neither as far as its words tell): _bBeforeStatement sets it, the
+    // rule after the statement reads and clears it.
+    eTransactionText m_eRunningSessionEnd = eTransactionText::Other;
     // A transaction is marked ended and no transaction of the server's
     // holds what follows (the ROLLBACK or the BEGIN failed, or the session
     // is gone).

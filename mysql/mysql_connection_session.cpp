@@ -44,6 +44,7 @@ bool CMySQLConnection::s_bSessionLostByCode(unsigned nCode)
 int CMySQLConnection::_bBeforeStatement(CNAError* pclError, const char* pszSQL)
 {
     m_bRunningRollBackText = 0;
+    m_eRunningSessionEnd = eTransactionText::Other;
     m_eRunningRestart = eTransactionRestart::None;
     const CNATransaction* pclChain = pclGetTransactionNoRef();
     const bool bLevels = pclChain != nullptr && pclChain->bActive();
@@ -110,6 +111,15 @@ int CMySQLConnection::_bBeforeStatement(CNAError* pclError, const char* pszSQL)
                           .c_str());
     }
     m_bRunningRollBackText = bRollBack ? 1 : 0;
+    // Read also while the session's own transaction holds a table's writes:
+    // whether the text commits or rolls them back decides what the records
+    // written name.
+    m_eRunningSessionEnd = eTransactionText::Other;
+    if (!bLevels && !bMarked && bSessionWritesHeld()) {
+        const bool bOn = _bReadServerStatus(MySQLSite::kSessionStatusRead, &nStatus) &&
+                         (nStatus & kServerStatusAutocommit) != 0;
+        m_eRunningSessionEnd = g_eTransactionText(pszSQL, bOn);
+    }
     // Inside a level no mark refuses, the text is read only for what the
     // status after it cannot show: a transaction ended and another begun at
     // once.

@@ -1,7 +1,8 @@
 // The connection's question to its catalog of what the server stores in a
 // table's rows by itself (mysql_table_writes.h), and its answers kept by
 // table until the connection is closed. One query: the table's triggers that
-// run before a write, its view definition, its columns where asked, and,
+// run before a write, its view definition, whether it keeps its rows'
+// versions, its columns where asked, and,
 // on a server that may hide triggers, whether the account holds the TRIGGER
 // privilege on it, at any level the catalog lists (global, the database or
 // a pattern of databases, the table). Every row names the table it speaks
@@ -49,6 +50,9 @@ void WriteQuestion(CXYStringConcat<wchar_t>* pclQuery, const wchar_t* pszSchema,
     pclQuery->Add(L" AND ACTION_TIMING = 'BEFORE' UNION ALL SELECT 'V', TABLE_SCHEMA, TABLE_NAME, VIEW_DEFINITION, "
                   L"'' FROM information_schema.VIEWS");
     where(L"TABLE_SCHEMA", L"TABLE_NAME");
+    pclQuery->Add(L" UNION ALL SELECT 'S', TABLE_SCHEMA, TABLE_NAME, TABLE_TYPE, '' FROM information_schema.TABLES");
+    where(L"TABLE_SCHEMA", L"TABLE_NAME");
+    pclQuery->Add(L" AND TABLE_TYPE = 'SYSTEM VERSIONED'");
     if (bColumns) {
         pclQuery->Add(L" UNION ALL SELECT 'C', TABLE_SCHEMA, TABLE_NAME, COLUMN_NAME, EXTRA FROM "
                       L"information_schema.COLUMNS");
@@ -130,6 +134,9 @@ bool CMySQLConnection::bGetTableWrites(const wchar_t* pszSchema, const wchar_t* 
             case L'T':
                 stWrites.bBeforeInsert = stWrites.bBeforeInsert || csValue.bEstEgal(L"INSERT");
                 stWrites.bBeforeUpdate = stWrites.bBeforeUpdate || csValue.bEstEgal(L"UPDATE");
+                break;
+            case L'S':
+                stWrites.bRowVersioned = true;
                 break;
             case L'V':
                 stWrites.bView = true;

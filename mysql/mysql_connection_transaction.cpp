@@ -103,6 +103,13 @@ int CMySQLConnection::bTransactionRollBackDirect(CNAError* pclError)
                     [&] { return CNAConnectionDescription::bTransactionRollBackDirect(pclError); });
 }
 
+int CMySQLConnection::_bSessionHoldsWrites()
+{
+    if (_bTransactionOpened())
+        return 0;
+    return m_nServerInTransaction != 0 || m_bSessionInTransaction || bTextTransactionEnded() ? 1 : 0;
+}
+
 bool CMySQLConnection::bHostInTransaction() const
 {
     return _bTransactionOpened() || m_bSessionInTransaction || bTextTransactionEnded();
@@ -140,6 +147,8 @@ void CMySQLConnection::_WeighStatement(unsigned nCode, const wchar_t* pszMessage
     const eOwnStatement eOwn = m_eOwnStatement;
     const bool bRollBackText = m_bRunningRollBackText != 0;
     m_bRunningRollBackText = 0;
+    const eTransactionText eSessionEnd = m_eRunningSessionEnd;
+    m_eRunningSessionEnd = eTransactionText::Other;
     // Weighed once the text's last statement has answered.
     eTransactionRestart eRestart = eTransactionRestart::None;
     if (!bMoreResults) {
@@ -157,6 +166,14 @@ void CMySQLConnection::_WeighStatement(unsigned nCode, const wchar_t* pszMessage
         // whatever stood in its place on the server.
         if (bRollBackText && !bLevels)
             ClearTextTransactionEnded();
+        // The host's text committed or rolled back what the session's own
+        // transaction held of the tables' writes.
+        if (!bLevels && eOwn == eOwnStatement::None) {
+            if (bRollBackText || eSessionEnd == eTransactionText::RollBack)
+                EndSessionWrites(false);
+            else if (eSessionEnd == eTransactionText::Commit)
+                EndSessionWrites(true);
+        }
         // Inside a level, a text that ended the levels' transaction and may
         // have begun another at once, which the status cannot show. A plain
         // ROLLBACK rolled all their work back: the levels are marked as by
@@ -187,6 +204,10 @@ void CMySQLConnection::_WeighStatement(unsigned nCode, const wchar_t* pszMessage
         // that found no transaction ended none.
         if (bHeld || eOwn != eOwnStatement::None || !bHeldBefore)
             return;
+        // Ended by a text whose words do not say how (its commit was seen
+        // above): what it held of the tables' writes may be gone.
+        if (!bLevels)
+            EndSessionWrites(false);
         // The statement left no transaction where one was open: it
         // committed it (a definition, LOCK TABLES, a COMMIT, a procedure
         // that commits), or rolled it back. Inside a level, the levels'
@@ -224,8 +245,11 @@ void CMySQLConnection::_WeighStatement(unsigned nCode, const wchar_t* pszMessage
     // The levels' commit or roll-back reports its own failure, and has
     // ended them already.
     if (eOwn == eOwnStatement::LevelEnd || (!bLevels && !bText)) {
-        if (bLost)
+        if (bLost) {
             m_bSessionInTransaction = 0;
+            if (!bLevels)
+                EndSessionWrites(false);
+        }
         return;
     }
     // A failure on a live session ends a transaction only where one was
@@ -280,6 +304,7 @@ void CMySQLConnection::_WeighStatement(unsigned nCode, const wchar_t* pszMessage
                                          : bUncertain ? eTextTransactionEnd::Uncertain
                                                       : eTextTransactionEnd::RolledBack;
         SetTextTransactionEnded(eEnd, nEndCode, csEndMessage.pszGet());
+        EndSessionWrites(false);
     }
     _HoldWhatFollows(bLevels ? pclChain : nullptr, bEndLost);
 }

@@ -2,11 +2,12 @@
 // in, at an add or at a modify, whatever the write gives them, from the
 // catalog's answer (mysql_table_writes.h): every column of a table with a
 // trigger before its inserts (at an add) or before its updates (at a
-// modify). Through a view, the table under it: the view's column list
-// shows no AUTO_INCREMENT, ON UPDATE or generated column, and no trigger is
-// ever the view's own; each column of the view is its table's column of the
-// same place in the definition, or an expression the server computes (never
-// written). Where the catalog cannot tell (it cannot be read, it does not
+// modify), and the period columns of a table that keeps its rows' versions,
+// which no item shows (every item is marked so). Through a view, the table
+// under it: the view's column list shows no AUTO_INCREMENT, ON UPDATE or
+// generated column, and no trigger is ever the view's own; each column of
+// the view is its table's column of the same place in the definition, or an
+// expression the server computes (never written). Where the catalog cannot tell (it cannot be read, it does not
 // show this account the table's triggers, a view it cannot read down to one
 // table the account sees), the server may store a value of its own in any
 // column, at an add and at a modify.
@@ -128,6 +129,13 @@ void CMySQLDataSourceDescription::_ApplyServerWrites()
     } catch (const std::bad_alloc&) {
         _SetEveryColumnFilled(true, true);
         return;
+    }
+    if (stWrites.bRowVersioned) {
+        for (unsigned i = 0; i < nGetNumItems(); ++i) {
+            CNAItemDescription* pclItem = pclGetItemNoRef(i);
+            if (pclItem != nullptr && !pclItem->bIsComposedKey())
+                pclItem->SetRowVersioned();
+        }
     }
     if (!stWrites.bTriggersShown) {
         _SetEveryColumnFilled(true, true);

@@ -5,7 +5,7 @@
 // its inserts and before its updates (and whether the catalog shows this
 // account the table's triggers at all: MySQL lists them only to a holder of
 // the TRIGGER privilege on the table), whether the table is a view, and its
-// definition; asked for the table under a view, also which of its columns
+// definition, whether it keeps its rows' versions; asked for the table under a view, also which of its columns
 // the server numbers (AUTO_INCREMENT), sets at each update (ON UPDATE) or
 // computes (generated), which a view's own column list does not say.
 //
@@ -26,6 +26,9 @@ struct stMySQLTableWrites
     // lists none of has none.
     bool bTriggersShown = false;
     bool bView = false;
+    // The table keeps each row's versions (system-versioned): the server
+    // sets the row's period columns at every write.
+    bool bRowVersioned = false;
     // The server's form of the view's definition (empty without the SHOW
     // VIEW privilege).
     std::wstring sViewDefinition;

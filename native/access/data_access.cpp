@@ -8,6 +8,7 @@
 #include "native/access/id_auto.h"
 #include "native/access/statement.h"
 #include "native/access/table.h"
+#include "native/access/write_span.h"
 #include "native/driver/connection_description.h"
 #include "native/driver/context.h"
 #include "native/driver/driver.h"
@@ -42,6 +43,8 @@ CNADataAccess::~CNADataAccess()
 {
     if (CNATable::gpclLastDataAccess == this)
         CNATable::gpclLastDataAccess = nullptr;
+    if (m_pclWriteSpan != nullptr)
+        m_pclWriteSpan->Remove(this);
     // Statements, row states and positions give their record saves back to
     // the cache while they close and go: it is released only after them.
     _ResetDataAccess();

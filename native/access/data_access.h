@@ -605,6 +605,16 @@ public:
     CNARecordCachePosition* pclGetRecordSaveCacheNoRef() const { return m_pclRecordSaves; }
     int nGetCurrentRecordSaveID() const { return m_nCurrentRecordSaveID; }
 
+    // --- Writes a transaction may still undo (write_span.h): the span of
+    // the level that holds this data access's latest write, null when none
+    // does.
+    CNAWriteSpan* pclGetWriteSpanNoRef() const { return m_pclWriteSpan; }
+    void _SetWriteSpan(CNAWriteSpan* pclSpan) { m_pclWriteSpan = pclSpan; }
+    // The level that held its writes rolled them back: the record names no
+    // row until it is read again (user error 101), is no longer marked
+    // deleted, and its record save of an add goes.
+    void OnWritesUndone();
+
     // Closes and releases what the data access holds of its data source.
     void _ResetDataAccess();
     void _ResetRecordCache();
@@ -622,6 +632,11 @@ protected:
     // Every statement lets go of its table-cache index first, then the
     // table cache goes.
     void _FreeTableCache();
+    // After a write that succeeded: listed with the transaction level that
+    // holds it, if one does.
+    void _NoteWrite();
+    // After an add or a modify: every memo holds what its row holds.
+    void _MemosWritten();
     // The memo's item (one external reference for the caller) and the
     // current record's column for it; 0 with user error 26 when either is
     // missing (nothing to release then).
@@ -673,6 +688,9 @@ protected:
     int32_t m_bColumnKinds = 0;
     // Set while bReturnAfterOwnReads returns.
     int32_t m_bOwnReturn = 0;
+    // The span that lists this data access (no reference: it leaves the
+    // span when it goes).
+    CNAWriteSpan* m_pclWriteSpan = nullptr;
 
 private:
     // The process-wide counter of generated index names.

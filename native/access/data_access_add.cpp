@@ -46,14 +46,18 @@ int CNADataAccess::bHAjoute(NA_WRITEPARSEFLAGS nFlags, eNA_LOCKTYPE eLock)
     CNARecordValue* pclCurrent = m_pclCurrentRecord->pclGetCurrentRecordValueNoRef();
     if (pclCurrent != nullptr && (pclCurrent->eGetRecordState() & NA_RS_DELETED) != 0)
         pclCurrent->SetRecordState(static_cast<eNA_RECORDSTATE>(pclCurrent->eGetRecordState() & ~NA_RS_DELETED));
-    if ((nFlags & kWriteKeepsRead) != 0)
-        return bSetCurrentRecordRead(0);
+    if ((nFlags & kWriteKeepsRead) != 0) {
+        const int bRead = bSetCurrentRecordRead(0);
+        _NoteWrite();
+        return bRead;
+    }
     if (!m_pclCurrentRecord->bOriginalSet() && !bSetCurrentRecordRead(0))
         return 0;
     if (m_nCurrentRecordSaveID != -1)
         (void)nReleaseRecordSave(m_nCurrentRecordSaveID);
     m_nCurrentRecordSaveID = _nKeepAddedRecordSave();
     AddRefRecordSave(m_nCurrentRecordSaveID);
+    _NoteWrite();
     return 1;
 }
 

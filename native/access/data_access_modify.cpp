@@ -2,7 +2,7 @@
 // statement. The row in the database is found by the original row; record
 // number 0 right after an add works on the row as it was added (the current
 // record save). A modification of a row this data access deleted puts the
-// row back with an INSERT.
+// row back with an INSERT, and only with it.
 #include "native/access/data_access.h"
 #include "native/access/statement.h"
 #include "native/model/record.h"
@@ -60,17 +60,23 @@ int CNADataAccess::_bHModifie(long, NA_WRITEPARSEFLAGS nFlags, eNA_LOCKTYPE eLoc
     if (pclStatement == nullptr)
         return 0;
     const int bLocked = bLockRecord(eWriteLock(eLock));
-    const int bUpdated = bLocked && _bOperation(pclStatement, NA_QUERY_UPDATE, nFlags, pclRow);
-    int bResult = bUpdated;
     const CNARecordValue* pclCurrent =
         m_pclCurrentRecord != nullptr ? m_pclCurrentRecord->pclGetCurrentRecordValueNoRef() : nullptr;
-    if (!bUpdated && pclCurrent != nullptr && (pclCurrent->eGetRecordState() & NA_RS_DELETED) != 0) {
+    int bResult = 0;
+    if (bLocked && pclCurrent != nullptr && (pclCurrent->eGetRecordState() & NA_RS_DELETED) != 0) {
         // The row was deleted here: it comes back as it is now, its
-        // automatic identifier included.
+        // automatic identifier included, by an INSERT alone. An UPDATE first
+        // would meet whatever row holds its values now (a twin, a row
+        // another connection added with its key) and change that one; a
+        // duplicate is the server's refusal, nothing overwritten.
         bResult = _bOperation(pclStatement, NA_QUERY_INSERT, nFlags | kWriteAutoIdAsHeld, pclRow);
+    } else if (bLocked) {
+        bResult = _bOperation(pclStatement, NA_QUERY_UPDATE, nFlags, pclRow);
     }
-    if (bResult)
+    if (bResult) {
+        _NoteWrite();
         bResult = bSetCurrentRecordRead(0);
+    }
     bResult = bResult && bUnlockRecord(eLock);
     if (pclStatement->eGetLockType() == kStatementStartLock)
         (void)pclStatement->ResetStatement();
@@ -92,7 +98,9 @@ int CNADataAccess::bHSupprime(long llRecord, eNA_LOCKTYPE eLock)
         bResult = _bOperation(pclStatement, NA_QUERY_DELETE, 0, nullptr) && bUnlockRecord(kStatementStartLock);
     (void)pclStatement->ResetStatement();
     REF_Release(pclStatement);
-    if (bResult && m_pclCurrentRecord != nullptr)
+    if (bResult && m_pclCurrentRecord != nullptr) {
         m_pclCurrentRecord->SetDeleted();
+        _NoteWrite();
+    }
     return bResult;
 }

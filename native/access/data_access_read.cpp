@@ -380,15 +380,10 @@ int CNADataAccess::_bMove(long llRecord, int nOption)
     CNAStatement* pclStatement = _pclGetQueryStatement();
     if (pclStatement == nullptr)
         return 0;
+    // A read that finds no row fails and leaves the record as it was: only
+    // the host's own delete marks it deleted, which lets a modify put the
+    // row back.
     const int bResult = pclStatement->bMove(llRecord, nOption);
-    int bOut = 0;
-    pclStatement->HEndehors(&bOut);
-    if (bOut && m_pclCurrentRecord != nullptr) {
-        // The record is no longer in the table: the host keeps its values,
-        // marked deleted.
-        (void)m_pclCurrentRecord->bCopyOriginalRecordToCurrentRecord();
-        m_pclCurrentRecord->SetDeleted();
-    }
     (void)pclStatement->ResetStatement();
     REF_Release(pclStatement);
     return bResult;

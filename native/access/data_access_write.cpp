@@ -9,6 +9,7 @@
 #include "native/driver/connection_description.h"
 #include "native/driver/error_object.h"
 #include "native/driver/error_sites.h"
+#include "native/model/column.h"
 #include "native/model/record.h"
 #include "native/model/record_cache_position.h"
 #include "native/model/record_value.h"
@@ -29,7 +30,23 @@ int CNADataAccess::_bOperation(CNAStatement* pclStatement, eNAQUERYTYPE eKind, N
     const int bResult = _bBuildAndExecuteQuery(pclStatement, eKind, nFlags);
     if (bResult && eKind != NA_QUERY_SELECT)
         _NotifyOperation(eKind, pclStatement, nFlags, pclRow);
+    if (bResult && (eKind == NA_QUERY_INSERT || eKind == NA_QUERY_UPDATE))
+        _MemosWritten();
     return bResult;
+}
+
+void CNADataAccess::_MemosWritten()
+{
+    // A memo's change is told by its flag, not by the row as read: once
+    // the row holds the value written, a write of that value again is no
+    // change, right after an add as after a read, and sends nothing.
+    CNARecord::CColumnArray* pclMemos =
+        m_pclCurrentRecord != nullptr ? m_pclCurrentRecord->pclGetTabColumnMemo() : nullptr;
+    for (int n = 0; pclMemos != nullptr && n < pclMemos->nGetNbElement(); ++n) {
+        CNAColumn* pclMemo = (*pclMemos)[n];
+        if (pclMemo != nullptr)
+            pclMemo->SetNotModified();
+    }
 }
 
 int CNADataAccess::_bBuildAndExecuteQuery(CNAStatement* pclStatement, eNAQUERYTYPE eKind, NA_WRITEPARSEFLAGS nFlags)

@@ -504,7 +504,12 @@ public:
     // named by what the server stored. Where the server cannot return it and
     // no unique key of known value names the row, the record names no row:
     // a modify or a delete is refused until it is read again.
+    //
+    // A table that keeps its rows' versions holds rows alike in every item
+    // that are not the same row: a row written that no unique key names is
+    // read back by every column, and names no row where two come back.
     int bReadServerFilledValues(eNAQUERYTYPE eKind);
+    int _bReadServerFilledValues(eNAQUERYTYPE eKind);
     // After a modify, the columns the server may have set at it (the write
     // plan's, and those written NULL that take none) read back into the
     // record, with the server's values of the row's naming columns, by a

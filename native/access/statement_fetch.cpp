@@ -9,6 +9,7 @@
 // by name per row.
 #include "native/access/data_access.h"
 #include "native/access/statement.h"
+#include "native/access/statement_sites.h"
 #include "native/access/statement_sql.h"
 #include "native/driver/error_object.h"
 #include "native/model/column.h"
@@ -374,8 +375,15 @@ int CNAStatement::bMove(long, int bUpdate)
     const int bBuilt = pclWhere != nullptr && pclCommand != nullptr && _bAddWHERELatestRead(pclWhere, 0, nullptr) &&
                        bBuildQuerySELECT(pclCommand, 0, nullptr, 1, pclWhere);
     m_bReadingRowByName = 0;
-    const int bDone = bBuilt && bExecute(0, bUpdate ? NA_ST_PREPARE_UPDATE : NA_ST_PREPARE_NONE) &&
-                      bFetch(NADirection::kFirst, bUpdate, 1, nullptr);
+    int bDone = bBuilt && bExecute(0, bUpdate ? NA_ST_PREPARE_UPDATE : NA_ST_PREPARE_NONE) &&
+                bFetch(NADirection::kFirst, bUpdate, 1, nullptr);
+    // No row holds the values read: the row is gone, and the record keeps
+    // what it holds.
+    if (bDone && m_bHEndehors) {
+        CNAError::g_RaiseSiteError(m_pclError, NAStatementSite::kReadRowGone, pclGetConnectionNoRef(),
+                                   _pszLogicalName(), pszGetSearchItemName(), _pszLogicalName());
+        bDone = 0;
+    }
     if (pclCommand != nullptr)
         REF_Release(pclCommand);
     if (pclWhere != nullptr)

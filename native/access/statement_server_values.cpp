@@ -136,6 +136,8 @@ bool bMakeWritePlan(CNARecord* pclRecord, CNAWritePlan* pPlan)
             }
             if (bReturned)
                 pPlan->returned.push_back(pclColumn);
+            if (pclColumn->bRowVersioned())
+                pPlan->bRowVersioned = true;
             const CNAServerForm* pstForm = pclRecord->pclGetServerForm(nPhysical);
             const bool bNames = pstForm != nullptr && pstForm->eForm != NA_SF_NONE && pclColumn->bMustDefine(2);
             if (bNames) {
@@ -251,6 +253,22 @@ int CNAStatement::_bReadReturnedRow()
 
 int CNAStatement::bReadServerFilledValues(eNAQUERYTYPE eKind)
 {
+    const int bDone = _bReadServerFilledValues(eKind);
+    // Rows alike in every column the record holds are other rows where the
+    // server sets the period columns it does not: the added row is named
+    // only once read back alone (a modify's read-back is decided below).
+    const CNAWritePlan* pPlan = m_pclCurrentRecord != nullptr ? m_pclCurrentRecord->pclGetWritePlan() : nullptr;
+    const CNARecordValue* pclRow =
+        m_pclCurrentRecord != nullptr ? m_pclCurrentRecord->pclGetCurrentRecordValueNoRef() : nullptr;
+    const CNAServerValues* pclValues = pclRow != nullptr ? pclRow->pclGetServerValuesNoRef() : nullptr;
+    if (eKind == NA_QUERY_INSERT && pPlan != nullptr && pPlan->bRowVersioned &&
+        (pclValues == nullptr || !pclValues->bNamesNoRow()) && !_bRowNamedByUniqueValue())
+        _ReadRowLeftByModify({});
+    return bDone;
+}
+
+int CNAStatement::_bReadServerFilledValues(eNAQUERYTYPE eKind)
+{
     if (m_pclCurrentRecord == nullptr || m_pclDataAccess == nullptr)
         return 1;
     if (eKind == NA_QUERY_INSERT && m_bServerReturning)
@@ -270,7 +288,10 @@ int CNAStatement::bReadServerFilledValues(eNAQUERYTYPE eKind)
         for (CNAColumn* pclColumn : pPlan->nullStoredOtherwise)
             if (pclColumn->bValueModified() && !pclColumn->bValueDefined(0))
                 left.push_back(pclColumn);
-        if (!left.empty())
+        // Where the server sets the row's period columns, a row that no
+        // unique key names is read back all the same: two rows alike in the
+        // rest name none.
+        if (!left.empty() || (pPlan->bRowVersioned && !_bRowNamedByUniqueValue()))
             _ReadRowLeftByModify(left);
         return 1;
     }

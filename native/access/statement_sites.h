@@ -37,4 +37,8 @@ inline constexpr stNAErrorSite kWrittenRowNotNamed{NA_SRC_STATEMENT, 14, 101, NA
 // DISTINCT): a write of a query's row that stands for no single row of its
 // table.
 inline constexpr stNAErrorSite kNoSingleSourceRow{NA_SRC_STATEMENT, 15, 100, NA_ERR_GENERAL};
+// The logical name: a read by record number 0 of a row the server no
+// longer holds as read (deleted or changed since, by another connection or
+// by a roll-back).
+inline constexpr stNAErrorSite kReadRowGone{NA_SRC_STATEMENT, 20, 13, NA_ERR_GENERAL};
 }  // namespace NAStatementSite

@@ -6,6 +6,7 @@
 
 #include "common/text/charset.h"
 #include "common/text/str_locale.h"
+#include "native/access/write_span.h"
 #include "native/driver/transaction.h"
 #include "native/model/collation_catalog.h"
 #include "native/model/type_map.h"
@@ -65,6 +66,8 @@ void CNAConnectionDescription::_ReleaseTypeMap()
 
 void CNAConnectionDescription::_CloseTransactions()
 {
+    delete m_pclSessionWrites;
+    m_pclSessionWrites = nullptr;
     if (m_pclTransaction != nullptr) {
         CNATransaction* pclTransaction = m_pclTransaction;
         m_pclTransaction = nullptr;

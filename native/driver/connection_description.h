@@ -135,6 +135,11 @@ public:
     // by the server's default (0). 0, with the error, when the session
     // cannot say.
     virtual int bGetSqlMode(CNAError* pclError, const wchar_t* pszText, unsigned* pnSqlMode);  // 44
+    // Whether the session holds a transaction of its own outside the levels
+    // (begun in the host's SQL text, autocommit off, or held by the driver
+    // in place of one the server ended): a write now is the server's to
+    // undo until that transaction ends. The base knows of none.
+    virtual int _bSessionHoldsWrites() { return 0; }                                         // 45
 
     // --- Parameters from the host (its texts may be null).
     const wchar_t* pszGetUserName() const { return m_piConnection->pszGetUserName(); }
@@ -227,6 +232,17 @@ public:
     }
     // The current transaction's active flag; 0 without one.
     int _bTransactionOpened() const;
+    // Writes a transaction may still undo (native/access/write_span.h): the
+    // span of the innermost active level, else of the session's own
+    // transaction, into *ppclSpan; null there where no transaction holds a
+    // write made now. 0 when one does but its span cannot be made.
+    int bGetWriteSpan(CNAWriteSpan** ppclSpan);
+    // The session's own transaction ended: committed (bKept), or rolled
+    // back or ended in a way the driver cannot tell.
+    void EndSessionWrites(bool bKept);
+    // Whether a data access's write is held by the session's own
+    // transaction.
+    bool bSessionWritesHeld() const;
     CNATransaction* pclGetTransactionNoRef() const { return m_pclTransaction; }
     // Marks a connection opened through the SQL-functions object.
     void SetOpenedBySQLFunctions() { m_bOpenedBySQLFunctions = 1; }
@@ -451,6 +467,8 @@ protected:
     CXYStringConcat<wchar_t> m_clConnectionString;
     int32_t m_bAutoCloseAllowed = 1;
     CNATransaction* m_pclTransaction = nullptr;
+    // The span of the session's own transaction; owned, made on first use.
+    CNAWriteSpan* m_pclSessionWrites = nullptr;
     CTString m_csInitialCatalog;
     int64_t m_llCacheSize = -2;
     eCURSORLOCATION m_eCursorLocation = NA_CURSOR_DEFAULT;

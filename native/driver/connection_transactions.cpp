@@ -3,6 +3,7 @@
 // the outermost level sends.
 #include "common/system/dllres.h"
 #include "common/system/x_error.h"
+#include "native/access/write_span.h"
 #include "native/driver/connection_description.h"
 #include "native/driver/error_object.h"
 #include "native/driver/error_sites.h"
@@ -46,7 +47,43 @@ int CNAConnectionDescription::bTransactionBegin(CNAError* pclError, const wchar_
     }
     if (m_pclTransaction->bActive())
         return m_pclTransaction->bInternalTransactionBegin(pclError, pszName);
-    return m_pclTransaction->bBegin(pclError, pszName, 0);
+    const int bBegun = m_pclTransaction->bBegin(pclError, pszName, 0);
+    // Its BEGIN committed what the session held of its own.
+    if (bBegun)
+        EndSessionWrites(true);
+    return bBegun;
+}
+
+int CNAConnectionDescription::bGetWriteSpan(CNAWriteSpan** ppclSpan)
+{
+    *ppclSpan = nullptr;
+    if (_bTransactionOpened()) {
+        CNATransaction* pclLevel = m_pclTransaction;
+        while (pclLevel->_bInternalTransactionOpened())
+            pclLevel = pclLevel->pclGetInnerNoRef();
+        return pclLevel->bGetWriteSpan(ppclSpan);
+    }
+    if (!_bSessionHoldsWrites())
+        return 1;
+    if (m_pclSessionWrites == nullptr)
+        m_pclSessionWrites = new (std::nothrow) CNAWriteSpan;
+    *ppclSpan = m_pclSessionWrites;
+    return m_pclSessionWrites != nullptr;
+}
+
+bool CNAConnectionDescription::bSessionWritesHeld() const
+{
+    return m_pclSessionWrites != nullptr && !m_pclSessionWrites->bEmpty();
+}
+
+void CNAConnectionDescription::EndSessionWrites(bool bKept)
+{
+    if (m_pclSessionWrites == nullptr)
+        return;
+    if (bKept)
+        m_pclSessionWrites->Keep();
+    else
+        m_pclSessionWrites->Undo();
 }
 
 int CNAConnectionDescription::_bEndTransaction(CNAError* pclError, const wchar_t* pszName,
@@ -85,6 +122,7 @@ int CNAConnectionDescription::bTransactionRollBack(CNAError* pclError, const wch
         ClearTextTransactionEnded();
         if (bHeld)
             (void)bTransactionRollBackDirect(nullptr);
+        EndSessionWrites(false);
         return 1;
     }
     return _bEndTransaction(pclError, pszName, &CNATransaction::bRollBack, NASite::kRollBackWithoutTransaction);

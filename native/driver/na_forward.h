@@ -36,6 +36,7 @@ class CNAStatement;
 class CNAStatementSQL;
 class CNATable;
 class CNATransaction;
+class CNAWriteSpan;
 
 // The interfaces the driver implements for the host.
 class INADataSourceDescription;

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "common/system/x_error.h"
+#include "native/access/write_span.h"
 #include "native/driver/connection_description.h"
 #include "native/driver/error_object.h"
 #include "native/driver/error_sites.h"
@@ -23,6 +24,7 @@ CNATransaction::CNATransaction(CNAConnectionDescription* pclConnection) : m_pclC
 
 CNATransaction::~CNATransaction()
 {
+    delete m_pclWrites;
     if (m_pclInner != nullptr) {
         CNATransaction* pclInner = m_pclInner;
         m_pclInner = nullptr;
@@ -66,8 +68,47 @@ int CNATransaction::_bNARollBack(CNAError* pclError)
     return _bRunSavepointStatement(pclError, L"ROLLBACK TO SAVEPOINT ");
 }
 
+int CNATransaction::bGetWriteSpan(CNAWriteSpan** ppclSpan)
+{
+    if (m_pclWrites == nullptr)
+        m_pclWrites = new (std::nothrow) CNAWriteSpan;
+    *ppclSpan = m_pclWrites;
+    return m_pclWrites != nullptr;
+}
+
+CNATransaction* CNATransaction::_pclOuterLevel()
+{
+    if (!m_bInternal)
+        return nullptr;
+    CNATransaction* pclLevel = m_pclConnection->pclGetTransactionNoRef();
+    while (pclLevel != nullptr && pclLevel->m_pclInner != this)
+        pclLevel = pclLevel->m_pclInner;
+    return pclLevel;
+}
+
+void CNATransaction::_EndWrites(bool bKept)
+{
+    if (m_pclWrites == nullptr || m_pclWrites->bEmpty())
+        return;
+    if (!bKept) {
+        m_pclWrites->Undo();
+        return;
+    }
+    CNATransaction* pclOuter = _pclOuterLevel();
+    if (pclOuter == nullptr) {
+        m_pclWrites->Keep();
+        return;
+    }
+    CNAWriteSpan* pclOuterWrites = nullptr;
+    (void)pclOuter->bGetWriteSpan(&pclOuterWrites);
+    m_pclWrites->JoinTo(pclOuterWrites);
+}
+
 int CNATransaction::bBegin(CNAError* pclError, const wchar_t* pszName, int bInternal)
 {
+    // Nothing is left of a level that ended; a level begun anew holds only
+    // what is written from now.
+    _EndWrites(false);
     m_csName.Set(pszName);
     if (!bInternal)
         _ClearRolledBackByServer();
@@ -98,7 +139,10 @@ int CNATransaction::_bEndCommit(CNAError* pclError)
 {
     // Cleared first: a failed commit leaves no level that looks open.
     m_bActive = 0;
-    return _bNACommit(pclError);
+    const int bDone = _bNACommit(pclError);
+    // A commit that failed says nothing sure of what the server kept.
+    _EndWrites(bDone != 0);
+    return bDone;
 }
 
 int CNATransaction::_bEndRollBack(CNAError* pclError)
@@ -112,6 +156,7 @@ int CNATransaction::_bEndRollBack(CNAError* pclError)
         return 1;
     }
     m_bActive = 0;
+    _EndWrites(false);
     CNATransaction* pclOutermost = _pclOutermost();
     if (pclOutermost == nullptr || !pclOutermost->bEnded())
         return _bNARollBack(pclError);
@@ -219,8 +264,10 @@ int CNATransaction::_bCommitRolledBackByServer(CNAError* pclError, const wchar_t
     CNATransaction* pclTarget = _pclCommitTarget(pszName);
     if (pclTarget == nullptr)
         return 0;
-    for (CNATransaction* pclLevel = pclTarget; pclLevel != nullptr; pclLevel = pclLevel->m_pclInner)
+    for (CNATransaction* pclLevel = pclTarget; pclLevel != nullptr; pclLevel = pclLevel->m_pclInner) {
         pclLevel->m_bActive = 0;
+        pclLevel->_EndWrites(false);
+    }
     // With no level left the host runs outside any transaction: what the
     // server held since goes now, or its next statements would be held for
     // a roll-back that never comes. The mark stays until the host rolls

@@ -52,6 +52,11 @@
 // A plain ROLLBACK text of the host's rolls the levels' work back, all of
 // it: the chain is marked as by the server, and the commits' 84 names that
 // statement.
+//
+// Each level lists the data accesses that wrote in it: at its end their
+// records keep what the writes left (the outermost level committed), wait
+// for the level around it (an inner level committed), or name no row until
+// read again (any other end: a roll-back, a commit refused or failed).
 class CNATransaction : public CInterf
 {
 public:
@@ -117,6 +122,9 @@ public:
     // cause.
     void RaiseEnded(CNAError* pclError, const stNAErrorSite& siteRolledBack, const stNAErrorSite& siteUncertain) const;
     int bServerEndUncertain() const { return m_bServerEndUncertain; }
+    // The span of the data accesses that wrote in this level
+    // (native/access/write_span.h), made on first use; 0 when it cannot be.
+    int bGetWriteSpan(CNAWriteSpan** ppclSpan);
     unsigned nGetServerRollBackCode() const { return m_nServerRollBackCode; }
     const CTString& csGetServerRollBackMessage() const { return m_csServerRollBackMessage; }
 
@@ -144,6 +152,11 @@ protected:
     // outermost; null when none.
     CNATransaction* _pclCommitTarget(const wchar_t* pszName);
     void _ClearRolledBackByServer();
+    // The level ended: its writes kept (committed; an inner level's then
+    // wait for the level around it) or undone.
+    void _EndWrites(bool bKept);
+    // The active level this one was begun inside; null for the outermost.
+    CNATransaction* _pclOuterLevel();
     // The mark cleared and the quiet ROLLBACK sent.
     void _EndRolledBackByServer();
 
@@ -160,4 +173,6 @@ protected:
     CTString m_csServerRollBackMessage;
     CTString m_csRolledBackBy;
     CTString m_csCommittedBy;
+    // Owned; null until a data access writes in this level.
+    CNAWriteSpan* m_pclWrites = nullptr;
 };

@@ -352,6 +352,11 @@ int CNAColumn::bFilledAtModify() const
     return bDatabaseOption(m_pclImported, _pclDriverItem(), &CNAItemDescription::bFilledAtModify);
 }
 
+int CNAColumn::bRowVersioned() const
+{
+    return bDatabaseOption(m_pclImported, _pclDriverItem(), &CNAItemDescription::bRowVersioned);
+}
+
 int CNAColumn::bNullStoredOtherwise() const
 {
     return !bIsNullableOnDataBase() ||

@@ -151,6 +151,8 @@ public:
     // at a modify (NA_OPT_FILLED_AT_MODIFY).
     int bFilledAtAdd() const;
     int bFilledAtModify() const;
+    // The column's table keeps each row's versions (NA_OPT_ROW_VERSIONED).
+    int bRowVersioned() const;
     // NULL written is stored as a value of the server's own: the column, or
     // a query's item's column, takes no NULL (NA_OPT_NULL_STORED_OTHERWISE).
     int bNullStoredOtherwise() const;

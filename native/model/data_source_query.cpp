@@ -132,7 +132,8 @@ int CNADataSourceDescription::_bCompleteFromQueryItem(CSQLParserInfo* pclQuery, 
         // What only the table's description knows of the column: a default
         // of the server's own, which an add that leaves the item NULL must
         // not write, a value the server may store at an add or at a modify
-        // whatever it writes, and a character set beyond latin1, whose values name a
+        // whatever it writes (or in its row's period columns), and a
+        // character set beyond latin1, whose values name a
         // row by their bytes on a connection that carries latin1.
         const auto* pclTableItem = dynamic_cast<const CNAItemDescription*>(piTableItem);
         if (pclTableItem != nullptr && pclTableItem->bServerDefault())
@@ -141,6 +142,8 @@ int CNADataSourceDescription::_bCompleteFromQueryItem(CSQLParserInfo* pclQuery, 
             pclItem->SetFilledAtAdd();
         if (pclTableItem != nullptr && pclTableItem->bFilledAtModify())
             pclItem->SetFilledAtModify();
+        if (pclTableItem != nullptr && pclTableItem->bRowVersioned())
+            pclItem->SetRowVersioned();
         if (pclTableItem != nullptr && (pclTableItem->bNullStoredOtherwise() || !pclTableItem->vbConstraintNullAllowed()))
             pclItem->SetNullStoredOtherwise();
         if (pclTableItem != nullptr && pclTableItem->bTextBeyondLatin1())

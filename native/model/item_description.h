@@ -70,6 +70,12 @@ constexpr uint32_t NA_OPT_NULL_STORED_OTHERWISE = 0x100;
 // a table with a trigger before its updates, or whose triggers the catalog
 // does not show. The modified row is named by what the server stored.
 constexpr uint32_t NA_OPT_FILLED_AT_MODIFY = 0x200;
+// The column's table keeps each row's versions (a system-versioned table):
+// the server sets the row's period columns, which no item shows, at every
+// add and modify, so that rows alike in every item are not the same row.
+// A written row is named only where a unique key or the other columns name
+// it alone.
+constexpr uint32_t NA_OPT_ROW_VERSIONED = 0x400;
 
 class CNAItemDescription : public INAItemDescription, public CNALiveObject<CNAItemDescription>
 {
@@ -197,6 +203,7 @@ public:
     void SetFilledAtAdd() { m_dwOptions |= NA_OPT_FILLED_AT_ADD; }
     void SetNullStoredOtherwise() { m_dwOptions |= NA_OPT_NULL_STORED_OTHERWISE; }
     void SetFilledAtModify() { m_dwOptions |= NA_OPT_FILLED_AT_MODIFY; }
+    void SetRowVersioned() { m_dwOptions |= NA_OPT_ROW_VERSIONED; }
     // A text column's collation as the server names it (ascii_general_ci,
     // ...): a text the host wrote is compared as the column stored it.
     // Empty where the description does not say.
@@ -273,6 +280,7 @@ public:
     int bFilledAtAdd() const { return (m_dwOptions & NA_OPT_FILLED_AT_ADD) != 0; }
     int bNullStoredOtherwise() const { return (m_dwOptions & NA_OPT_NULL_STORED_OTHERWISE) != 0; }
     int bFilledAtModify() const { return (m_dwOptions & NA_OPT_FILLED_AT_MODIFY) != 0; }
+    int bRowVersioned() const { return (m_dwOptions & NA_OPT_ROW_VERSIONED) != 0; }
     const wchar_t* pszGetCollation() const { return m_csCollation.pszGet(); }
     const wchar_t* pszGetDBTableName() const { return m_csDBTableName.pszGet(); }
     unsigned dwGetCalculValue() const { return m_dwCalculValue; }

@@ -14,6 +14,8 @@
 //   those only;
 // - whether a column that names the row keeps the server's text of it, which
 //   after an add only the row the server stored can give;
+// - whether the server sets columns of the row the record does not hold
+//   (the period columns of a table that keeps its rows' versions);
 // - the RETURNING clause of an add on a server that returns the row it
 //   stored, and where each naming value and its exact form come back in it.
 // The columns are the record's, named without references: the plan goes
@@ -44,6 +46,11 @@ struct CNAWritePlan
     // and defaults, and an automatic identifier.
     std::vector<CNAColumn*> returned;
     bool bNamedByServerText = false;
+    // The table keeps each row's versions: the server sets its rows' period
+    // columns, which the record does not hold, at every add and modify, so
+    // that a row written is named only where a unique key or the record's
+    // columns read back name it alone.
+    bool bRowVersioned = false;
     // " RETURNING ...": each column of the table at its place (NULL where
     // nothing is needed of it), then the naming columns' exact forms.
     std::wstring sReturning;

@@ -45,8 +45,9 @@
 //   ENUM or a SET by number or case), without a key and as the key;
 // - two writes without a read: a row deleted, added again from the record
 //   that still holds it, then modified (the added row changes, nothing is
-//   put back beside it, and a record that names no row is refused); a
-//   modify after a transaction that wrote the row was committed;
+//   put back beside it, and a record that names no row is refused, also
+//   once a read by record number 0 was refused); a modify after a
+//   transaction that wrote the row was committed;
 // - added copies of zero-in-date values (2020-00-00) stored as they are;
 //   added keys the server rounds or cuts, and a BIT it clips, named as
 //   stored on every server;
@@ -1544,6 +1545,12 @@ void RowIdentity::WriteAgain(StandinConnectionDescription& host, INATable* piTab
         eNA_LOCKTYPE eLock = kLock;
         ExpectNamesNoRow(piTable, context, piTable->bHLit(&context, 0, kLock, &eLock));
         EXPECT_EQ(0, Statements(host) - nBeforeRead - 1) << "nothing sent";
+        // The refused read leaves the record as it was, no row the host
+        // deleted: a modify after it is refused as well, never an add.
+        SetItem(piTable, context, piSource, L"w", std::to_wstring(kWritten).c_str());
+        const long nBeforeModify = Statements(host);
+        ExpectNamesNoRow(piTable, context, piTable->bHModifie(&context, 0, 0, kLock));
+        EXPECT_EQ(0, Statements(host) - nBeforeModify - 1) << "nothing sent";
     } else {
         EXPECT_EQ(1, bDone) << ErrorText(piTable, context);
     }

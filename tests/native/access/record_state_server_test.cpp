@@ -1,0 +1,491 @@
+// What the host's record names, and so what its next write changes, after
+// a read by record number 0 that finds no row, after a transaction rolled
+// back, and after the host's own delete, through the table object and
+// through a host query by slot 16 and by the execution object (slot 33).
+// Each case makes its table with the admin's rows, stands on a row, runs
+// its steps as the host does (items set in the record buffer, writes,
+// reads by record number, the driver's transactions, another connection's
+// SQL), checks each step's answer and the error the host reads, that a
+// write refused because the record names no row (user error 101) sends
+// nothing, and reads the whole table back through the raw client:
+// - a read by record number 0 of a row another connection deleted, moved
+//   or changed, or that a query's WHERE no longer meets, fails with user
+//   error 13 and leaves the record as it was; a record that names no row
+//   (after a write the server changed) is refused with 101, and the next
+//   modify too: neither ever puts a row back as an add;
+// - the host's own delete is put back by an INSERT alone: never an UPDATE
+//   of a twin, nor of a row another connection added with the deleted key
+//   (the server then refuses the duplicate);
+// - a delete, a modify or an add rolled back (a level of the driver's,
+//   an inner level inside a committed one, a transaction begun in SQL
+//   text) leaves a record that names no row until read again: the next
+//   write is refused with 101, never sent by values the server undid; a
+//   commit keeps what the writes left;
+// - right after an add, a write of the value an item already holds sends
+//   nothing (the table's trigger before updates would change the row);
+// - a table that keeps its rows' versions: a write that leaves two rows
+//   alike in every column names no row, and the next write is refused.
+// Run again through the client library that reports MariaDB 10.4 or MySQL
+// 8.0 (tests/CMakeLists.txt).
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "native/access/statement.h"
+#include "native/driver/wide_text_value.h"
+#include "native/model/data_source_description.h"
+#include "tests/host/db/standin_parsed_query.h"
+#include "tests/host/db/standin_query_execution.h"
+#include "tests/host/db/standin_sql_parse.h"
+#include "tests/mysql/mysql_connection_support.h"
+#include "tests/native/access/table_server_fixture.h"
+
+namespace {
+
+using vxtest::FromUtf8;
+using vxtest::RawRow;
+using vxtest::RawRows;
+
+enum class Do
+{
+    kSet,       // the items of the text ("w=7,id=5"; NULL sets NULL) in the record buffer
+    kSetHeld,   // the item of the text set to the value it holds
+    kModify,    // bHModifie of record number 0
+    kDelete,    // bHSupprime of record number 0
+    kAdd,       // bHAjoute
+    kReadZero,  // bHLit of record number 0
+    kBegin,     // the driver's transaction: begin (a level inside an active one),
+    kCommit,    // commit of the innermost level,
+    kRollBack,  // roll-back of the innermost level
+    kOther,     // another connection runs the text (<t> the table)
+    kHostSql,   // the host's connection runs the text
+};
+
+struct Step
+{
+    Do eDo;
+    const char* pszText = nullptr;
+    // 1 done; else the user error the host reads (0: the step answers 0,
+    // whatever the error).
+    unsigned nAnswer = 1;
+    // Done, and nothing sent (a refusal of user error 101 sends nothing
+    // too, always).
+    bool bSendsNothing = false;
+};
+
+struct Case
+{
+    const char* pszName;
+    const char* pszCreate;  // CREATE TABLE <t> ...
+    const char* pszRows;    // VALUES of INSERT INTO <t>
+    // The host query over <t>, or null for the table alone.
+    const wchar_t* pszQuery;
+    // The row the host stands on: "item=text", or null for the first.
+    const char* pszPick;
+    std::vector<Step> steps;
+    const char* pszCheck;            // what the check reads of each row
+    std::vector<const char*> rows;  // the rows then, "v|v", in any order
+    // A trigger made on <t> once the rows are in ("BEFORE UPDATE ON <t> ...").
+    const char* pszTrigger = nullptr;
+    // The query is run on the table itself too.
+    bool bTableToo = false;
+};
+
+constexpr unsigned kRowGone = 13;
+constexpr unsigned kNamesNoRow = 101;
+
+std::string Replaced(std::string s, const std::string& sTable)
+{
+    for (size_t n = s.find("<t>"); n != std::string::npos; n = s.find("<t>", n))
+        s.replace(n, 3, sTable);
+    return s;
+}
+
+const std::vector<Case>& Cases()
+{
+    static const std::vector<Case> cases = {
+        // --- A read by record number 0 that finds no row.
+        {"a keyed row another connection deleted", "(id INT NOT NULL PRIMARY KEY, w INT)", "(5, 0), (6, 0)",
+         L"SELECT id, w FROM <t>", "id=5",
+         {{Do::kOther, "DELETE FROM <t> WHERE id = 5"}, {Do::kReadZero, nullptr, kRowGone}, {Do::kSet, "w=8"},
+          {Do::kModify, nullptr, kRowGone}},
+         "id, w", {"6|0"}, nullptr, true},
+        {"a row without a key another connection deleted", "(a INT, w INT)", "(1, 0), (2, 0)", L"SELECT a, w FROM <t>",
+         "a=1",
+         {{Do::kOther, "DELETE FROM <t> WHERE a = 1"}, {Do::kReadZero, nullptr, kRowGone}, {Do::kSet, "w=8"},
+          {Do::kModify, nullptr, kRowGone}, {Do::kDelete, nullptr, kRowGone}},
+         "a, w", {"2|0"}, nullptr, true},
+        {"a row without a key whose other column another connection changed", "(a INT, s VARCHAR(8), w INT)",
+         "(1, 'a', 0), (2, 'b', 0)", L"SELECT a, s, w FROM <t>", "a=1",
+         {{Do::kOther, "UPDATE <t> SET s = 'x' WHERE a = 1"}, {Do::kReadZero, nullptr, kRowGone}, {Do::kSet, "w=8"},
+          {Do::kModify, nullptr, kRowGone}},
+         "a, s, w", {"1|x|0", "2|b|0"}, nullptr, true},
+        {"a key another connection moved", "(id INT NOT NULL PRIMARY KEY, w INT)", "(5, 0), (6, 0)",
+         L"SELECT id, w FROM <t>", "id=5",
+         {{Do::kOther, "UPDATE <t> SET id = 7 WHERE id = 5"}, {Do::kReadZero, nullptr, kRowGone}, {Do::kSet, "w=8"},
+          {Do::kModify, nullptr, kRowGone}},
+         "id, w", {"7|0", "6|0"}, nullptr, true},
+        // The trigger moves the key: the record names no row, and neither
+        // the read nor the next modify adds the row again.
+        {"a key a trigger before updates moved", "(id INT NOT NULL PRIMARY KEY, w INT)", "(5, 0)",
+         L"SELECT id, w FROM <t>", nullptr,
+         {{Do::kSet, "w=7"}, {Do::kModify}, {Do::kReadZero, nullptr, kNamesNoRow}, {Do::kSet, "w=8"},
+          {Do::kModify, nullptr, kNamesNoRow}, {Do::kReadZero, nullptr, kNamesNoRow},
+          {Do::kDelete, nullptr, kNamesNoRow}},
+         "id, w", {"105|7"}, "BEFORE UPDATE ON <t> FOR EACH ROW SET NEW.id = NEW.id + 100", true},
+        // The query's WHERE no longer meets the row written or added: the
+        // record keeps the row, which the next modify changes.
+        {"a row the query's WHERE no longer meets", "(rid INT NOT NULL, c2 INT NULL)", "(1, NULL)",
+         L"SELECT x.rid, x.c2 FROM <t> x WHERE x.c2 IS NULL", nullptr,
+         {{Do::kSet, "c2=5"}, {Do::kModify}, {Do::kReadZero, nullptr, kRowGone}, {Do::kSet, "c2=6"}, {Do::kModify}},
+         "rid, c2", {"1|6"}},
+        {"a row added that the query's WHERE does not meet", "(rid INT NOT NULL, c2 INT NULL)", "(1, NULL)",
+         L"SELECT rid, c2 FROM <t> WHERE c2 IS NULL", nullptr,
+         {{Do::kSet, "rid=1002,c2=3"}, {Do::kAdd}, {Do::kReadZero, nullptr, kRowGone}, {Do::kSet, "c2=4"},
+          {Do::kModify}},
+         "rid, c2", {"1|NULL", "1002|4"}},
+        // --- The host's own delete is put back by an INSERT alone.
+        {"a delete put back beside a twin", "(a INT, w INT)", "(1, 0), (1, 0), (2, 0)", L"SELECT a, w FROM <t>",
+         "a=1", {{Do::kDelete}, {Do::kSet, "w=8"}, {Do::kModify}}, "a, w", {"1|0", "1|8", "2|0"}, nullptr, true},
+        {"a delete whose key another connection added since", "(id INT NOT NULL PRIMARY KEY, w INT)",
+         "(5, 0), (6, 0)", L"SELECT id, w FROM <t>", "id=5",
+         {{Do::kDelete}, {Do::kOther, "INSERT INTO <t> VALUES (5, 9)"}, {Do::kSet, "w=8"}, {Do::kModify, nullptr, 0}},
+         "id, w", {"5|9", "6|0"}, nullptr, true},
+        {"a delete committed, then put back", "(id INT NOT NULL PRIMARY KEY, w INT)", "(5, 0), (6, 0)",
+         L"SELECT id, w FROM <t>", "id=5",
+         {{Do::kBegin}, {Do::kDelete}, {Do::kCommit}, {Do::kSet, "w=8"}, {Do::kModify}}, "id, w", {"5|8", "6|0"},
+         nullptr, true},
+        // --- Writes rolled back.
+        {"a delete rolled back, then the row deleted by another connection", "(id INT NOT NULL PRIMARY KEY, w INT)",
+         "(5, 0), (6, 0)", L"SELECT id, w FROM <t>", "id=5",
+         {{Do::kBegin}, {Do::kDelete}, {Do::kRollBack}, {Do::kOther, "DELETE FROM <t> WHERE id = 5"},
+          {Do::kSet, "w=8"}, {Do::kModify, nullptr, kNamesNoRow}, {Do::kReadZero, nullptr, kNamesNoRow}},
+         "id, w", {"6|0"}, nullptr, true},
+        {"a delete rolled back without a key", "(a INT, w INT)", "(1, 0), (2, 0)", L"SELECT a, w FROM <t>", "a=1",
+         {{Do::kBegin}, {Do::kDelete}, {Do::kRollBack}, {Do::kOther, "DELETE FROM <t> WHERE a = 1"},
+          {Do::kSet, "w=8"}, {Do::kModify, nullptr, kNamesNoRow}},
+         "a, w", {"2|0"}, nullptr, true},
+        {"a modify rolled back beside a row of the values it wrote", "(a INT, w INT)", "(1, 7), (1, 0)",
+         L"SELECT a, w FROM <t>", "w=0",
+         {{Do::kBegin}, {Do::kSet, "w=7"}, {Do::kModify}, {Do::kRollBack}, {Do::kSet, "w=8"},
+          {Do::kModify, nullptr, kNamesNoRow}, {Do::kDelete, nullptr, kNamesNoRow}},
+         "a, w", {"1|7", "1|0"}, nullptr, true},
+        {"a key modify rolled back, the key then added by another connection", "(id INT NOT NULL PRIMARY KEY, w INT)",
+         "(5, 0)", L"SELECT id, w FROM <t>", nullptr,
+         {{Do::kBegin}, {Do::kSet, "id=7"}, {Do::kModify}, {Do::kRollBack}, {Do::kOther, "INSERT INTO <t> VALUES (7, 3)"},
+          {Do::kSet, "w=8"}, {Do::kModify, nullptr, kNamesNoRow}, {Do::kReadZero, nullptr, kNamesNoRow}},
+         "id, w", {"5|0", "7|3"}, nullptr, true},
+        {"an add rolled back", "(a INT, w INT)", "(1, 0)", L"SELECT a, w FROM <t>", nullptr,
+         {{Do::kSet, "a=2"}, {Do::kBegin}, {Do::kAdd}, {Do::kRollBack}, {Do::kReadZero, nullptr, kNamesNoRow},
+          {Do::kSet, "w=8"}, {Do::kModify, nullptr, kNamesNoRow}},
+         "a, w", {"1|0"}, nullptr, true},
+        // An inner level committed waits for the level around it.
+        {"an inner level committed inside one rolled back", "(id INT NOT NULL PRIMARY KEY, w INT)", "(5, 0)",
+         L"SELECT id, w FROM <t>", nullptr,
+         {{Do::kBegin}, {Do::kBegin}, {Do::kSet, "w=7"}, {Do::kModify}, {Do::kCommit}, {Do::kRollBack},
+          {Do::kSet, "w=8"}, {Do::kModify, nullptr, kNamesNoRow}},
+         "id, w", {"5|0"}, nullptr, true},
+        // The record's latest write was rolled back with the inner level;
+        // the outer level's write is kept.
+        {"an inner level rolled back inside one committed", "(id INT NOT NULL PRIMARY KEY, w INT)", "(5, 0)",
+         L"SELECT id, w FROM <t>", nullptr,
+         {{Do::kBegin}, {Do::kSet, "w=5"}, {Do::kModify}, {Do::kBegin}, {Do::kSet, "w=7"}, {Do::kModify},
+          {Do::kRollBack}, {Do::kSet, "w=8"}, {Do::kModify, nullptr, kNamesNoRow}, {Do::kCommit}},
+         "id, w", {"5|5"}, nullptr, true},
+        {"levels committed keep what they wrote", "(a INT, w INT)", "(1, 0), (1, 5)", L"SELECT a, w FROM <t>", "w=0",
+         {{Do::kBegin}, {Do::kSet, "w=7"}, {Do::kModify}, {Do::kBegin}, {Do::kCommit}, {Do::kCommit},
+          {Do::kSet, "w=8"}, {Do::kModify}},
+         "a, w", {"1|8", "1|5"}, nullptr, true},
+        {"a transaction begun in SQL text, rolled back", "(a INT, w INT)", "(1, 7), (1, 0)", nullptr, "w=0",
+         {{Do::kHostSql, "START TRANSACTION"}, {Do::kSet, "w=7"}, {Do::kModify}, {Do::kHostSql, "ROLLBACK"},
+          {Do::kSet, "w=8"}, {Do::kModify, nullptr, kNamesNoRow}},
+         "a, w", {"1|7", "1|0"}},
+        // --- A write of the value an item holds right after an add or a
+        // modify sends nothing (the trigger would change the row): a memo
+        // the write wrote among them.
+        {"a write of the values held right after an add",
+         "(id INT NOT NULL PRIMARY KEY, s VARCHAR(8), m TEXT CHARACTER SET ucs2 NULL, b BIT(1), w INT)",
+         "(5, 'a', 'b', 1, 0)", L"SELECT id, s, m, b, w FROM <t>", nullptr,
+         {{Do::kSet, "id=6"}, {Do::kSet, "m=q"}, {Do::kAdd}, {Do::kSetHeld, "s"}, {Do::kSetHeld, "m"},
+          {Do::kSetHeld, "b"}, {Do::kSetHeld, "w"}, {Do::kModify, nullptr, 1, true}, {Do::kSet, "m=q"},
+          {Do::kModify, nullptr, 1, true}},
+         "id, s, m, HEX(b), w", {"5|a|b|1|0", "6|a|q|1|0"}, "BEFORE UPDATE ON <t> FOR EACH ROW SET NEW.w = NEW.w + 100",
+         true},
+        {"a write of the values held right after a modify of a memo",
+         "(a INT, m TEXT NULL, w INT)", "(1, 'b', 0), (2, 'c', 0)", L"SELECT a, m, w FROM <t>", "a=1",
+         {{Do::kSet, "m=q"}, {Do::kModify}, {Do::kSetHeld, "m"}, {Do::kSetHeld, "w"}, {Do::kModify, nullptr, 1, true},
+          {Do::kSet, "m=q"}, {Do::kModify, nullptr, 1, true}},
+         "a, m, w", {"1|q|0", "2|c|0"}, nullptr, true},
+        // --- A table that keeps its rows' versions.
+        {"a system-versioned table without a key, twins after a modify", "(a INT, w INT) WITH SYSTEM VERSIONING",
+         "(1, 7), (1, 0)", L"SELECT a, w FROM <t>", "w=0",
+         {{Do::kSet, "w=7"}, {Do::kModify}, {Do::kSet, "w=8"}, {Do::kModify, nullptr, kNamesNoRow},
+          {Do::kDelete, nullptr, kNamesNoRow}},
+         "a, w", {"1|7", "1|7"}, nullptr, true},
+        {"a system-versioned table without a key, a copy added", "(a INT, w INT) WITH SYSTEM VERSIONING", "(1, 0)",
+         L"SELECT a, w FROM <t>", nullptr, {{Do::kAdd}, {Do::kSet, "w=8"}, {Do::kModify, nullptr, kNamesNoRow}},
+         "a, w", {"1|0", "1|0"}, nullptr, true},
+        {"a system-versioned table without a key, rows apart", "(a INT, w INT) WITH SYSTEM VERSIONING",
+         "(1, 5), (1, 0)", L"SELECT a, w FROM <t>", "w=0",
+         {{Do::kSet, "w=7"}, {Do::kModify}, {Do::kSet, "w=8"}, {Do::kModify}}, "a, w", {"1|5", "1|8"}, nullptr,
+         true},
+        {"a system-versioned table with a key", "(id INT NOT NULL PRIMARY KEY, w INT) WITH SYSTEM VERSIONING",
+         "(5, 0), (6, 0)", L"SELECT id, w FROM <t>", "id=5",
+         {{Do::kSet, "w=7"}, {Do::kModify}, {Do::kSet, "w=8"}, {Do::kModify}}, "id, w", {"5|8", "6|0"}, nullptr,
+         true},
+    };
+    return cases;
+}
+
+class RecordState : public vxtest::TableOnServer
+{
+protected:
+    void TearDown() override
+    {
+        vxtest::TableOnServer::TearDown();
+        // The driver's data accesses held the parses until here.
+        m_parsed.clear();
+    }
+
+    // The host's connection, one for every case.
+    StandinConnectionDescription& Connection()
+    {
+        if (!m_host)
+            m_host = std::make_unique<vxtest::ServerHost>(L"", vxtest::MariadbRoute::Socket, nullptr, m_db.Name());
+        return m_host->Host();
+    }
+    // The table by slot 16 or 33 (the query), or opened (no query).
+    INATable* Open(const std::string& sTable, const wchar_t* pszQuery, int nSlot, StandinContext& context)
+    {
+        StandinConnectionDescription& host = Connection();
+        EXPECT_EQ(1, m_piDriver->bOpenConnection(&host)) << vxtest::ToUtf8(DriverError()->pszGetError());
+        INADataSourceDescription* piSource = m_piDriver->piGetTableDesc(FromUtf8(sTable).c_str(), &host);
+        EXPECT_NE(nullptr, piSource) << vxtest::ToUtf8(DriverError()->pszGetError());
+        if (piSource == nullptr)
+            return nullptr;
+        m_descriptions.push_back(piSource);
+        INATable* piTable = nullptr;
+        if (pszQuery == nullptr) {
+            piTable = m_piDriver->piGetTable(&host, piSource);
+            EXPECT_NE(nullptr, piTable) << vxtest::ToUtf8(DriverError()->pszGetError());
+            if (piTable == nullptr)
+                return nullptr;
+            m_tables.push_back(piTable);
+            EXPECT_EQ(1, piTable->bHOuvre(&context, kAccess, nullptr)) << ErrorOf(piTable, context);
+            return piTable;
+        }
+        auto* pclSource = dynamic_cast<CNADataSourceDescription*>(piSource);
+        const vxstandin::SqlCatalog catalog{
+            [pclSource](const std::wstring&) -> INADataSourceDescription* { return pclSource; },
+            [pclSource](const std::wstring&, const std::wstring& sItem) -> INAItemDescription* {
+                return pclSource->pclNAGetItemNoRef(sItem.c_str(), 0);
+            }};
+        std::wstring sQuery = pszQuery;
+        sQuery.replace(sQuery.find(L"<t>"), 3, FromUtf8(sTable));
+        m_parsed.push_back(std::make_unique<StandinParsedQuery>(vxstandin::ParseSelect(sQuery, catalog)));
+        StandinQueryExecution execution(0, L"");
+        const int bDone = nSlot == 33 ? m_piDriver->bHExecuteRequeteSQLEx(&piTable, &context, L"Q", &host,
+                                                                            m_parsed.back().get(), 0, &execution)
+                                      : m_piDriver->bHExecuteRequeteSQL(&piTable, &context, L"Q", &host,
+                                                                          m_parsed.back().get(), 0);
+        EXPECT_EQ(1, bDone) << ErrorOf(piTable, context);
+        if (piTable != nullptr)
+            m_tables.push_back(piTable);
+        return piTable;
+    }
+    // The item's value in the host's record buffer, or "NULL".
+    std::wstring Item(INATable* piTable, StandinContext& context, const std::wstring& sItem)
+    {
+        CNAQFRecord* pclRecord = nullptr;
+        if (piTable->bGetRecord(&context, &pclRecord) != 1 || pclRecord == nullptr)
+            return L"(no record)";
+        INADataSourceDescription* piSource = piTable->piGetDataSourceDescription();
+        INAItemDescription* piItem = piSource != nullptr ? piSource->piNAGetItem(sItem.c_str()) : nullptr;
+        std::wstring sValue = L"(no item)";
+        if (piItem != nullptr) {
+            sValue = L"NULL";
+            if (pclRecord->vbItemValueDefined(piItem, 0)) {
+                CAny value;
+                static_cast<const CNAQFRecord*>(pclRecord)->vGetItemValue(&value, piItem, 0);
+                const wchar_t* psz = NA_pszWideTextOf(&value);
+                sValue = psz != nullptr ? psz : L"";
+            }
+            piItem->nExternalRelease();
+        }
+        if (piSource != nullptr)
+            piSource->nExternalRelease();
+        EXPECT_EQ(1, piTable->bSetRecord(&context, pclRecord));
+        return sValue;
+    }
+    // The item set as the host sets it: as text, NULL, or (bHeld) the very
+    // value it holds, given back; a memo by its memo index, any other item
+    // in the record buffer.
+    void SetItem(INATable* piTable, StandinContext& context, const std::wstring& sItem, const std::wstring& sValue,
+                 bool bHeld)
+    {
+        INADataSourceDescription* piSource = piTable->piGetDataSourceDescription();
+        ASSERT_NE(nullptr, piSource);
+        unsigned nMemo = piSource->nGetNumMemos();
+        for (unsigned n = 0; n < piSource->nGetNumMemos(); ++n) {
+            INAItemDescription* piMemo = piSource->piNAGetMemo(n);
+            if (piMemo != nullptr && sItem == piMemo->pszGetName())
+                nMemo = n;
+            if (piMemo != nullptr)
+                piMemo->nExternalRelease();
+        }
+        if (nMemo < piSource->nGetNumMemos()) {
+            piSource->nExternalRelease();
+            CAny value;
+            if (bHeld)
+                ASSERT_EQ(1, piTable->bGetBLOB(&context, nMemo, &value)) << ErrorOf(piTable, context);
+            else
+                ASSERT_TRUE(NA_bSetWideText(&value, ZLTYPE_DSTRW, sValue.c_str()));
+            EXPECT_EQ(1, piTable->bSetBLOB(&context, nMemo, &value)) << ErrorOf(piTable, context);
+            return;
+        }
+        CNAQFRecord* pclRecord = nullptr;
+        ASSERT_EQ(1, piTable->bGetRecord(&context, &pclRecord));
+        INAItemDescription* piItem = piSource->piNAGetItem(sItem.c_str());
+        ASSERT_NE(nullptr, piItem) << vxtest::ToUtf8(sItem.c_str());
+        CAny value;
+        if (bHeld)
+            static_cast<const CNAQFRecord*>(pclRecord)->vGetItemValue(&value, piItem, 0);
+        else
+            ASSERT_TRUE(NA_bSetWideText(&value, ZLTYPE_DSTRW, sValue == L"NULL" ? L"" : sValue.c_str()));
+        pclRecord->vSetItemValue(piItem, &value, 0);
+        if (!bHeld)
+            pclRecord->vSetItemValueDefined(piItem, sValue == L"NULL" ? 0 : 1, 0);
+        piItem->nExternalRelease();
+        piSource->nExternalRelease();
+        ASSERT_EQ(1, piTable->bSetRecord(&context, pclRecord));
+    }
+    // The statements the host's session received (the counter's own one
+    // taken off).
+    long Sent() { return vxtest::SessionCounter(Driver(), &Connection(), "Questions") + 1; }
+
+    void RunCase(const Case& c, int nSlot, int nCase);
+
+    std::unique_ptr<vxtest::ServerHost> m_host;
+    std::vector<std::unique_ptr<StandinParsedQuery>> m_parsed;
+};
+
+void RecordState::RunCase(const Case& c, int nSlot, int nCase)
+{
+    const std::string sTable = "t" + std::to_string(nCase);
+    ASSERT_TRUE(m_client.bExecute("CREATE TABLE " + sTable + " " + c.pszCreate)) << m_client.sError();
+    ASSERT_TRUE(m_client.bExecute("INSERT INTO " + sTable + " VALUES " + c.pszRows)) << m_client.sError();
+    if (c.pszTrigger != nullptr)
+        ASSERT_TRUE(m_client.bExecute("CREATE TRIGGER " + sTable + "_u " + Replaced(c.pszTrigger, sTable)))
+            << m_client.sError();
+    StandinContext& context = Context(7, static_cast<unsigned long>(nCase));
+    INATable* piTable = Open(sTable, nSlot == 0 ? nullptr : c.pszQuery, nSlot, context);
+    ASSERT_NE(nullptr, piTable);
+    StandinConnectionDescription& host = Connection();
+
+    // The host stands on its row.
+    eNA_LOCKTYPE eLock = kLock;
+    ASSERT_EQ(1, piTable->bHLitxxx(&context, L"", NADirection::kFirst, 1, kLock, &eLock, 0))
+        << ErrorOf(piTable, context);
+    if (c.pszPick != nullptr) {
+        const std::vector<std::string> pick = vxtest::SplitOn<std::string>(c.pszPick, "=");
+        while (!bOut(piTable, context, L"") && Item(piTable, context, FromUtf8(pick[0])) != FromUtf8(pick[1]))
+            ASSERT_EQ(1, piTable->bHLitxxx(&context, L"", NADirection::kNext, 1, kLock, &eLock, 0))
+                << ErrorOf(piTable, context);
+        ASSERT_FALSE(bOut(piTable, context, L"")) << "the host's row";
+    }
+
+    int nStep = 0;
+    for (const Step& step : c.steps) {
+        SCOPED_TRACE("step " + std::to_string(++nStep));
+        const long nBefore = step.bSendsNothing || step.nAnswer == kNamesNoRow ? Sent() : 0;
+        int bDone = 1;
+        switch (step.eDo) {
+        case Do::kSet:
+            for (const std::string& sPair : vxtest::SplitOn<std::string>(step.pszText, ",")) {
+                const std::vector<std::string> pair = vxtest::SplitOn<std::string>(sPair, "=");
+                SetItem(piTable, context, FromUtf8(pair[0]), FromUtf8(pair[1]), false);
+            }
+            continue;
+        case Do::kSetHeld:
+            SetItem(piTable, context, FromUtf8(step.pszText), L"", true);
+            continue;
+        case Do::kModify:
+            bDone = piTable->bHModifie(&context, 0, 0, kLock);
+            break;
+        case Do::kDelete:
+            bDone = piTable->bHSupprime(&context, 0, kLock);
+            break;
+        case Do::kAdd:
+            bDone = piTable->bHAjoute(&context, 0, kLock);
+            break;
+        case Do::kReadZero:
+            bDone = piTable->bHLit(&context, 0, kLock, &eLock);
+            break;
+        case Do::kBegin:
+            ASSERT_EQ(1, m_piDriver->bTransactionBegin(&host, L"")) << vxtest::ToUtf8(DriverError()->pszGetError());
+            continue;
+        case Do::kCommit:
+            ASSERT_EQ(1, m_piDriver->bTransactionCommit(&host, L"")) << vxtest::ToUtf8(DriverError()->pszGetError());
+            continue;
+        case Do::kRollBack:
+            ASSERT_EQ(1, m_piDriver->bTransactionRollBack(&host, L""))
+                << vxtest::ToUtf8(DriverError()->pszGetError());
+            continue;
+        case Do::kOther:
+            ASSERT_TRUE(m_client.bExecute(Replaced(step.pszText, sTable))) << m_client.sError();
+            continue;
+        case Do::kHostSql: {
+            CNAConnectionDescription* pclConnection = Driver()->_pclGetConnection(&host);
+            ASSERT_NE(nullptr, pclConnection);
+            CNAError clError;
+            EXPECT_EQ(1, pclConnection->bExecuteQueryNoResult(&clError, FromUtf8(step.pszText).c_str()))
+                << vxtest::ToUtf8(clError.pszGetError());
+            Driver()->nReleaseConnection(pclConnection);
+            continue;
+        }
+        }
+        if (step.nAnswer == 1) {
+            EXPECT_EQ(1, bDone) << ErrorOf(piTable, context);
+            if (step.bSendsNothing)
+                EXPECT_EQ(0, Sent() - nBefore - 1) << "nothing sent";
+            continue;
+        }
+        EXPECT_EQ(0, bDone);
+        if (step.nAnswer == 0)
+            continue;
+        INAError* piError = piTable->piGetLastError(&context);
+        ASSERT_NE(nullptr, piError);
+        EXPECT_EQ(step.nAnswer, piError->dwGetErrorId()) << ErrorOf(piTable, context);
+        if (step.nAnswer == kNamesNoRow)
+            EXPECT_EQ(0, Sent() - nBefore - 1) << "nothing sent";
+    }
+
+    RawRows expected;
+    for (const char* pszRow : c.rows) {
+        RawRow row;
+        for (const std::string& sValue : vxtest::SplitOn<std::string>(pszRow, "|"))
+            row.push_back(sValue == "NULL" ? std::nullopt : std::optional<std::string>(sValue));
+        expected.push_back(row);
+    }
+    auto after = m_client.Query("SELECT " + std::string(c.pszCheck) + " FROM " + sTable);
+    ASSERT_TRUE(after.has_value()) << m_client.sError();
+    const size_t nColumns = expected.front().size();
+    EXPECT_EQ(vxtest::SortedHexRows(expected, nColumns), vxtest::SortedHexRows(*after, nColumns));
+}
+
+TEST_F(RecordState, WritesChangeOnlyARowTheServerHoldsAsTheRecordNamesIt)
+{
+    int nCase = 0;
+    for (const Case& c : Cases()) {
+        for (const int nSlot : {16, 33, 0}) {
+            if ((nSlot == 0) != (c.pszQuery == nullptr) && !(nSlot == 0 && c.bTableToo))
+                continue;
+            SCOPED_TRACE(std::string(c.pszName) + (nSlot == 0 ? ", the table" : ", slot " + std::to_string(nSlot)));
+            RunCase(c, nSlot, ++nCase);
+        }
+    }
+}
+
+}  // namespace
