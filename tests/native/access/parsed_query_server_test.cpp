@@ -933,15 +933,7 @@ protected:
             INAItemDescription* piItem = piSource->piNAGetItem(sItem.c_str());
             ASSERT_NE(nullptr, piItem) << Utf8(sItem);
             if (piItem->bMemo()) {
-                unsigned nMemo = piSource->nGetNumMemos();
-                for (unsigned n = 0; n < piSource->nGetNumMemos(); ++n) {
-                    INAItemDescription* piMemo = piSource->piNAGetMemo(n);
-                    if (piMemo != nullptr && sItem == piMemo->pszGetName())
-                        nMemo = n;
-                    if (piMemo != nullptr)
-                        piMemo->nExternalRelease();
-                }
-                memos.emplace_back(nMemo, sValue);
+                memos.emplace_back(MemoIndex(piSource, sItem), sValue);
                 piItem->nExternalRelease();
                 continue;
             }

@@ -18,9 +18,9 @@
 //   (the server then refuses the duplicate);
 // - a delete, a modify or an add rolled back (a level of the driver's,
 //   an inner level inside a committed one, a transaction begun in SQL
-//   text) leaves a record that names no row until read again: the next
-//   write is refused with 101, never sent by values the server undid; a
-//   commit keeps what the writes left;
+//   text or held with autocommit off) leaves a record that names no row
+//   until read again: the next write is refused with 101, never sent by
+//   values the server undid; a commit keeps what the writes left;
 // - right after an add, a write of the value an item already holds sends
 //   nothing (the table's trigger before updates would change the row);
 // - a table that keeps its rows' versions: a write that leaves two rows
@@ -36,6 +36,7 @@
 #include "native/access/statement.h"
 #include "native/driver/wide_text_value.h"
 #include "native/model/data_source_description.h"
+#include "native/sql/host_sql_types.h"
 #include "tests/host/db/standin_parsed_query.h"
 #include "tests/host/db/standin_query_execution.h"
 #include "tests/host/db/standin_sql_parse.h"
@@ -60,7 +61,8 @@ enum class Do
     kCommit,    // commit of the innermost level,
     kRollBack,  // roll-back of the innermost level
     kOther,     // another connection runs the text (<t> the table)
-    kHostSql,   // the host's connection runs the text
+    kHostSql,   // the host's connection runs the text (the driver's own road)
+    kHostText,  // the host runs the text as a query sent as written, in a context of its own
 };
 
 struct Step
@@ -93,6 +95,7 @@ struct Case
     bool bTableToo = false;
 };
 
+constexpr unsigned kAsWritten = 4;
 constexpr unsigned kRowGone = 13;
 constexpr unsigned kNamesNoRow = 101;
 
@@ -151,7 +154,7 @@ const std::vector<Case>& Cases()
          "a=1", {{Do::kDelete}, {Do::kSet, "w=8"}, {Do::kModify}}, "a, w", {"1|0", "1|8", "2|0"}, nullptr, true},
         {"a delete whose key another connection added since", "(id INT NOT NULL PRIMARY KEY, w INT)",
          "(5, 0), (6, 0)", L"SELECT id, w FROM <t>", "id=5",
-         {{Do::kDelete}, {Do::kOther, "INSERT INTO <t> VALUES (5, 9)"}, {Do::kSet, "w=8"}, {Do::kModify, nullptr, 0}},
+         {{Do::kDelete}, {Do::kOther, "INSERT INTO <t> VALUES (5, 9)"}, {Do::kSet, "w=8"}, {Do::kModify, nullptr, 22}},
          "id, w", {"5|9", "6|0"}, nullptr, true},
         {"a delete committed, then put back", "(id INT NOT NULL PRIMARY KEY, w INT)", "(5, 0), (6, 0)",
          L"SELECT id, w FROM <t>", "id=5",
@@ -202,6 +205,26 @@ const std::vector<Case>& Cases()
          {{Do::kHostSql, "START TRANSACTION"}, {Do::kSet, "w=7"}, {Do::kModify}, {Do::kHostSql, "ROLLBACK"},
           {Do::kSet, "w=8"}, {Do::kModify, nullptr, kNamesNoRow}},
          "a, w", {"1|7", "1|0"}},
+        {"a transaction begun in SQL text, committed by the host's text", "(a INT, w INT)", "(1, 7), (1, 0)",
+         nullptr, "w=0",
+         {{Do::kHostSql, "START TRANSACTION"}, {Do::kSet, "w=5"}, {Do::kModify}, {Do::kHostText, "COMMIT"},
+          {Do::kSet, "w=8"}, {Do::kModify}},
+         "a, w", {"1|7", "1|8"}},
+        {"a transaction begun in SQL text, rolled back by the host's text", "(a INT, w INT)", "(1, 7), (1, 0)",
+         nullptr, "w=0",
+         {{Do::kHostSql, "START TRANSACTION"}, {Do::kSet, "w=7"}, {Do::kModify}, {Do::kHostText, "ROLLBACK"},
+          {Do::kSet, "w=8"}, {Do::kModify, nullptr, kNamesNoRow}},
+         "a, w", {"1|7", "1|0"}},
+        // The session's own transaction with autocommit off: rolled back,
+        // or committed by the BEGIN of a level.
+        {"autocommit off, rolled back", "(a INT, w INT)", "(1, 7), (1, 0)", nullptr, "w=0",
+         {{Do::kHostSql, "SET autocommit = 0"}, {Do::kSet, "w=7"}, {Do::kModify}, {Do::kHostSql, "ROLLBACK"},
+          {Do::kSet, "w=8"}, {Do::kModify, nullptr, kNamesNoRow}, {Do::kHostSql, "SET autocommit = 1"}},
+         "a, w", {"1|7", "1|0"}},
+        {"autocommit off, committed by a level's begin", "(a INT, w INT)", "(1, 7), (1, 0)", nullptr, "w=0",
+         {{Do::kHostSql, "SET autocommit = 0"}, {Do::kSet, "w=5"}, {Do::kModify}, {Do::kBegin}, {Do::kCommit},
+          {Do::kSet, "w=8"}, {Do::kModify}, {Do::kHostSql, "SET autocommit = 1"}},
+         "a, w", {"1|7", "1|8"}},
         // --- A write of the value an item holds right after an add or a
         // modify sends nothing (the trigger would change the row): a memo
         // the write wrote among them.
@@ -327,14 +350,7 @@ protected:
     {
         INADataSourceDescription* piSource = piTable->piGetDataSourceDescription();
         ASSERT_NE(nullptr, piSource);
-        unsigned nMemo = piSource->nGetNumMemos();
-        for (unsigned n = 0; n < piSource->nGetNumMemos(); ++n) {
-            INAItemDescription* piMemo = piSource->piNAGetMemo(n);
-            if (piMemo != nullptr && sItem == piMemo->pszGetName())
-                nMemo = n;
-            if (piMemo != nullptr)
-                piMemo->nExternalRelease();
-        }
+        const unsigned nMemo = MemoIndex(piSource, sItem);
         if (nMemo < piSource->nGetNumMemos()) {
             piSource->nExternalRelease();
             CAny value;
@@ -436,6 +452,20 @@ void RecordState::RunCase(const Case& c, int nSlot, int nCase)
         case Do::kOther:
             ASSERT_TRUE(m_client.bExecute(Replaced(step.pszText, sTable))) << m_client.sError();
             continue;
+        case Do::kHostText: {
+            vxstandin::ParsedQuerySpec spec;
+            spec.text = FromUtf8(step.pszText);
+            spec.eType = TYPEREQUETE_NONE;
+            m_parsed.push_back(std::make_unique<StandinParsedQuery>(spec));
+            INATable* piText = nullptr;
+            StandinContext& other = Context(8, static_cast<unsigned long>(nCase * 100 + nStep));
+            EXPECT_EQ(1, m_piDriver->bHExecuteRequeteSQL(&piText, &other, L"S", &host, m_parsed.back().get(),
+                                                         kAsWritten))
+                << ErrorOf(piText, other);
+            if (piText != nullptr)
+                m_tables.push_back(piText);
+            continue;
+        }
         case Do::kHostSql: {
             CNAConnectionDescription* pclConnection = Driver()->_pclGetConnection(&host);
             ASSERT_NE(nullptr, pclConnection);

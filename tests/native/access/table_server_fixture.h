@@ -186,6 +186,20 @@ protected:
         EXPECT_EQ(1, piTable->bHEnDehors(&context, pszItem, &bOutside));
         return bOutside != 0;
     }
+    // The memo index of the item among the source's memos, as the host
+    // writes a memo by it; the count of memos when it is none.
+    static unsigned MemoIndex(INADataSourceDescription* piSource, const std::wstring& sItem)
+    {
+        unsigned nMemo = piSource->nGetNumMemos();
+        for (unsigned n = 0; n < piSource->nGetNumMemos(); ++n) {
+            INAItemDescription* piMemo = piSource->piNAGetMemo(n);
+            if (piMemo != nullptr && sItem == piMemo->pszGetName())
+                nMemo = n;
+            if (piMemo != nullptr)
+                piMemo->nExternalRelease();
+        }
+        return nMemo;
+    }
     static bool bFound(INATable* piTable, StandinContext& context, const wchar_t* pszItem)
     {
         int bFoundHere = 0, bValid = 0;
