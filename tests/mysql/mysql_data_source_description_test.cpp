@@ -238,9 +238,10 @@ TEST_F(MySQLDescriptionOverFake, MySQL8MarksItsExpressionDefaultsAndGeneratedCol
 // AUTO_INCREMENT column that is no primary key (at an add), an ON UPDATE
 // column (at a modify), and every column where the catalog names a trigger
 // before the table's inserts or before its updates (a row of the table's own
-// name only), or cannot be read: the server may then store anything. The
-// catalog is asked once per table and connection. A text column keeps its
-// collation.
+// name only), or cannot be read: the server may then store anything; every
+// column of a table that keeps its rows' versions, whose hidden period
+// columns the server sets at every write. The catalog is asked once per
+// table and connection. A text column keeps its collation.
 TEST_F(MySQLDescriptionOverFake, ColumnsTheServerFillsAtAnAddOrAModifyAndTextCharacterSets)
 {
     const auto column = [](const char* pszName, const char* pszType, const char* pszCollation, const char* pszKey,
@@ -259,7 +260,9 @@ TEST_F(MySQLDescriptionOverFake, ColumnsTheServerFillsAtAnAddOrAModifyAndTextCha
         "SELECT 'T', EVENT_OBJECT_SCHEMA, EVENT_OBJECT_TABLE, EVENT_MANIPULATION, '' FROM information_schema.TRIGGERS "
         "WHERE EVENT_OBJECT_SCHEMA = DATABASE() AND EVENT_OBJECT_TABLE = CONVERT(X'74' USING utf8mb4) AND "
         "ACTION_TIMING = 'BEFORE' UNION ALL SELECT 'V', TABLE_SCHEMA, TABLE_NAME, VIEW_DEFINITION, '' FROM "
-        "information_schema.VIEWS WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = CONVERT(X'74' USING utf8mb4)";
+        "information_schema.VIEWS WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = CONVERT(X'74' USING utf8mb4) "
+        "UNION ALL SELECT 'S', TABLE_SCHEMA, TABLE_NAME, TABLE_TYPE, '' FROM information_schema.TABLES WHERE "
+        "TABLE_SCHEMA = DATABASE() AND TABLE_NAME = CONVERT(X'74' USING utf8mb4) AND TABLE_TYPE = 'SYSTEM VERSIONED'";
     std::vector<stFakeField> fields;
     for (const char* pszName : {"T", "EVENT_OBJECT_SCHEMA", "EVENT_OBJECT_TABLE", "EVENT_MANIPULATION", ""})
         fields.push_back(FakeColumn(pszName, 253, 64));
@@ -270,6 +273,12 @@ TEST_F(MySQLDescriptionOverFake, ColumnsTheServerFillsAtAnAddOrAModifyAndTextCha
     // Another table's triggers, whose name the catalog's collation took for
     // this one's, count for nothing.
     const FakeRow otherInsert = trigger("T", "INSERT"), otherUpdate = trigger("T", "UPDATE");
+    // A table that keeps its rows' versions (another's name counts for
+    // nothing either).
+    const auto versioned = [](const char* pszTable) {
+        return FakeRow{std::string("S"), std::string("db"), std::string(pszTable), std::string("SYSTEM VERSIONED"),
+                       std::string("")};
+    };
     const struct
     {
         const char* pszName;
@@ -277,11 +286,13 @@ TEST_F(MySQLDescriptionOverFake, ColumnsTheServerFillsAtAnAddOrAModifyAndTextCha
         bool bFails;
         bool bAtAdd;
         bool bAtModify;
+        bool bVersioned = false;
     } cases[] = {
-        {"no trigger", {otherInsert, otherUpdate}, false, false, false},
+        {"no trigger", {otherInsert, otherUpdate, versioned("T")}, false, false, false},
         {"a trigger before inserts", {otherUpdate, trigger("t", "INSERT")}, false, true, false},
         {"a trigger before updates", {otherInsert, trigger("t", "UPDATE")}, false, false, true},
         {"both", {trigger("t", "UPDATE"), trigger("t", "INSERT")}, false, true, true},
+        {"rows' versions kept", {versioned("t")}, false, false, false, true},
         {"a catalog that cannot be read", {}, true, true, true},
     };
     for (const auto& c : cases) {
@@ -314,6 +325,8 @@ TEST_F(MySQLDescriptionOverFake, ColumnsTheServerFillsAtAnAddOrAModifyAndTextCha
                 EXPECT_EQ(c.bAtAdd ? 1 : 0, ItemOf(pszItem)->bFilledAtAdd()) << pszItem;
             EXPECT_EQ(c.bAtModify ? 1 : 0, ItemOf(pszItem)->bFilledAtModify()) << pszItem;
         }
+        for (const wchar_t* pszItem : {L"id", L"n", L"a", L"u", L"b", L"ts"})
+            EXPECT_EQ(c.bVersioned ? 1 : 0, ItemOf(pszItem)->bRowVersioned()) << pszItem;
         EXPECT_STREQ(L"ascii_general_ci", ItemOf(L"a")->pszGetCollation());
         EXPECT_STREQ(L"utf8mb4_uca1400_ai_ci", ItemOf(L"u")->pszGetCollation());
         EXPECT_STREQ(L"", ItemOf(L"b")->pszGetCollation());

@@ -370,7 +370,9 @@ TEST_F(DataAccessRead, RowsMarkedDeletedAreSkipped)
 }
 
 // Record number 0 reads the current record again from the server; once the
-// row is gone the record keeps its values, marked deleted.
+// row is gone the read fails with user error 13 and the record keeps what
+// the host holds, never marked deleted (only the host's own delete marks a
+// record to put back).
 TEST_F(DataAccessRead, RecordNumberZeroReadsTheCurrentRecordAgain)
 {
     CNADataAccess* pclAccess = Open("t", 3);
@@ -388,10 +390,11 @@ TEST_F(DataAccessRead, RecordNumberZeroReadsTheCurrentRecordAgain)
 
     ASSERT_TRUE(m_client.bExecute("DELETE FROM t WHERE id = 2")) << m_client.sError();
     Set(pclAccess, L"v", Int(5));
-    pclAccess->bHLit(0, kLock, &eOut);
-    EXPECT_EQ(NA_RS_DELETED, pclCurrent->eGetRecordState());
+    EXPECT_EQ(0, pclAccess->bHLit(0, kLock, &eOut));
+    EXPECT_EQ(13u, m_pclError->dwGetErrorId()) << m_pclError->pszGetError();
+    EXPECT_EQ(0, static_cast<int>(pclCurrent->eGetRecordState()));
     ASSERT_EQ(1, Column(pclAccess, L"v")->bGetCurrentValue(&value, 0));
-    EXPECT_EQ(L"42", vxtest::TextOf(value)) << "the values as last read";
+    EXPECT_EQ(L"5", vxtest::TextOf(value)) << "what the host holds";
 }
 
 // A whole table of 100,000 rows read as one result, first to last and back.

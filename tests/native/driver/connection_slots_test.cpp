@@ -66,8 +66,9 @@ TEST(ConnectionSlots, Order)
         VX_SLOT(C, _InitQF2NativeType, 42),
         VX_SLOT(C, _bDecomposeServerVersion, 43),
         VX_SLOT(C, bGetSqlMode, 44),
+        VX_SLOT(C, _bSessionHoldsWrites, 45),
     });
-    EXPECT_EQ(45, VX_SLOT_COUNT(C));
+    EXPECT_EQ(46, VX_SLOT_COUNT(C));
 
     vxtest::ExpectSlots("CNATransaction", {
         VX_SLOT(CNATransaction, bDetach, 3),
