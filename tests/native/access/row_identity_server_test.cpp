@@ -23,7 +23,8 @@
 //   add changes the row stored, the host reads what the server filled, and
 //   the add's INSERT (from the server's general log) returns the row exactly
 //   where it must; an older server names the row by a key of known value
-//   or refuses the write (user error 101);
+//   (a binary one by every byte, 0xFF too) or refuses the write (user
+//   error 101);
 // - a modify the server stores more of than it writes (a trigger before
 //   updates moving an integer, a text, a date or the primary key, an ON
 //   UPDATE column beside a twin or a row apart, NULL written into a
@@ -407,6 +408,14 @@ const std::vector<Case>& Cases()
          .pszRows = "(5, 5, 0)", .nConnections = kUnicode | kOlder, .acts = {Act::kAddModify, Act::kAddDelete},
          .pszKey = L"k", .pszHostRow = "1", .pszCheck = "k, id, w", .pszAddItem = L"id", .nOlderAddStatements = 2,
          .pszSecondItem = L"k", .pszSecondValue = L"6", .pszAddSends = "RETURNING NULL,`id`,NULL"},
+        // Read back by a binary unique key of every byte value: beside it a
+        // row holding the bytes that are a text of the connection.
+        {.pszName = "added row read back by a binary unique key holding 0xFF",
+         .pszCreate = "(id INT NOT NULL AUTO_INCREMENT, k VARBINARY(1100) NULL, w INT, UNIQUE KEY (k), KEY (id))",
+         .pszRows = "(5, X'00', 0), (7, X'41', 0)", .nConnections = kBoth | kOlder,
+         .acts = {Act::kAddModify, Act::kAddDelete}, .pszKey = L"id", .pszHostRow = "1", .pszCheck = "id, HEX(k), w",
+         .pszAddItem = L"id", .nOlderAddStatements = 2, .bLast = true, .pszSecondItem = L"k",
+         .pszSecondValue = L"X'FF00FE'"},
         // A text the server cuts or converts (an empty sql_mode): the added
         // row is named by what it stored.
         {.pszName = "added copy whose text key the server cuts",
