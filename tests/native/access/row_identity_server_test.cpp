@@ -805,19 +805,24 @@ const std::vector<Case>& WrittenTextCases()
     {
         const char* pszCharset;
         // A character the set cannot hold, stored as '?' (none where it
-        // holds every one).
+        // holds every one, or where the item or the connection lacks every
+        // such one: a latin1 item holds what latin1 holds, and a text it
+        // lacks is refused before it is sent).
         const wchar_t* pszConverted;
+        // The character is one latin1 lacks: a connection without Unicode
+        // refuses it before it is sent.
+        bool bUnicodeOnly = false;
     };
     // A collation other than its set's default, too (a conversion alone
     // would give the default's).
-    static const Set sets[] = {{"latin1", L"'a\u6F22'"},
-                               {"latin1 COLLATE latin1_general_cs", L"'a\u6F22'"},
+    static const Set sets[] = {{"latin1", nullptr},
+                               {"latin1 COLLATE latin1_general_cs", nullptr},
                                {"ascii", L"'a\u00E9'"},
                                {"cp1251", L"'a\u00E9'"},
-                               {"utf8mb3", L"'a\U0001F600'"},
+                               {"utf8mb3", L"'a\U0001F600'", true},
                                {"utf8mb4", nullptr},
                                {"utf8mb4 COLLATE utf8mb4_bin", nullptr},
-                               {"ucs2", L"'a\U0001F600'"},
+                               {"ucs2", L"'a\U0001F600'", true},
                                {"utf16", nullptr},
                                {"utf32", nullptr},
                                {"binary", nullptr}};
@@ -837,7 +842,8 @@ const std::vector<Case>& WrittenTextCases()
                             ", w INT, KEY (tag))");
             cases.push_back({.pszName = pszName, .pszCreate = texts.back().c_str(),
                              .pszRows = "('p', 'x', 1), ('q', 'abc', 1), ('q', 'a?', 1), ('p', 'ab', 1)",
-                             .nConnections = kBoth, .acts = {Act::kWriteThenModify}, .pszKey = L"tag",
+                             .nConnections = set.bUnicodeOnly && pszValue == set.pszConverted ? kUnicode : kBoth,
+                             .acts = {Act::kWriteThenModify}, .pszKey = L"tag",
                              .pszPickItem = L"s", .pszPickText = L"x", .pszHostRow = "tag = 'p' AND s <> 'ab'",
                              .pszCheck = "tag, HEX(s), w", .pszSession = L"SET SESSION sql_mode = ''",
                              .pszAddItem = L"s", .pszAddValue = pszValue});
