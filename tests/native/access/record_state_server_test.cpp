@@ -241,6 +241,16 @@ const std::vector<Case>& Cases()
          {{Do::kSet, "m=q"}, {Do::kModify}, {Do::kSetHeld, "m"}, {Do::kSetHeld, "w"}, {Do::kModify, nullptr, 1, true},
           {Do::kSet, "m=q"}, {Do::kModify, nullptr, 1, true}},
          "a, m, w", {"1|q|0", "2|c|0"}, nullptr, true},
+        // Memos of other sets than the connection's, written by an add, then
+        // given back or typed again by the host.
+        {"a write of the memo texts held right after an add",
+         "(id INT NOT NULL PRIMARY KEY, m TEXT CHARACTER SET cp1251, l TEXT CHARACTER SET latin1, "
+         "u TEXT CHARACTER SET utf8mb4, w INT)",
+         "(6, 'е', 'e', 'е', 0)", L"SELECT id, m, l, u, w FROM <t>", nullptr,
+         {{Do::kSet, "id=5,m=ё,l=é,u=ё"}, {Do::kAdd}, {Do::kSetHeld, "m"}, {Do::kSetHeld, "l"}, {Do::kSetHeld, "u"},
+          {Do::kModify, nullptr, 1, true}, {Do::kSet, "m=ё,l=é,u=ё"}, {Do::kModify, nullptr, 1, true}},
+         "id, m, l, u, w", {"5|ё|é|ё|0", "6|е|e|е|0"}, "BEFORE UPDATE ON <t> FOR EACH ROW SET NEW.w = NEW.w + 100",
+         true},
         // --- A table that keeps its rows' versions.
         {"a system-versioned table without a key, twins after a modify", "(a INT, w INT) WITH SYSTEM VERSIONING",
          "(1, 7), (1, 0)", L"SELECT a, w FROM <t>", "w=0",
