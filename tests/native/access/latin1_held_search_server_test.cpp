@@ -1,15 +1,17 @@
-// A result held in memory over a latin1 column on a Unicode connection (a
-// query under its own LIMIT whose items name its rows, one whose computed id
-// names none, a query sent as written), searched as the host searches it, in
-// each latin1 collation the run's server has: a row's byte weighs as the
-// server reads it, a searched character as the server converts it. The rows
+// A latin1 column on a Unicode connection, searched as the host searches it
+// in each latin1 collation the run's server has, in a result held in memory
+// (a query under its own LIMIT whose items name its rows, one whose computed
+// id names none, a query sent as written) and in a query read in blocks,
+// whose searches the server answers: both give the server's rows. The rows
 // hold every byte 0x80 to 0x9F (code page 1252's signs and letters, and the
 // five bytes it leaves undefined, which the server sends as U+0081, U+008D,
 // U+008F, U+0090 and U+009D and the 8-bit item holds as '?') beside '?',
 // which every other character U+0080 to U+009F converts to. Each of those
 // characters and a few beyond latin1 is searched exactly one way and by
 // prefix the other, against the server's rows of the same condition on the
-// value converted to latin1.
+// text as the connection sends it; where the server refuses that condition
+// (a character its latin1 lacks), against its rows of the text converted to
+// latin1, as it stores such a text.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -31,6 +33,9 @@ namespace {
 using vxtest::FromUtf8;
 
 constexpr unsigned kAsWritten = 4;
+// The server's refusal to compare a latin1 column with a text it cannot
+// convert to latin1.
+constexpr unsigned kIllegalMixOfCollations = 1267;
 
 class Latin1HeldSearch : public vxtest::TableOnServer
 {
@@ -118,7 +123,8 @@ TEST_F(Latin1HeldSearch, C1CharactersAndUndefinedBytesAreFoundAsTheServerFindsTh
     };
     const Shape shapes[] = {{"its own LIMIT", "id", " ORDER BY id LIMIT 100", 0},
                             {"its own LIMIT, a computed id", "ql1.id+0 AS id", " ORDER BY id LIMIT 100", 0},
-                            {"sent as written", "id", "", kAsWritten}};
+                            {"sent as written", "id", "", kAsWritten},
+                            {"read in blocks", "id", "", 0}};
     unsigned long dwContext = 0;
     for (size_t i = 0; i < collations->size(); ++i) {
         const std::string sCollation = (*collations)[i][0].value_or("");
@@ -144,16 +150,25 @@ TEST_F(Latin1HeldSearch, C1CharactersAndUndefinedBytesAreFoundAsTheServerFindsTh
         for (const uint32_t c : chars) {
             char szHex[16];
             std::snprintf(szHex, sizeof szHex, "%08X", static_cast<unsigned>(c));
-            const std::string sValue =
+            const wchar_t szSearched[] = {static_cast<wchar_t>(c), L'\0'};
+            const std::string sSent = "_utf8mb4 " + vxtest::HexLiteral(vxtest::ToUtf8(szSearched));
+            const std::string sStored =
                 "CONVERT(_utf32 X'" + std::string(szHex) + "' USING latin1) COLLATE " + sCollation;
             CAny value;
-            const wchar_t szSearched[] = {static_cast<wchar_t>(c), L'\0'};
             ASSERT_TRUE(NA_bSetWideText(&value, ZLTYPE_DSTRW, szSearched));
             for (const bool bExact : {true, false}) {
                 const bool bForward = (c % 2 == 0) == bExact;
-                const std::vector<std::string> expected = ServerIds(
-                    "SELECT id FROM ql1 WHERE " + sColumn +
-                    (bExact ? " = " + sValue : " LIKE CONCAT(" + sValue + ", '%')"));
+                const auto Condition = [&](const std::string& sValue) {
+                    return "SELECT id FROM ql1 WHERE " + sColumn +
+                           (bExact ? " = " + sValue : " LIKE CONCAT(" + sValue + ", '%')");
+                };
+                std::vector<std::string> expected;
+                if (auto rows = m_client.Query(Condition(sSent)))
+                    expected = ServerIds(Condition(sSent));
+                else if (m_client.nError() == kIllegalMixOfCollations)
+                    expected = ServerIds(Condition(sStored));
+                else
+                    ADD_FAILURE() << m_client.sError();
                 for (const Held& held : tables) {
                     char szName[48];
                     std::snprintf(szName, sizeof szName, "U+%04X, %s, %s", static_cast<unsigned>(c),
