@@ -648,6 +648,12 @@ public:
     // a unique order.
     void _ListORDERBYColumns(CNAColumn* pclColumn, int bKeepOrder, CSQLParserInfo* pclQuery,
                              NA_WRITEPARSEFLAGS nFlags, CColumnArray& tabColumns, CTTableau<int>& tabDirections);
+    // The query's own ORDER BY orders its rows alone: one of its plain
+    // items is a unique key no row of the command leaves NULL (or they
+    // complete a composite one). Nothing then goes behind it: the server
+    // would sort every row by the columns added, never seeing that they
+    // change nothing.
+    int _bQueryOrderUnique(CSQLParserInfo* pclQuery);
     // The columns of the ORDER BY of a block of the browse by the item, as
     // its next block's condition must compare them (referenced in
     // *pclColumns); 0 when the browse is in the query's own order or the
