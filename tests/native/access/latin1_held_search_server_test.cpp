@@ -51,11 +51,7 @@ protected:
     INATable* Run(const std::wstring& sText, bool bExecution, StandinContext& context, unsigned nMode = 0)
     {
         CNADataSourceDescription* pclSource = m_pclSource;
-        const vxstandin::SqlCatalog catalog{
-            [pclSource](const std::wstring&) -> INADataSourceDescription* { return pclSource; },
-            [pclSource](const std::wstring&, const std::wstring& sItem) -> INAItemDescription* {
-                return pclSource->pclNAGetItemNoRef(sItem.c_str(), 0);
-            }};
+        const vxstandin::SqlCatalog catalog = CatalogOf([pclSource](const std::wstring&) { return pclSource; });
         m_parsed.push_back(std::make_unique<StandinParsedQuery>(vxstandin::ParseSelect(sText, catalog)));
         INATable* piTable = nullptr;
         StandinQueryExecution execution(0, L"");
@@ -71,11 +67,7 @@ protected:
     }
     std::vector<std::string> ServerIds(const std::string& sQuery)
     {
-        std::vector<std::string> ids;
-        auto rows = m_client.Query(sQuery);
-        EXPECT_TRUE(rows.has_value()) << m_client.sError() << " in " << sQuery;
-        for (const auto& row : rows.value_or(vxtest::RawRows{}))
-            ids.push_back(row[0].value_or("(null)"));
+        std::vector<std::string> ids = ServerFirstColumn(sQuery);
         std::sort(ids.begin(), ids.end());
         return ids;
     }
@@ -162,13 +154,9 @@ TEST_F(Latin1HeldSearch, C1CharactersAndUndefinedBytesAreFoundAsTheServerFindsTh
                     return "SELECT id FROM ql1 WHERE " + sColumn +
                            (bExact ? " = " + sValue : " LIKE CONCAT(" + sValue + ", '%')");
                 };
-                std::vector<std::string> expected;
-                if (auto rows = m_client.Query(Condition(sSent)))
-                    expected = ServerIds(Condition(sSent));
-                else if (m_client.nError() == kIllegalMixOfCollations)
-                    expected = ServerIds(Condition(sStored));
-                else
-                    ADD_FAILURE() << m_client.sError();
+                const bool bRefused =
+                    !m_client.Query(Condition(sSent)).has_value() && m_client.nError() == kIllegalMixOfCollations;
+                const std::vector<std::string> expected = ServerIds(Condition(bRefused ? sStored : sSent));
                 for (const Held& held : tables) {
                     char szName[48];
                     std::snprintf(szName, sizeof szName, "U+%04X, %s, %s", static_cast<unsigned>(c),

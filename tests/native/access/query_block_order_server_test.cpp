@@ -13,11 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "mysql/mysql_connection.h"
-#include "native/model/data_source_description.h"
 #include "tests/host/db/standin_parsed_query.h"
 #include "tests/host/db/standin_sql_parse.h"
-#include "tests/mysql/mysql_connection_support.h"
 #include "tests/native/access/table_server_fixture.h"
 #include "tests/support/general_log.h"
 
@@ -62,11 +59,7 @@ protected:
     INATable* Run(const std::wstring& sText, StandinContext& context)
     {
         CNADataSourceDescription* pclSource = m_pclSource;
-        const vxstandin::SqlCatalog catalog{
-            [pclSource](const std::wstring&) -> INADataSourceDescription* { return pclSource; },
-            [pclSource](const std::wstring&, const std::wstring& sItem) -> INAItemDescription* {
-                return pclSource->pclNAGetItemNoRef(sItem.c_str(), 0);
-            }};
+        const vxstandin::SqlCatalog catalog = CatalogOf([pclSource](const std::wstring&) { return pclSource; });
         m_parsed.push_back(std::make_unique<StandinParsedQuery>(vxstandin::ParseSelect(sText, catalog)));
         INATable* piTable = nullptr;
         EXPECT_EQ(1, m_piDriver->bHExecuteRequeteSQL(&piTable, &context, L"Q", &m_host->Host(),
@@ -76,16 +69,6 @@ protected:
             m_tables.push_back(piTable);
         return piTable;
     }
-    std::string Thread()
-    {
-        CNAConnectionDescription* pclConnection = Driver()->_pclFindConnection(&m_host->Host());
-        if (pclConnection == nullptr)
-            return "0";
-        const vxtest::HandleCell id =
-            vxtest::ValueOnHandle(*static_cast<CMySQLConnection*>(pclConnection), "SELECT CONNECTION_ID()");
-        Driver()->nReleaseConnection(pclConnection);
-        return id.value_or("0");
-    }
     // Every row by the item (none: the query's order), from the first and
     // from the last, the second loop's ids turned round.
     std::vector<std::string> BothWays(INATable* piTable, StandinContext& context, const wchar_t* pszItem)
@@ -94,15 +77,6 @@ protected:
         std::vector<std::string> back = HostLoop(piTable, context, pszItem, false, nullptr, 1, kRows + 1);
         std::reverse(back.begin(), back.end());
         EXPECT_EQ(ids, back) << "backwards";
-        return ids;
-    }
-    std::vector<std::string> ServerIds(const std::string& sQuery)
-    {
-        std::vector<std::string> ids;
-        auto rows = m_client.Query(sQuery);
-        EXPECT_TRUE(rows.has_value()) << m_client.sError() << " in " << sQuery;
-        for (const auto& row : rows.value_or(vxtest::RawRows{}))
-            ids.push_back(row[0].value_or("NULL"));
         return ids;
     }
     // An ORDER BY list without blanks after its commas nor ASC.
@@ -195,8 +169,8 @@ TEST_F(QueryBlockOrder, EachBlockOrdersNoFurtherThanItsUniqueKey)
         INATable* piTable = Run(FromUtf8(c.pszText), context);
         ASSERT_NE(nullptr, piTable);
         if (m_sThread.empty())
-            m_sThread = Thread();
-        EXPECT_EQ(ServerIds(c.pszServer), BothWays(piTable, context, c.pszItem));
+            m_sThread = ServerThread(&m_host->Host());
+        EXPECT_EQ(ServerFirstColumn(c.pszServer), BothWays(piTable, context, c.pszItem));
         ExpectSelects(c.pszOrderBy, c.bBlocks);
     }
 
@@ -206,7 +180,7 @@ TEST_F(QueryBlockOrder, EachBlockOrdersNoFurtherThanItsUniqueKey)
     ASSERT_NE(nullptr, piTable) << ToUtf8(DriverError()->pszGetError());
     m_tables.push_back(piTable);
     ASSERT_EQ(1, piTable->bHOuvre(&context, kAccess, nullptr)) << ErrorOf(piTable, context);
-    EXPECT_EQ(ServerIds("SELECT id FROM qb ORDER BY id"), BothWays(piTable, context, L"id"));
+    EXPECT_EQ(ServerFirstColumn("SELECT id FROM qb ORDER BY id"), BothWays(piTable, context, L"id"));
     ExpectSelects("`id`", true);
 }
 

@@ -26,7 +26,6 @@
 #include <vector>
 
 #include "native/driver/error_object.h"
-#include "native/model/data_source_description.h"
 #include "tests/host/db/standin_parsed_query.h"
 #include "tests/host/db/standin_query_execution.h"
 #include "tests/host/db/standin_sql_parse.h"
@@ -173,14 +172,8 @@ protected:
     }
     StandinParsedQuery* Parse(const std::wstring& sText)
     {
-        const auto Source = [this](const std::wstring& sTable) {
-            return sTable == L"qbig" ? m_pclBig : m_pclSource;
-        };
-        const vxstandin::SqlCatalog catalog{
-            [Source](const std::wstring& sTable) -> INADataSourceDescription* { return Source(sTable); },
-            [Source](const std::wstring& sTable, const std::wstring& sItem) -> INAItemDescription* {
-                return Source(sTable)->pclNAGetItemNoRef(sItem.c_str(), 0);
-            }};
+        const vxstandin::SqlCatalog catalog =
+            CatalogOf([this](const std::wstring& sTable) { return sTable == L"qbig" ? m_pclBig : m_pclSource; });
         m_parsed.push_back(std::make_unique<StandinParsedQuery>(vxstandin::ParseSelect(sText, catalog)));
         return m_parsed.back().get();
     }
