@@ -1,8 +1,9 @@
 // A latin1 column on a Unicode connection, searched as the host searches it
 // in each latin1 collation the run's server has, in a result held in memory
 // (a query under its own LIMIT whose items name its rows, one whose computed
-// id names none, a query sent as written) and in a query read in blocks,
-// whose searches the server answers: both give the server's rows. The rows
+// id names none, a query sent as written) and in a query read in blocks and
+// the table itself, whose searches the server answers: all give the
+// server's rows. The rows
 // hold every byte 0x80 to 0x9F (code page 1252's signs and letters, and the
 // five bytes it leaves undefined, which the server sends as U+0081, U+008D,
 // U+008F, U+0090 and U+009D and the 8-bit item holds as '?') beside '?',
@@ -117,7 +118,13 @@ TEST_F(Latin1HeldSearch, C1CharactersAndUndefinedBytesAreFoundAsTheServerFindsTh
                             {"its own LIMIT, a computed id", "ql1.id+0 AS id", " ORDER BY id LIMIT 100", 0},
                             {"sent as written", "id", "", kAsWritten},
                             {"read in blocks", "id", "", 0}};
+    const Shape table = {"the table itself", "id", "", 0};
     unsigned long dwContext = 0;
+    StandinContext& tableContext = Context(4, ++dwContext);
+    INATable* piTable = m_piDriver->piGetTable(&Host(), m_pclSource);
+    ASSERT_NE(nullptr, piTable) << vxtest::ToUtf8(DriverError()->pszGetError());
+    m_tables.push_back(piTable);
+    ASSERT_EQ(1, piTable->bHOuvre(&tableContext, kAccess, nullptr)) << ErrorOf(piTable, tableContext);
     for (size_t i = 0; i < collations->size(); ++i) {
         const std::string sCollation = (*collations)[i][0].value_or("");
         const std::string sColumn = "c" + std::to_string(i);
@@ -130,14 +137,14 @@ TEST_F(Latin1HeldSearch, C1CharactersAndUndefinedBytesAreFoundAsTheServerFindsTh
             StandinContext* pContext;
             INATable* piTable;
         };
-        std::vector<Held> tables;
+        std::vector<Held> tables{{&table, &tableContext, piTable}};
         for (const Shape& shape : shapes) {
             StandinContext& context = Context(4, ++dwContext);
-            INATable* piTable =
+            INATable* piQuery =
                 Run(FromUtf8("SELECT " + std::string(shape.pszId) + ", " + sColumn + " FROM ql1" + shape.pszTail),
                     bExecution, context, shape.nMode);
-            ASSERT_NE(nullptr, piTable) << shape.pszName;
-            tables.push_back({&shape, &context, piTable});
+            ASSERT_NE(nullptr, piQuery) << shape.pszName;
+            tables.push_back({&shape, &context, piQuery});
         }
         for (const uint32_t c : chars) {
             char szHex[16];
