@@ -137,7 +137,11 @@ int CMySQLConnection::bInitError(CNAError* pclError, unsigned nFile, unsigned nS
     if (pclError != nullptr) {
         const wchar_t* pszServer = pszGetDataBase();
         _CXErrorModule32 error;
-        const stNAErrorSite site{static_cast<eNA_ERRORSOURCE>(nFile), static_cast<int>(nSite), 22, NA_ERR_GENERAL};
+        // The client library's own want of memory is the driver's out of
+        // memory, the library's number and text beside it.
+        const unsigned nUserCode = nCode == kClientOutOfMemory ? CNAError::kOutOfMemoryUserError : 22;
+        const stNAErrorSite site{static_cast<eNA_ERRORSOURCE>(nFile), static_cast<int>(nSite), nUserCode,
+                                 NA_ERR_GENERAL};
         CNAError::g_SetSiteError(&error, site, nullptr, nullptr, pszServer != nullptr ? pszServer : L"", nCode);
         if (message.pszGet()[0] != 0)
             error.AddUserMessageNoFormat(message.pszGet());

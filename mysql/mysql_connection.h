@@ -359,8 +359,12 @@ public:
     // (nothing is sent again); 1 once the new session is open.
     int _bReopenSession(CNAError* pclError);
     // The errors after which the session is gone: the server gone away,
-    // lost during a query, lost at a read, killed, dropped for inactivity.
+    // lost during a query, lost at a read, killed, dropped for inactivity;
+    // the client library out of memory as it took an answer (the rest of
+    // it lies unread on the handle, whose next statement would take it for
+    // its own: the next statement opens a session anew).
     static bool s_bSessionLostByCode(unsigned nCode);
+    static constexpr unsigned kClientOutOfMemory = 2008;
 
 protected:
     int32_t m_bOpen = 0;

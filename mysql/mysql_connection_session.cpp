@@ -33,6 +33,7 @@ bool CMySQLConnection::s_bSessionLostByCode(unsigned nCode)
 {
     switch (nCode) {
     case 2006:
+    case kClientOutOfMemory:
     case 2013:
     case 2055:
     case 1927:

@@ -234,6 +234,10 @@ void CMySQLConnection::_WeighStatement(unsigned nCode, const wchar_t* pszMessage
     const bool bLost = s_bSessionLostByCode(nCode);
     if (bLost)
         m_nServerInTransaction = 0;
+    // The handle is alive but out of step with the server: it is never used
+    // again, with a transaction or without.
+    if (nCode == kClientOutOfMemory)
+        m_bReopenOnDemand = 1;
     // A failed text may have committed the levels' work all the same: one
     // of several, when the statement that did ran before the one that
     // failed; one alone, when the session was lost as it ran. A roll-back

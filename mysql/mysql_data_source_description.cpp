@@ -174,7 +174,7 @@ CNAItemDescription* CMySQLDataSourceDescription::_pclNewItem(const wchar_t* pszN
     CNAItemDescription* pclItem = pclDriver != nullptr ? pclDriver->pclAllocItemDescription() : nullptr;
     if (pclItem == nullptr) {
         if (m_pclError != nullptr)
-            m_pclError->pclGetXError()->SetErrorNoMemory();
+            m_pclError->SetOutOfMemory(NA_SRC_DATASOURCE, 0);
         return nullptr;
     }
     pclItem->AddRef();

@@ -10,6 +10,7 @@
 #include "tests/host/db/standin_parsed_query.h"
 #include "tests/host/db/standin_query_execution.h"
 #include "tests/host/db/standin_slot_call.h"
+#include "tests/host/db/standin_sql_parse.h"
 #include "tests/host/road/road_slots.h"
 #include "tests/host/road/road_table_values.h"
 
@@ -21,6 +22,8 @@ constexpr long kDriverExecuteQuery = 16;    // bHExecuteRequeteSQL(table*, ctx, 
 constexpr long kDriverExecuteQueryEx = 33;  // bHExecuteRequeteSQLEx(..., mode, execution)
 constexpr long kItemByName = 16;            // INADataSourceDescription::piNAGetItem(name)
 constexpr unsigned kAsWritten = 4;
+// "VX Cache Size" of the measures read in blocks.
+constexpr long kBlockRows = 100;
 
 const wchar_t* const kTable = L"q";
 // Without a unique item: the driver browses the whole result in one go. The
@@ -29,6 +32,12 @@ const wchar_t* const kQuery = L"SELECT name, qty, price, created, note FROM q";
 const wchar_t* const kItems[] = {L"name", L"qty", L"price", L"created", L"note"};
 const wchar_t* const kQueryUca = L"SELECT uname, qty, price, created, note FROM q";
 const wchar_t* const kItemsUca[] = {L"uname", L"qty", L"price", L"created", L"note"};
+// In the order of a primary key the server does not number, read in blocks
+// (qb); the table itself browsed by that key takes the same items (qt).
+const wchar_t* const kKeyTable = L"qk";
+const wchar_t* const kQueryByKey =
+    L"SELECT id, name, qty, price, created, note FROM qk WHERE id <= 2000000000 ORDER BY id";
+const wchar_t* const kItemsByKey[] = {L"id", L"name", L"qty", L"price", L"created", L"note"};
 
 // A value as the host reads it: 1 for NULL, an integer as it is, a text's
 // length in characters plus its first one, any other 2.
@@ -68,32 +77,81 @@ bool QueryBench::bFail(const char* pszWhat)
 bool QueryBench::bDescribe()
 {
     Road& r = m_road;
-    r.m_piDescription = CallSlot<INADataSourceDescription*>(r.m_piDriver, road::kDriverGetTableDesc, kTable,
+    const bool bKeyTable = m_settings.sMeasure == "qb" || m_settings.sMeasure == "qt";
+    r.m_piDescription = CallSlot<INADataSourceDescription*>(r.m_piDriver, road::kDriverGetTableDesc,
+                                                            bKeyTable ? kKeyTable : kTable,
                                                             static_cast<INAConnectionDescription*>(&r.m_connection));
     return r.m_piDescription != nullptr || bFail("INADriver::piGetTableDesc");
+}
+
+bool QueryBench::bItems(const wchar_t* const* ppszItems, size_t nItems)
+{
+    Road& r = m_road;
+    for (size_t i = 0; i < nItems; ++i) {
+        INAItemDescription* piItem = CallSlot<INAItemDescription*>(r.m_piDescription, kItemByName, ppszItems[i]);
+        if (piItem == nullptr)
+            return bFail("INADataSourceDescription::piNAGetItem");
+        r.m_items.push_back(piItem);
+    }
+    return true;
+}
+
+bool QueryBench::bOpenTable()
+{
+    Road& r = m_road;
+    if (!bItems(kItemsByKey, std::size(kItemsByKey)))
+        return false;
+    r.m_piTable = CallSlot<INATable*>(r.m_piDriver, road::kDriverGetTable,
+                                      static_cast<INAConnectionDescription*>(&r.m_connection), r.m_piDescription);
+    if (r.m_piTable == nullptr)
+        return bFail("INADriver::piGetTable");
+    r.m_bContextUsed = true;
+    if (CallSlot<int>(r.m_piTable, road::kTableOpen, static_cast<INAContext*>(&r.m_context), road::kAccess,
+                      static_cast<const wchar_t*>(nullptr)) != 1)
+        return bFail("INATable::bHOuvre");
+    r.m_bTableOpen = true;
+    return true;
 }
 
 bool QueryBench::bRunQuery()
 {
     Road& r = m_road;
-    const bool bUca = m_settings.sMeasure == "q4u";
-    const std::wstring text = bUca ? kQueryUca : kQuery;
-    vxstandin::ParsedQuerySpec spec{.text = text};
-    const long nFrom = static_cast<long>(text.find(L"FROM q")) + 5;
-    spec.from = {{.name = kTable, .position = {nFrom, nFrom}, .description = r.m_piDescription}};
-    for (const wchar_t* pszItem : bUca ? kItemsUca : kItems) {
-        INAItemDescription* piItem = CallSlot<INAItemDescription*>(r.m_piDescription, kItemByName, pszItem);
-        if (piItem == nullptr)
-            return bFail("INADataSourceDescription::piNAGetItem");
-        r.m_items.push_back(piItem);
-        spec.items.push_back({.item = pszItem,
-                              .table = kTable,
-                              .position = vxstandin::Span(text, pszItem),
-                              .description = piItem});
-    }
-    m_query = std::make_unique<StandinParsedQuery>(spec);
-    StandinQueryExecution execution(0, L"");
     const std::string& m = m_settings.sMeasure;
+    if (m == "qt")
+        return bOpenTable();
+    const std::wstring text = m == "q4u" ? kQueryUca : m == "qb" ? kQueryByKey : kQuery;
+    if (!(m == "q4u"  ? bItems(kItemsUca, std::size(kItemsUca))
+          : m == "qb" ? bItems(kItemsByKey, std::size(kItemsByKey))
+                      : bItems(kItems, std::size(kItems))))
+        return false;
+    if (m == "qb") {
+        // Parsed as the host's SQL module parses it: its WHERE and its
+        // ORDER BY too.
+        INADataSourceDescription* piDescription = r.m_piDescription;
+        const vxstandin::SqlCatalog catalog{
+            [piDescription](const std::wstring&) { return piDescription; },
+            [piDescription](const std::wstring&, const std::wstring& sItem) {
+                INAItemDescription* piItem = CallSlot<INAItemDescription*>(piDescription, kItemByName, sItem.c_str());
+                // The description keeps its item.
+                if (piItem != nullptr)
+                    CallSlot<unsigned>(piItem, road::kItemExternalRelease);
+                return piItem;
+            }};
+        m_query = std::make_unique<StandinParsedQuery>(vxstandin::ParseSelect(text, catalog));
+    } else {
+        vxstandin::ParsedQuerySpec spec{.text = text};
+        const long nFrom = static_cast<long>(text.find(L"FROM q")) + 5;
+        spec.from = {{.name = kTable, .position = {nFrom, nFrom}, .description = r.m_piDescription}};
+        for (INAItemDescription* piItem : r.m_items) {
+            const wchar_t* pszItem = CallSlot<const wchar_t*>(piItem, road::kItemName);
+            spec.items.push_back({.item = pszItem,
+                                  .table = kTable,
+                                  .position = vxstandin::Span(text, pszItem),
+                                  .description = piItem});
+        }
+        m_query = std::make_unique<StandinParsedQuery>(spec);
+    }
+    StandinQueryExecution execution(0, L"");
     const unsigned nMode = m == "q4" || m == "q4i" || m == "q4u" ? kAsWritten : 0;
     INATable* piTable = nullptr;
     auto* piContext = static_cast<INAContext*>(&r.m_context);
@@ -174,10 +232,11 @@ int QueryBench::nRun()
     Road& r = m_road;
     r.m_connection.SetDefaultCacheSize(-2);
     bool bOk = r.bLoadAndStart() && r.bOpenConnection() && bDescribe();
-    m_values.resize(std::size(kItems));
+    m_values.resize(std::size(kItemsByKey));
     uint64_t nRows = 0, nChecksum = 0;
     vxbench::Window first, whole;
-    const wchar_t* pszItem = m_settings.sMeasure == "q4i" ? L"name" : m_settings.sMeasure == "q4u" ? L"uname" : L"";
+    const std::string& m = m_settings.sMeasure;
+    const wchar_t* pszItem = m == "q4i" ? L"name" : m == "q4u" ? L"uname" : m == "qt" ? L"id" : L"";
     if (bOk) {
         whole.Start();
         bOk = bCountedRun(pszItem, &first, &nRows, &nChecksum);
@@ -197,11 +256,14 @@ int QueryBench::nRun()
 int main(int argc, char** argv)
 {
     const std::string sMeasure = argc == 4 ? argv[3] : "";
-    if (sMeasure != "q0" && sMeasure != "q33" && sMeasure != "q4" && sMeasure != "q4i" && sMeasure != "q4u") {
-        std::fprintf(stderr, "usage: query_bench <vxmysql.so> <libstandin_host.so> q0|q33|q4|q4i|q4u\n");
+    if (sMeasure != "q0" && sMeasure != "q33" && sMeasure != "q4" && sMeasure != "q4i" && sMeasure != "q4u" &&
+        sMeasure != "qb" && sMeasure != "qt") {
+        std::fprintf(stderr, "usage: query_bench <vxmysql.so> <libstandin_host.so> q0|q33|q4|q4i|q4u|qb|qt\n");
         return 2;
     }
     RoadSettings settings;
+    if (sMeasure == "qb" || sMeasure == "qt")
+        settings.nCacheSize = kBlockRows;
     settings.sDriverPath = argv[1];
     settings.sHostPath = argv[2];
     const auto Environment = [](const char* pszName) {

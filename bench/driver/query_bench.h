@@ -10,7 +10,13 @@
 //        first read on: a text of utf8mb4_general_ci, which the driver's own
 //        table weighs;
 //   q4u  the same by the same texts in utf8mb4_uca1400_ai_ci, which the
-//        server weighs for the driver.
+//        server weighs for the driver;
+//   qb   a query of every row of qk (q's rows under a primary key the
+//        server does not number) in the order of that key (its own ORDER
+//        BY, a WHERE on the key), run by slot 16 and read in that order in
+//        blocks of 100 rows;
+//   qt   the table itself browsed by its primary key in blocks of 100 rows,
+//        the same items: each block of qb should cost what qt's does.
 // Every record is read through the record buffer. It prints the RESULT line
 // of bench_checksum.h for the whole read, FIRST with the seconds to the
 // first record (the query's execution and its first read), and PEAK. The
@@ -44,6 +50,10 @@ public:
 
 private:
     bool bRunQuery();
+    // The table opened for qt.
+    bool bOpenTable();
+    // The description's items by name, held by the road.
+    bool bItems(const wchar_t* const* ppszItems, size_t nItems);
     bool bDescribe();
     // The rows from the first on (read already), by the item (empty: none).
     bool bReadAll(const wchar_t* pszItem, uint64_t* pnRows, uint64_t* pnChecksum);

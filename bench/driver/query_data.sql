@@ -15,3 +15,10 @@ SELECT CONCAT(ELT(1 + seq % 8, 'José Álvarez', 'Zoë Müller', 'François Lef�
          'Ana Peña', 'Jürgen Weiß', 'Renée Côté', 'John Miller'), ' #', seq)
 FROM seq_1_to_2000000;
 ANALYZE TABLE q;
+-- The same rows under a primary key the server does not number (qb, qt).
+CREATE TABLE qk (
+  id INT NOT NULL PRIMARY KEY, name VARCHAR(28) NOT NULL, qty INT NOT NULL, price DECIMAL(12,2) NOT NULL,
+  created DATETIME NOT NULL, note VARCHAR(70) NOT NULL
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci
+SELECT id, name, qty, price, created, note FROM q;
+ANALYZE TABLE qk;

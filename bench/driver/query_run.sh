@@ -4,8 +4,10 @@
 # object, sent as written, and sent as written then browsed by a text item,
 # in a collation the driver's own table weighs and in one the server weighs)
 # against the raw client loops over the same rows (query_raw.cpp: the
-# library's streamed result and its stored one), each measure a process of
-# its own, in interleaved rounds.
+# library's streamed result and its stored one), and a query in the order of
+# the primary key read in blocks of 100 beside the table browsed by that key
+# in the same blocks (qb, qt: their cost per row should be about the same),
+# each measure a process of its own, in interleaved rounds.
 #   bench/driver/query_run.sh ROUNDS [--rows N] [--driver VXMYSQL_SO] [--only M,M...]
 # A release build (no sanitizers); a server of its own. It prints the raw
 # lines and a table of medians: seconds to the first row and to the last,
@@ -22,7 +24,7 @@ usage() { echo "usage: query_run.sh ROUNDS [--rows N] [--driver VXMYSQL_SO] [--o
 rounds=$1
 shift
 rows=2000000 driver=
-measures=(raw-use raw-store q0 q33 q4 q4i q4u)
+measures=(raw-use raw-store q0 q33 q4 q4i q4u qb qt)
 while (($#)); do
   case $1 in
     --rows) [[ ${2:-} =~ ^[1-9][0-9]{0,8}$ ]] || usage; rows=$2; shift 2 ;;
@@ -38,7 +40,7 @@ clean=()
 for m in "${measures[@]}"; do
   case $m in
     '') ;;
-    raw-use | raw-store | q0 | q33 | q4 | q4i | q4u) clean+=("$m") ;;
+    raw-use | raw-store | q0 | q33 | q4 | q4i | q4u | qb | qt) clean+=("$m") ;;
     *) usage ;;
   esac
 done
@@ -114,6 +116,13 @@ done
       "${whole[$m]}" "$(ratio "${whole[$m]}" "${whole[raw-store]}")" "$(awk -v k="${peak[$m]}" 'BEGIN { print k / 1024 }')" \
       "$(ratio "${peak[$m]}" "${peak[raw-store]}")" "${sel[$m]}" "${nrows[$m]}"
   done
+  if [[ -n ${whole[qb]:-} && -n ${whole[qt]:-} ]]; then
+    per_row() { awk -v t="$1" -v n="$2" 'BEGIN { if (n > 0) printf "%.9f", t / n; else print "nan" }'; }
+    qb_row=$(per_row "${whole[qb]}" "$(field RESULT qb 6 | sort -u | head -n 1)")
+    qt_row=$(per_row "${whole[qt]}" "$(field RESULT qt 6 | sort -u | head -n 1)")
+    echo "qb against qt, seconds per row: $(ratio "$qb_row" "$qt_row") (a query in blocks of 100 in the key's order," \
+      "the table browsed by the key in the same blocks)"
+  fi
   echo "SELECTs: the server's global Com_select over the measure's process, the driver's own questions included"
   echo "goal: none is set for these measures; they are figures to compare (the ratios to raw-store)," \
     "and only a row-count mismatch fails the run"

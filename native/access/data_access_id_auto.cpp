@@ -14,7 +14,7 @@ CNAIDAuto* CNADataAccess::pclGetIDAuto()
         CNAIDAuto* pclMade = _pclAllocIDAuto();
         if (pclMade == nullptr) {
             if (m_pclError != nullptr)
-                m_pclError->pclGetXError()->SetErrorNoMemory();
+                m_pclError->SetOutOfMemory(NA_SRC_DATAACCESS, 0);
             return nullptr;
         }
         REF_AddRef(pclMade);

@@ -58,7 +58,7 @@ int CNADataAccess::_bGetPosition(int* pnId, const wchar_t* pszItem, eNAPOSITION 
     CNAPosition* pclPosition = pclAllocPosition();
     if (pclPosition == nullptr) {
         if (m_pclError != nullptr)
-            m_pclError->pclGetXError()->SetErrorNoMemory();
+            m_pclError->SetOutOfMemory(NA_SRC_DATAACCESS, 0);
         return 0;
     }
     REF_AddRef(pclPosition);

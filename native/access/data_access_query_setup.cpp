@@ -208,7 +208,7 @@ int CNADataAccess::_bSetQuery(int bQuery, const wchar_t* pszName, ISQLParserInfo
             auto* pclQuery = new (std::nothrow) CSQLParserInfo(m_pclError, piQuery, piValues, 0);
             if (pclQuery == nullptr) {
                 if (m_pclError != nullptr)
-                    m_pclError->pclGetXError()->SetErrorNoMemory();
+                    m_pclError->SetOutOfMemory(NA_SRC_DATAACCESS, 0);
                 return 0;
             }
             pclQuery->SetSqlMode(nSqlMode);

@@ -18,7 +18,7 @@ int CNADataAccess::_bCreateNewTableCache(CNAStatement*)
     _FreeTableCache();
     if (_AllocTableCache() == nullptr) {
         if (m_pclError != nullptr)
-            m_pclError->pclGetXError()->SetErrorNoMemory();
+            m_pclError->SetOutOfMemory(NA_SRC_DATAACCESS, 0);
         return 0;
     }
     m_pclTableCache->dwAddRef();

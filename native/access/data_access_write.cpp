@@ -322,7 +322,7 @@ CNARecordValue* CNADataAccess::_pclGetRecordSaveCopy(int nId)
     auto* pclRow = new (std::nothrow) CNARecordValue(m_pclError);
     if (pclRow == nullptr) {
         if (m_pclError != nullptr)
-            m_pclError->pclGetXError()->SetErrorNoMemory();
+            m_pclError->SetOutOfMemory(NA_SRC_DATAACCESS, 0);
         return nullptr;
     }
     REF_AddRef(pclRow);

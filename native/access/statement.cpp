@@ -99,7 +99,7 @@ int CNAStatement::_bAllocStatementSQL()
         pclDriverSQL != nullptr ? pclDriverSQL->pclAllocStatementSQL(pclConnection, m_pclError) : nullptr;
     if (pclStatementSQL == nullptr) {
         if (m_pclError != nullptr)
-            m_pclError->pclGetXError()->SetErrorNoMemory();
+            m_pclError->SetOutOfMemory(NA_SRC_STATEMENT, 0);
         return 0;
     }
     SetStatementSQL(pclStatementSQL);
@@ -196,7 +196,7 @@ void CNAStatement::EnableCache(int bOn)
             auto* pclCache = new (std::nothrow) CNARecordCache;
             if (pclCache == nullptr) {
                 if (m_pclError != nullptr)
-                    m_pclError->pclGetXError()->SetErrorNoMemory();
+                    m_pclError->SetOutOfMemory(NA_SRC_STATEMENT, 0);
                 return;
             }
             _SetRecordCache(pclCache);

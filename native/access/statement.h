@@ -217,8 +217,10 @@ public:
     // Every row of the executed result into the record cache, in the order
     // they come, the cache then complete; the execution statement's result
     // is let go (a result held whole in memory is held once, in the
-    // driver's form). 0 on a failed read or without memory, and when a
-    // later statement of the text failed.
+    // driver's form). 0 on a failed read or without memory (user error
+    // 12), and when a later statement of the text failed; a read that fails
+    // leaves the cache empty and the connection free for the next
+    // statement.
     int bReadResultIntoCache();
     // Lets the execution statement's result go and takes the results of the
     // text's later statements; 0, with the error, when one of them failed.
@@ -416,6 +418,10 @@ public:
     void CurrentRecordNotFound(const wchar_t* pszItem, unsigned nFile, int nSite);
 
     // --- Record cache and table cache.
+    // A read into the cache that stopped part-way: the rows it took let go,
+    // the client's result read to its end and let go; out of memory told
+    // once the rows are gone. Always 0.
+    int _bDropPartialResult(bool bOutOfMemory);
     // The parse's remaining rows read into the record cache through the
     // data access's browse.
     int _bCompleteCache();
@@ -653,6 +659,12 @@ public:
     // a unique order.
     void _ListORDERBYColumns(CNAColumn* pclColumn, int bKeepOrder, CSQLParserInfo* pclQuery,
                              NA_WRITEPARSEFLAGS nFlags, CColumnArray& tabColumns, CTTableau<int>& tabDirections);
+    // The query's own ORDER BY orders its rows alone: one of its plain
+    // items is a unique key no row of the command leaves NULL (or they
+    // complete a composite one). Nothing then goes behind it: the server
+    // would sort every row by the columns added, never seeing that they
+    // change nothing.
+    int _bQueryOrderUnique(CSQLParserInfo* pclQuery);
     // The columns of the ORDER BY of a block of the browse by the item, as
     // its next block's condition must compare them (referenced in
     // *pclColumns); 0 when the browse is in the query's own order or the

@@ -362,7 +362,7 @@ void CNAStatement::_ListORDERBYColumns(CNAColumn* pclColumn, int bKeepOrder, CSQ
     const int bMemoSort = pclConnection != nullptr && pclConnection->bSupportOrderByMemo();
     const int nQueryItems = pclQuery != nullptr ? pclQuery->nGetRubriqueClauseOrderNbr() : 0;
     const int bKeyword = !(pclQuery != nullptr && pclColumn == nullptr) || nQueryItems == 0;
-    int bUnique = 0;
+    int bUnique = !bKeyword && _bQueryOrderUnique(pclQuery);
     if (pclColumn != nullptr) {
         const CColumnArray* pclComponents = pclColumn->bIsComposedKey() ? pclColumn->pclGetTabComponent() : nullptr;
         if (pclComponents != nullptr) {
@@ -408,6 +408,23 @@ void CNAStatement::_ListORDERBYColumns(CNAColumn* pclColumn, int bKeepOrder, CSQ
             _AddItemInORDERBYList(&bUnique, &tabColumns, &tabDirections, pclOrder, bKeepOrder);
         }
     }
+}
+
+int CNAStatement::_bQueryOrderUnique(CSQLParserInfo* pclQuery)
+{
+    // Only an ORDER BY of plain items: a COLLATE or an expression may tie
+    // rows that the column tells apart.
+    if (pclQuery == nullptr || !pclQuery->bOrderByOutputItemsOnly())
+        return 0;
+    int bUnique = 0;
+    CColumnArray tabOwn{8};
+    CTTableau<int> tabDirections{8};
+    for (int i = 0; !bUnique && i < m_pclCurrentRecord->nGetNbColumn(); ++i) {
+        CNAColumn* pclOwn = m_pclCurrentRecord->pclGetColumnNoRef(i);
+        if (pclOwn != nullptr && !pclOwn->bIsComposedKey() && pclQuery->piGetRubriqueClauseOrder(pclOwn) != nullptr)
+            _AddItemInORDERBYList(&bUnique, &tabOwn, &tabDirections, pclOwn, 1);
+    }
+    return bUnique;
 }
 
 int CNAStatement::bGetBlockOrderColumns(INAItemDescription* piItem, CColumnArray* pclColumns)

@@ -109,7 +109,7 @@ int CNAStatement::_bFetchAndCache(eNA_PARSEDIRECTION eDirection, int bUpdate, lo
                                : -1;
         if (nIndex < 0) {
             if (m_pclError != nullptr)
-                m_pclError->pclGetXError()->SetErrorNoMemory();
+                m_pclError->SetOutOfMemory(NA_SRC_STATEMENT, 0);
             return 0;
         }
         m_llCurrentRecord = nIndex;
@@ -281,7 +281,7 @@ int CNAStatement::bReadResultIntoCache()
             break;
         if (!m_pclStatementSQL->bFetch(0)) {
             _CopyStatementSQLError();
-            return 0;
+            return _bDropPartialResult(false);
         }
         if (m_pclStatementSQL->bNoCurrentRow())
             break;
@@ -291,13 +291,10 @@ int CNAStatement::bReadResultIntoCache()
         // would count the deleted row.
         const int nState = nGetRowState(static_cast<long>(m_pclStatementSQL->llGetCurrentRow()));
         if (!_bUpdateNARecord(NADirection::kCurrent))
-            return 0;
+            return _bDropPartialResult(false);
         const int nRow = m_pclRecordCache->nAjoute(m_pclCurrentRecord->pclGetCurrentRecordValueNoRef());
-        if (nRow < 0) {
-            if (m_pclError != nullptr)
-                m_pclError->pclGetXError()->SetErrorNoMemory();
-            return 0;
-        }
+        if (nRow < 0)
+            return _bDropPartialResult(true);
         if (nState == -2)
             m_pclRecordCache->SetRecordState(nRow, NA_RS_DELETED);
     }
@@ -307,6 +304,20 @@ int CNAStatement::bReadResultIntoCache()
     const int bClosed = bCloseClientResult();
     (void)bSetResultStreamed(0);
     return bClosed;
+}
+
+int CNAStatement::_bDropPartialResult(bool bOutOfMemory)
+{
+    // The rows read so far are not the result: they go first, and with them
+    // the memory the read may have run out of. The rest of a streamed
+    // result is read to its end, or the connection could run nothing else.
+    m_pclRecordCache->SupprimeTout();
+    m_llCurrentRecord = -1;
+    (void)bCloseClientResult();
+    (void)bSetResultStreamed(0);
+    if (bOutOfMemory && m_pclError != nullptr)
+        m_pclError->SetOutOfMemory(NA_SRC_STATEMENT, 0, pclGetConnectionNoRef());
+    return 0;
 }
 
 int CNAStatement::bCloseClientResult()

@@ -28,7 +28,7 @@ const CTabValParserEntry* pEntryOf(const CTabValParser* pstValues, int nIndex)
 void SetNoMemory(CNAError* pclError)
 {
     if (pclError != nullptr)
-        pclError->pclGetXError()->SetErrorNoMemory();
+        pclError->SetOutOfMemory(NA_SRC_STATEMENTSQL, 0);
 }
 
 }  // namespace

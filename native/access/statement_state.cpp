@@ -70,13 +70,13 @@ int CNAStatement::_bAllocRecordSaveTab()
         return 0;
     if (static_cast<uint64_t>(llRows) > std::numeric_limits<size_t>::max() / sizeof(int32_t)) {
         if (m_pclError != nullptr)
-            m_pclError->pclGetXError()->SetErrorNoMemory();
+            m_pclError->SetOutOfMemory(NA_SRC_STATEMENT, 0);
         return 0;
     }
     m_tabRowStates = new (std::nothrow) int32_t[static_cast<size_t>(llRows)];
     if (m_tabRowStates == nullptr) {
         if (m_pclError != nullptr)
-            m_pclError->pclGetXError()->SetErrorNoMemory();
+            m_pclError->SetOutOfMemory(NA_SRC_STATEMENT, 0);
         return 0;
     }
     for (int64_t i = 0; i < llRows; ++i)
@@ -171,7 +171,7 @@ CNARecordValue* pclNewRowValue(CNAError* pclError)
     auto* pclRow = new (std::nothrow) CNARecordValue(pclError);
     if (pclRow == nullptr) {
         if (pclError != nullptr)
-            pclError->pclGetXError()->SetErrorNoMemory();
+            pclError->SetOutOfMemory(NA_SRC_STATEMENT, 0);
         return nullptr;
     }
     REF_AddRef(pclRow);

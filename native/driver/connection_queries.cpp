@@ -28,7 +28,7 @@ CNAStatementSQL* pclInternalStatement(CNAConnectionDescription* pclConnection, C
         pclDriverSQL != nullptr ? pclDriverSQL->pclAllocStatementSQL(pclConnection, pclError) : nullptr;
     if (pclStatement == nullptr) {
         if (pclError != nullptr)
-            pclError->pclGetXError()->SetErrorNoMemory();
+            pclError->SetOutOfMemory(NA_SRC_CONNECTION, 0);
         return nullptr;
     }
     REF_AddRef(pclStatement);

@@ -39,7 +39,7 @@ int CNAConnectionDescription::bTransactionBegin(CNAError* pclError, const wchar_
         CNATransaction* pclTransaction = pclAllocTransaction();
         if (pclTransaction == nullptr) {
             if (pclError != nullptr)
-                pclError->pclGetXError()->SetErrorNoMemory();
+                pclError->SetOutOfMemory(NA_SRC_TRANSACTION, 0);
             return 0;
         }
         REF_AddRef(pclTransaction);

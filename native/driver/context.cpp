@@ -72,7 +72,7 @@ CNADataAccess* CNAContext::pclGetDataAccess(INAContext* piContext, CNAConnection
         pclDataAccess->nRelease();
     }
     if (m_pclError != nullptr)
-        m_pclError->pclGetXError()->SetErrorNoMemory();
+        m_pclError->SetOutOfMemory(NA_SRC_DRIVER, 0);
     return nullptr;
 }
 

@@ -75,7 +75,7 @@ CNAConnectionDescription* CNADriver::_pclGetConnection(INAConnectionDescription*
     pclConnection = _pclAddConnection(csIdentification.pszGet(), piConnection);
     if (pclConnection == nullptr) {
         if (m_pclError != nullptr)
-            m_pclError->pclGetXError()->SetErrorNoMemory();
+            m_pclError->SetOutOfMemory(NA_SRC_DRIVER, 0);
         return nullptr;
     }
     REF_AddRef(pclConnection);

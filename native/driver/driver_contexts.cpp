@@ -49,7 +49,7 @@ CNAContext* CNADriver::pclGetContext(INAContext* piContext, int* pbNew)
         pclContext->nRelease();
     }
     if (m_pclError != nullptr)
-        m_pclError->pclGetXError()->SetErrorNoMemory();
+        m_pclError->SetOutOfMemory(NA_SRC_DRIVER, 0);
     return nullptr;
 }
 

@@ -106,7 +106,7 @@ int CNADriverSQL::bExecute(CNAError* pclError, CNAStatementSQL** ppclResult, CNA
     CNAStatementSQL* pclStatement = _pclAllocHandleStatement(pclConnection, pclError);
     if (pclStatement == nullptr) {
         if (pclError != nullptr)
-            pclError->pclGetXError()->SetErrorNoMemory();
+            pclError->SetOutOfMemory(NA_SRC_DRIVERSQL, 0);
         return 0;
     }
     REF_AddRef(pclStatement);

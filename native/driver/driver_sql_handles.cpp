@@ -35,7 +35,7 @@ int CNADriverSQL::bOpenConnection(int* pnConnection, INAConnectionDescription* p
     CNAConnectionDescription* pclConnection = m_pclDriver->_pclAddConnection(csKey.pszGet(), piConnection);
     if (pclConnection == nullptr) {
         if (m_pclError != nullptr)
-            m_pclError->pclGetXError()->SetErrorNoMemory();
+            m_pclError->SetOutOfMemory(NA_SRC_DRIVERSQL, 0);
         return 0;
     }
     pclConnection->SetOpenedBySQLFunctions();
@@ -114,7 +114,7 @@ int CNADriverSQL::_bExecuteKept(int* pnStatement, CNAConnectionDescription* pclC
             nStatement = 0;
             bDone = 0;
             if (m_pclError != nullptr)
-                m_pclError->pclGetXError()->SetErrorNoMemory();
+                m_pclError->SetOutOfMemory(NA_SRC_DRIVERSQL, 0);
         }
         pclStatement->nRelease();
     }

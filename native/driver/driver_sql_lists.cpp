@@ -33,7 +33,7 @@ int bStoreList(CAny* pclValue, const CXYStringConcat<wchar_t>& clList, CNAError*
     if (!clList.bEchec() && NA_bSetWideText(pclValue, ZLTYPE_DSTRW, clList.pszGet(), clList.nGetLongueur()))
         return 1;
     if (pclError != nullptr)
-        pclError->pclGetXError()->SetErrorNoMemory();
+        pclError->SetOutOfMemory(NA_SRC_DRIVERSQL, 0);
     return 0;
 }
 

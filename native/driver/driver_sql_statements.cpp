@@ -49,7 +49,7 @@ INADataSourceDescription* CNADriverSQL::piGetTableDesc(int, int nStatement, unsi
                                   pclStatement->pclGetConnectionNoRef(), m_pclError);
                               if (pclSource == nullptr) {
                                   if (m_pclError != nullptr)
-                                      m_pclError->pclGetXError()->SetErrorNoMemory();
+                                      m_pclError->SetOutOfMemory(NA_SRC_DRIVERSQL, 0);
                                   return nullptr;
                               }
                               pclSource->AddRef();

@@ -222,7 +222,7 @@ CNADataSourceDescription* CNADriver::_pclGetTableDesc(const wchar_t* pszName, CN
     CNADataSourceDescription* pclSource = pclAllocDataSourceDescription(pclConnection, m_pclError);
     if (pclSource == nullptr) {
         if (m_pclError != nullptr)
-            m_pclError->pclGetXError()->SetErrorNoMemory();
+            m_pclError->SetOutOfMemory(NA_SRC_DRIVER, 0);
         return nullptr;
     }
     pclSource->AddRef();

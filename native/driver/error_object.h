@@ -120,9 +120,15 @@ public:
     }
     // The error a runtime-value operation reported as a result code (type 0
     // when first), with the table and item names. A code that gives no
-    // error (0, or one the common library does not map) changes nothing.
+    // error (0, or one the common library does not map) changes nothing;
+    // out of memory (ANY_ERR_MEMOIRE) is SetOutOfMemory's error.
     void SetAnyError(int nCode, int nArg1, int nArg2, int nSource, int nSite, CNAConnectionDescription* pclConnection,
                      const wchar_t* pszTable, const wchar_t* pszItem);
+    // Out of memory, wherever the driver meets it: user error 12 (type 0
+    // when first) with the system's error 12, at site nSource.nSite.
+    static constexpr unsigned kOutOfMemoryUserError = 12;
+    static constexpr unsigned kOutOfMemorySystemError = 12;
+    void SetOutOfMemory(int nSource, int nSite, CNAConnectionDescription* pclConnection = nullptr);
     // A database error: user error nUserCode with the connection's database
     // name and the native code, the native message as a user message and as
     // the system message, the native code as information 15, then the names.

@@ -3,6 +3,7 @@
 #include "native/driver/error_object.h"
 
 #include "common/system/module_info.h"
+#include "common/text/any.h"
 #include "native/driver/connection_description.h"
 
 namespace {
@@ -84,13 +85,25 @@ void CNAError::_AddErrorFirstList(eNA_ERRORTYPE eType, int nSource, int nSite,
     }
 }
 
+void CNAError::SetOutOfMemory(int nSource, int nSite, CNAConnectionDescription* pclConnection)
+{
+    SetAnyError(ANY_ERR_MEMOIRE, 0, 0, nSource, nSite, pclConnection, nullptr, nullptr);
+}
+
 void CNAError::SetAnyError(int nCode, int nArg1, int nArg2, int nSource, int nSite,
                            CNAConnectionDescription* pclConnection, const wchar_t* pszTable, const wchar_t* pszItem)
 {
     if (CNAError* pclRecord = _pclForward())
         return pclRecord->SetAnyError(nCode, nArg1, nArg2, nSource, nSite, pclConnection, pszTable, pszItem);
     _CXErrorModule32 error;
-    error.SetAnyError(&gstMyModuleInfo32, nCode, nArg1, nArg2);
+    if (nCode == ANY_ERR_MEMOIRE) {
+        // The driver's own error for it, which the host reads by its number
+        // (the common library's has none), the system's beside it.
+        error.SetUserError(&gstMyModuleInfo32, kOutOfMemoryUserError);
+        error.__SetSystemError(kOutOfMemorySystemError, nullptr);
+    } else {
+        error.SetAnyError(&gstMyModuleInfo32, nCode, nArg1, nArg2);
+    }
     // A code that maps to no error must not leave an empty main error behind:
     // every later error would hide under it as a sub-error, with type 0.
     if (!error.bIsError())

@@ -126,7 +126,7 @@ int CNATransaction::bInternalTransactionBegin(CNAError* pclError, const wchar_t*
         CNATransaction* pclInner = m_pclConnection->pclAllocTransaction();
         if (pclInner == nullptr) {
             if (pclError != nullptr)
-                pclError->pclGetXError()->SetErrorNoMemory();
+                pclError->SetOutOfMemory(NA_SRC_TRANSACTION, 0);
             return 0;
         }
         REF_AddRef(pclInner);

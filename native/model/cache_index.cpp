@@ -136,5 +136,5 @@ int CIndexItem::_bCompareValues(int* pnResult, int nRow, const unsigned char* pb
 void CIndexItem::_SetNoMemory()
 {
     if (m_pclError != nullptr)
-        m_pclError->pclGetXError()->SetErrorNoMemory();
+        m_pclError->SetOutOfMemory(NA_SRC_DATAACCESS, 0);
 }

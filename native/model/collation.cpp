@@ -169,6 +169,11 @@ const CNACollation* CNACollation::s_pclDefault()
     return &kCollations[0];
 }
 
+wchar_t CNACollation::s_cLatin1Searched(uint32_t nChar)
+{
+    return nLatin1Byte(nChar) == '?' ? L'?' : static_cast<wchar_t>(nChar);
+}
+
 unsigned CNACollation::nWeightBytes() const
 {
     switch (m_eKind) {

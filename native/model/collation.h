@@ -54,6 +54,11 @@ public:
     static const CNACollation* s_pclOf(const wchar_t* pszName);
     // The server's default collation of utf8mb4 texts.
     static const CNACollation* s_pclDefault();
+    // The character a searched one is to a latin1 column: itself where the
+    // server's latin1 holds it (code page 1252's, and the five bytes 1252
+    // leaves undefined, as U+0081, U+008D, U+008F, U+0090 and U+009D), else
+    // '?', as the server converts it to latin1.
+    static wchar_t s_cLatin1Searched(uint32_t nChar);
 
     const wchar_t* pszGetName() const { return m_pszName; }
     eKind eGetKind() const { return m_eKind; }

@@ -32,7 +32,7 @@ uint64_t nTotalSize(const CNAItemDescription* pclItem)
 void SetNoMemory(CNAError* pclError)
 {
     if (pclError != nullptr)
-        pclError->pclGetXError()->SetErrorNoMemory();
+        pclError->SetOutOfMemory(NA_SRC_DATASOURCE, 0);
 }
 
 void RenumberPhysical(CNAItemDescription* pclItem, int n)

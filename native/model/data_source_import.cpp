@@ -57,7 +57,7 @@ int CNADataSourceDescription::_bRunSchemaQuery(int (CNADataSourceDescription::*p
     CNADriverSQL* pclDriverSQL = pclDriver != nullptr ? pclDriver->pclGetDriverSQL() : nullptr;
     if (pclDriverSQL == nullptr) {
         if (m_pclError != nullptr)
-            m_pclError->pclGetXError()->SetErrorNoMemory();
+            m_pclError->SetOutOfMemory(NA_SRC_DATASOURCE, 0);
         return 0;
     }
     CNAStatementSQL* pclResult = nullptr;
@@ -117,7 +117,7 @@ int CNADataSourceDescription::_bInitItems(CNAStatementSQL* pclStatement)
         CNAItemDescription* pclItem = pclDriver != nullptr ? pclDriver->pclAllocItemDescription() : nullptr;
         if (pclItem == nullptr) {
             if (m_pclError != nullptr)
-                m_pclError->pclGetXError()->SetErrorNoMemory();
+                m_pclError->SetOutOfMemory(NA_SRC_DATASOURCE, 0);
             return 0;
         }
         const wchar_t* pszSource =

@@ -218,7 +218,7 @@ int CNADataSourceDescription::_bListAsMemo(CNAItemDescription* pclItem, bool bWa
             ++nAt;
         if (!m_tabMemos.Insere(pclItem, nAt)) {
             if (m_pclError != nullptr)
-                m_pclError->pclGetXError()->SetErrorNoMemory();
+                m_pclError->SetOutOfMemory(NA_SRC_DATASOURCE, 0);
             return 0;
         }
         CItemList::_AddRef(pclItem);

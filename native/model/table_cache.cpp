@@ -180,7 +180,7 @@ CNATableCacheIndex* CNATableCache::pclGetCacheIndex(CNAStatement* pclStatement, 
     auto* pclIndex = new (std::nothrow) CNATableCacheIndex(m_pclError, pclCache, pclColumn, pclStatement);
     if (pclIndex == nullptr) {
         if (m_pclError != nullptr)
-            m_pclError->pclGetXError()->SetErrorNoMemory();
+            m_pclError->SetOutOfMemory(NA_SRC_DATAACCESS, 0);
         return nullptr;
     }
     pclIndex->SetCollation(_CollationOf(pclColumn));

@@ -52,7 +52,7 @@ int CNATableCacheIndex::bInit()
         m_pclIndex = new (std::nothrow) CIndexFixedSizeItem(m_pclError, m_pclCache, m_pclColumn, m_pclStatement);
     if (m_pclIndex == nullptr) {
         if (m_pclError != nullptr)
-            m_pclError->pclGetXError()->SetErrorNoMemory();
+            m_pclError->SetOutOfMemory(NA_SRC_DATAACCESS, 0);
         return 0;
     }
     m_pclIndex->SetCollation(m_collation.pclBuiltIn, m_collation.pServer, m_collation.pWeighed, m_collation.pMembers);

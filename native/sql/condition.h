@@ -154,7 +154,8 @@ public:
     // host gave it, not as the column's item holds it: an 8-bit item of a
     // column whose character set holds more than code page 1252 (cp1251,
     // say) would narrow it to that code page, and the server would compare
-    // what is left ('?') in the column's collation.
+    // what is left ('?') in the column's collation; so would a latin1
+    // column's on a Unicode connection the bytes 1252 leaves undefined.
     static bool s_bHostTextKept(const CNAColumn* pclColumn, unsigned short nValueCode);
     // Whether a bound with the operator and value is always true: never an
     // empty text's lower bound on an ENUM (given the column), whose member

@@ -151,7 +151,7 @@ int CNAExpression::_bNullAlternative(CNACommand* pclCommand) const
 
 bool CNAExpression::s_bHostTextKept(const CNAColumn* pclColumn, unsigned short nValueCode)
 {
-    if (pclColumn == nullptr || !NA_bWideTextCode(nValueCode) || !pclColumn->bTextBeyondLatin1())
+    if (pclColumn == nullptr || !NA_bWideTextCode(nValueCode) || !pclColumn->bTextNarrowed())
         return false;
     const eNA_ITEMTYPE eType = pclColumn->eNAGetItemType();
     return eType == NA_IT_TEXTE || eType == NA_IT_MEMOTEXTE || eType == NA_IT_CHAR;

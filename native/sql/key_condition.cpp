@@ -8,6 +8,7 @@
 #include "common/text/any.h"
 #include "common/text/str_compare.h"
 #include "native/driver/driver.h"
+#include "native/model/collation.h"
 #include "native/model/column.h"
 #include "native/model/column_null_exclusions.h"
 #include "native/model/convert_variant.h"
@@ -108,6 +109,25 @@ bool bBlanksCutByServer(const CNAColumn* pclColumn, const CAny* pclValue, CAny* 
     return true;
 }
 
+// A host's text searched in a latin1 column that the connection carries as
+// Unicode, as the server takes it (a copy in *pclSent): the characters its
+// latin1 holds as they are, any other as '?'. The column's 8-bit item would
+// make '?' of the bytes code page 1252 leaves undefined too.
+bool bLatin1AsServerTakesIt(const CNAColumn* pclColumn, const CAny* pclValue, CAny* pclSent)
+{
+    std::string sAnsi;
+    std::wstring sWide;
+    bool bWide = false;
+    if (pclValue == nullptr || !CNAExpression::s_bHostTextKept(pclColumn, pclValue->nGetTypeCode()) ||
+        pclColumn->bTextBeyondLatin1() || !bReadText(*pclValue, &sAnsi, &sWide, &bWide) || !bWide)
+        return false;
+    for (wchar_t& c : sWide)
+        c = CNACollation::s_cLatin1Searched(static_cast<uint32_t>(c));
+    *pclSent = *pclValue;
+    WriteText(pclSent, sAnsi, sWide, bWide);
+    return true;
+}
+
 }  // namespace
 
 // --- Value tests -------------------------------------------------------------------
@@ -201,6 +221,8 @@ CNAExpression* CNARecherche::_pclAddLeaf(CNAColumn* pclColumn, eNAOperator eOp, 
             REF_AddRef(pclLiteral);
         else if (bBlanksCutByServer(pclColumn, pclValue, &clCut))
             pclValue = &clCut;
+    } else if (bLatin1AsServerTakesIt(pclColumn, pclValue, &clCut)) {
+        pclValue = &clCut;
     }
     CNADriver* pclDriver = CNADriver::s_pclDriver;
     CNAConvertVariant* pclVariant =
@@ -214,7 +236,8 @@ CNAExpression* CNARecherche::_pclAddLeaf(CNAColumn* pclColumn, eNAOperator eOp, 
     // A text compared generically with a date-text column stays text: the
     // value is then made without the column.
     // So does a wide text that the column's 8-bit item would narrow to code
-    // page 1252 where the column's character set holds more.
+    // page 1252 where the column's character set holds more, or where the
+    // connection carries the column's latin1 as Unicode.
     const bool bWithoutColumn = pclValue != nullptr &&
                                 (((nFlags & NA_SEARCH_GENERIC) != 0 && bDateTextCode(pclColumn->eGetZLType()) &&
                                   NA_bStringCode(pclValue->nGetTypeCode())) ||

@@ -1,15 +1,18 @@
-// A result held in memory over a latin1 column on a Unicode connection (a
-// query under its own LIMIT whose items name its rows, one whose computed id
-// names none, a query sent as written), searched as the host searches it, in
-// each latin1 collation the run's server has: a row's byte weighs as the
-// server reads it, a searched character as the server converts it. The rows
+// A latin1 column on a Unicode connection, searched as the host searches it
+// in each latin1 collation the run's server has, in a result held in memory
+// (a query under its own LIMIT whose items name its rows, one whose computed
+// id names none, a query sent as written) and in a query read in blocks and
+// the table itself, whose searches the server answers: all give the
+// server's rows. The rows
 // hold every byte 0x80 to 0x9F (code page 1252's signs and letters, and the
 // five bytes it leaves undefined, which the server sends as U+0081, U+008D,
 // U+008F, U+0090 and U+009D and the 8-bit item holds as '?') beside '?',
 // which every other character U+0080 to U+009F converts to. Each of those
 // characters and a few beyond latin1 is searched exactly one way and by
 // prefix the other, against the server's rows of the same condition on the
-// value converted to latin1.
+// text as the connection sends it; where the server refuses that condition
+// (a character its latin1 lacks), against its rows of the text converted to
+// latin1, as it stores such a text.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -31,6 +34,9 @@ namespace {
 using vxtest::FromUtf8;
 
 constexpr unsigned kAsWritten = 4;
+// The server's refusal to compare a latin1 column with a text it cannot
+// convert to latin1.
+constexpr unsigned kIllegalMixOfCollations = 1267;
 
 class Latin1HeldSearch : public vxtest::TableOnServer
 {
@@ -46,11 +52,7 @@ protected:
     INATable* Run(const std::wstring& sText, bool bExecution, StandinContext& context, unsigned nMode = 0)
     {
         CNADataSourceDescription* pclSource = m_pclSource;
-        const vxstandin::SqlCatalog catalog{
-            [pclSource](const std::wstring&) -> INADataSourceDescription* { return pclSource; },
-            [pclSource](const std::wstring&, const std::wstring& sItem) -> INAItemDescription* {
-                return pclSource->pclNAGetItemNoRef(sItem.c_str(), 0);
-            }};
+        const vxstandin::SqlCatalog catalog = CatalogOf([pclSource](const std::wstring&) { return pclSource; });
         m_parsed.push_back(std::make_unique<StandinParsedQuery>(vxstandin::ParseSelect(sText, catalog)));
         INATable* piTable = nullptr;
         StandinQueryExecution execution(0, L"");
@@ -66,11 +68,7 @@ protected:
     }
     std::vector<std::string> ServerIds(const std::string& sQuery)
     {
-        std::vector<std::string> ids;
-        auto rows = m_client.Query(sQuery);
-        EXPECT_TRUE(rows.has_value()) << m_client.sError() << " in " << sQuery;
-        for (const auto& row : rows.value_or(vxtest::RawRows{}))
-            ids.push_back(row[0].value_or("(null)"));
+        std::vector<std::string> ids = ServerFirstColumn(sQuery);
         std::sort(ids.begin(), ids.end());
         return ids;
     }
@@ -118,8 +116,15 @@ TEST_F(Latin1HeldSearch, C1CharactersAndUndefinedBytesAreFoundAsTheServerFindsTh
     };
     const Shape shapes[] = {{"its own LIMIT", "id", " ORDER BY id LIMIT 100", 0},
                             {"its own LIMIT, a computed id", "ql1.id+0 AS id", " ORDER BY id LIMIT 100", 0},
-                            {"sent as written", "id", "", kAsWritten}};
+                            {"sent as written", "id", "", kAsWritten},
+                            {"read in blocks", "id", "", 0}};
+    const Shape table = {"the table itself", "id", "", 0};
     unsigned long dwContext = 0;
+    StandinContext& tableContext = Context(4, ++dwContext);
+    INATable* piTable = m_piDriver->piGetTable(&Host(), m_pclSource);
+    ASSERT_NE(nullptr, piTable) << vxtest::ToUtf8(DriverError()->pszGetError());
+    m_tables.push_back(piTable);
+    ASSERT_EQ(1, piTable->bHOuvre(&tableContext, kAccess, nullptr)) << ErrorOf(piTable, tableContext);
     for (size_t i = 0; i < collations->size(); ++i) {
         const std::string sCollation = (*collations)[i][0].value_or("");
         const std::string sColumn = "c" + std::to_string(i);
@@ -132,28 +137,33 @@ TEST_F(Latin1HeldSearch, C1CharactersAndUndefinedBytesAreFoundAsTheServerFindsTh
             StandinContext* pContext;
             INATable* piTable;
         };
-        std::vector<Held> tables;
+        std::vector<Held> tables{{&table, &tableContext, piTable}};
         for (const Shape& shape : shapes) {
             StandinContext& context = Context(4, ++dwContext);
-            INATable* piTable =
+            INATable* piQuery =
                 Run(FromUtf8("SELECT " + std::string(shape.pszId) + ", " + sColumn + " FROM ql1" + shape.pszTail),
                     bExecution, context, shape.nMode);
-            ASSERT_NE(nullptr, piTable) << shape.pszName;
-            tables.push_back({&shape, &context, piTable});
+            ASSERT_NE(nullptr, piQuery) << shape.pszName;
+            tables.push_back({&shape, &context, piQuery});
         }
         for (const uint32_t c : chars) {
             char szHex[16];
             std::snprintf(szHex, sizeof szHex, "%08X", static_cast<unsigned>(c));
-            const std::string sValue =
+            const wchar_t szSearched[] = {static_cast<wchar_t>(c), L'\0'};
+            const std::string sSent = "_utf8mb4 " + vxtest::HexLiteral(vxtest::ToUtf8(szSearched));
+            const std::string sStored =
                 "CONVERT(_utf32 X'" + std::string(szHex) + "' USING latin1) COLLATE " + sCollation;
             CAny value;
-            const wchar_t szSearched[] = {static_cast<wchar_t>(c), L'\0'};
             ASSERT_TRUE(NA_bSetWideText(&value, ZLTYPE_DSTRW, szSearched));
             for (const bool bExact : {true, false}) {
                 const bool bForward = (c % 2 == 0) == bExact;
-                const std::vector<std::string> expected = ServerIds(
-                    "SELECT id FROM ql1 WHERE " + sColumn +
-                    (bExact ? " = " + sValue : " LIKE CONCAT(" + sValue + ", '%')"));
+                const auto Condition = [&](const std::string& sValue) {
+                    return "SELECT id FROM ql1 WHERE " + sColumn +
+                           (bExact ? " = " + sValue : " LIKE CONCAT(" + sValue + ", '%')");
+                };
+                const bool bRefused =
+                    !m_client.Query(Condition(sSent)).has_value() && m_client.nError() == kIllegalMixOfCollations;
+                const std::vector<std::string> expected = ServerIds(Condition(bRefused ? sStored : sSent));
                 for (const Held& held : tables) {
                     char szName[48];
                     std::snprintf(szName, sizeof szName, "U+%04X, %s, %s", static_cast<unsigned>(c),

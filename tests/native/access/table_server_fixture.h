@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <new>
 #include <optional>
@@ -26,12 +27,15 @@
 #include "native/driver/error_object.h"
 #include "native/driver/wide_text_value.h"
 #include "native/model/column.h"
+#include "native/model/data_source_description.h"
+#include "native/model/na_data_source_description.h"
 #include "native/model/qf_record.h"
 #include "native/model/record.h"
-#include "native/model/na_data_source_description.h"
 #include "tests/common/text/any_vm_fixture.h"
 #include "tests/fakes/test_driver.h"
 #include "tests/host/db/standin_context.h"
+#include "tests/host/db/standin_sql_parse.h"
+#include "tests/mysql/mysql_connection_support.h"
 #include "tests/mysql/mysql_server_connection.h"
 #include "tests/support/raw_client.h"
 #include "tests/support/scratch_database.h"
@@ -288,6 +292,39 @@ protected:
             return L"(none)";
         const wchar_t* pszValue = NA_pszWideTextOf(&value);
         return pszValue != nullptr ? pszValue : L"(none)";
+    }
+    // The first value of each row of the server's answer to the query, in
+    // its order ("NULL" for NULL); the test fails when the query does.
+    std::vector<std::string> ServerFirstColumn(const std::string& sQuery)
+    {
+        std::vector<std::string> values;
+        auto rows = m_client.Query(sQuery);
+        EXPECT_TRUE(rows.has_value()) << m_client.sError() << " in " << sQuery;
+        for (const auto& row : rows.value_or(RawRows{}))
+            values.push_back(row[0].value_or("NULL"));
+        return values;
+    }
+    // The host's SQL module's catalog over the driver's descriptions: each
+    // table by its name, each item from its table's description.
+    static vxstandin::SqlCatalog CatalogOf(std::function<CNADataSourceDescription*(const std::wstring&)> source)
+    {
+        return {[source](const std::wstring& sTable) -> INADataSourceDescription* { return source(sTable); },
+                [source](const std::wstring& sTable, const std::wstring& sItem) -> INAItemDescription* {
+                    CNADataSourceDescription* pclSource = source(sTable);
+                    return pclSource != nullptr ? pclSource->pclNAGetItemNoRef(sItem.c_str(), 0) : nullptr;
+                }};
+    }
+    // The server's thread of the host's connection (CONNECTION_ID()), as
+    // the general log names it; "0" without one.
+    std::string ServerThread(INAConnectionDescription* piHost)
+    {
+        CNAConnectionDescription* pclConnection = Driver()->_pclFindConnection(piHost);
+        if (pclConnection == nullptr)
+            return "0";
+        const HandleCell id =
+            ValueOnHandle(*static_cast<CMySQLConnection*>(pclConnection), "SELECT CONNECTION_ID()");
+        Driver()->nReleaseConnection(pclConnection);
+        return id.value_or("0");
     }
     bool bTableExists(const std::string& sTable)
     {
