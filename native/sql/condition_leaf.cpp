@@ -109,11 +109,6 @@ bool bZeroDigits(const CAny& clValue)
 
 int CNAExpression::_FormatItemNameExp(CNACommand* pclCommand, eOPEXPRESSION eOperator)
 {
-    // Over a query's rows held under its own LIMIT, the derived table's
-    // column of the item's name, a calculated item's too.
-    if (const wchar_t* pszDerived = pclCommand->pszGetDerivedTable())
-        return pclCommand->FormatExpressionItemName(pszDerived, m_pclColumn->pszGetName(),
-                                                    m_pclColumn->piGetItemNoRef(), CNASqlElt::SQLELT_WHERE, eOperator);
     // A calculated column of a query is its expression.
     if (m_pclColumn->eGetTypeColonne() != 0 && m_pclSourceQuery != nullptr &&
         m_pclSourceQuery->piGetInfoRubriqueFromAlias(nullptr, m_pclColumn->pszGetName()) != nullptr)
@@ -125,9 +120,13 @@ int CNAExpression::_FormatItemNameExp(CNACommand* pclCommand, eOPEXPRESSION eOpe
 
 int CNAExpression::_bNullAlternative(CNACommand* pclCommand) const
 {
-    if (m_pclColumn->bUniqueNotNull())
+    return bNullRowsKept(pclCommand->pclGetConnectionNoRef());
+}
+
+int CNAExpression::bNullRowsKept(CNAConnectionDescription* pclConnection) const
+{
+    if (m_pclColumn == nullptr || m_pclColumn->bUniqueNotNull())
         return 0;
-    CNAConnectionDescription* pclConnection = pclCommand->pclGetConnectionNoRef();
     const int nKind = pclConnection != nullptr ? pclConnection->nGetDBKind() : 0;
     if ((nKind == 8 || nKind == 11) && m_pclColumn->eGetTypeColonne() != 0)
         return 0;
