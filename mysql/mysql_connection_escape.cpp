@@ -64,7 +64,7 @@ int CMySQLConnection::_bEscapeString(CNAError* pclError, CTStringConcatAW* pclOu
                                      unsigned char* pData, unsigned long nSize)
 {
     if (nSize == 0 || pData == nullptr) {
-        pclOut->Add(L"''", 2);
+        pclOut->Add(pszEmptyTextLiteral(), -1);
         return 1;
     }
 
@@ -106,6 +106,10 @@ int CMySQLConnection::_bEscapeString(CNAError* pclError, CTStringConcatAW* pclOu
     if (!bConverted) {
         CNAError::g_RaiseSiteError(pclError, MySQLSite::kTextNotConverted, this, nullptr, nullptr);
         return 0;
+    }
+    if (nSource == 0) {
+        pclOut->Add(pszEmptyTextLiteral(), -1);
+        return 1;
     }
 
     // Quote, at most two bytes for each, quote and terminator.

@@ -187,6 +187,10 @@ public:
     const CTString& csGetClientVersionWanted() const { return m_csClientVersionWanted; }
     const CTString& csGetClientLibraryWanted() const { return m_csClientLibraryWanted; }
     int nGetDBKind() const { return m_nDBKind; }
+    // The literal of the empty text, one the session never reads as NULL:
+    // on MySQL's kind a function's (MariaDB's sql_mode EMPTY_STRING_IS_NULL
+    // reads the literal '' as NULL).
+    const wchar_t* pszEmptyTextLiteral() const { return m_nDBKind == 5 ? L"SPACE(0)" : L"''"; }
     const CTString& csGetServerVersion() const { return m_csServerVersion; }
     int nGetServerMajor() const { return m_nServerMajor; }
     int nGetServerMinor() const { return m_nServerMinor; }
