@@ -104,6 +104,10 @@ constexpr const char* kTables[] = {
     "INSERT INTO qo VALUES (1, 10, 'a'), (2, 20, 'B'), (3, 10, 'c'), (4, 5, 'A'), (5, 30, 'b'), (6, 10, 'C'), "
     "(7, 20, 'd'), (8, 5, 'D'), (9, 40, 'e'), (10, 10, 'E'), (11, 0, 'f'), (12, 20, 'F'), (13, 15, 'g'), "
     "(14, 10, 'G')",
+    // A collation the driver holds no table of: the server weighs its texts.
+    "CREATE TABLE qua (id INT PRIMARY KEY, s VARCHAR(10) COLLATE utf8mb4_uca1400_ai_ci)",
+    "INSERT INTO qua VALUES (1, 'a'), (2, 'B'), (3, 'c'), (4, '\xc3\x87'), (5, 'd'), (6, 'D'), (7, '\xc3\xa9'), "
+    "(8, 'b\xc3\xa0'), (9, 'z')",
     "CREATE TABLE qw (k INT PRIMARY KEY, w INT)",
     "INSERT INTO qw VALUES (1, 50), (2, 51), (3, 51), (4, 52), (5, 53), (6, 50)",
     // Members out of their text's order: the server orders by their number.
@@ -1276,6 +1280,9 @@ TEST_F(ParsedQueries, AFilterOnAQueryTakesOnlyItsRowsInItsItemsOrder)
          "SELECT id FROM (SELECT id, s FROM qo ORDER BY id LIMIT 8) q WHERE s BETWEEN 'b' AND 'd'"},
         {L"SELECT id, w FROM qo ORDER BY id LIMIT 6 -- six rows", L"id", L"4", L"9",
          "SELECT id FROM (SELECT id FROM qo ORDER BY id LIMIT 6) q WHERE id BETWEEN 4 AND 9"},
+        // Texts of a collation the server weighs, accents and case alike.
+        {L"SELECT id, s FROM qua ORDER BY id DESC LIMIT 7", L"s", L"b", L"d",
+         "SELECT id FROM (SELECT id, s FROM qua ORDER BY id DESC LIMIT 7) q WHERE s BETWEEN 'b' AND 'd'"},
         // An item the ORDER BY names twice sorts by its first place: its
         // bounds come ascending (the later DESC turned them round).
         {L"SELECT id, w FROM qo ORDER BY w, w DESC", L"w", L"20", L"30",
@@ -1701,6 +1708,48 @@ TEST_F(ParsedQueries, EachTextGivesTheServersRowsInEachSqlMode)
         CNAError clError;
         (void)pclConnection->bExecuteQueryNoResult(&clError, L"SET SESSION sql_mode = DEFAULT");
         Driver()->nReleaseConnection(pclConnection);
+    }
+}
+
+// On a result held whole, whose rows the driver judges in memory and whose
+// text it writes nothing into: a filter by a condition the host parsed is
+// refused by bHFiltre itself, and a read by record number 0 (a row read
+// again by its name) of such a text too, with user error 8, in every way
+// the host runs the query; a plain SELECT bounded by its own LIMIT reads
+// the row again by its name.
+TEST_F(ParsedQueries, OnAResultHeldWholeWhatTheDriverCannotJudgeIsRefused)
+{
+    constexpr unsigned kNotAvailable = 8;
+    const struct
+    {
+        const wchar_t* pszText;
+        bool bByName;  // a read by record number 0 reads the row again
+    } texts[] = {
+        {L"SELECT id, w FROM qo ORDER BY id LIMIT 5", true},
+        {L"WITH c AS (SELECT 1 AS k) SELECT id, w FROM qo ORDER BY id", false},
+        {L"SELECT id, w, (ROW_NUMBER() OVER (ORDER BY id)) AS a FROM qo ORDER BY id", false},
+        {L"SELECT id, w FROM qo ORDER BY id FOR UPDATE", false},
+    };
+    unsigned long dwContext = 0;
+    for (const auto& text : texts) {
+        for (const Way& way : kWays) {
+            SCOPED_TRACE(Utf8(text.pszText) + ", " + way.pszName);
+            StandinConnectionDescription& host = Host(Keys(L"", way.pszBlocks));
+            StandinContext& context = Context(11, ++dwContext);
+            INATable* piTable = Run(way.bExecution, host, context, Parse(host, text.pszText), 0);
+            ASSERT_NE(nullptr, piTable);
+            StandinParsedQuery& condition = Parse(host, L"SELECT id, w FROM qo WHERE w >= 10");
+            EXPECT_EQ(0, piTable->bHFiltre(&context, L"w", nullptr, 0, nullptr, 0, &condition));
+            EXPECT_EQ(kNotAvailable, vxtest::ReadHostError(piTable->piGetLastError(&context)).nId);
+            eNA_LOCKTYPE eLock = kLock;
+            ASSERT_EQ(1, piTable->bHLitxxx(&context, L"id", kFirst, 1, kLock, &eLock, 0)) << ErrorOf(piTable, context);
+            ASSERT_EQ(1, piTable->bHLitxxx(&context, L"id", kNext, 1, kLock, &eLock, 0)) << ErrorOf(piTable, context);
+            EXPECT_EQ(text.bByName ? 1 : 0, piTable->bHLit(&context, 0, kLock, &eLock)) << ErrorOf(piTable, context);
+            if (text.bByName)
+                EXPECT_EQ("2", Item(piTable, context, L"id"));
+            else
+                EXPECT_EQ(kNotAvailable, vxtest::ReadHostError(piTable->piGetLastError(&context)).nId);
+        }
     }
 }
 
