@@ -15,6 +15,7 @@
 // line end when the text ends in a line comment), or that the text already
 // ends in LIMIT 0.
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -28,10 +29,12 @@
 
 namespace {
 
-void Check(bool ok)
+void Check(bool ok, int nLine = __builtin_LINE())
 {
-    if (!ok)
-        std::abort();
+    if (ok)
+        return;
+    std::fprintf(stderr, "check failed at line %d\n", nLine);
+    std::abort();
 }
 
 const wchar_t* const kPieces[] = {
@@ -403,8 +406,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // The clauses behind the ORDER BY, as the parsed-query adapter finds
     // them.
     {
-        StandinParsedQuery query({.text = text});
-        auto* adapter = new CSQLParserInfo(vxfuzz::FuzzError(), &query, nullptr, 0);
+        StandinParsedQuery parsed({.text = text});
+        auto* adapter = new CSQLParserInfo(vxfuzz::FuzzError(), &parsed, nullptr, 0);
         REF_AddRef(adapter);
         adapter->SetSqlMode(nSqlMode);
         // Read without the final ';'.

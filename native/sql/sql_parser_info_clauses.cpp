@@ -98,12 +98,10 @@ long CSQLParserInfo::_nFindTail(const wchar_t* pszText, bool* pbPlain) const
         if (bOpened && nSubQuery < 0 && (lexis.bKeyword(L"SELECT") || lexis.bKeyword(L"WITH")))
             nSubQuery = nDepth;
         bOpened = eKind == CNASqlLexis::kMark && pszText[lexis.nGetStart()] == L'(';
-        if (bFirstWord) {
-            // A SELECT, not a WITH before it nor a query in parentheses.
-            bFirstWord = false;
+        // A SELECT first, not a WITH before it nor a query in parentheses.
+        if (bFirstWord)
             bPlain = bPlain && lexis.bKeyword(L"SELECT");
-            continue;
-        }
+        bFirstWord = false;
         if (nSubQuery < 0 && (bAnyKeyword(lexis, kWholeAtAnyDepth) || (nDepth == 0 && bAnyKeyword(lexis, kWholeOutside))))
             bPlain = false;
         // Never one that ends the text (no clause of one word).

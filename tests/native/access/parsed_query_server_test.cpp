@@ -1496,9 +1496,8 @@ TEST_F(ParsedQueries, EachTextGivesTheServersRowsInEachSqlMode)
         {"doubled quotes, then a comment", L"SELECT id, w FROM qo WHERE s <> 'it''s' ORDER BY id LIMIT 6 # it's",
          true, 0xF},
         // Its row goes into the variables: the host reads none (sent as
-        // written, it gets no table, as for a text without a result), and a
-        // filter, which reads its rows as a derived table, is the server's
-        // syntax error.
+        // written, it gets no table, as for a text without a result); held
+        // whole, its browses, searches and filters find no row.
         {"its own LIMIT, INTO", L"SELECT id, w FROM qo ORDER BY id LIMIT 1 INTO @a, @b", true, 0xF, true},
         // An INTO before the FROM: the server refuses the rows of more than
         // one (a block of one row would set the variables).
