@@ -1,6 +1,7 @@
 // Arbitrary SQL text through the command's clause tests and its row-limit
 // rewriting: the keyword search, under each sql_mode that changes how the
-// text reads, answers -1 or a place at or before its start where the
+// text reads and with or without a server's version that judges versioned
+// comments, answers -1 or a place at or before its start where the
 // keyword stands as a whole word; the limited-result and
 // SET tests answer only for texts of their statements; and the TOP-to-LIMIT
 // rewriting of a MySQL command (UTF-8 or 1252 connection, any limit and
@@ -147,9 +148,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const long from = (data[3] & 0x80) ? -1 : static_cast<long>(data[3]);
 
     connection->SetQuotes((control & 1) ? L"`" : L"[[", (control & 1) ? L"`" : L"]]");
-    // The session's sql_mode (NASqlMode) changes what is code, never what
-    // a keyword found is.
-    const unsigned mode = (control >> 2) & 3;
+    // The session's sql_mode (NASqlMode), and a MariaDB server's version
+    // that judges the versioned comments, change what is code, never what a
+    // keyword found is.
+    static constexpr unsigned kVersions[] = {101119, 50699, 100000, 999999};
+    const unsigned mode =
+        (control & 0x10) != 0 ? NASqlMode::nWithMariaDB((control >> 2) & 3, kVersions[(control >> 5) & 3]) : (control >> 2) & 3;
     KeywordSearch(connection, text, from, mode);
     if (CNACommand::s_bQueryResultsetLimited(connection, chars.data(), mode))
         Check(StartsWithWord(text, 0, L"SELECT"));

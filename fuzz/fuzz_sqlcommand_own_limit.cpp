@@ -2,16 +2,20 @@
 // comments of every kind and versioned ones, blanks the server takes,
 // parentheses, qualified names and variables, LIMIT and the other clauses
 // that follow an ORDER BY in any case) read by the driver, under each
-// sql_mode that changes the reading (NO_BACKSLASH_ESCAPES, ANSI_QUOTES),
-// against a small statement of the server's lexical rule written here on
-// its own, character by character: the last LIMIT outside parentheses and
-// at any depth; where the clauses behind the ORDER BY begin, through the
-// parsed-query adapter (the first of them outside parentheses); whether
-// the text ends inside a line comment; whether a statement follows a ';';
-// where a clause cut into the text at any place lands; and that the LIMIT
-// the command writes behind the text is code (behind a line end when the
-// text ends in a line comment), or that the text already ends in LIMIT 0.
+// sql_mode that changes the reading (NO_BACKSLASH_ESCAPES, ANSI_QUOTES) and
+// with or without a MariaDB server's version that judges the versioned
+// comments, against a small statement of the server's lexical rule written
+// here on its own, character by character: the last LIMIT outside
+// parentheses and at any depth; where the clauses behind the ORDER BY
+// begin, through the parsed-query adapter (the first of them outside
+// parentheses, in the text without its final ';'); whether the text ends
+// inside a line comment; whether a statement follows a ';'; where the
+// final ';' stands; where a clause cut into the text at any place lands;
+// and that the LIMIT the command writes behind the text is code (behind a
+// line end when the text ends in a line comment), or that the text already
+// ends in LIMIT 0.
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -25,10 +29,12 @@
 
 namespace {
 
-void Check(bool ok)
+void Check(bool ok, int nLine = __builtin_LINE())
 {
-    if (!ok)
-        std::abort();
+    if (ok)
+        return;
+    std::fprintf(stderr, "check failed at line %d\n", nLine);
+    std::abort();
 }
 
 const wchar_t* const kPieces[] = {
@@ -37,8 +43,11 @@ const wchar_t* const kPieces[] = {
     L"-- ",   L"#",      L"(",     L")",        L".",      L"@",    L"x",     L"1",     L",",     L"''",
     L"``",    L"ORDER",  L"BY",    L"WHERE",    L"\u00e9", L"\x7f", L"=",     L"*",     L"-",     L"/",
     L" FROM", L" t",     L"$",     L"\x01",     L"M!",     L"!",     L"FOR",   L"OFFSET", L"into",  L";",
-    L"FETCH", L"\"\"",
+    L"FETCH", L"\"\"",  L"99999", L"101119", L"50700", L"/*M!999999", L"/*!101120",
 };
+
+// The MariaDB versions a reading may judge versioned comments by.
+constexpr unsigned kVersions[] = {101119, 50699, 100000, 999999};
 
 // The clauses that may follow an ORDER BY.
 const wchar_t* const kTailWords[] = {L"LIMIT", L"OFFSET", L"FETCH", L"FOR", L"LOCK", L"INTO", L"PROCEDURE"};
@@ -62,11 +71,13 @@ struct Reading
     bool bEndsInLineComment = false;
 };
 
-// The parts of the session's sql_mode the reading follows (NASqlMode).
+// The parts of the session's sql_mode the reading follows (NASqlMode), and
+// the MariaDB server's version (0: none known).
 struct Mode
 {
     bool bNoBackslashEscapes;
     bool bAnsiQuotes;
+    unsigned nVersion = 0;
 };
 
 bool bIdentifier(wchar_t c)
@@ -109,16 +120,49 @@ Reading Read(const std::wstring& s, Mode m)
                 versioned = false;
                 ++i;
             } else if (c(i) == L'/' && c(i + 1) == L'*' && (c(i + 2) == L'!' || (c(i + 2) == L'M' && c(i + 3) == L'!'))) {
-                long k = i + (c(i + 2) == L'!' ? 3 : 4);
+                const bool own = c(i + 2) == L'M';
+                long k = i + (own ? 4 : 3);
                 // A version of five or six digits; fewer are code.
                 long digits = 0;
+                unsigned version = 0;
                 while (digits < 6 && c(k + digits) >= L'0' && c(k + digits) <= L'9')
-                    ++digits;
-                if (digits >= 5)
+                    version = version * 10 + static_cast<unsigned>(c(k + digits++) - L'0');
+                if (digits < 5)
+                    digits = 0;
+                const bool skipped = digits > 0 && m.nVersion != 0 &&
+                                     !(version <= m.nVersion && (version < 50700 || version > 99999 || own));
+                if (skipped) {
+                    // Skipped whole: outside a versioned comment over one
+                    // level of comments inside it, inside one to its first */.
+                    long end = -1;
+                    int nested = 0;
+                    for (long j = k + digits; j + 1 < n; ++j) {
+                        if (c(j) == L'*' && c(j + 1) == L'/') {
+                            if (nested == 0 || versioned) {
+                                end = j + 1;
+                                break;
+                            }
+                            --nested;
+                            ++j;
+                        } else if (!versioned && nested == 0 && c(j) == L'/' && c(j + 1) == L'*') {
+                            ++nested;
+                            ++j;
+                        }
+                    }
+                    if (end < 0) {
+                        mode = BLOCK;
+                        start = i;
+                        i = n - 1;
+                        break;
+                    }
+                    comment(i, end, true);
+                    i = end;
+                } else {
                     k += digits;
-                comment(i, k - 1, true);
-                versioned = true;
-                i = k - 1;
+                    comment(i, k - 1, true);
+                    versioned = true;
+                    i = k - 1;
+                }
             } else if (c(i) == L'/' && c(i + 1) == L'*') {
                 mode = BLOCK;
                 start = i;
@@ -284,6 +328,33 @@ bool SeveralStatements(const std::wstring& s, const Reading& r)
     return false;
 }
 
+// Where the ';' that ends the one statement stands: one of code outside
+// parentheses with nothing but blanks and comments behind it; -1.
+long FinalSemicolon(const std::wstring& s, const Reading& r)
+{
+    long depth = 0;
+    long final = -1;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (r.classes[i] == kComment)
+            continue;
+        const wchar_t ch = s[i];
+        if (r.classes[i] == kCode &&
+            (ch == L' ' || ch == L'\t' || ch == L'\n' || ch == L'\v' || ch == L'\f' || ch == L'\r'))
+            continue;
+        if (final >= 0)
+            return -1;
+        if (r.classes[i] != kCode)
+            continue;
+        if (ch == L'(')
+            ++depth;
+        else if (ch == L')' && depth > 0)
+            --depth;
+        else if (ch == L';' && depth == 0)
+            final = static_cast<long>(i);
+    }
+    return final;
+}
+
 // Where a piece cut into the text at p lands as code.
 long BeforeComment(const Reading& r, long n, long p)
 {
@@ -315,10 +386,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             text += static_cast<wchar_t>(b - 0xC0 + 0x20);
     }
     const long n = static_cast<long>(text.size());
-    // The session's sql_mode, from the first byte.
-    const Mode mode{(data[0] & 2) != 0, (data[0] & 4) != 0};
-    const unsigned nSqlMode = (mode.bNoBackslashEscapes ? NASqlMode::kNoBackslashEscapes : 0u) |
-                              (mode.bAnsiQuotes ? NASqlMode::kAnsiQuotes : 0u);
+    // The session's sql_mode and the server's version, from the first byte.
+    const Mode mode{(data[0] & 2) != 0, (data[0] & 4) != 0, (data[0] & 8) != 0 ? kVersions[(data[0] >> 4) & 3] : 0};
+    const unsigned nSqlMode = NASqlMode::nWithMariaDB((mode.bNoBackslashEscapes ? NASqlMode::kNoBackslashEscapes : 0u) |
+                                                          (mode.bAnsiQuotes ? NASqlMode::kAnsiQuotes : 0u),
+                                                      mode.nVersion);
     const Reading reading = Read(text, mode);
 
     Check(NA_nFindKeyword(text.c_str(), n, L"LIMIT", -1, true, nSqlMode) == LastLimit(text, reading, true));
@@ -326,17 +398,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
           LastLimit(text, reading, false));
     Check(NA_bEndsInLineComment(text.c_str(), n, nSqlMode) == reading.bEndsInLineComment);
     Check(NA_bSeveralStatements(text.c_str(), n, nSqlMode) == SeveralStatements(text, reading));
+    const long final = FinalSemicolon(text, reading);
+    Check(NA_nFinalSemicolon(text.c_str(), n, nSqlMode) == final);
     for (long p : {static_cast<long>(data[1]) % (n + 1), n, n / 2})
         Check(NA_nBeforeComment(text.c_str(), n, p, nSqlMode) == BeforeComment(reading, n, p));
 
     // The clauses behind the ORDER BY, as the parsed-query adapter finds
     // them.
     {
-        StandinParsedQuery query({.text = text});
-        auto* adapter = new CSQLParserInfo(vxfuzz::FuzzError(), &query, nullptr, 0);
+        StandinParsedQuery parsed({.text = text});
+        auto* adapter = new CSQLParserInfo(vxfuzz::FuzzError(), &parsed, nullptr, 0);
         REF_AddRef(adapter);
         adapter->SetSqlMode(nSqlMode);
-        const long tail = FirstTail(text, reading);
+        // Read without the final ';'.
+        const std::wstring query = final >= 0 ? text.substr(0, static_cast<size_t>(final)) : text;
+        Check(adapter->pszGetRequete() == query);
+        const long tail = FirstTail(query, Read(query, mode));
         Check(adapter->nGetTailStart() == (tail > 0 ? tail : -1));
         REF_Release(adapter);
     }

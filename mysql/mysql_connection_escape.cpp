@@ -10,7 +10,8 @@
 //
 // The same two parts of the SQL mode tell how the session reads a host's
 // query text, which the driver reads before it writes into it
-// (native/sql/sql_lexis.h): NO_BACKSLASH_ESCAPES, and ANSI_QUOTES.
+// (native/sql/sql_lexis.h): NO_BACKSLASH_ESCAPES, and ANSI_QUOTES; and a
+// MariaDB server's version, how it reads a versioned comment.
 #include <cstdint>
 #include <cstring>
 #include <cwchar>
@@ -63,7 +64,7 @@ int CMySQLConnection::_bEscapeString(CNAError* pclError, CTStringConcatAW* pclOu
                                      unsigned char* pData, unsigned long nSize)
 {
     if (nSize == 0 || pData == nullptr) {
-        pclOut->Add(L"''", 2);
+        pclOut->Add(pszEmptyTextLiteral(), -1);
         return 1;
     }
 
@@ -106,6 +107,10 @@ int CMySQLConnection::_bEscapeString(CNAError* pclError, CTStringConcatAW* pclOu
         CNAError::g_RaiseSiteError(pclError, MySQLSite::kTextNotConverted, this, nullptr, nullptr);
         return 0;
     }
+    if (nSource == 0) {
+        pclOut->Add(pszEmptyTextLiteral(), -1);
+        return 1;
+    }
 
     // Quote, at most two bytes for each, quote and terminator.
     CZLBIN clBuffer;
@@ -147,7 +152,14 @@ int CMySQLConnection::_bEscapeString(CNAError* pclError, CTStringConcatAW* pclOu
 
 int CMySQLConnection::bGetSqlMode(CNAError* pclError, const wchar_t* pszText, unsigned* pnSqlMode)
 {
-    *pnSqlMode = 0;
+    // A MariaDB server's versioned comments are judged by its version, which
+    // the connection knows without asking.
+    const unsigned nVersion =
+        bServerIsMariaDB() && nGetServerMajor() > 0 && nGetServerMinor() >= 0 && nGetServerMinor() < 100 &&
+                nGetServerPatch() >= 0 && nGetServerPatch() < 100
+            ? static_cast<unsigned>(nGetServerMajor() * 10000 + nGetServerMinor() * 100 + nGetServerPatch())
+            : 0;
+    *pnSqlMode = NASqlMode::nWithMariaDB(0, nVersion);
     const long nText = pszText != nullptr ? static_cast<long>(std::wcslen(pszText)) : 0;
     const unsigned nMatters = NA_nSqlModeThatMatters(pszText, nText);
     if (nMatters == 0)
@@ -155,7 +167,7 @@ int CMySQLConnection::bGetSqlMode(CNAError* pclError, const wchar_t* pszText, un
     unsigned nStatus = 0;
     if (nMatters == NASqlMode::kNoBackslashEscapes && _bReadServerStatus(MySQLSite::kSqlModeStatusRead, &nStatus)) {
         if ((nStatus & kServerStatusNoBackslashEscapes) != 0)
-            *pnSqlMode = NASqlMode::kNoBackslashEscapes;
+            *pnSqlMode |= NASqlMode::kNoBackslashEscapes;
         return 1;
     }
     CTString csModes;

@@ -463,9 +463,10 @@ public:
     int bHPrepareRequeteCalled() const;
     int bQueryResultsetLimited();
     // Whether the query's result is held whole in the table cache, in the
-    // order it came, and browsed or searched by an item in memory: a query
-    // sent as written, or one bounded by its own LIMIT (an ORDER BY of the
-    // driver's would change which rows it gives).
+    // order it came, and browsed, searched or filtered by an item in
+    // memory: a query sent as written, one bounded by its own LIMIT (an
+    // ORDER BY of the driver's would change which rows it gives), one the
+    // driver writes nothing into (CSQLParserInfo::bQueryResultsetLimited).
     int _bResultHeldWhole();
     // Whether a read in the query's own order (the flags' kQueryOrder) is
     // read whole because its ORDER BY holds more than output items (an

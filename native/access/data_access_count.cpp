@@ -46,11 +46,14 @@ int CNADataAccess::_bGetNbEnrOptimized(CNAStatement* pclStatement, long* pllCoun
     if (eDirection != kWholeSource)
         return 0;
     // Without sub-queries a query's table cache is the cheapest count there
-    // is, complete or not: the COUNT would read every row anyway.
+    // is, complete or not: the COUNT would read every row anyway. A result
+    // held whole is counted in memory once its reads filled the cache: a
+    // COUNT of its text as a derived table may count other rows.
     const bool bCacheCounts =
         m_pclTableCache != nullptr &&
         (m_pclTableCache->pclGetFullCacheNoRef() != nullptr ||
-         (m_bQuery && m_pclConnection != nullptr && !m_pclConnection->bSupportSubQuery()));
+         (m_bQuery && m_pclConnection != nullptr && !m_pclConnection->bSupportSubQuery()) ||
+         (m_bQuery && _bResultHeldWhole() && m_pclTableCache->pclGetCompleteCacheNoRef() != nullptr));
     if (bCacheCounts && pclStatement != nullptr && !pclStatement->bFilterChanged() &&
         (!pclStatement->bExistFilter() || (nFlags & kKeepFilter) != 0)) {
         // The count reads the cache whole when it is not yet; 0 without a

@@ -19,6 +19,13 @@ int CNADataAccess::bHFiltre(const wchar_t* pszItem, const CAny* pclLow, int bLow
                                    pszGetLogicalName(), pszItem);
         return 0;
     }
+    // A result held whole is filtered in memory, where only bounds on an
+    // item are judged.
+    if (piCondition != nullptr && _bResultHeldWhole()) {
+        CNAError::g_RaiseSiteError(m_pclError, NASite::kConditionFilterOnHeldResult, m_pclConnection,
+                                   pszGetLogicalName(), pszItem);
+        return 0;
+    }
     CNAStatement* pclStatement = _pclGetNewItemStatement(pszItem, NADirection::kFirst, 0);
     if (pclStatement == nullptr)
         return 0;

@@ -240,7 +240,9 @@ int CNADataAccess::bSameQuery(ISQLParserInformation* piQuery) const
 {
     if (m_pclSourceQuery == nullptr || piQuery == nullptr)
         return 0;
-    const wchar_t* pszHeld = m_pclSourceQuery->pszGetRequete();
+    // The host's texts as given (the query's own leaves a final ';' out).
+    ISQLParserInformation* piHeld = m_pclSourceQuery->piGetSQLParserInformationNoRef();
+    const wchar_t* pszHeld = piHeld != nullptr ? piHeld->pszGetRequete() : nullptr;
     const wchar_t* pszOther = piQuery->pszGetRequete();
     return pszHeld != nullptr && pszOther != nullptr && STR_nUpCompareW(pszHeld, pszOther, 0) == 0;
 }

@@ -71,6 +71,10 @@ int CNADataAccess::bHLitxxx(const wchar_t* pszItem, eNA_PARSEDIRECTION eDirectio
     if (pclStatement == nullptr)
         return 0;
 
+    // A filter on a result held whole is judged on the rows read into the
+    // table cache: such a browse always fills one.
+    if (_bResultHeldWhole() && pclStatement->bExistFilter())
+        nFlags &= ~(NAParseFlag::kNoRecordCache | NAParseFlag::kForwardOnly);
     const bool bStart = bStartsParse(eDirection);
     int bRestart = 0;
     int bResult = 0;

@@ -4,8 +4,10 @@
 #include "common/text/str_compare.h"
 #include "native/access/data_access.h"
 #include "native/access/statement.h"
+#include "native/access/statement_sites.h"
 #include "native/driver/connection_description.h"
 #include "native/driver/driver.h"
+#include "native/driver/error_object.h"
 #include "native/model/item_rules.h"
 #include "native/model/item_type.h"
 #include "native/model/na_data_source_description.h"
@@ -15,9 +17,6 @@
 #include "native/sql/sql_parser_info.h"
 
 namespace {
-
-// The derived table a query bounded by its own LIMIT goes as under a filter.
-constexpr const wchar_t* kLimitedRows = L"VXACCESNATIF_LIGNES";
 
 constexpr uint32_t kQueryAsWritten = 4;
 constexpr uint32_t kQueryWithJoin = 0x80000000u;
@@ -108,11 +107,11 @@ int CNADataAccess::bBuildSelect(CNACommand* pclCommand, CNAStatement* pclStateme
     if (pclWhere == nullptr)
         return 0;
     REF_AddRef(pclWhere);
-    // A filter on a query bounded by its own LIMIT takes the query's rows:
-    // the query goes as a derived table, and the filter's WHERE behind it.
-    if (m_bQuery && bQueryResultsetLimited())
-        pclWhere->SetDerivedTable(kLimitedRows);
-    const int bBuilt = pclStatement->bGetClauseWHERE(pclWhere) &&
+    // A result held whole is sent as its text stands, nothing of a search's
+    // or a filter's behind it: the rows are judged in memory once read
+    // (_bOpenStatement).
+    const int bHeld = m_bQuery && bQueryResultsetLimited();
+    const int bBuilt = (bHeld || pclStatement->bGetClauseWHERE(pclWhere)) &&
                        pclStatement->bBuildQuerySELECT(pclCommand, nFlags, pszItem, bForward, pclWhere);
     REF_Release(pclWhere);
     if (!bBuilt)
@@ -165,15 +164,24 @@ int CNADataAccess::_bOpenStatement(CNAStatement* pclStatement, const wchar_t* ps
     const bool bWhole = bResult && bTableCacheParse && pclCommand->llGetLimit() <= 0 &&
                         (m_dwQueryMode & kQueryInternal) == 0;
     const bool bStreamed = bWhole && (bRequeteSansCorrection() || bQueryResultsetLimited());
+    // Nor is a filter on a result held whole judged but on the rows read
+    // into the table cache.
+    if (bResult && !bStreamed && m_bQuery && bQueryResultsetLimited() && pclStatement->bExistFilter()) {
+        CNAError::g_RaiseSiteError(m_pclError, NAStatementSite::kFilterNotJudged, m_pclConnection,
+                                   pszGetLogicalName(), pszItem);
+        bResult = 0;
+    }
     bResult = bResult && (!bStreamed || pclStatement->bSetResultStreamed(1)) && pclStatement->bExecute(nFlags, ePrepare);
     if (bResult) {
         if ((nFlags & (NAParseFlag::kNoRecordCache | NAParseFlag::kForwardOnly)) != 0)
             pclStatement->EnableCache(0);
         else if (m_bQuery && ((nFlags & NAParseFlag::kContinueLastQuery) != 0 || bRequeteSansCorrection() ||
                               bQueryResultsetLimited())) {
+            // A filter on a result held whole keeps the rows it takes.
             if (m_pclTableCache != nullptr)
                 bResult = m_pclTableCache->bSetStatementParse(pclStatement) &&
-                          (!bStreamed || pclStatement->bReadResultIntoCache());
+                          (!bStreamed || (pclStatement->bReadResultIntoCache() &&
+                                          pclStatement->bFilterHeldRows(m_pclTableCache)));
             if (bResult && bWhole && !bStreamed && m_pclTableCache->bIsStatementParse(pclStatement))
                 pclStatement->EnableCache(0);
         } else if (pclStatement->bDefaultParseNeedRecordCache())

@@ -39,12 +39,12 @@ int CNADataAccess::bHRecherche(const wchar_t* pszItem, const wchar_t* pszSearchI
                                int bExact, int nFetchOption, eNA_LOCKTYPE eLock, eNA_LOCKTYPE* peLock, int bForward,
                                NA_WRITEPARSEFLAGS nFlags)
 {
-    // A query sent as written cannot be wrapped in a sub-query, and one
-    // bounded by its own LIMIT would find other rows with the search's
-    // condition in its WHERE: the result is read once so that the search
+    // A result held whole (a query sent as written, one bounded by its own
+    // LIMIT, one the driver writes nothing into) is searched in memory: the
+    // search's condition in its text, or behind it in a derived table,
+    // could find other rows. The result is read once so that the search
     // runs on the table cache it builds.
-    if ((bRequeteSansCorrection() && (m_pclConnection == nullptr || !m_pclConnection->bSupportSubQuery())) ||
-        (m_bQuery && !bRequeteSansCorrection() && bQueryResultsetLimited())) {
+    if (m_bQuery && _bResultHeldWhole()) {
         eNA_LOCKTYPE eFirstLock = static_cast<eNA_LOCKTYPE>(1);
         const int bRead = bHLitxxx(pszSearchItem, NADirection::kFirst, 1, static_cast<eNA_LOCKTYPE>(1), &eFirstLock,
                                    nFlags);

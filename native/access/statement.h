@@ -54,6 +54,7 @@ class CNAConvertVariant;
 class CNAFilter;
 class CNARecherche;
 class CNAStatementSQL;
+class CNATableCache;
 class CNATableCacheIndex;
 class CSQLParserInfo;
 struct CTabValParser;
@@ -222,6 +223,11 @@ public:
     // leaves the cache empty and the connection free for the next
     // statement.
     int bReadResultIntoCache();
+    // Under an active filter, the rows read into the cache of a result held
+    // whole judged against it in memory (held_filter.h), those it leaves
+    // out marked deleted; 1 without a filter. 0, with the error, when the
+    // filter cannot be judged so.
+    int bFilterHeldRows(CNATableCache* pclTableCache);
     // Lets the execution statement's result go and takes the results of the
     // text's later statements; 0, with the error, when one of them failed.
     int bCloseClientResult();

@@ -4,6 +4,7 @@
 // browse as a proportion of the parse, both ways.
 #include "native/access/data_access.h"
 #include "native/access/statement.h"
+#include "native/access/statement_sites.h"
 #include "native/access/statement_sql.h"
 #include "native/driver/connection_description.h"
 #include "native/driver/error_object.h"
@@ -34,8 +35,14 @@ bool bCountOf(CAny* pclValue, int64_t* pllCount)
 
 int CNAStatement::bGetNbEnr(long* pnCount, NA_WRITEPARSEFLAGS nFlags, int bNoCondition)
 {
+    // A result held whole is counted whole by reading its text's rows once,
+    // never as a derived table, whose rows the server may read otherwise;
+    // under a filter, in memory (data_access_count.cpp).
     CNAConnectionDescription* pclConnection = pclGetConnectionNoRef();
-    if (_bQuerySource() && pclConnection != nullptr && !pclConnection->bSupportSubQuery())
+    const bool bHeld = m_pclDataAccess != nullptr &&
+                       (m_pclDataAccess->bRequeteSansCorrection() || m_pclDataAccess->bQueryResultsetLimited());
+    if (_bQuerySource() && ((pclConnection != nullptr && !pclConnection->bSupportSubQuery()) ||
+                            (bHeld && !bExistRechercheObject())))
         return _bGetNbEnr_NoSubQuery(pnCount, nFlags, bNoCondition);
     if (pnCount != nullptr)
         *pnCount = -1;
@@ -58,12 +65,19 @@ int CNAStatement::bGetNbEnr(long* pnCount, NA_WRITEPARSEFLAGS nFlags, int bNoCon
     return bDone;
 }
 
-int CNAStatement::_bGetNbEnr_NoSubQuery(long* pnCount, NA_WRITEPARSEFLAGS nFlags, int)
+int CNAStatement::_bGetNbEnr_NoSubQuery(long* pnCount, NA_WRITEPARSEFLAGS nFlags, int bNoCondition)
 {
     if (pnCount != nullptr)
         *pnCount = -1;
     if (m_pclDataAccess == nullptr)
         return 0;
+    // A filter on a result held whole is judged on the rows its reads hold
+    // (data_access_count.cpp), never on rows walked here.
+    if (!bNoCondition && bExistFilter() && m_pclDataAccess->bQueryResultsetLimited()) {
+        CNAError::g_RaiseSiteError(m_pclError, NAStatementSite::kFilterNotJudged, pclGetConnectionNoRef(),
+                                   _pszLogicalName(), pszGetSearchItemName());
+        return 0;
+    }
     EnableCache(0);
     CNACommand* pclCommand = m_pclDataAccess->pclAllocCommand(m_pclError);
     if (pclCommand == nullptr)

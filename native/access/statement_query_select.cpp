@@ -120,26 +120,21 @@ int CNAStatement::_bBuildQuerySELECTFromQuery(CSQLParserInfo* pclQuery, NA_WRITE
         // its rows are exactly those of the host's SQL, in their order, held
         // whole in the table cache, where a browse by an item sorts them.
         const int bLimited = pclQuery->bQueryResultsetLimited(pclGetConnectionNoRef());
-        const wchar_t* pszDerived = bWhere ? pclWhere->pszGetDerivedTable() : nullptr;
-        if (bLimited && pszDerived != nullptr) {
-            // A condition (a filter) on its rows goes behind the query as a
-            // derived table: written into the query, it would come before
-            // the LIMIT and select other rows than the query's. The line
-            // end closes a comment the text may end in.
-            CTString csAlias;
-            CNAConnectionDescription* pclConnection = pclGetConnectionNoRef();
-            if (pclConnection == nullptr || !pclConnection->bFormatItemName(m_pclError, pszDerived, &csAlias))
-                csAlias.Set(pszDerived);
-            m_pclCommand->SetInvertedOrder(0);
-            return bComplete(m_pclCommand, L"SELECT * FROM (") &&
-                   m_pclCommand->bFormatCondition(pclQuery, nullptr, 1, nMode) &&
-                   m_pclCommand->bFormatEndOfQuery() && bComplete(m_pclCommand, L"\n) AS ") &&
-                   bComplete(m_pclCommand, csAlias.pszGet()) && bComplete(m_pclCommand, L" WHERE ") &&
-                   m_pclCommand->bAdd(pclWhere, CNACommand::ADDMODE_SHARE);
-        }
-        if (bLimited && bWhere && m_bReadingRowByName)
+        if (bLimited && bWhere && m_bReadingRowByName) {
+            // A row read by name from a text held whole: its condition goes
+            // into the text, where the text is one the driver writes into.
+            if (!pclQuery->bTextWrittenInto(pclGetConnectionNoRef())) {
+                CNAError::g_RaiseSiteError(m_pclError, NAStatementSite::kHeldRowNotNamed, pclGetConnectionNoRef(),
+                                           _pszLogicalName(), pszGetSearchItemName());
+                return 0;
+            }
             return m_pclCommand->bFormatCondition(pclQuery, pclWhere, 0, nMode) &&
                    m_pclCommand->bFormatEndOfQueryWithoutTail();
+        }
+        // A result held whole takes no condition of the driver's: its
+        // searches and filters are answered in memory.
+        if (bLimited)
+            pclWhere = nullptr;
         if (!m_pclCommand->bFormatCondition(pclQuery, pclWhere, bLimited, nMode))
             return 0;
         if (bLimited)

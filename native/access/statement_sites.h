@@ -41,4 +41,11 @@ inline constexpr stNAErrorSite kNoSingleSourceRow{NA_SRC_STATEMENT, 15, 100, NA_
 // longer holds as read (deleted or changed since, by another connection or
 // by a roll-back).
 inline constexpr stNAErrorSite kReadRowGone{NA_SRC_STATEMENT, 20, 13, NA_ERR_GENERAL};
+// A filter on a result held whole whose condition the driver cannot judge
+// in memory (held_filter.h).
+inline constexpr stNAErrorSite kFilterNotJudged{NA_SRC_STATEMENT, 16, 8, NA_ERR_NOT_AVAILABLE};
+// A read by name of a row of a text held whole that the driver writes
+// nothing into (a read by record number 0): its condition would change the
+// text's rows.
+inline constexpr stNAErrorSite kHeldRowNotNamed{NA_SRC_STATEMENT, 17, 8, NA_ERR_NOT_AVAILABLE};
 }  // namespace NAStatementSite

@@ -130,8 +130,9 @@ public:
     virtual void _InitQF2NativeType() = 0;                                                   // 42
     virtual int _bDecomposeServerVersion(CNAError* pclError);                                // 43
     // How the session reads the host's text it is about to be sent: the
-    // parts of its sql_mode the driver's reading of a query's text follows
-    // (NASqlMode, sql_lexis.h) into *pnSqlMode. The base reads every text
+    // parts of its sql_mode the driver's reading of a query's text follows,
+    // and a MariaDB server's version that judges its versioned comments
+    // (NASqlMode, sql_lexis.h), into *pnSqlMode. The base reads every text
     // by the server's default (0). 0, with the error, when the session
     // cannot say.
     virtual int bGetSqlMode(CNAError* pclError, const wchar_t* pszText, unsigned* pnSqlMode);  // 44
@@ -191,6 +192,10 @@ public:
     const CTString& csGetClientVersionWanted() const { return m_csClientVersionWanted; }
     const CTString& csGetClientLibraryWanted() const { return m_csClientLibraryWanted; }
     int nGetDBKind() const { return m_nDBKind; }
+    // The literal of the empty text, one the session never reads as NULL:
+    // on MySQL's kind a function's (MariaDB's sql_mode EMPTY_STRING_IS_NULL
+    // reads the literal '' as NULL).
+    const wchar_t* pszEmptyTextLiteral() const { return m_nDBKind == 5 ? L"SPACE(0)" : L"''"; }
     const CTString& csGetServerVersion() const { return m_csServerVersion; }
     int nGetServerMajor() const { return m_nServerMajor; }
     int nGetServerMinor() const { return m_nServerMinor; }

@@ -222,6 +222,9 @@ inline constexpr stNAErrorSite kQueryNotInCodePage{NA_SRC_DATAACCESS, 73, 77, NA
 // several statements: what it adds would land in the last one (the query's
 // name as table name only).
 inline constexpr stNAErrorSite kSeveralStatementsRewritten{NA_SRC_DATAACCESS, 75, 8, NA_ERR_NOT_AVAILABLE};
+// A filter by a condition the host parsed on a result held whole, whose
+// rows the driver judges in memory: the condition is the server's SQL.
+inline constexpr stNAErrorSite kConditionFilterOnHeldResult{NA_SRC_DATAACCESS, 76, 8, NA_ERR_NOT_AVAILABLE};
 // A read of the host's that failed with no error said (the logical name,
 // the item; both as the message's arguments).
 inline constexpr stNAErrorSite kReadFailedUnexplained{NA_SRC_DATAACCESS, 74, 99, NA_ERR_GENERAL};

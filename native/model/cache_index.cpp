@@ -133,6 +133,15 @@ int CIndexItem::_bCompareValues(int* pnResult, int nRow, const unsigned char* pb
     return 1;
 }
 
+int CIndexItem::bRowMatches(int nRow, const CAny& clSearch, int bGeneric, int* pbMatch)
+{
+    CAny clValue;
+    if (_bServer() || !_bGetRecordValue(&clValue, nRow))
+        return 0;
+    *pbMatch = m_clKeys.bMatches(clValue, clSearch, bGeneric);
+    return 1;
+}
+
 void CIndexItem::_SetNoMemory()
 {
     if (m_pclError != nullptr)

@@ -86,6 +86,12 @@ public:
     // Slot 9: the current position set on a row (-1: on the current
     // record's original value) and, past it, on the skip-th equal row.
     virtual int bSetCurrentPos(int nRow, int nSkip, int* pbFound) = 0;
+    // Slot 10: -1, 0 or 1 as row n's value sorts below, with or above a
+    // value in the index's order (the value itself, or for a text a bound
+    // of the prefix it is: a record's kind, sort_key.h). 0 when the row
+    // cannot be read or the value cannot be keyed (a prefix's bound among
+    // texts the server weighs).
+    virtual int bCompareRowWith(int nRow, const CAny& clValue, uint8_t nKind, int* pnOrder) = 0;
 
     // --- What the kinds share.
     // The column's runtime type.
@@ -114,6 +120,11 @@ public:
     // CNASortKey::bMatches; the server's = or LIKE for its weighed texts). 0
     // also when the server cannot be asked.
     int bMatches(const CAny& clRow, const CAny& clSearch, int bGeneric);
+    // Whether row n's value is found by a search of the value as the
+    // server's = or LIKE finds it, for the texts of the driver's own
+    // collations and any other kind; 0 when it cannot be told (a row that
+    // cannot be read, texts the server weighs).
+    int bRowMatches(int nRow, const CAny& clSearch, int bGeneric, int* pbMatch);
     const CNASortKey& clGetKeys() const { return m_clKeys; }
 
     CNARecordCache* pclGetRecordCacheNoRef() const { return m_pclCache; }

@@ -124,6 +124,31 @@ int CIndexFixedSizeItem::_bKeyOfRow(int nRow, unsigned char* pbyKey)
     return _bGetRecordValue(&clValue, nRow) && _bKeyOf(&clValue, pbyKey, CNASortKey::kValueRecord, true);
 }
 
+int CIndexFixedSizeItem::bCompareRowWith(int nRow, const CAny& clValue, uint8_t nKind, int* pnOrder)
+{
+    if (m_pclTree == nullptr || (_bServer() && nKind != CNASortKey::kValueRecord))
+        return 0;
+    std::vector<unsigned char> row(m_nKeySize);
+    std::vector<unsigned char> value(m_nKeySize);
+    std::string sRow;
+    std::string sValue;
+    if (_bServer()) {
+        if (!_bKeyOfRow(nRow, row.data()))
+            return 0;
+    } else {
+        CAny clRow;
+        if (!_bGetRecordValue(&clRow, nRow) ||
+            !_bKeyOf(&clRow, row.data(), CNASortKey::kValueRecord, false, &sRow))
+            return 0;
+    }
+    if (!_bKeyOf(&clValue, value.data(), nKind, false, &sValue))
+        return 0;
+    const int nOrder = m_bRecords ? nCompareRecordKeys(row.data(), value.data(), m_nKeySize)
+                                  : nCompareBytes(row.data(), value.data(), m_nKeySize);
+    *pnOrder = nOrder < 0 ? -1 : nOrder > 0 ? 1 : 0;
+    return 1;
+}
+
 int CIndexFixedSizeItem::bInit()
 {
     if (m_pclTree != nullptr)

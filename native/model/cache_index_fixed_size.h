@@ -49,6 +49,8 @@ public:
     // moves: it refuses, stays, and reports the steps it could have made.
     int nGetPreviousRecordNbr() override;
     int bSetCurrentPos(int nRow, int nSkip, int* pbFound) override;
+    // Keys compared as the tree compares them; 0 before bInit.
+    int bCompareRowWith(int nRow, const CAny& clValue, uint8_t nKind, int* pnOrder) override;
 
     unsigned long nGetKeySize() const { return m_nKeySize; }
     // The key of a value into the buffer of the key size (the value itself

@@ -50,6 +50,14 @@ int CIndexMemo::_bRecordOf(const CAny& clValue, uint8_t nKind, std::string* psOu
     return 1;
 }
 
+int CIndexMemo::bCompareRowWith(int nRow, const CAny& clValue, uint8_t nKind, int* pnOrder)
+{
+    std::string sRecord;
+    if ((_bServer() && nKind != CNASortKey::kValueRecord) || !_bRecordOf(clValue, nKind, &sRecord))
+        return 0;
+    return _bCompareValues(pnOrder, nRow, reinterpret_cast<const unsigned char*>(sRecord.data()));
+}
+
 int CIndexMemo::_bRowsInOrder(std::vector<int32_t>* pRows)
 {
     const int nCount = m_tabRows.nGetNbElement();

@@ -43,6 +43,8 @@ public:
     // the entry of that row. 0 for a row that is not entered or a memo that
     // cannot be read.
     int bSetCurrentPos(int nRow, int nSkip, int* pbFound) override;
+    // Records compared as the array is sorted.
+    int bCompareRowWith(int nRow, const CAny& clValue, uint8_t nKind, int* pnOrder) override;
 
     // The binary search for a record (sort_key.h): whether an equal one is
     // entered and, for an equal value, the last equal entry; for a missing

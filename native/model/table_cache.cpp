@@ -174,7 +174,12 @@ int64_t CNATableCache::llGetRecordNbrActive()
 
 CNATableCacheIndex* CNATableCache::pclGetCacheIndex(CNAStatement* pclStatement, CNAColumn* pclColumn)
 {
-    CNARecordCache* pclCache = pclGetFullCache();
+    return pclGetIndexOver(pclGetFullCache(), pclStatement, pclColumn);
+}
+
+CNATableCacheIndex* CNATableCache::pclGetIndexOver(CNARecordCache* pclCache, CNAStatement* pclStatement,
+                                                   CNAColumn* pclColumn)
+{
     if (pclCache == nullptr || pclColumn == nullptr)
         return nullptr;
     auto* pclIndex = new (std::nothrow) CNATableCacheIndex(m_pclError, pclCache, pclColumn, pclStatement);
@@ -232,11 +237,11 @@ stColumnCollation CNATableCache::_CollationOf(const CNAColumn* pclColumn)
                 CNACollationCatalog& catalog = pclConnection->clGetCollationCatalog();
                 std::wstring sName = catalog.sColumnCollation(pclConnection, origin.sDB, origin.sTable, origin.sColumn);
                 std::wstring sType = catalog.sColumnType(pclConnection, origin.sDB, origin.sTable, origin.sColumn);
-                // A result that names no column of a table for it (the
-                // derived table a query under its own LIMIT goes as under a
-                // filter names each column by the query's item, in no
-                // database): the table's column the item stands for, as
-                // the query's description took it from the table's.
+                // A result that names no column of a table for it (a
+                // derived table of the host's names each column by the
+                // query's item, in no database): the table's column the
+                // item stands for, as the query's description took it from
+                // the table's.
                 const auto* pclItem = dynamic_cast<const CNAItemDescription*>(piItem);
                 if (sName.empty() && sType.empty() && pclItem != nullptr) {
                     sName = pclItem->pszGetCollation();

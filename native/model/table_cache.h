@@ -66,6 +66,9 @@ public:
     // cannot be built (a half-built index is destroyed). A text column is
     // ordered in its collation on the server (_CollationOf).
     CNATableCacheIndex* pclGetCacheIndex(CNAStatement* pclStatement, CNAColumn* pclColumn);
+    // The same over the cache given (the statement's, before it is the
+    // complete cache), in the column's collation on the server.
+    CNATableCacheIndex* pclGetIndexOver(CNARecordCache* pclCache, CNAStatement* pclStatement, CNAColumn* pclColumn);
 
     CNAStatement* pclGetStatementNoRef() const { return m_pclStatement; }
     CNARecordCache* pclGetFullCacheNoRef() const { return m_pclFullCache; }

@@ -254,12 +254,6 @@ public:
     int nGetSecondResultMarker() const { return m_nWord15; }
     void SetSecondResultMarker(int nMarker) { m_nWord15 = nMarker; }
     void SetAsWritten(int bAsWritten) { m_bAsWritten = bAsWritten ? 1 : 0; }
-    // A condition written against the rows of a query held whole under its
-    // own LIMIT, the query being a derived table of that name: each column
-    // is the derived table's column of its item's name. Null or empty: the
-    // columns of their own tables.
-    void SetDerivedTable(const wchar_t* pszName) { m_sDerivedTable = pszName != nullptr ? pszName : L""; }
-    const wchar_t* pszGetDerivedTable() const { return m_sDerivedTable.empty() ? nullptr : m_sDerivedTable.c_str(); }
 
     // --- Parameter classes (command.cpp).
     static ePARAMTYPECONV ZLType2eParamType(unsigned short nTypeCode);
@@ -472,7 +466,6 @@ protected:
     int32_t m_nDroppedOrderBy = -1;
     int64_t m_llLimit = -1;
     int64_t m_llOffset = -1;
-    std::wstring m_sDerivedTable;
     CTStringConcatAW m_clFormated;
     CTStringConcatAW m_clDump;
     IInfoRubrique* m_piCurrentCalculatedItem = nullptr;

@@ -130,6 +130,11 @@ public:
     // NULL values.
     int bColumnValuesNullSelected(const CNAColumn* pclColumn);
 
+    // Whether a leaf comparing its column with its value also takes the
+    // column's NULL rows, as it is written for the connection (its NULL
+    // alternative, "OR c IS NULL").
+    int bNullRowsKept(CNAConnectionDescription* pclConnection) const;
+
     int bIsGenerique() const { return (m_nFlags & FLAG_GENERIC) != 0; }
     eNAOperator eGetOperator() const { return m_eOperator; }
     void SetOperator(eNAOperator eOp) { m_eOperator = eOp; }

@@ -40,6 +40,13 @@ bool bNullFirst(CNAConnectionDescription* pclConnection)
     return pclConnection == nullptr || pclConnection->bNULLBeforeNotNULL();
 }
 
+// The empty text as the command's connection writes it.
+const wchar_t* pszEmptyText(const CNACommand* pclCommand)
+{
+    const CNAConnectionDescription* pclConnection = pclCommand->pclGetConnectionNoRef();
+    return pclConnection != nullptr ? pclConnection->pszEmptyTextLiteral() : L"''";
+}
+
 // The host's digits of a time (HHMMSSmmm, or its first digits) as the
 // server's TIME literal, the missing digits 0: '10:00:00.500'.
 bool bTimeLiteral(const wchar_t* pszDigits, std::wstring* psOut)
@@ -109,11 +116,6 @@ bool bZeroDigits(const CAny& clValue)
 
 int CNAExpression::_FormatItemNameExp(CNACommand* pclCommand, eOPEXPRESSION eOperator)
 {
-    // Over a query's rows held under its own LIMIT, the derived table's
-    // column of the item's name, a calculated item's too.
-    if (const wchar_t* pszDerived = pclCommand->pszGetDerivedTable())
-        return pclCommand->FormatExpressionItemName(pszDerived, m_pclColumn->pszGetName(),
-                                                    m_pclColumn->piGetItemNoRef(), CNASqlElt::SQLELT_WHERE, eOperator);
     // A calculated column of a query is its expression.
     if (m_pclColumn->eGetTypeColonne() != 0 && m_pclSourceQuery != nullptr &&
         m_pclSourceQuery->piGetInfoRubriqueFromAlias(nullptr, m_pclColumn->pszGetName()) != nullptr)
@@ -125,9 +127,13 @@ int CNAExpression::_FormatItemNameExp(CNACommand* pclCommand, eOPEXPRESSION eOpe
 
 int CNAExpression::_bNullAlternative(CNACommand* pclCommand) const
 {
-    if (m_pclColumn->bUniqueNotNull())
+    return bNullRowsKept(pclCommand->pclGetConnectionNoRef());
+}
+
+int CNAExpression::bNullRowsKept(CNAConnectionDescription* pclConnection) const
+{
+    if (m_pclColumn == nullptr || m_pclColumn->bUniqueNotNull())
         return 0;
-    CNAConnectionDescription* pclConnection = pclCommand->pclGetConnectionNoRef();
     const int nKind = pclConnection != nullptr ? pclConnection->nGetDBKind() : 0;
     if ((nKind == 8 || nKind == 11) && m_pclColumn->eGetTypeColonne() != 0)
         return 0;
@@ -546,7 +552,7 @@ int CNAExpression::_bGetSQLFromValueString(CNACommand* pclCommand, CNAConditionP
     const bool bEmpty = pszText == nullptr || pszText[0] == L'\0';
     return bText(L"(") && _bGetSQLFromValueText(pclCommand, pclSearch, 0) && bText(s_pszDumpOp(NA_OP_AND)) &&
            bText(pstExact->csWrittenSide.pszGet()) && bText(L"=") && bText(pstExact->csWrittenOpen.pszGet()) &&
-           (bEmpty ? bText(L"''") : _bAddValueParameter(pclCommand, pclSearch, &clValue, 0) != 0) &&
+           (bEmpty ? bText(pszEmptyText(pclCommand)) : _bAddValueParameter(pclCommand, pclSearch, &clValue, 0) != 0) &&
            bText(pstExact->csWrittenClose.pszGet()) && bText(L")");
 }
 
@@ -579,7 +585,8 @@ int CNAExpression::_bGetSQLFromValueText(CNACommand* pclCommand, CNAConditionPar
     if (bEveryText)
         bDone = pclCommand->bComplete(L" IS NOT NULL", kUpToEnd);
     else
-        bDone = pclCommand->bComplete(s_pszDumpOp(m_eOperator), kUpToEnd) && pclCommand->bComplete(L"''", 2);
+        bDone = pclCommand->bComplete(s_pszDumpOp(m_eOperator), kUpToEnd) &&
+                pclCommand->bComplete(pszEmptyText(pclCommand), kUpToEnd);
     if (!bDone || (bNullAlternative && !_bAddNullAlternative(pclCommand)))
         return 0;
     _MarkColumnNull(bNullAlternative);

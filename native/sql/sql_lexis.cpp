@@ -100,6 +100,35 @@ long CNASqlLexis::_nLineEnd(long nAt) const
     return -1;
 }
 
+long CNASqlLexis::_nBlockEnd(long nAt, int nNested) const
+{
+    for (long k = nAt; k + 1 < m_nText; ++k) {
+        if (m_pszText[k] == L'*' && m_pszText[k + 1] == L'/')
+            return k + 2;
+        if (nNested > 0 && m_pszText[k] == L'/' && m_pszText[k + 1] == L'*') {
+            const long nInner = _nBlockEnd(k + 2, nNested - 1);
+            if (nInner < 0)
+                return -1;
+            k = nInner - 1;
+        }
+    }
+    return -1;
+}
+
+int CNASqlLexis::_nJudge(long nAt, long nMark, long nDigits) const
+{
+    const unsigned nServer = NASqlMode::nMariaDBVersion(m_nSqlMode);
+    if (nServer == 0)
+        return -1;
+    unsigned nVersion = 0;
+    for (long k = 0; k < nDigits; ++k)
+        nVersion = nVersion * 10 + static_cast<unsigned>(m_pszText[nAt + nMark + k] - L'0');
+    // MariaDB leaves MySQL's versions from 5.7 on to MySQL, but for its own
+    // mark.
+    const bool bOwnMark = nMark == 4;
+    return nVersion <= nServer && (nVersion < 50700 || nVersion > 99999 || bOwnMark) ? 1 : 0;
+}
+
 bool CNASqlLexis::bNext()
 {
     if (m_nAt >= m_nText)
@@ -113,6 +142,7 @@ bool CNASqlLexis::bNext()
     m_nStart = i;
     m_bOpen = false;
     m_bLine = false;
+    m_bUnjudged = false;
     long nEnd = i + 1;
     if (bBlank(c)) {
         m_eKind = kBlank;
@@ -126,25 +156,25 @@ bool CNASqlLexis::bNext()
     } else if (c == L'/' && cNext == L'*') {
         m_eKind = kComment;
         const wchar_t cThird = i + 2 < n ? p[i + 2] : L'\0';
-        if (cThird == L'!' || (cThird == L'M' && i + 3 < n && p[i + 3] == L'!')) {
-            // The opening mark of a versioned comment and its version, five
-            // or six digits (fewer are code): what follows is code up to the
-            // next */.
-            nEnd = i + (cThird == L'!' ? 3 : 4);
-            long nDigits = 0;
-            while (nDigits < 6 && nEnd + nDigits < n && bDigit(p[nEnd + nDigits]))
-                ++nDigits;
-            if (nDigits >= 5)
-                nEnd += nDigits;
+        const long nMark = cThird == L'!' ? 3 : cThird == L'M' && i + 3 < n && p[i + 3] == L'!' ? 4 : 0;
+        long nDigits = 0;
+        while (nMark > 0 && nDigits < 6 && i + nMark + nDigits < n && bDigit(p[i + nMark + nDigits]))
+            ++nDigits;
+        if (nDigits < 5)
+            nDigits = 0;
+        const int nJudged = nMark > 0 && nDigits > 0 ? _nJudge(i, nMark, nDigits) : 1;
+        if (nMark > 0 && nJudged != 0) {
+            // The opening mark of a versioned comment and its version: what
+            // follows is code up to the next */ (inside another, a run one
+            // cannot be judged: the first */ ends both).
+            nEnd = i + nMark + nDigits;
+            m_bUnjudged = nJudged < 0 || (m_bInVersioned && nDigits > 0);
             m_bInVersioned = true;
+        } else if (nMark > 0 && !m_bInVersioned) {
+            // Skipped whole, over one level of comments inside it.
+            nEnd = _nBlockEnd(i + nMark + nDigits, 1);
         } else {
-            nEnd = -1;
-            for (long k = i + 2; k + 1 < n; ++k) {
-                if (p[k] == L'*' && p[k + 1] == L'/') {
-                    nEnd = k + 2;
-                    break;
-                }
-            }
+            nEnd = _nBlockEnd(i + 2, 0);
         }
     } else if ((c == L'-' && cNext == L'-' &&
                 (i + 2 >= n || static_cast<uint32_t>(p[i + 2]) <= 0x20 || p[i + 2] == 0x7F)) ||
@@ -290,6 +320,24 @@ bool NA_bSeveralStatements(const wchar_t* pszText, long nText, unsigned nSqlMode
         bEnded = eKind == CNASqlLexis::kMark && lexis.nGetDepth() == 0 && pszText[lexis.nGetStart()] == L';';
     }
     return false;
+}
+
+long NA_nFinalSemicolon(const wchar_t* pszText, long nText, unsigned nSqlMode)
+{
+    if (pszText == nullptr || nText <= 0)
+        return -1;
+    CNASqlLexis lexis(pszText, nText, kServerQuote, kServerQuote, nSqlMode);
+    long nFinal = -1;
+    while (lexis.bNext()) {
+        const CNASqlLexis::eKind eKind = lexis.eGetKind();
+        if (eKind == CNASqlLexis::kBlank || eKind == CNASqlLexis::kComment)
+            continue;
+        if (nFinal >= 0)
+            return -1;
+        if (eKind == CNASqlLexis::kMark && lexis.nGetDepth() == 0 && pszText[lexis.nGetStart()] == L';')
+            nFinal = lexis.nGetStart();
+    }
+    return nFinal;
 }
 
 unsigned NA_nSqlModeThatMatters(const wchar_t* pszText, long nText)

@@ -12,13 +12,21 @@
 // closing quote stands for one); a comment: /* to */, "--" before a blank,
 // a control character or the text's end, and '#', both to the line's end,
 // its line end included; a run of blanks (space, tab, line feed, vertical
-// tab, form feed, carriage return); or any other character alone. The
-// content of a versioned comment (/*! and /*M!, with or without a version
-// of five or six digits) is code: its opening mark with the version and its
-// closing */ are pieces of their own, read as comments. (A server older
-// than the version takes the content for a comment; the server's version
-// is not asked here.) A string, name or comment the text ends inside is
-// open.
+// tab, form feed, carriage return); or any other character alone. A string,
+// name or comment the text ends inside is open.
+//
+// A versioned comment (/*! or /*M!, then a version of five or six digits)
+// is read as the server of the version the reading is given judges it:
+// MariaDB runs its content as code when the version is at most its own
+// (MySQL's versions 50700 to 99999 only behind /*M!), and skips it
+// otherwise, to its */ over one level of /* */ inside it. Run, its opening
+// mark with the version and its closing */ are pieces of their own, read as
+// comments, its content code; skipped, it is one comment. Without a
+// server's version its content is read as code, and its opening mark is
+// unjudged: the server may read it otherwise. Without a version (fewer
+// digits) the content is code on every server. Inside a content run as
+// code, a /* comment ends at the first */, a versioned one skipped too; one
+// that would run is unjudged (the server refuses such a text).
 //
 // The session's sql_mode changes two of these readings, as it does on the
 // server: under NO_BACKSLASH_ESCAPES a backslash in a string is a character
@@ -36,6 +44,23 @@
 namespace NASqlMode {
 constexpr unsigned kNoBackslashEscapes = 1;
 constexpr unsigned kAnsiQuotes = 2;
+// The server is MariaDB of the version held above kVersionShift (major *
+// 10000 + minor * 100 + patch, as its versioned comments are numbered):
+// such comments are judged as it judges them.
+constexpr unsigned kMariaDB = 4;
+constexpr unsigned kVersionShift = 8;
+constexpr unsigned kMaxVersion = 999999;
+// The reading of a MariaDB server of that version added to the mode (a
+// version past six digits is none).
+constexpr unsigned nWithMariaDB(unsigned nMode, unsigned nVersion)
+{
+    return nVersion == 0 || nVersion > kMaxVersion ? nMode : nMode | kMariaDB | nVersion << kVersionShift;
+}
+// The MariaDB version of the reading; 0 when none is known.
+constexpr unsigned nMariaDBVersion(unsigned nMode)
+{
+    return (nMode & kMariaDB) != 0 ? nMode >> kVersionShift : 0;
+}
 }  // namespace NASqlMode
 
 class CNASqlLexis
@@ -67,6 +92,9 @@ public:
     bool bOpen() const { return m_bOpen; }
     // Whether the piece is a line comment ("--" or '#').
     bool bLineComment() const { return m_bLine; }
+    // Whether the piece opens a versioned comment the reading cannot judge
+    // (see above).
+    bool bUnjudged() const { return m_bUnjudged; }
     // Parentheses of code open before the piece.
     long nGetDepth() const { return m_nDepth; }
     // Whether the piece is that keyword: a word of the same letters (ASCII
@@ -79,6 +107,13 @@ private:
     long _nQuoted(long nAt, wchar_t cQuote, bool bEscapes) const;
     long _nName(long nAt) const;
     long _nLineEnd(long nAt) const;
+    // The end of a block comment whose content starts at nAt (-1: open),
+    // over the levels of /* */ inside it given.
+    long _nBlockEnd(long nAt, int nNested) const;
+    // The versioned comment at nAt (its mark of nMark characters, then
+    // nDigits of version) as the reading judges it: 1 run, 0 skipped, -1
+    // not known.
+    int _nJudge(long nAt, long nMark, long nDigits) const;
     bool _bAt(long nAt, const wchar_t* psz, long n) const;
 
     const wchar_t* m_pszText;
@@ -94,6 +129,7 @@ private:
     long m_nEnd = 0;
     bool m_bOpen = false;
     bool m_bLine = false;
+    bool m_bUnjudged = false;
     long m_nDepth = 0;
     long m_nNextDepth = 0;
     bool m_bInVersioned = false;
@@ -130,6 +166,11 @@ bool NA_bCodeToTheEnd(const wchar_t* pszText, long nText, long nAt, unsigned nSq
 // parentheses): a statement after the first. A ';' followed by blanks and
 // comments only ends the one statement.
 bool NA_bSeveralStatements(const wchar_t* pszText, long nText, unsigned nSqlMode = 0);
+
+// Where the ';' that ends the one statement stands: a ';' of code outside
+// parentheses with blanks and comments only behind it; -1 when there is
+// none (none at all, or code behind it).
+long NA_nFinalSemicolon(const wchar_t* pszText, long nText, unsigned nSqlMode = 0);
 
 // Whether the session's sql_mode may change how the text reads: only a
 // backslash and a double quote read otherwise under NO_BACKSLASH_ESCAPES or

@@ -2,6 +2,8 @@
 // the best parse item, enumerating, and the clause positions.
 #include "native/sql/sql_parser_info.h"
 
+#include <climits>
+#include <cwchar>
 #include <new>
 
 #include "native/driver/error_object.h"
@@ -9,6 +11,7 @@
 #include "native/model/item_rules.h"
 #include "native/model/na_item_description.h"
 #include "native/model/record.h"
+#include "native/sql/sql_lexis.h"
 
 CSQLParserInfo::CSQLParserInfo(CNAError* pclError, ISQLParserInformation* piParse, INAQueryParametersValue* piValues,
                                int bWithoutClauses)
@@ -82,6 +85,7 @@ void CSQLParserInfo::Set(ISQLParserInformation* piParse, INAQueryParametersValue
     m_nLimited = -1;
     m_nLimitStart = -2;
     m_nWindowStart = -2;
+    m_nStatementEnd = -2;
     m_nWhyNoSourceRow = -2;
     m_pszWhyNoSourceRow = nullptr;
 
@@ -248,7 +252,25 @@ IInfoOrderBy* CSQLParserInfo::piGetRubriqueClauseOrder(int n) const
 
 const wchar_t* CSQLParserInfo::pszGetRequete() const
 {
-    return m_piParse != nullptr ? m_piParse->pszGetRequete() : nullptr;
+    const wchar_t* pszHost = m_piParse != nullptr ? m_piParse->pszGetRequete() : nullptr;
+    if (pszHost == nullptr)
+        return nullptr;
+    if (m_nStatementEnd == -2) {
+        const size_t nHost = std::wcslen(pszHost);
+        m_nStatementEnd = nHost <= static_cast<size_t>(LONG_MAX)
+                              ? NA_nFinalSemicolon(pszHost, static_cast<long>(nHost), m_nSqlMode)
+                              : -1;
+        if (m_nStatementEnd >= 0) {
+            try {
+                m_sStatement.assign(pszHost, static_cast<size_t>(m_nStatementEnd));
+            } catch (const std::bad_alloc&) {
+                // Without room for the copy the text goes with its ';', for
+                // the server to take or refuse.
+                m_nStatementEnd = -1;
+            }
+        }
+    }
+    return m_nStatementEnd >= 0 ? m_sStatement.c_str() : pszHost;
 }
 
 long CSQLParserInfo::nGetWhereStart() const

@@ -22,6 +22,7 @@
 //
 // Counted through CInterf, plainly, under the driver-wide lock.
 #include <cstdint>
+#include <string>
 
 #include "common/text/ct_string.h"
 #include "common/text/ref_array.h"
@@ -81,7 +82,9 @@ public:
 
     // --- The query.
     ISQLParserInformation* piGetSQLParserInformationNoRef() const { return m_piParse; }
-    // The query text; null without a parse.
+    // The query text; null without a parse. A final ';' (with the blanks
+    // and comments behind it) is left out: it ends the one statement, and
+    // what the driver writes goes before it.
     const wchar_t* pszGetRequete() const;
     // The host's kind of the query; 0 without a parse.
     eTYPEREQUETE eGetTypeRequete() const { return static_cast<eTYPEREQUETE>(m_eTypeRequete); }
@@ -116,9 +119,14 @@ public:
     void SetSqlMode(unsigned nSqlMode);
     unsigned nGetSqlMode() const { return m_nSqlMode; }
     // Whether the query text already limits its row count (a LIMIT clause
-    // or SELECT TOP), asked once of the command's text test and kept: a
-    // later call answers the same whatever the connection.
+    // or SELECT TOP), or is held whole as such a text is (a text the driver
+    // writes nothing into, _nFindTail), asked once of the command's text
+    // test and kept: a later call answers the same whatever the connection.
     int bQueryResultsetLimited(CNAConnectionDescription* pclConnection);
+    // Whether the driver may write into the text at all: a plain SELECT
+    // whose every part it has read (_nFindTail), with its own LIMIT or not.
+    // Found with bQueryResultsetLimited.
+    int bTextWrittenInto(CNAConnectionDescription* pclConnection);
     // False with an aggregate, a GROUP BY, a computed output item, or
     // " DISTINCT " / " distinct " in the text.
     int bHOperationAllowed() const;
@@ -127,11 +135,8 @@ public:
     // FETCH, FOR UPDATE, FOR SHARE, LOCK IN SHARE MODE, INTO, PROCEDURE);
     // outside quotes and parentheses, behind every clause the parse places;
     // -1 without one. Found once and kept. A SELECT with one is limited
-    // (bQueryResultsetLimited), and so is one that ends inside a string or
-    // a quoted name (what the driver wrote behind it would be read as part
-    // of it, where the server refuses the text as written) and one with a
-    // window function (a condition of the driver's would change its
-    // values).
+    // (bQueryResultsetLimited), and so is every text the driver cannot
+    // write into.
     long nGetTailStart();
     // Where a WINDOW clause begins (behind the FROM list, the WHERE, GROUP
     // BY and HAVING clauses the parse places, before the ORDER BY): a
@@ -209,10 +214,13 @@ private:
     void _Clear();
     const wchar_t* _pszFindWhyNoSourceRow() const;
     // nGetTailStart's search in the text given (the parse's own); with
-    // pbSelect, whether its first word of code is SELECT, with pbWhole,
-    // whether its rows can only be read whole: it ends inside a string or a
-    // quoted name, or computes over the whole result (OVER, WINDOW).
-    long _nFindTail(const wchar_t* pszText, bool* pbSelect, bool* pbWhole) const;
+    // pbPlain, whether the driver has read every part of it and may write
+    // into it: a SELECT (no WITH before it, not in parentheses) with no
+    // window function nor set operation outside a sub-query, no WITH,
+    // INTO, locking, FETCH or PROCEDURE clause, no versioned comment the
+    // reading cannot judge, that does not end inside a string or a quoted
+    // name.
+    long _nFindTail(const wchar_t* pszText, bool* pbPlain) const;
     long _nFindWindow() const;
     // The last place the parse gives: its FROM tables, the ends of its
     // WHERE, GROUP BY and HAVING clauses, and with bOrderBy its ORDER BY.
@@ -254,7 +262,12 @@ private:
     IExpOpExpression* m_piFurther = nullptr;
     CNARecord* m_pclRecord = nullptr;
     uint32_t m_nSqlMode = 0;
+    // The text without its final ';' (-2: not looked for yet, -1: it has
+    // none, the host's text is the query's).
+    mutable long m_nStatementEnd = -2;
+    mutable std::wstring m_sStatement;
     int32_t m_nLimited = -1;
+    int32_t m_bPlain = 0;
     long m_nLimitStart = -2;
     mutable long m_nWindowStart = -2;
     // pszWhyNoSourceRow's answer, found once (-2: not yet).

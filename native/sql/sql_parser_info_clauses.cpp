@@ -1,9 +1,10 @@
 // The parsed-query adapter's questions on the query's own ORDER BY and
 // LIMIT, read from the host's text: where its own LIMIT clause begins (the
-// command moves it behind an ORDER BY of its own), whether each of its
-// ORDER BY elements is an output column and nothing more (only then can a
-// block of rows go on after the values of the row read last), and what
-// keeps a row of its result from being one row of its table.
+// command moves it behind an ORDER BY of its own), whether the driver has
+// read every part of the text and may write into it at all, whether each
+// of its ORDER BY elements is an output column and nothing more (only then
+// can a block of rows go on after the values of the row read last), and
+// what keeps a row of its result from being one row of its table.
 //
 // The text is read as the server reads it (sql_lexis.h): strings, quoted
 // names and comments, and what lies between parentheses (a sub-query), are
@@ -35,6 +36,24 @@ bool bWordAt(const wchar_t* pszText, long n, long nAt, const wchar_t* pszWord)
 // locking FOR UPDATE, FOR SHARE or LOCK IN SHARE MODE, INTO, PROCEDURE.
 constexpr const wchar_t* kTailKeywords[] = {L"LIMIT", L"OFFSET", L"FETCH", L"FOR", L"LOCK", L"INTO", L"PROCEDURE"};
 
+// Words that, outside a sub-query, make a text one the driver cannot write
+// into: at any depth a window (its values are the whole result's) or a set
+// operation; outside parentheses a WITH (a common table, ROLLUP, TIES) and
+// the clauses above that are no LIMIT of the text's own, wherever they
+// stand (an INTO before the FROM).
+constexpr const wchar_t* kWholeAtAnyDepth[] = {L"OVER", L"WINDOW", L"UNION", L"INTERSECT", L"EXCEPT"};
+constexpr const wchar_t* kWholeOutside[] = {L"WITH", L"INTO", L"FOR", L"LOCK", L"FETCH", L"PROCEDURE"};
+
+template <size_t N>
+bool bAnyKeyword(const CNASqlLexis& lexis, const wchar_t* const (&words)[N])
+{
+    for (const wchar_t* pszWord : words) {
+        if (lexis.bKeyword(pszWord))
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 long CSQLParserInfo::_nParsedEnd(bool bOrderBy) const
@@ -50,7 +69,7 @@ long CSQLParserInfo::_nParsedEnd(bool bOrderBy) const
     return nLast;
 }
 
-long CSQLParserInfo::_nFindTail(const wchar_t* pszText, bool* pbSelect, bool* pbWhole) const
+long CSQLParserInfo::_nFindTail(const wchar_t* pszText, bool* pbPlain) const
 {
     const long n = pszText != nullptr ? static_cast<long>(std::wcslen(pszText)) : 0;
     // Behind every clause the parse places: such a word before one of them
@@ -58,32 +77,43 @@ long CSQLParserInfo::_nFindTail(const wchar_t* pszText, bool* pbSelect, bool* pb
     const long nLast = _nParsedEnd(true);
     CNASqlLexis lexis(pszText, n, L"`", L"`", m_nSqlMode);
     long nTail = -1;
+    bool bPlain = true;
     bool bFirstWord = true;
-    bool bWindow = false;
+    // The depth of the outermost sub-query the reading is in (-1: none),
+    // and whether the last piece of code opened a parenthesis.
+    long nSubQuery = -1;
+    bool bOpened = false;
     while (lexis.bNext()) {
         const CNASqlLexis::eKind eKind = lexis.eGetKind();
-        if (pbWhole != nullptr) {
-            // A window function's values are those of the whole result.
-            bWindow = bWindow || (lexis.nGetDepth() == 0 && (lexis.bKeyword(L"OVER") || lexis.bKeyword(L"WINDOW")));
-            *pbWhole = bWindow || (lexis.bOpen() && (eKind == CNASqlLexis::kString || eKind == CNASqlLexis::kName));
-        }
-        if (bFirstWord && eKind != CNASqlLexis::kBlank && eKind != CNASqlLexis::kComment) {
-            bFirstWord = false;
-            if (pbSelect != nullptr)
-                *pbSelect = lexis.bKeyword(L"SELECT");
-        }
-        // Never the text's first word, nor one that ends it (no clause of
-        // one word).
-        if (nTail >= 0 || lexis.nGetStart() <= nLast || lexis.nGetStart() == 0 || lexis.nGetEnd() >= n ||
-            lexis.nGetDepth() != 0)
+        // A versioned comment the server may read otherwise, or a text that
+        // ends inside a string or a quoted name (what the driver wrote behind
+        // it would be part of it).
+        if (lexis.bUnjudged() || (lexis.bOpen() && (eKind == CNASqlLexis::kString || eKind == CNASqlLexis::kName)))
+            bPlain = false;
+        if (eKind == CNASqlLexis::kBlank || eKind == CNASqlLexis::kComment)
             continue;
-        for (const wchar_t* pszKeyword : kTailKeywords) {
-            if (lexis.bKeyword(pszKeyword))
-                nTail = lexis.nGetStart();
-        }
-        if (nTail >= 0 && pbWhole == nullptr && pbSelect == nullptr)
+        const long nDepth = lexis.nGetDepth();
+        if (nSubQuery >= 0 && nDepth < nSubQuery)
+            nSubQuery = -1;
+        if (bOpened && nSubQuery < 0 && (lexis.bKeyword(L"SELECT") || lexis.bKeyword(L"WITH")))
+            nSubQuery = nDepth;
+        bOpened = eKind == CNASqlLexis::kMark && pszText[lexis.nGetStart()] == L'(';
+        // A SELECT first, not a WITH before it nor a query in parentheses.
+        if (bFirstWord)
+            bPlain = bPlain && lexis.bKeyword(L"SELECT");
+        bFirstWord = false;
+        if (nSubQuery < 0 && (bAnyKeyword(lexis, kWholeAtAnyDepth) || (nDepth == 0 && bAnyKeyword(lexis, kWholeOutside))))
+            bPlain = false;
+        // Never one that ends the text (no clause of one word).
+        if (nTail >= 0 || lexis.nGetStart() <= nLast || lexis.nGetEnd() >= n || nDepth != 0)
+            continue;
+        if (bAnyKeyword(lexis, kTailKeywords))
+            nTail = lexis.nGetStart();
+        if (nTail >= 0 && pbPlain == nullptr)
             break;
     }
+    if (pbPlain != nullptr)
+        *pbPlain = bPlain && !bFirstWord;
     return nTail;
 }
 
@@ -115,7 +145,7 @@ long CSQLParserInfo::nGetTailStart()
     if (m_nLimitStart != -2)
         return m_nLimitStart;
     // A text the limit test found unlimited has none.
-    m_nLimitStart = m_nLimited == 0 ? -1 : _nFindTail(pszGetRequete(), nullptr, nullptr);
+    m_nLimitStart = m_nLimited == 0 ? -1 : _nFindTail(pszGetRequete(), nullptr);
     return m_nLimitStart;
 }
 

@@ -34,28 +34,35 @@ void CSQLParserInfo::SetSqlMode(unsigned nSqlMode)
     m_nLimited = -1;
     m_nLimitStart = -2;
     m_nWindowStart = -2;
+    m_nStatementEnd = -2;
 }
 
 int CSQLParserInfo::bQueryResultsetLimited(CNAConnectionDescription* pclConnection)
 {
-    // Asked once: the text does not change while the parse is held. A
-    // SELECT with a clause behind its ORDER BY list, a window function, or
-    // that ends inside a string or a quoted name, is held whole as one with
-    // its own LIMIT: the server gives its rows for the text as written (or
-    // refuses it).
+    // Asked once: the text does not change while the parse is held. The
+    // driver writes into a SELECT only where it has read every part of it
+    // (_nFindTail); any other, and one with a clause behind its ORDER BY
+    // list, is held whole as one with its own LIMIT: the server gives its
+    // rows for the text as written (or refuses it).
     if (m_nLimited < 0) {
         const wchar_t* pszText = pszGetRequete();
         m_nLimited = CNACommand::s_bQueryResultsetLimited(pclConnection, pszText, m_nSqlMode) ? 1 : 0;
-        bool bSelect = false;
-        bool bWhole = false;
-        const long nTail = _nFindTail(pszText, &bSelect, &bWhole);
+        bool bPlain = false;
+        const long nTail = _nFindTail(pszText, &bPlain);
+        m_bPlain = bPlain ? 1 : 0;
         if (m_nLimitStart == -2)
             m_nLimitStart = nTail;
-        if ((nTail > 0 || bWhole) && bSelect &&
+        if ((nTail > 0 || !bPlain) &&
             (m_eTypeRequete == TYPEREQUETE_SELECT || m_eTypeRequete == TYPEREQUETE_SELECT_2))
             m_nLimited = 1;
     }
     return m_nLimited;
+}
+
+int CSQLParserInfo::bTextWrittenInto(CNAConnectionDescription* pclConnection)
+{
+    (void)bQueryResultsetLimited(pclConnection);
+    return m_bPlain;
 }
 
 int CSQLParserInfo::g_bQueryContainIdAuto(ISQLParserInformation* piParse)

@@ -5,9 +5,11 @@
 // asks nothing; one with a backslash only is read by the last answer's
 // status, without a statement, or, from a library without the status, by
 // the session's @@sql_mode; one with a double quote asks the session. The
-// mode told is the one the session's own text set last.
+// mode told is the one the session's own text set last, with the MariaDB
+// server's version.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "mysql/client_api.h"
@@ -69,6 +71,11 @@ TEST_F(MySQLSqlMode, TheSessionsModeIsToldForTheTextsItChanges)
     };
     ASSERT_NE(&DefaultError_mariadb_get_infov, __mariadb_get_infov);
     m_pfnInfov = __mariadb_get_infov;
+    const auto version = vxtest::QueryOnHandle(*m_pclConnection, "SELECT @@version");
+    ASSERT_TRUE(version && !version->empty() && (*version)[0][0]);
+    unsigned nMajor = 0, nMinor = 0, nPatch = 0;
+    ASSERT_EQ(3, std::sscanf((*version)[0][0]->c_str(), "%u.%u.%u", &nMajor, &nMinor, &nPatch));
+    const unsigned nServerVersion = nMajor * 10000 + nMinor * 100 + nPatch;
     for (const bool bStatus : {true, false}) {
         __mariadb_get_infov = bStatus ? m_pfnInfov : &DefaultError_mariadb_get_infov;
         for (const auto& mode : modes) {
@@ -84,7 +91,10 @@ TEST_F(MySQLSqlMode, TheSessionsModeIsToldForTheTextsItChanges)
                 ASSERT_EQ(1, m_pclConnection->bGetSqlMode(m_pclError, text.pszText, &nTold))
                     << m_pclError->pszGetError();
                 EXPECT_EQ(bAsks ? 1 : 0, Selects() - nBefore) << "statements sent";
-                EXPECT_EQ(bAsks ? mode.nMode : mode.nMode & text.nMatters, nTold);
+                EXPECT_EQ(bAsks ? mode.nMode : mode.nMode & text.nMatters, nTold & (kNoBackslash | kAnsiQuotes));
+                // The server's version, which a versioned comment is judged
+                // by, comes with every reading, asked of nobody.
+                EXPECT_EQ(nServerVersion, NASqlMode::nMariaDBVersion(nTold));
             }
         }
     }

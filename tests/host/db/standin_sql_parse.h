@@ -5,9 +5,15 @@
 // out (standin_parsed_query.h), with every position taken from the text, as
 // the host's module gives them.
 //
-//     SELECT [DISTINCT] items FROM table [alias] [JOIN table [alias] ON cond]
-//         [WHERE cond] [GROUP BY items] [HAVING cond] [ORDER BY elements]
-//         [LIMIT ...]
+//     [WITH name AS (...), ...] [(...] SELECT [DISTINCT] items [INTO ...]
+//         FROM table [alias] [JOIN table [alias] ON cond] [WHERE cond]
+//         [GROUP BY items] [HAVING cond] [ORDER BY elements] [LIMIT ...]
+//         [...)] [;]
+//
+// What the host's module reads of a WITH before the SELECT, of a query in
+// parentheses, of an INTO before the FROM and of a set operation (UNION,
+// INTERSECT, EXCEPT and the queries behind it) is the main SELECT's: the
+// rest stays text only. A final ';' ends the statement.
 //
 // Items are columns (optionally qualified), integers, text literals,
 // arithmetic, function calls, comparisons (LIKE, IS [NOT] NULL among them)
@@ -21,7 +27,9 @@
 // only: the host's parse places none of it, nor of a WINDOW clause; a
 // function's OVER and its window are part of its item. A name in double
 // quotes is read as one in backquotes. Comments are read as blanks, as the server
-// reads them (the content of a versioned one as text of the query). Operator codes are the host's where the driver
+// reads them (the content of a versioned one as text of the query, but for
+// a version of six digits from 200000 on, which no server of the tests
+// reaches: a comment). Operator codes are the host's where the driver
 // tests them (comparisons, LIKE, aggregates 27-31, LOWER 46, UPPER 45); the
 // others are numbered here. A computed item is typed as an integer, or as a
 // text for LOWER and UPPER. A named parameter (":name") is a literal holding

@@ -94,6 +94,9 @@ constexpr unsigned kAsWritten = 4;
 constexpr unsigned kMayModify = 8;
 constexpr unsigned kWriteOnJoin = 8;
 constexpr unsigned kNoSingleSourceRow = 100;
+// A count of the records, and its flag that keeps the filter.
+constexpr unsigned kCountRecords = 0x10;
+constexpr unsigned kCountKeepsFilter = 0x4000;
 
 // Ties in w and in s (case) across every block size.
 constexpr const char* kTables[] = {
@@ -101,6 +104,10 @@ constexpr const char* kTables[] = {
     "INSERT INTO qo VALUES (1, 10, 'a'), (2, 20, 'B'), (3, 10, 'c'), (4, 5, 'A'), (5, 30, 'b'), (6, 10, 'C'), "
     "(7, 20, 'd'), (8, 5, 'D'), (9, 40, 'e'), (10, 10, 'E'), (11, 0, 'f'), (12, 20, 'F'), (13, 15, 'g'), "
     "(14, 10, 'G')",
+    // A collation the driver holds no table of: the server weighs its texts.
+    "CREATE TABLE qua (id INT PRIMARY KEY, s VARCHAR(10) COLLATE utf8mb4_uca1400_ai_ci)",
+    "INSERT INTO qua VALUES (1, 'a'), (2, 'B'), (3, 'c'), (4, '\xc3\x87'), (5, 'd'), (6, 'D'), (7, '\xc3\xa9'), "
+    "(8, 'b\xc3\xa0'), (9, 'z')",
     "CREATE TABLE qw (k INT PRIMARY KEY, w INT)",
     "INSERT INTO qw VALUES (1, 50), (2, 51), (3, 51), (4, 52), (5, 53), (6, 50)",
     // Members out of their text's order: the server orders by their number.
@@ -1297,6 +1304,9 @@ TEST_F(ParsedQueries, AFilterOnAQueryTakesOnlyItsRowsInItsItemsOrder)
          "SELECT id FROM (SELECT id, s FROM qo ORDER BY id LIMIT 8) q WHERE s BETWEEN 'b' AND 'd'"},
         {L"SELECT id, w FROM qo ORDER BY id LIMIT 6 -- six rows", L"id", L"4", L"9",
          "SELECT id FROM (SELECT id FROM qo ORDER BY id LIMIT 6) q WHERE id BETWEEN 4 AND 9"},
+        // Texts of a collation the server weighs, accents and case alike.
+        {L"SELECT id, s FROM qua ORDER BY id DESC LIMIT 7", L"s", L"b", L"d",
+         "SELECT id FROM (SELECT id, s FROM qua ORDER BY id DESC LIMIT 7) q WHERE s BETWEEN 'b' AND 'd'"},
         // An item the ORDER BY names twice sorts by its first place: its
         // bounds come ascending (the later DESC turned them round).
         {L"SELECT id, w FROM qo ORDER BY w, w DESC", L"w", L"20", L"30",
@@ -1422,12 +1432,18 @@ TEST_F(ParsedQueries, AFilterOnAQueryWithItsOwnLimitKeepsItsColumnsCollations)
 }
 
 // A query's text read as the session reads it, in each of the sql_modes
-// that change how (NO_BACKSLASH_ESCAPES, ANSI_QUOTES, both, neither), with
-// each clause the server takes behind the ORDER BY list, in every way the
-// host runs a query and sent as written: read whole from either end, browsed
-// by w both ways and (but for a query sent as written, whose filter is
-// refused) filtered on w, against the server's rows of the same text in the
-// same mode, on another connection. Where the server refuses the text the
+// that change how (NO_BACKSLASH_ESCAPES, ANSI_QUOTES, both, neither): each
+// clause the server takes behind the ORDER BY list, window functions
+// anywhere outside a sub-query, a WITH before the SELECT, a set operation,
+// a final ';', a query in parentheses, a versioned comment above the
+// server's version, an INTO before the FROM; in every way the host runs a
+// query (blocks of 1, 2, 7, 100 and the default) and sent as written: read
+// whole from either end, browsed by w and by id both ways, searched for a w
+// both ways, counted, and (but for a query sent as written, whose filter is
+// refused) filtered on w, browsed so and counted with and without the
+// filter, against the server's rows of the same text
+// in the same mode, on another connection, with the value of a computed
+// item a where the text has one. Where the server refuses the text the
 // execution fails with the server's error. The session's mode is set by a
 // text the host's connection sends.
 TEST_F(ParsedQueries, EachTextGivesTheServersRowsInEachSqlMode)
@@ -1444,6 +1460,8 @@ TEST_F(ParsedQueries, EachTextGivesTheServersRowsInEachSqlMode)
         // and a backslash for a character, as NO_BACKSLASH_ESCAPES does.
         unsigned nModes;
         bool bInto = false;
+        // Its third item, a, is computed: its value is the server's.
+        bool bValue = false;
     } texts[] = {
         {"a string ending in a backslash before its own LIMIT", L"SELECT id, w FROM qo ORDER BY id, 'C:\\' LIMIT 3",
          true, 0xF},
@@ -1470,24 +1488,77 @@ TEST_F(ParsedQueries, EachTextGivesTheServersRowsInEachSqlMode)
         {"doubled quotes, then a comment", L"SELECT id, w FROM qo WHERE s <> 'it''s' ORDER BY id LIMIT 6 # it's",
          true, 0xF},
         // Its row goes into the variables: the host reads none (sent as
-        // written, it gets no table, as for a text without a result), and a
-        // filter, which reads its rows as a derived table, is the server's
-        // syntax error.
+        // written, it gets no table, as for a text without a result); held
+        // whole, its browses, searches and filters find no row.
         {"its own LIMIT, INTO", L"SELECT id, w FROM qo ORDER BY id LIMIT 1 INTO @a, @b", true, 0xF, true},
+        // An INTO before the FROM: the server refuses the rows of more than
+        // one (a block of one row would set the variables).
+        {"INTO before the FROM, the rows of more than one", L"SELECT id, w INTO @a, @b FROM qo", false, 0xF, true},
+        {"INTO before the FROM, one row", L"SELECT id, w INTO @a, @b FROM qo WHERE id = 3", false, 0xF, true},
+        // A window function inside an expression: its values are those of
+        // the whole result, whatever block or filter reads it.
+        {"a window inside ROUND", L"SELECT id, w, ROUND(AVG(w) OVER ()) AS a FROM qo ORDER BY id", true, 0xF, false,
+         true},
+        {"a window inside IFNULL", L"SELECT id, w, IFNULL(LAG(w) OVER (ORDER BY id), 0) AS a FROM qo ORDER BY id",
+         true, 0xF, false, true},
+        {"a window in parentheses", L"SELECT id, w, (ROW_NUMBER() OVER (ORDER BY id)) AS a FROM qo ORDER BY id", true,
+         0xF, false, true},
+        {"a window inside COALESCE, no ORDER BY", L"SELECT id, w, COALESCE(SUM(w) OVER (), 0) AS a FROM qo", false,
+         0xF, false, true},
+        // A WITH before the SELECT: the clauses behind its ORDER BY stay its
+        // own.
+        {"WITH, its own LIMIT", L"WITH c AS (SELECT 1 AS k) SELECT id, w FROM qo ORDER BY id LIMIT 5", true, 0xF},
+        {"WITH, OFFSET ROWS", L"WITH c AS (SELECT 1 AS k) SELECT id, w FROM qo ORDER BY id OFFSET 3 ROWS", true, 0xF},
+        {"WITH, FETCH FIRST", L"WITH c AS (SELECT 1 AS k) SELECT id, w FROM qo ORDER BY id DESC FETCH FIRST 4 ROWS ONLY",
+         true, 0xF},
+        {"WITH, no clause behind", L"WITH c AS (SELECT 1 AS k) SELECT id, w FROM qo WHERE w >= 10", false, 0xF},
+        // OFFSET n ROWS without FETCH: filtered in memory, never through a
+        // derived table, where the server drops such an ORDER BY.
+        {"ORDER BY, OFFSET ROWS", L"SELECT id, w FROM qo ORDER BY id OFFSET 2 ROWS", true, 0xF},
+        // A final ';' ends the one statement; a query in parentheses.
+        {"a final ;", L"SELECT id, w FROM qo ORDER BY id;", true, 0xF},
+        {"a final ; then a comment", L"SELECT id, w FROM qo WHERE w >= 10 ; -- the end", false, 0xF},
+        {"its own LIMIT, a final ;", L"SELECT id, w FROM qo ORDER BY w DESC, id LIMIT 5;", true, 0xF},
+        {"in parentheses, its own LIMIT", L"(SELECT id, w FROM qo ORDER BY id LIMIT 3)", true, 0xF},
+        {"in parentheses", L"(SELECT id, w FROM qo ORDER BY id DESC)", true, 0xF},
+        // A versioned comment read as this server reads it: above its
+        // version, skipped with the quote or the -- it holds; at most its
+        // version, code.
+        {"a MariaDB comment above the server's version holding a quote",
+         L"SELECT id, w FROM qo /*M!999999 ' */ ORDER BY id LIMIT 3 /* ' */", true, 0xF},
+        {"a MariaDB comment above the server's version holding --",
+         L"SELECT id, w FROM qo /*M!999999 -- */ ORDER BY id LIMIT 4", true, 0xF},
+        {"a MariaDB comment the server runs, holding the WHERE",
+         L"SELECT id, w FROM qo /*M!100000 WHERE w >= 10 */ ORDER BY id", true, 0xF},
+        // Set operations, held whole.
+        {"UNION", L"SELECT id, w FROM qo WHERE w >= 20 UNION SELECT id, w FROM qo WHERE id <= 2", false, 0xF},
+        {"UNION ALL, its ORDER BY",
+         L"SELECT id, w FROM qo WHERE w >= 20 UNION ALL SELECT id, w FROM qo WHERE id <= 2 ORDER BY id", true, 0xF},
+        {"INTERSECT", L"SELECT id, w FROM qo WHERE w >= 10 INTERSECT SELECT id, w FROM qo WHERE id <= 6", false,
+         0xF},
+        {"EXCEPT", L"SELECT id, w FROM qo WHERE w >= 10 EXCEPT SELECT id, w FROM qo WHERE id <= 6", false, 0xF},
     };
     const char* const kModes[] = {"", "NO_BACKSLASH_ESCAPES", "ANSI_QUOTES", "NO_BACKSLASH_ESCAPES,ANSI_QUOTES"};
     struct Row
     {
-        int nId;
+        std::string sId;
         int nW;
+        std::string sA;
     };
     const auto ids = [](const std::vector<Row>& rows) {
         std::vector<std::string> out;
         for (const Row& row : rows)
-            out.push_back(std::to_string(row.nId));
+            out.push_back(row.sId);
         return out;
     };
+    const auto byId = [](std::vector<std::string> keys) {
+        std::sort(keys.begin(), keys.end(),
+                  [](const std::string& a, const std::string& b) { return std::stoi(a) < std::stoi(b); });
+        return keys;
+    };
     std::vector<Way> ways(std::begin(kWays), std::end(kWays));
+    ways.push_back({"slot 16, blocks of 100", false, L"100"});
+    ways.push_back({"slot 33, blocks of 100", true, L"100"});
     ways.push_back({"sent as written", false, L""});
     unsigned long dwContext = 0;
     for (const auto& text : texts) {
@@ -1501,11 +1572,17 @@ TEST_F(ParsedQueries, EachTextGivesTheServersRowsInEachSqlMode)
                 continue;
             std::vector<Row> rows;
             for (const RawRow& row : served.value_or(RawRows{}))
-                rows.push_back({std::stoi(row[0].value_or("0")), std::stoi(row[1].value_or("0"))});
+                rows.push_back({row[0].value_or("NULL"), std::stoi(row[1].value_or("0")),
+                                row.size() > 2 ? row[2].value_or("NULL") : ""});
             std::vector<Row> filtered;
             for (const Row& row : rows)
                 if (row.nW >= 10 && row.nW <= 20)
                     filtered.push_back(row);
+            std::vector<std::string> found;
+            for (const Row& row : rows)
+                if (row.nW == 10)
+                    found.push_back(row.sId);
+            std::sort(found.begin(), found.end());
             // Browsed by w: the rows, in w's order (ties as the result held
             // them).
             const auto expectByW = [&](const std::vector<Row>& from, const std::vector<std::string>& keys) {
@@ -1516,8 +1593,8 @@ TEST_F(ParsedQueries, EachTextGivesTheServersRowsInEachSqlMode)
                 EXPECT_EQ(wanted, read);
                 int nLast = -1;
                 for (const std::string& sKey : keys) {
-                    const auto row = std::find_if(rows.begin(), rows.end(),
-                                                  [&](const Row& r) { return std::to_string(r.nId) == sKey; });
+                    const auto row =
+                        std::find_if(rows.begin(), rows.end(), [&](const Row& r) { return r.sId == sKey; });
                     const int nW = row != rows.end() ? row->nW : -1;
                     EXPECT_LE(nLast, nW) << "row " << sKey;
                     nLast = nW;
@@ -1562,23 +1639,69 @@ TEST_F(ParsedQueries, EachTextGivesTheServersRowsInEachSqlMode)
                 if (text.bInto && bAsWritten && piTable == nullptr)
                     continue;
                 ASSERT_NE(nullptr, piTable);
-                for (const bool bForward : {true, false}) {
-                    SCOPED_TRACE(bForward ? "read whole, forwards" : "read whole, backwards");
-                    std::vector<std::string> keys = Loop(piTable, context, L"", L"id", bForward);
+                // The rows read from an end by the item (none: the query's
+                // order), each computed value checked against the server's.
+                const auto loop = [&](const wchar_t* pszItem, bool bForward) {
+                    std::vector<std::string> keys;
+                    eNA_LOCKTYPE eLock = kLock;
+                    int bRead = piTable->bHLitxxx(&context, pszItem, bForward ? kFirst : kLast, 1, kLock, &eLock, 0);
+                    while (bRead == 1 && keys.size() < 40 && !bOut(piTable, context, pszItem)) {
+                        keys.push_back(Item(piTable, context, L"id"));
+                        if (text.bValue) {
+                            const auto row = std::find_if(rows.begin(), rows.end(),
+                                                          [&](const Row& r) { return r.sId == keys.back(); });
+                            EXPECT_EQ(row != rows.end() ? row->sA : "(no row)", Item(piTable, context, L"a"))
+                                << "row " << keys.back();
+                        }
+                        bRead = piTable->bHLitxxx(&context, pszItem, bForward ? kNext : kPrevious, 1, kLock, &eLock,
+                                                  0);
+                    }
+                    EXPECT_EQ(1, bRead) << ErrorOf(piTable, context);
                     if (!bForward)
                         std::reverse(keys.begin(), keys.end());
-                    if (!text.bOrdered)
+                    return keys;
+                };
+                for (const bool bForward : {true, false}) {
+                    SCOPED_TRACE(bForward ? "forwards" : "backwards");
+                    {
+                        SCOPED_TRACE("read whole");
+                        std::vector<std::string> keys = loop(L"", bForward);
+                        if (!text.bOrdered)
+                            std::sort(keys.begin(), keys.end());
+                        EXPECT_EQ(expected, keys);
+                    }
+                    {
+                        SCOPED_TRACE("by w");
+                        expectByW(rows, loop(L"w", bForward));
+                    }
+                    {
+                        SCOPED_TRACE("by id");
+                        EXPECT_EQ(byId(ids(rows)), loop(L"id", bForward));
+                    }
+                    {
+                        SCOPED_TRACE("searched for w = 10");
+                        CAny value;
+                        ASSERT_TRUE(NA_bSetWideText(&value, ZLTYPE_DSTRW, L"10"));
+                        eNA_LOCKTYPE eLock = kLock;
+                        EXPECT_EQ(1, piTable->bHRecherche(&context, L"w", &value, 1, 1, kLock, &eLock,
+                                                          bForward ? 1 : 0, 0))
+                            << ErrorOf(piTable, context);
+                        std::vector<std::string> keys;
+                        while (keys.size() < 20 && !bOut(piTable, context, L"w") && bFound(piTable, context, L"w")) {
+                            keys.push_back(Item(piTable, context, L"id"));
+                            ASSERT_EQ(1, piTable->bHLitxxx(&context, L"w", bForward ? kNext : kPrevious, 1, kLock,
+                                                           &eLock, 0))
+                                << ErrorOf(piTable, context);
+                        }
                         std::sort(keys.begin(), keys.end());
-                    EXPECT_EQ(expected, keys);
+                        EXPECT_EQ(found, keys);
+                    }
                 }
-                for (const bool bForward : {true, false}) {
-                    SCOPED_TRACE(bForward ? "by w, forwards" : "by w, backwards");
-                    std::vector<std::string> keys = Loop(piTable, context, L"w", L"id", bForward);
-                    if (!bForward)
-                        std::reverse(keys.begin(), keys.end());
-                    expectByW(rows, keys);
-                }
-                if (bAsWritten || text.bInto)
+                // Counted: every row of the text.
+                long nCount = -1;
+                EXPECT_EQ(1, piTable->bHNbEnr(&context, &nCount, kCountRecords, 0)) << ErrorOf(piTable, context);
+                EXPECT_EQ(static_cast<long>(rows.size()), nCount) << "count";
+                if (bAsWritten)
                     continue;
                 CAny low;
                 CAny high;
@@ -1587,12 +1710,17 @@ TEST_F(ParsedQueries, EachTextGivesTheServersRowsInEachSqlMode)
                 ASSERT_EQ(1, piTable->bHFiltre(&context, L"w", &low, 1, &high, 1, nullptr))
                     << ErrorOf(piTable, context);
                 for (const bool bForward : {true, false}) {
-                    SCOPED_TRACE(bForward ? "filtered by w, forwards" : "filtered by w, backwards");
-                    std::vector<std::string> keys = Loop(piTable, context, L"w", L"id", bForward);
-                    if (!bForward)
-                        std::reverse(keys.begin(), keys.end());
-                    expectByW(filtered, keys);
+                    SCOPED_TRACE(bForward ? "filtered, by w, forwards" : "filtered, by w, backwards");
+                    expectByW(filtered, loop(L"w", bForward));
                 }
+                // Counted under the filter, and whole.
+                nCount = -1;
+                EXPECT_EQ(1, piTable->bHNbEnr(&context, &nCount, kCountRecords, kCountKeepsFilter))
+                    << ErrorOf(piTable, context);
+                EXPECT_EQ(static_cast<long>(filtered.size()), nCount) << "count under the filter";
+                nCount = -1;
+                EXPECT_EQ(1, piTable->bHNbEnr(&context, &nCount, kCountRecords, 0)) << ErrorOf(piTable, context);
+                EXPECT_EQ(static_cast<long>(rows.size()), nCount) << "count without the filter";
             }
         }
     }
@@ -1603,6 +1731,91 @@ TEST_F(ParsedQueries, EachTextGivesTheServersRowsInEachSqlMode)
         CNAError clError;
         (void)pclConnection->bExecuteQueryNoResult(&clError, L"SET SESSION sql_mode = DEFAULT");
         Driver()->nReleaseConnection(pclConnection);
+    }
+}
+
+// On a result held whole, whose rows the driver judges in memory and whose
+// text it writes nothing into: a filter by a condition the host parsed is
+// refused by bHFiltre itself, and a read by record number 0 (a row read
+// again by its name) of such a text too, with user error 8, in every way
+// the host runs the query; a plain SELECT bounded by its own LIMIT reads
+// the row again by its name.
+TEST_F(ParsedQueries, OnAResultHeldWholeWhatTheDriverCannotJudgeIsRefused)
+{
+    constexpr unsigned kNotAvailable = 8;
+    const struct
+    {
+        const wchar_t* pszText;
+        bool bByName;  // a read by record number 0 reads the row again
+    } texts[] = {
+        {L"SELECT id, w FROM qo ORDER BY id LIMIT 5", true},
+        {L"WITH c AS (SELECT 1 AS k) SELECT id, w FROM qo ORDER BY id", false},
+        {L"SELECT id, w, (ROW_NUMBER() OVER (ORDER BY id)) AS a FROM qo ORDER BY id", false},
+        {L"SELECT id, w FROM qo ORDER BY id FOR UPDATE", false},
+    };
+    unsigned long dwContext = 0;
+    for (const auto& text : texts) {
+        for (const Way& way : kWays) {
+            SCOPED_TRACE(Utf8(text.pszText) + ", " + way.pszName);
+            StandinConnectionDescription& host = Host(Keys(L"", way.pszBlocks));
+            StandinContext& context = Context(11, ++dwContext);
+            INATable* piTable = Run(way.bExecution, host, context, Parse(host, text.pszText), 0);
+            ASSERT_NE(nullptr, piTable);
+            StandinParsedQuery& condition = Parse(host, L"SELECT id, w FROM qo WHERE w >= 10");
+            EXPECT_EQ(0, piTable->bHFiltre(&context, L"w", nullptr, 0, nullptr, 0, &condition));
+            EXPECT_EQ(kNotAvailable, vxtest::ReadHostError(piTable->piGetLastError(&context)).nId);
+            eNA_LOCKTYPE eLock = kLock;
+            ASSERT_EQ(1, piTable->bHLitxxx(&context, L"id", kFirst, 1, kLock, &eLock, 0)) << ErrorOf(piTable, context);
+            ASSERT_EQ(1, piTable->bHLitxxx(&context, L"id", kNext, 1, kLock, &eLock, 0)) << ErrorOf(piTable, context);
+            EXPECT_EQ(text.bByName ? 1 : 0, piTable->bHLit(&context, 0, kLock, &eLock)) << ErrorOf(piTable, context);
+            if (text.bByName)
+                EXPECT_EQ("2", Item(piTable, context, L"id"));
+            else
+                EXPECT_EQ(kNotAvailable, vxtest::ReadHostError(piTable->piGetLastError(&context)).nId);
+        }
+    }
+}
+
+// The text is read as the session's sql_mode stood at the run, as the
+// host's module parsed it then: a host statement that changes the mode
+// afterwards is seen by the next run, not by the result's later reads,
+// whose pieces of the text the server still reads as the run did. Here
+// under NO_BACKSLASH_ESCAPES the text ends in a comment, behind which the
+// blocks' clauses go on a line of their own; read again after the session
+// left the mode, every row still comes, in blocks, both ways.
+TEST_F(ParsedQueries, TheSqlModeOfTheRunReadsTheTextForTheResultsReads)
+{
+    const wchar_t* pszText = L"SELECT id, w FROM qo WHERE s <> 'a\\' -- '";
+    const std::vector<std::string> expected = ServerKeys("SELECT id FROM qo ORDER BY id", false);
+    unsigned long dwContext = 0;
+    for (const Way& way : kWays) {
+        if (way.pszBlocks[0] == 0)
+            continue;
+        SCOPED_TRACE(way.pszName);
+        StandinConnectionDescription& host = Host(Keys(L"", way.pszBlocks));
+        ASSERT_EQ(1, m_piDriver->bOpenConnection(&host)) << Utf8(DriverError()->pszGetError());
+        const auto setMode = [&](const wchar_t* pszMode) {
+            CNAConnectionDescription* pclConnection = Driver()->_pclGetConnection(&host);
+            ASSERT_NE(nullptr, pclConnection);
+            CNAError clError;
+            EXPECT_EQ(1, pclConnection->bExecuteQueryNoResult(
+                             &clError, (std::wstring(L"SET SESSION sql_mode = '") + pszMode + L"'").c_str()))
+                << Utf8(clError.pszGetError());
+            Driver()->nReleaseConnection(pclConnection);
+        };
+        setMode(L"NO_BACKSLASH_ESCAPES");
+        StandinContext& context = Context(10, ++dwContext);
+        INATable* piTable = Run(way.bExecution, host, context, Parse(host, pszText), 0);
+        ASSERT_NE(nullptr, piTable);
+        EXPECT_EQ(expected, Loop(piTable, context, L"", L"id", true));
+        setMode(L"");
+        for (const bool bForward : {true, false}) {
+            SCOPED_TRACE(bForward ? "after, forwards" : "after, backwards");
+            std::vector<std::string> keys = Loop(piTable, context, L"", L"id", bForward);
+            if (!bForward)
+                std::reverse(keys.begin(), keys.end());
+            EXPECT_EQ(expected, keys);
+        }
     }
 }
 

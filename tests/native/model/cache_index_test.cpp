@@ -17,7 +17,7 @@ namespace {
 using vxtest::CacheIndexTest;
 using Rows = std::vector<int>;
 
-TEST(CacheIndexSlots, TheTenSlotsInOrder)
+TEST(CacheIndexSlots, TheElevenSlotsInOrder)
 {
     vxtest::ExpectSlots("CIndexItem", {
                                           VX_SLOT(CIndexItem, bInit, 2),
@@ -28,8 +28,9 @@ TEST(CacheIndexSlots, TheTenSlotsInOrder)
                                           VX_SLOT(CIndexItem, nGetRecordNbr, 7),
                                           VX_SLOT(CIndexItem, nGetPreviousRecordNbr, 8),
                                           VX_SLOT(CIndexItem, bSetCurrentPos, 9),
+                                          VX_SLOT(CIndexItem, bCompareRowWith, 10),
                                       });
-    EXPECT_EQ(10, VX_SLOT_COUNT(CIndexItem));
+    EXPECT_EQ(11, VX_SLOT_COUNT(CIndexItem));
 }
 
 TEST(CacheIndexKeys, RowNumbersAreStoredHighByteFirst)

@@ -240,6 +240,56 @@ TEST_F(CommandText, TheSessionsSqlModeChangesHowATextReads)
     }
 }
 
+// A versioned comment read as the server of the reading's version reads it
+// (MariaDB 10.11.19 here): its content is code where the server runs it,
+// and the whole a comment where it skips it (a version above its own, or
+// MySQL's from 5.7 on but for MariaDB's own mark), to its */ over one level
+// of comments inside; inside a content that is code, a comment ends at the
+// first */. Without a server's version the content is code and its mark
+// unjudged, as is a comment the server would run inside another. Fewer
+// digits than five are no version: code on every server.
+TEST_F(CommandText, VersionedCommentsAsTheServerOfTheReadingJudgesThem)
+{
+    constexpr unsigned kMariaDB = NASqlMode::nWithMariaDB(0, 101119);
+    const struct
+    {
+        const wchar_t* pszText;
+        unsigned nMode;
+        const wchar_t* pszLimit;  // the text from the last LIMIT on; null: none
+        bool bUnjudged;
+    } kCases[] = {
+        {L"SELECT A FROM T /*!50000 LIMIT 1 */", kMariaDB, L"LIMIT 1 */", false},
+        {L"SELECT A FROM T /*!50000 LIMIT 1 */", 0, L"LIMIT 1 */", true},
+        {L"SELECT A FROM T /*!50700 LIMIT 1 */", kMariaDB, nullptr, false},
+        {L"SELECT A FROM T /*M!50700 LIMIT 1 */", kMariaDB, L"LIMIT 1 */", false},
+        {L"SELECT A FROM T /*!101119 LIMIT 1 */", kMariaDB, L"LIMIT 1 */", false},
+        {L"SELECT A FROM T /*!101120 LIMIT 1 */", kMariaDB, nullptr, false},
+        {L"SELECT A FROM T /*M!999999 ' */ LIMIT 1", kMariaDB, L"LIMIT 1", false},
+        {L"SELECT A FROM T /*M!999999 ' */ LIMIT 1", 0, nullptr, true},
+        {L"SELECT A FROM T /*!99999 a /* b */ c */ LIMIT 2", kMariaDB, L"LIMIT 2", false},
+        {L"SELECT A FROM T /*!99999 a /* b /* c */ LIMIT 2", kMariaDB, nullptr, false},
+        {L"SELECT A FROM T /*!99999 LIMIT 1 -- */ LIMIT 2", kMariaDB, L"LIMIT 2", false},
+        {L"SELECT A FROM T /*!50000 WHERE /* LIMIT 1 */ B = 1 */ LIMIT 2", kMariaDB, L"LIMIT 2", false},
+        {L"SELECT A FROM T /*!50000 WHERE /*!99999 LIMIT 1 */ B = 1 */ LIMIT 2", kMariaDB, L"LIMIT 2", false},
+        {L"SELECT A FROM T /*!50000 WHERE /*!50000 B = 1 */ LIMIT 2 */", kMariaDB, L"LIMIT 2 */", true},
+        {L"SELECT A FROM T /*!1234 LIMIT 1 */", kMariaDB, L"LIMIT 1 */", false},
+        {L"SELECT A FROM T /*M! LIMIT 1 */", kMariaDB, L"LIMIT 1 */", false},
+    };
+    for (const auto& c : kCases) {
+        const std::wstring sText = c.pszText;
+        SCOPED_TRACE(std::string(sText.begin(), sText.end()) + " in mode " + std::to_string(c.nMode));
+        const long n = static_cast<long>(sText.size());
+        const long nAt = NA_nFindKeyword(c.pszText, n, L"LIMIT", -1, false, c.nMode);
+        EXPECT_EQ(c.pszLimit != nullptr ? std::wstring(c.pszLimit) : L"(none)",
+                  nAt >= 0 ? sText.substr(static_cast<size_t>(nAt)) : L"(none)");
+        bool bUnjudged = false;
+        CNASqlLexis lexis(c.pszText, n, L"`", L"`", c.nMode);
+        while (lexis.bNext())
+            bUnjudged = bUnjudged || lexis.bUnjudged();
+        EXPECT_EQ(c.bUnjudged, bUnjudged);
+    }
+}
+
 TEST_F(CommandText, ResultsetLimited)
 {
     const struct

@@ -31,14 +31,15 @@ TEST_F(ConditionForms, Texts)
         // The engine's wildcards are escaped before the prefix's own.
         {L"T", NA_OP_EQ, "a%b_", 1, L"`T` LIKE [a\\%b\\_%]"},
         {L"W", NA_OP_EQ, "ab", 1, L"`W` LIKE [ab%]"},
-        // An empty text is a literal; a generic search for it finds every
-        // text that is not NULL (the server's LIKE '%' through a utf16 or
-        // utf32 index misses the characters past the BMP).
+        // An empty text is the function's (the literal '' is NULL under
+        // EMPTY_STRING_IS_NULL); a generic search for it finds every text
+        // that is not NULL (the server's LIKE '%' through a utf16 or utf32
+        // index misses the characters past the BMP).
         {L"T", NA_OP_EQ, "", 1, L"`T` IS NOT NULL"},
-        {L"T", NA_OP_EQ, "", 0, L"`T`=''"},
-        {L"T", NA_OP_NE, "", 1, L"`T`<>''"},
-        {L"T", NA_OP_LE, "", 0x80, L"`T`<=''"},
-        {L"T", NA_OP_LE, "", 0, L"(`T`<='' OR `T` IS NULL)"},
+        {L"T", NA_OP_EQ, "", 0, L"`T`=SPACE(0)"},
+        {L"T", NA_OP_NE, "", 1, L"`T`<>SPACE(0)"},
+        {L"T", NA_OP_LE, "", 0x80, L"`T`<=SPACE(0)"},
+        {L"T", NA_OP_LE, "", 0, L"(`T`<=SPACE(0) OR `T` IS NULL)"},
         // An empty Unicode text is a parameter, but where found by IS NOT NULL.
         {L"W", NA_OP_EQ, "", 1, L"`W` IS NOT NULL"},
         {L"W", NA_OP_EQ, "", 0, L"`W`=[]"},

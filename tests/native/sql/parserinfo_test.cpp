@@ -552,13 +552,14 @@ TEST_F(ParserInfo, ResultsetLimitedAskedOnceAndKept)
     {
         const wchar_t* text;
         int limited;
+        int type = TYPEREQUETE_SELECT;
     };
     const Case cases[] = {
         {L"SELECT A FROM T LIMIT 10", 1},
         {L"SELECT TOP 10 A FROM T", 1},
         {L"SELECT TOPAZ FROM T", 0},
         {L"SELECT A FROM T", 0},
-        {L"UPDATE T SET A = 1 LIMIT 1", 0},
+        {L"UPDATE T SET A = 1 LIMIT 1", 0, TYPEREQUETE_UPDATE},
         // A clause behind the ORDER BY list, or a string the text ends in,
         // holds a SELECT's rows whole as its own LIMIT does.
         {L"SELECT A FROM T ORDER BY A FOR UPDATE", 1},
@@ -569,13 +570,38 @@ TEST_F(ParserInfo, ResultsetLimitedAskedOnceAndKept)
         {L"SELECT A, SUM(B) OVER w FROM T WINDOW w AS ()", 1},
         {L"SELECT A FROM T WHERE B IN (SELECT SUM(C) OVER () FROM U)", 0},
         {L"SELECT A FROM T /* FOR UPDATE */", 0},
-        {L"UPDATE T SET A = 'x", 0},
+        {L"UPDATE T SET A = 'x", 0, TYPEREQUETE_UPDATE},
+        // The driver writes only into a text it has read every part of: a
+        // window inside an expression, a WITH, a query in parentheses, an
+        // INTO before the FROM, a set operation, a versioned comment the
+        // reading cannot judge (no server's version here) are held whole;
+        // a final ';' ends the one statement, and inside a sub-query (a
+        // derived table, a condition's) anything goes.
+        {L"SELECT A, ROUND(AVG(B) OVER (), 2) FROM T", 1},
+        {L"SELECT A, (ROW_NUMBER() OVER (ORDER BY A)) FROM T", 1},
+        {L"SELECT A FROM (SELECT A, ROW_NUMBER() OVER () AS R FROM T) X", 0},
+        {L"WITH C AS (SELECT 1 AS K) SELECT A FROM T", 1},
+        {L"SELECT A FROM (WITH C AS (SELECT 1 AS K) SELECT K AS A FROM C) X", 0},
+        {L"(SELECT A FROM T ORDER BY A)", 1},
+        {L"SELECT A, B INTO @a, @b FROM T", 1},
+        {L"SELECT A FROM T UNION SELECT B FROM U", 1},
+        {L"SELECT A FROM T INTERSECT SELECT B FROM U", 1},
+        {L"SELECT A FROM T EXCEPT SELECT B FROM U", 1},
+        {L"SELECT A FROM (SELECT A FROM T UNION ALL SELECT B FROM U) X", 0},
+        {L"SELECT A FROM T WHERE B IN (SELECT C FROM U EXCEPT SELECT D FROM V)", 0},
+        {L"SELECT A FROM T GROUP BY A WITH ROLLUP", 1},
+        {L"SELECT A FROM T /*!50000 WHERE B > 1 */", 1},
+        {L"SELECT A FROM T /*! WHERE B > 1 */", 0},
+        {L"SELECT A FROM T ORDER BY A;", 0},
+        {L"SELECT A FROM T ORDER BY A ; -- the end", 0},
+        {L"SELECT A FROM T ORDER BY A FOR UPDATE;", 1},
+        {L"SELECT SUBSTRING(A FROM 1 FOR 2) FROM T", 0},
     };
     CNAConnectionDescription* other = vxtest::NewTestConnection(&m_hostConnection);
     REF_AddRef(other);
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.text, c.text + std::wcslen(c.text)));
-        StandinParsedQuery query({.text = c.text});
+        StandinParsedQuery query({.text = c.text, .eType = c.type});
         CSQLParserInfo* adapter = Adapt(query);
         const int reads = query.nTextReads();
         EXPECT_EQ(c.limited, adapter->bQueryResultsetLimited(m_pclConnection));
@@ -596,9 +622,11 @@ TEST_F(ParserInfo, ResultsetLimitedAskedOnceAndKept)
 // nor in a sub-query; an apostrophe in a comment hides nothing; right
 // behind a quoted name and between vertical tabs or form feeds it is one;
 // a backslash ends a string only under NO_BACKSLASH_ESCAPES, a double
-// quote holds a name only under ANSI_QUOTES.
+// quote holds a name only under ANSI_QUOTES; a versioned comment is code or
+// a comment as the server of the reading's version takes it.
 TEST_F(ParserInfo, TheQuerysOwnLimitIsFoundAsTheServerReadsTheText)
 {
+    constexpr unsigned kMariaDB = NASqlMode::nWithMariaDB(0, 101119);
     const struct
     {
         const wchar_t* text;
@@ -628,6 +656,16 @@ TEST_F(ParserInfo, TheQuerysOwnLimitIsFoundAsTheServerReadsTheText)
         {L"SELECT A FROM T WHERE B = 'x\\' LIMIT 5 -- '", L"LIMIT 5 -- '", NASqlMode::kNoBackslashEscapes},
         {L"SELECT A FROM T WHERE B = \"x\\\" FOR UPDATE -- \"", nullptr},
         {L"SELECT A FROM T WHERE B = \"x\\\" FOR UPDATE -- \"", L"FOR UPDATE -- \"", NASqlMode::kAnsiQuotes},
+        // Read as a MariaDB server of that version reads a versioned
+        // comment: one above its version (or of MySQL's 5.7 on, but for its
+        // own mark) is skipped whole, a quote in it hides nothing.
+        {L"SELECT A FROM T /*M!999999 ' */ ORDER BY A LIMIT 3 /* ' */", nullptr},
+        {L"SELECT A FROM T /*M!999999 ' */ ORDER BY A LIMIT 3 /* ' */", L"LIMIT 3 /* ' */", kMariaDB},
+        {L"SELECT A FROM T /*!50700 LIMIT 5 */", nullptr, kMariaDB},
+        {L"SELECT A FROM T /*M!50700 LIMIT 5 */", L"LIMIT 5 */", kMariaDB},
+        {L"SELECT A FROM T /*!101119 LIMIT 5 */", L"LIMIT 5 */", kMariaDB},
+        {L"SELECT A FROM T /*!101120 LIMIT 5 */", nullptr, kMariaDB},
+        {L"SELECT A FROM T /*!99999 x /* LIMIT 1 */ LIMIT 2 */ LIMIT 5", L"LIMIT 5", kMariaDB},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.text, c.text + std::wcslen(c.text)));
@@ -639,6 +677,39 @@ TEST_F(ParserInfo, TheQuerysOwnLimitIsFoundAsTheServerReadsTheText)
             EXPECT_EQ(-1, nLimit);
         else
             EXPECT_EQ(std::wstring(c.limit), nLimit < 0 ? L"(none)" : std::wstring(c.text + nLimit));
+        REF_Release(adapter);
+    }
+}
+
+// A final ';' ends the one statement: the query's text is what stands
+// before it (with its blanks and comments before the ';'), where whatever
+// the driver writes goes. A ';' in a string, a comment or parentheses, or
+// one with a statement behind it, is none.
+TEST_F(ParserInfo, AFinalSemicolonIsLeftOutOfTheText)
+{
+    const struct
+    {
+        const wchar_t* text;
+        const wchar_t* query;
+        unsigned mode = 0;
+    } cases[] = {
+        {L"SELECT A FROM T;", L"SELECT A FROM T"},
+        {L"SELECT A FROM T ORDER BY A ;\n -- the end\n", L"SELECT A FROM T ORDER BY A "},
+        {L"SELECT A FROM T -- a\n; /* b */ # c", L"SELECT A FROM T -- a\n"},
+        {L"SELECT A FROM T WHERE B = ';'", L"SELECT A FROM T WHERE B = ';'"},
+        {L"SELECT A FROM T /* ; */", L"SELECT A FROM T /* ; */"},
+        {L"SELECT A FROM T; SELECT 1", L"SELECT A FROM T; SELECT 1"},
+        {L"SELECT A FROM T;;", L"SELECT A FROM T;;"},
+        {L"SELECT A FROM T WHERE B = 'x\\'; -- '", L"SELECT A FROM T WHERE B = 'x\\'; -- '"},
+        {L"SELECT A FROM T WHERE B = 'x\\'; -- '", L"SELECT A FROM T WHERE B = 'x\\'",
+         NASqlMode::kNoBackslashEscapes},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.text, c.text + std::wcslen(c.text)));
+        StandinParsedQuery query({.text = c.text});
+        CSQLParserInfo* adapter = Adapt(query);
+        adapter->SetSqlMode(c.mode);
+        EXPECT_EQ(std::wstring(c.query), std::wstring(adapter->pszGetRequete()));
         REF_Release(adapter);
     }
 }
