@@ -59,8 +59,9 @@ class CaseRun
 public:
     // Values an item may hold beside the server's, by item.
     using Alternatives = std::map<std::string, std::vector<std::string>>;
-    CaseRun(Host& host, vxtest::RawClient& client, const Case& c, long nTable, Coverage* pCoverage)
-        : m_host(host), m_client(client), m_c(c), m_pCoverage(pCoverage)
+    CaseRun(Host& host, vxtest::RawClient& client, vxtest::RawClient* pTcpClient, const Case& c, long nTable,
+            Coverage* pCoverage)
+        : m_host(host), m_client(client), m_pTcpClient(pTcpClient), m_c(c), m_pCoverage(pCoverage)
     {
         m_sTable = "d" + std::to_string(nTable);
         m_sShadow = m_sTable + "s";
@@ -287,8 +288,18 @@ private:
     bool bJudgeWrite(int bDone, const std::string& sShadowSql, const std::string& sWhat, Op op,
                      int nClockRid = -1);
 
+    // What the host's connections sent (diff_judge_sent.cpp): each one's
+    // last query id, noted before a call of the driver; a refusal made
+    // before anything is sent must find them as noted.
+    bool bHostQueries(std::map<long, long>* pIds);
+    void NoteHostQueries();
+    bool bNothingSent(const std::string& sWhat);
+    std::map<long, long> m_hostQueries;
+    bool m_bHostQueriesKnown = false;
+
     Host& m_host;
     vxtest::RawClient& m_client;
+    vxtest::RawClient* m_pTcpClient;
     const Case& m_c;
     Coverage* m_pCoverage;
     std::string m_sTable, m_sShadow;

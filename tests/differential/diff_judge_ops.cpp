@@ -39,8 +39,12 @@ std::string SearchCondition(bool bLike, const std::string& sLiteral)
 {
     if (sLiteral == "NULL")
         return " IS NULL";
+    // <=>, the same comparison: the server puts an ='s constant in the
+    // column's place before the query's own IS NULL on a DATE that takes
+    // none, which then finds no zero date (c IS NULL AND c = '0000-00-00'
+    // is no row where IS NULL alone finds it).
     if (!bLike)
-        return " = " + sLiteral;
+        return " <=> " + sLiteral;
     // The server's LIKE escapes with a backslash.
     return " LIKE CONCAT(REPLACE(REPLACE(REPLACE(" + sLiteral +
            ", '\\\\', '\\\\\\\\'), '%', '\\\\%'), '_', '\\\\_'), '%')";
@@ -232,7 +236,7 @@ bool CaseRun::bJudgeWrite(int bDone, const std::string& sShadowSql, const std::s
     if (bDocumentedRefusal(nId, op)) {
         if (m_pCoverage != nullptr)
             ++m_pCoverage->refusals[OpName(op) + ", user error " + std::to_string(nId)];
-        return bTablesAgree(sWhat);
+        return bNothingSent(sWhat + " (user error " + std::to_string(nId) + ")") && bTablesAgree(sWhat);
     }
     if (!m_client.bExecute("START TRANSACTION"))
         return bFail("the oracle's transaction: " + m_client.sError());
@@ -420,6 +424,7 @@ bool CaseRun::bTransaction(const Step& s, int nRid)
         return false;
     }
     bNothing = bNothing || !bChanged;
+    NoteHostQueries();
     const int bDone = m_host.Modify();
     unsigned nId = 0;
     std::string sError;
@@ -499,6 +504,7 @@ bool CaseRun::bDeleteAdd(const Step& s)
     }
     const std::string sWhat = "delete of rid " + std::to_string(nRid);
     CountSent(s.op);
+    NoteHostQueries();
     const int bDeleted = m_host.Delete();
     m_nCurrent = -1;
     if (!bJudgeWrite(bDeleted, "DELETE FROM " + m_sShadow + sWhere, sWhat, Op::Delete))
@@ -509,6 +515,7 @@ bool CaseRun::bDeleteAdd(const Step& s)
     // under a new rid.
     if (!m_host.bSet({{"rid", std::to_string(s.rid)}}))
         return bFail("the record buffer takes no values");
+    NoteHostQueries();
     const bool bOk = bJudgeWrite(m_host.Add(),
                                  "INSERT INTO " + m_sShadow + " (" + sColumns + ") SELECT " + std::to_string(s.rid) +
                                      sColumns.substr(3) + " FROM " + sKept,
@@ -539,6 +546,7 @@ bool CaseRun::bDeleteByNumber(const Step& s)
         return true;
     }
     CountSent(s.op);
+    NoteHostQueries();
     const int bDone = m_host.DeleteRecord(0);
     m_nCurrent = -1;
     return bJudgeWrite(bDone, "DELETE FROM " + m_sShadow + " WHERE rid = " + std::to_string(nFirst),

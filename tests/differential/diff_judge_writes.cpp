@@ -265,13 +265,14 @@ bool CaseRun::bWrite(const Step& s)
             values.push_back(e);
         }
         *pSql = "INSERT INTO " + m_sShadow + " (" + sColumns + ") SELECT " + sValues + " FROM " + m_sShadow + sFrom;
-        if (m_c.triggerColumn >= 0 && bLeftOut) {
-            // The add's own form, INSERT ... VALUES: on a table with a
-            // trigger before its inserts the server answers a column left
-            // out that has no default otherwise there (1048 after the
-            // trigger, or 1364 where INSERT ... SELECT takes the implicit
-            // default of an ENUM). Each value is read through a derived
-            // table, which the server lets an INSERT read its own table by.
+        if ((m_c.triggerColumn >= 0 || m_c.updateTriggerColumn >= 0) && bLeftOut) {
+            // The add's own form, INSERT ... VALUES: on a table with any
+            // trigger (before its inserts or its updates) the server answers
+            // a column left out that has no default otherwise there (1048
+            // after a trigger before inserts, or 1364 where INSERT ... SELECT
+            // takes the implicit default of an ENUM). Each value is read
+            // through a derived table, which the server lets an INSERT read
+            // its own table by.
             std::string sRow;
             for (size_t n = 0; n < values.size(); ++n)
                 sRow += (n > 0 ? ", " : "") + values[n] + " AS v" + std::to_string(n);
@@ -366,6 +367,7 @@ bool CaseRun::bWrite(const Step& s)
     std::string sShadowError = m_client.sError();
     unsigned nShadowError = m_client.nError();
 
+    NoteHostQueries();
     const int bDone = s.op == Op::Modify ? m_host.Modify()
                       : s.op == Op::Write ? m_host.Write()
                       : s.op == Op::Delete ? m_host.Delete()
@@ -477,6 +479,7 @@ bool CaseRun::bWrite(const Step& s)
         else if (bDocumentedRefusal(nId, s.op)) {
             if (m_pCoverage != nullptr)
                 ++m_pCoverage->refusals[OpName(s.op) + ", user error " + std::to_string(nId)];
+            bOk = bNothingSent(sWhat + " (user error " + std::to_string(nId) + ")");
         } else if (bShadowDone)
             bOk = bFail(sWhat + " fails (error " + std::to_string(nId) + ": " + sError +
                         "), the server takes the same change: " + sShadowSql);

@@ -564,7 +564,7 @@ Outcome CaseRun::Run()
 
 Outcome Runner::Run(const Case& c, Coverage* pCoverage)
 {
-    CaseRun run(m_host, m_client, c, ++m_nTables, pCoverage);
+    CaseRun run(m_host, m_client, m_pTcpClient, c, ++m_nTables, pCoverage);
     const Outcome outcome = run.Run();
     if (pCoverage != nullptr && !outcome.bSkipped) {
         ++pCoverage->nCases;

@@ -296,7 +296,11 @@ int main(int argc, char** argv)
         (void)client.bExecute("DROP DATABASE " + sDatabase);
         return 1;
     }
-    diff::Runner runner(host, client);
+    // The host's sessions over TCP are seen in the process list only by a
+    // session of the same account: the oracle's own over TCP.
+    vxtest::RawClient tcpClient;
+    const bool bTcpClient = tcpClient.bConnect(*server, server->user, vxtest::MariadbRoute::Tcp, sDatabase);
+    diff::Runner runner(host, client, bTcpClient ? &tcpClient : nullptr);
     diff::Coverage coverage;
     StartWatchdog();
     long nPassed = 0, nFailed = 0;
