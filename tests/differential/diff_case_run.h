@@ -36,8 +36,9 @@ std::string RealLiteral(const std::string& sDigits);
 // Each statement in turn; false at the first the server refuses.
 bool bExecuteAll(vxtest::RawClient& client, const std::vector<std::string>& sqls);
 // The server's condition of a search for the literal (NULL: the NULL rows;
-// generic: the texts that begin with it, its % and _ taken as they are).
-std::string SearchCondition(bool bLike, const std::string& sLiteral);
+// generic: the texts that begin with it, its % and _ taken as they are) in
+// a column of the family.
+std::string SearchCondition(bool bLike, const std::string& sLiteral, Family family);
 // The rows between a filter's bounds, a NULL bound none.
 std::string FilterCondition(const std::string& sColumn, const std::string& sLow, const std::string& sHigh);
 // Whether a filter's lower bound is its type's smallest value (the empty

@@ -35,16 +35,18 @@ bool bExecuteAll(vxtest::RawClient& client, const std::vector<std::string>& sqls
     return true;
 }
 
-std::string SearchCondition(bool bLike, const std::string& sLiteral)
+std::string SearchCondition(bool bLike, const std::string& sLiteral, Family family)
 {
     if (sLiteral == "NULL")
         return " IS NULL";
-    // <=>, the same comparison: the server puts an ='s constant in the
-    // column's place before the query's own IS NULL on a DATE that takes
-    // none, which then finds no zero date (c IS NULL AND c = '0000-00-00'
-    // is no row where IS NULL alone finds it).
+    // A date's by <=>, the same comparison: the server puts an ='s constant
+    // in the column's place before the query's own IS NULL on a DATE that
+    // takes none, which then finds no zero date (c IS NULL AND c =
+    // '0000-00-00' is no row where IS NULL alone finds it). Not every
+    // kind's: beside a range, <=> misses a BIT(64) past 2^63.
+    const bool bDate = family == Family::Date || family == Family::DateTime || family == Family::Timestamp;
     if (!bLike)
-        return " <=> " + sLiteral;
+        return (bDate ? " <=> " : " = ") + sLiteral;
     // The server's LIKE escapes with a backslash.
     return " LIKE CONCAT(REPLACE(REPLACE(REPLACE(" + sLiteral +
            ", '\\\\', '\\\\\\\\'), '%', '\\\\%'), '_', '\\\\_'), '%')";
@@ -386,7 +388,7 @@ bool CaseRun::bFilterSearch(const Step& s)
         CountSkip("filter: an ENUM or SET bound that names no member");
         return true;
     }
-    const std::string sCondition = sBounds + " AND " + sColumn + SearchCondition(false, SearchedLiteral(s.item, s.k));
+    const std::string sCondition = sBounds + " AND " + sColumn + SearchCondition(false, SearchedLiteral(s.item, s.k), col.family);
     const std::string sFrom = m_c.query ? " FROM (" + QueryBase() + ") q" : " FROM " + m_sTable;
     Ranked server;
     return bRanked(std::string(m_c.query ? "SELECT q.rid" : "SELECT rid") + ", DENSE_RANK() OVER (ORDER BY " +

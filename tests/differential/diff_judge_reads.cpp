@@ -275,7 +275,7 @@ bool CaseRun::bSearch(const Step& s)
     // A generic search for the empty text finds every text that is not
     // NULL, as IS NOT NULL asks: the server's LIKE '%' through an index on
     // a utf16 or utf32 column misses the characters past the BMP.
-    const std::string sCondition = bLike && sHostValue.empty() ? " IS NOT NULL" : SearchCondition(bLike, sLiteral);
+    const std::string sCondition = bLike && sHostValue.empty() ? " IS NOT NULL" : SearchCondition(bLike, sLiteral, family);
     Ranked server;
     const std::string sSql =
         m_c.query ? "SELECT q.rid, DENSE_RANK() OVER (ORDER BY " + QueryItemOrder(s.item) + ") FROM (" + QueryBase() +
