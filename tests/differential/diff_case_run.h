@@ -133,6 +133,11 @@ private:
     std::string SearchedLiteral(int nColumn, int nValue) const;
     // Whether the driver documents this refusal of a write for the case.
     bool bDocumentedRefusal(unsigned nId, Op op) const;
+    // Whether a query's items name its table's rows, so that a modify or a
+    // delete through it is taken (docs/behaviour.md, which row a write
+    // changes): a unique key that takes no NULL selected whole, or, the
+    // table having none, every column but a generated one.
+    bool bQueryNamesRows() const;
     // Whether the column's item holds what code page 1252 lacks as '?'.
     bool bNarrowed(int nColumn) const;
     // A text set into the column's item as the item holds it.
@@ -267,6 +272,15 @@ private:
     bool bFindingAfterUpdate(const std::string& sBefore, int nRid, Finding* pFinding);
     // The unique keys that may name a row, the primary key first.
     std::vector<std::vector<int>> NamingKeys() const;
+    // Whether the source still holds the row of the rid: gone from the
+    // table, lost; a query's row its WHERE no longer takes, either.
+    bool bFindingInSource(int nRid, Finding* pFinding);
+    // A read by record number 0 of the record standing on rid nRid: read
+    // as the server holds the row where its name finds it, refused with
+    // user error 13 where it does not, or with 101, nothing sent, where
+    // bNoRow says the record may name no row. *pnAnswer (when given): 1
+    // read, else the user error refused with.
+    bool bReadZero(const std::string& sWhat, int nRid, bool bNoRow, Finding finding, int* pnAnswer);
     bool bTransaction(const Step& s, int nRid);
     bool bDeleteAdd(const Step& s);
     bool bDeleteByNumber(const Step& s);
@@ -334,9 +348,12 @@ private:
         return m_c.query && (m_c.spec.way == QuerySpec::AsWritten || m_c.spec.limit >= 0);
     }
     bool m_bJustAdded = false;  // the record is the one the last write added
-    // Added through the table on a server that cannot return the row, with
-    // no unique key of known value to name it.
+    // Added through a query, or through the table on a server that cannot
+    // return the row, with no unique key of known value to name it.
     bool m_bAddedUnnamed = false;
+    // Whether a unique key the add wrote names the added row: of values the
+    // record holds, none NULL, none the server fills; through a query one
+    // that takes no NULL (one a row may leave NULL counts as none there).
     bool bKnownKeyAfterAdd(const std::vector<std::string>& values) const;
     // The last write's row was changed by the server where no key names it:
     // the record may name no row until read again.

@@ -61,7 +61,8 @@ bool CaseRun::bKnownKeyAfterAdd(const std::vector<std::string>& values) const
                    const Column& col = m_c.columns[static_cast<size_t>(n)];
                    const auto it = std::find(columns.begin(), columns.end(), n);
                    return col.generated.empty() && col.serverDefault.empty() && !col.autoIncrement &&
-                          it != columns.end() && values[static_cast<size_t>(it - columns.begin())] != "NULL";
+                          (!m_c.query || !col.nullable) && it != columns.end() &&
+                          values[static_cast<size_t>(it - columns.begin())] != "NULL";
                });
     });
 }
@@ -558,10 +559,11 @@ bool CaseRun::bWrite(const Step& s)
                 also.erase(sourceItems[i]);
         }
         // On a server that cannot return the row an add stored, an add
-        // through the table reads nothing of it either.
+        // through the table reads nothing of it either; through a query it
+        // never does. Such a record is named by a unique key of known value.
         const bool bAddUnreturned = s.op == Op::Add && !m_c.query && !bServerReturnsRows();
-        if (bAddUnreturned)
-            m_bAddedUnnamed = !bKnownKeyAfterAdd(after);
+        if (s.op == Op::Add)
+            m_bAddedUnnamed = (m_c.query || bAddUnreturned) && !bKnownKeyAfterAdd(after);
         if ((s.op != Op::Add || m_c.query || bAddUnreturned) &&
             (m_c.query || bAddUnreturned || !bNamedByKey(before) || !bNamedByKey(after))) {
             const std::vector<std::string> items = SourceItems();
@@ -579,6 +581,11 @@ bool CaseRun::bWrite(const Step& s)
                     also[items[i]].push_back(before[i]);
             }
         }
+        // A write that sent nothing leaves the record as the write before
+        // left it: what it could hold then, it may hold still.
+        if (bSentNothing)
+            for (const auto& [sName, values] : m_heldAlso)
+                also[sName].insert(also[sName].end(), values.begin(), values.end());
         m_heldAlso = also;
         bOk = bJudgeRecord("the record after " + sWhat, &also);
     }

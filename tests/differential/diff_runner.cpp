@@ -215,11 +215,12 @@ bool CaseRun::bDocumentedRefusal(unsigned nId, Op op) const
     if (kDocumentedRefusals.count(nId) == 0)
         return false;
     // A query's row names no row of its table when it stands for several
-    // (DISTINCT, GROUP BY) or leaves out a column; sent as written it is
-    // never written.
+    // (DISTINCT, GROUP BY: every write), or, for a modify or a delete, when
+    // its items leave out what names its table's rows; sent as written it
+    // is never written.
     const QuerySpec& q = m_c.spec;
     if (nId == 100)
-        return m_c.query && (q.grouping != QuerySpec::None || !q.allColumns);
+        return m_c.query && (q.grouping != QuerySpec::None || (op != Op::Add && !bQueryNamesRows()));
     if (nId == 35)
         return m_c.query && q.way == QuerySpec::AsWritten;
     // A row read without the exact form of an item that names it: a
@@ -227,13 +228,39 @@ bool CaseRun::bDocumentedRefusal(unsigned nId, Op op) const
     if (nId == 96)
         return m_c.query && q.grouping == QuerySpec::Distinct;
     // A record just added through a query (whose add never has the stored
-    // row returned) names no row until it is read again.
+    // row returned), or on a server that cannot return it, without a unique
+    // key of known value, names no row until it is read again.
     if (nId == 101)
-        return (m_bJustAdded && op != Op::Add && (m_c.query || m_bAddedUnnamed)) ||
+        return (m_bJustAdded && op != Op::Add && m_bAddedUnnamed) ||
                (m_bUnnamed && (op == Op::Modify || op == Op::Write || op == Op::Delete));
     if (nId == 8)
         return m_c.query && q.join;
     return false;
+}
+
+bool CaseRun::bQueryNamesRows() const
+{
+    const QuerySpec& q = m_c.spec;
+    auto bSelected = [&](int n) { return std::find(q.columns.begin(), q.columns.end(), n) != q.columns.end(); };
+    // A unique key none of whose columns takes NULL names the rows where the
+    // query selects it whole; one a row may leave NULL counts as none.
+    bool bNamingKey = false;
+    for (const Key& key : m_c.keys) {
+        if (key.shape == Key::Index || key.prefix > 0 ||
+            std::any_of(key.columns.begin(), key.columns.end(),
+                        [&](int n) { return m_c.columns[static_cast<size_t>(n)].nullable; }))
+            continue;
+        bNamingKey = true;
+        if (std::all_of(key.columns.begin(), key.columns.end(), bSelected))
+            return true;
+    }
+    if (bNamingKey)
+        return false;
+    // Without one, every column but a generated one.
+    for (size_t n = 0; n < m_c.columns.size(); ++n)
+        if (m_c.columns[n].generated.empty() && !bSelected(static_cast<int>(n)))
+            return false;
+    return true;
 }
 
 bool CaseRun::bNarrowed(int nColumn) const
