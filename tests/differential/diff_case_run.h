@@ -142,6 +142,14 @@ private:
     bool bNarrowed(int nColumn) const;
     // A text set into the column's item as the item holds it.
     std::string HeldText(int nColumn, const std::string& sValue) const;
+    // The same cut to the room of an 8-bit CHAR(n) or VARCHAR(n) item, its
+    // first n characters, but not narrowed: what the write of it stores.
+    std::string CutText(int nColumn, const std::string& sValue) const;
+    // Whether the host's text holds what its item (8-bit) or the connection
+    // (without Unicode) cannot: what code page 1252 lacks. The write of it
+    // stores the text as written, or is refused (docs/behaviour.md); never
+    // '?' in its place.
+    bool bLossyText(int nColumn, int nValue) const;
     std::string RowsSql(const std::string& sTable) const;
     std::string QueryBase() const { return QueryText(m_c, m_sTable, m_bChanged); }
     // The values bound to the host query's parameter: the first, or the

@@ -107,6 +107,10 @@ bool CaseRun::bChangesNothing(int nColumn, int nValue, const std::string& sWhere
         // A memo of a column that takes NULL holds an empty value as
         // NULL: a row read NULL is unchanged (docs/behaviour.md).
         sHeld = colWritten.name + " IS NULL";
+    } else if (bLossyText(nColumn, nValue)) {
+        // A text its item or the connection cannot hold: no change only
+        // where the column holds it as written already (docs/behaviour.md).
+        sHeld = "HEX(CONVERT(" + colWritten.name + " USING utf8mb4)) = '" + Hex(CutText(nColumn, sHostValue)) + "'";
     } else if (bNarrowed(nColumn)) {
         // The item held the row's text with '?' for what it lacks. An
         // 8-bit CHAR or VARCHAR item narrows the value it is given too: a
@@ -298,19 +302,28 @@ bool CaseRun::bWrite(const Step& s)
     const std::string sWhere = " WHERE rid = " + std::to_string(nRid) + " LIMIT 1";
     // A modify or a write that changes no item: the driver sends nothing.
     bool bSentNothing = false;
+    // A text its item or the connection cannot hold, which may leave the
+    // item showing what it showed ('?'): it reaches the column as written,
+    // or the write is refused naming the item, nothing sent.
+    const bool bLossy = s.column >= 0 && s.op != Op::Delete && bLossyText(s.column, s.value);
+    // The shadow's other change the write may make: none, where the column
+    // holds such a text as written already (sent or not).
+    std::string sAlternativeSql;
     if (s.op == Op::Delete) {
         sShadowSql = "DELETE FROM " + m_sShadow + sWhere;
     } else if (s.op != Op::Add) {
         sShadowSql = "UPDATE " + m_sShadow + " SET " + m_c.columns[static_cast<size_t>(s.column)].name + " = " +
                      WriteLiteral(s.column, s.value) + sWhere;
         sUpdateSql = sShadowSql;
-        bSentNothing = !bChanged;
+        bSentNothing = !bChanged && !bLossy;
         bool bNothing = bSentNothing;
         if (bSentNothing)
             sUpdateSql.clear();
         else if (!bChangesNothing(s.column, s.value, sWhere, &bNothing))
             return false;
-        if (bNothing)
+        if (bNothing && bLossy)
+            sAlternativeSql = "DO 0";
+        else if (bNothing)
             sShadowSql = "DO 0";
         const Column& colWritten = m_c.columns[static_cast<size_t>(s.column)];
         if (!bNothing && colWritten.family == Family::Timestamp && !colWritten.nullable &&
@@ -445,6 +458,16 @@ bool CaseRun::bWrite(const Step& s)
                                      !m_client.bExecute("START TRANSACTION") || !m_client.bExecute(sShadowSql)))
                 return bFail("the oracle's SQL fails: " + m_client.sError());
         }
+        if (!sAlternativeSql.empty() && (!bShadowDone || !bTablesSame())) {
+            (void)m_client.bExecute("ROLLBACK");
+            if (!m_client.bExecute("START TRANSACTION"))
+                return bFail("the oracle's transaction: " + m_client.sError());
+            if (m_client.bExecute(sAlternativeSql) && bTablesSame())
+                bShadowDone = true;
+            else if (bShadowDone && (!m_client.bExecute("ROLLBACK") || !m_client.bExecute("START TRANSACTION") ||
+                                     !m_client.bExecute(sShadowSql)))
+                return bFail("the oracle's SQL fails: " + m_client.sError());
+        }
         (void)m_client.bExecute("COMMIT");
         if (!bShadowDone)
             bOk = bFail(sWhat + ": the host's write is done, the server refuses the same change (" + sShadowError +
@@ -480,6 +503,12 @@ bool CaseRun::bWrite(const Step& s)
         else if (bDocumentedRefusal(nId, s.op)) {
             if (m_pCoverage != nullptr)
                 ++m_pCoverage->refusals[OpName(s.op) + ", user error " + std::to_string(nId)];
+            bOk = bNothingSent(sWhat + " (user error " + std::to_string(nId) + ")");
+        } else if (bLossy && nId != 22) {
+            // Refused by the driver, naming the item that cannot hold it.
+            if (m_pCoverage != nullptr)
+                ++m_pCoverage->refusals[OpName(s.op) + " of a text its item cannot hold, user error " +
+                                        std::to_string(nId)];
             bOk = bNothingSent(sWhat + " (user error " + std::to_string(nId) + ")");
         } else if (bShadowDone)
             bOk = bFail(sWhat + " fails (error " + std::to_string(nId) + ": " + sError +

@@ -187,8 +187,31 @@ std::string CaseRun::WriteLiteral(int nColumn, int nValue) const
     const Column& col = m_c.columns[static_cast<size_t>(nColumn)];
     if ((col.family != Family::Char && col.family != Family::Text) || bHostNull(col, nValue))
         return HostLiteral(col, nValue);
-    const std::string s = HeldText(nColumn, col.hostValues[static_cast<size_t>(nValue)]);
-    return "_utf8mb4 X'" + Hex(bNarrowed(nColumn) ? Narrowed(s) : s) + "'";
+    // As the host wrote it: a text that its item, or the connection,
+    // cannot hold reaches the column as written or is refused (bLossyText).
+    return "_utf8mb4 X'" + Hex(CutText(nColumn, col.hostValues[static_cast<size_t>(nValue)])) + "'";
+}
+
+bool CaseRun::bLossyText(int nColumn, int nValue) const
+{
+    const Column& col = m_c.columns[static_cast<size_t>(nColumn)];
+    if ((col.family != Family::Char && col.family != Family::Text) || bHostNull(col, nValue) || !bNarrowed(nColumn))
+        return false;
+    const std::string& sValue = col.hostValues[static_cast<size_t>(nValue)];
+    return Narrowed(sValue) != sValue;
+}
+
+std::string CaseRun::CutText(int nColumn, const std::string& sValue) const
+{
+    const Column& col = m_c.columns[static_cast<size_t>(nColumn)];
+    const size_t nOpen = col.type.find('(');
+    if (col.family != Family::Char || !col.eightBit || nOpen == std::string::npos)
+        return sValue;
+    std::wstring w = Wide(sValue);
+    const long nRoom = std::atol(col.type.c_str() + nOpen + 1);
+    if (nRoom > 0 && w.size() > static_cast<size_t>(nRoom))
+        w.resize(static_cast<size_t>(nRoom));
+    return Utf8(w);
 }
 
 std::string CaseRun::HeldText(int nColumn, const std::string& sValue) const
@@ -200,14 +223,7 @@ std::string CaseRun::HeldText(int nColumn, const std::string& sValue) const
     // room for more than n characters: the server refuses a longer text
     // whole or cut alike.
     const Column& col = m_c.columns[static_cast<size_t>(nColumn)];
-    const size_t nOpen = col.type.find('(');
-    if (col.family != Family::Char || !col.eightBit || nOpen == std::string::npos)
-        return sValue;
-    std::wstring w = Wide(Narrowed(sValue));
-    const long nRoom = std::atol(col.type.c_str() + nOpen + 1);
-    if (nRoom > 0 && w.size() > static_cast<size_t>(nRoom))
-        w.resize(static_cast<size_t>(nRoom));
-    return Utf8(w);
+    return col.family == Family::Char && col.eightBit ? Narrowed(CutText(nColumn, sValue)) : sValue;
 }
 
 bool CaseRun::bDocumentedRefusal(unsigned nId, Op op) const
