@@ -28,6 +28,10 @@ std::string Narrowed(const std::string& sUtf8);
 std::string Join(const std::vector<int>& rids);
 // A DECIMAL wider than an item's 38 digits: an 8-byte real item.
 bool bRealDecimal(const Column& col);
+// A memo of a column that takes NULL, which holds an empty value as NULL
+// (docs/behaviour.md): set empty on a record read NULL, it stays NULL, in a
+// modify and in an add alike.
+bool bNullableMemo(const Column& col);
 // The literal the driver writes for such an item read from the server's
 // digits (diff_judge_values.cpp).
 std::string RealLiteral(const std::string& sDigits);
@@ -304,6 +308,15 @@ private:
     // literal says (no narrowing, no NULL for an empty memo, no fraction
     // past the millisecond, no real for a wide DECIMAL).
     bool bPlainWrite(int nColumn, int nValue) const;
+    // The shadow's INSERT of the record as the host's record holds it
+    // (diff_judge_copy.cpp): the row sSource names ("table WHERE ..."),
+    // under rid nNewRid, the column nColumn set to the host's value nValue
+    // (-1: none); before, the record's values (SourceItems()) before the
+    // write; bUnnamed, the record may keep what it held where the server
+    // changed the row. *pClocks: the TIMESTAMP columns that take the clock.
+    bool bCopySql(const std::string& sSource, int nNewRid, int nColumn, int nValue,
+                  const std::vector<std::string>& before, bool bUnnamed, std::string* pSql,
+                  std::vector<std::string>* pClocks);
     // A write's answer against the shadow's same change: done, refused as
     // documented for the operation, or refused by the server with the
     // server's number.

@@ -450,13 +450,11 @@ bool CaseRun::bTransaction(const Step& s, int nRid)
 static std::string CopiedOtherwise(const Case& c)
 {
     for (const Column& col : c.columns) {
-        const bool bMemo = col.family == Family::Text || col.family == Family::Blob || col.family == Family::Json ||
-                           col.family == Family::Enum || col.family == Family::Set;
         if (!col.serverDefault.empty())
             return "a default of the server's";
         if (col.autoIncrement)
             return "an AUTO_INCREMENT column";
-        if (bMemo && col.nullable)
+        if (bNullableMemo(col))
             return "a memo that takes NULL";
         if (col.family == Family::DateTime || col.family == Family::Timestamp || col.family == Family::Time ||
             col.family == Family::Date)

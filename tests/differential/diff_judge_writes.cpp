@@ -12,20 +12,6 @@
 
 namespace diff {
 
-namespace {
-
-// A memo of a column that takes NULL holds an empty value as NULL
-// (docs/behaviour.md): set empty on a record read NULL, it stays NULL, in a
-// modify and in an add alike.
-bool bNullableMemo(const Column& col)
-{
-    const bool bMemo = col.family == Family::Text || col.family == Family::Blob || col.family == Family::Json ||
-                       col.family == Family::Enum || col.family == Family::Set;
-    return bMemo && col.nullable;
-}
-
-}  // namespace
-
 std::string CaseRun::HeldLiteral(int nColumn, const std::string& sHeld) const
 {
     if (sHeld == "NULL")
@@ -199,95 +185,8 @@ bool CaseRun::bWrite(const Step& s)
     // the table's value of the row added where it lies between the clock
     // before the add and after it.
     std::vector<std::string> addClocks;
-    const std::vector<int> recordColumns = SourceItemColumns();
-    auto bWritesNull = [&](int n) {
-        if (n == s.column)
-            return WriteLiteral(n, s.value) == "NULL";
-        const auto it = std::find(recordColumns.begin(), recordColumns.end(), n);
-        return it != recordColumns.end() && static_cast<size_t>(it - recordColumns.begin()) < before.size() &&
-               before[static_cast<size_t>(it - recordColumns.begin())] == "NULL";
-    };
-    auto AddSql = [&](const std::string& sFrom, std::string* pSql) -> bool {
-        std::vector<int> itemColumns;
-        if (m_c.query)
-            itemColumns = QueryItemColumns(m_c);
-        addClocks.clear();
-        std::string sColumns = "rid", sValues = std::to_string(s.rid);
-        std::vector<std::string> values{std::to_string(s.rid)};
-        bool bLeftOut = false;
-        for (size_t i = 0; i < m_c.columns.size(); ++i) {
-            const Column& col = m_c.columns[i];
-            const int n = static_cast<int>(i);
-            if (!col.generated.empty())
-                continue;
-            if (m_c.query && std::find(itemColumns.begin(), itemColumns.end(), n) == itemColumns.end()) {
-                // Left to the server: the first TIMESTAMP that takes no NULL
-                // defaults to the clock.
-                if (col.family == Family::Timestamp && !col.nullable)
-                    addClocks.push_back(col.name);
-                bLeftOut = true;
-                continue;
-            }
-            std::string e = col.name;
-            const auto itHeld = std::find(recordColumns.begin(), recordColumns.end(), n);
-            const size_t nHeld = static_cast<size_t>(itHeld - recordColumns.begin());
-            if (m_bUnnamed && n != s.column && bServerSets(n) && nHeld < before.size()) {
-                // The record may keep what it held before the server
-                // changed the row: the add writes what it holds.
-                e = HeldLiteral(n, before[nHeld]);
-            } else if (col.family == Family::Timestamp && !col.nullable && bWritesNull(n)) {
-                e = "NOW(6)";
-                addClocks.push_back(col.name);
-            } else if (n == s.column)
-                e = WriteLiteral(n, s.value);
-            else if (col.fraction > 3 && (col.family == Family::DateTime || col.family == Family::Timestamp ||
-                                          col.family == Family::Time))
-                e = MillisCut(col.name);
-            else if (bRealDecimal(col)) {
-                const auto digits = m_client.Query("SELECT " + col.name + " FROM " + m_sShadow + sFrom);
-                if (!digits)
-                    return bFail("the oracle's SQL fails: " + m_client.sError());
-                e = digits->empty() || !(*digits)[0][0] ? "NULL" : RealLiteral(*(*digits)[0][0]);
-            } else if ((col.family == Family::Char || col.family == Family::Text) &&
-                       (col.eightBit || !m_c.connection.unicode)) {
-                // As the host's item holds it: what code page 1252 lacks as '?'. The server's SELECT
-                // converts what its strict INSERT would refuse.
-                const std::string cs = col.type.substr(col.type.find("CHARACTER SET ") + 14);
-                const std::string sSet = cs.substr(0, cs.find(' '));
-                const auto narrowed = m_client.Query("SELECT HEX(CONVERT(CONVERT(" + col.name +
-                                                     " USING latin1) USING " + sSet + ")) FROM " + m_sShadow +
-                                                     sFrom);
-                if (!narrowed)
-                    return bFail("the oracle's SQL fails: " + m_client.sError());
-                e = narrowed->empty() || !(*narrowed)[0][0] ? "NULL" : "_" + sSet + " X'" + *(*narrowed)[0][0] + "'";
-            }
-            if (n == s.column && bNullableMemo(col) && sHostValue.empty())
-                e = "IF(" + col.name + " IS NULL, NULL, '')";
-            if (!col.serverDefault.empty() && n != s.column)
-                e = "IF(" + col.name + " IS NULL, DEFAULT(" + col.name + "), " + e + ")";
-            sColumns += ", " + col.name;
-            sValues += ", " + e;
-            values.push_back(e);
-        }
-        *pSql = "INSERT INTO " + m_sShadow + " (" + sColumns + ") SELECT " + sValues + " FROM " + m_sShadow + sFrom;
-        if ((m_c.triggerColumn >= 0 || m_c.updateTriggerColumn >= 0) && bLeftOut) {
-            // The add's own form, INSERT ... VALUES: on a table with any
-            // trigger (before its inserts or its updates) the server answers
-            // a column left out that has no default otherwise there (1048
-            // after a trigger before inserts, or 1364 where INSERT ... SELECT
-            // takes the implicit default of an ENUM). Each value is read
-            // through a derived table, which the server lets an INSERT read
-            // its own table by.
-            std::string sRow;
-            for (size_t n = 0; n < values.size(); ++n)
-                sRow += (n > 0 ? ", " : "") + values[n] + " AS v" + std::to_string(n);
-            *pSql = "INSERT INTO " + m_sShadow + " (" + sColumns + ") VALUES (";
-            for (size_t n = 0; n < values.size(); ++n)
-                *pSql += (n > 0 ? ", (SELECT v" : "(SELECT v") + std::to_string(n) + " FROM (SELECT " + sRow +
-                         " FROM " + m_sShadow + sFrom + ") AS d)";
-            *pSql += ")";
-        }
-        return true;
+    auto AddSql = [&](const std::string& sFrom, std::string* pSql) {
+        return bCopySql(m_sShadow + sFrom, s.rid, s.column, s.value, before, m_bUnnamed, pSql, &addClocks);
     };
     // The same change on the shadow, in a transaction.
     // sUpdateSql: the change itself, where sShadowSql judges it no change
