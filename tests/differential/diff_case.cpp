@@ -125,6 +125,13 @@ Case Cut(const Case& drawn, const Keep& keep)
         }
         if (step.column >= 0 && (step.column = Mapped(step.column)) < 0)
             continue;
+        if (step.foreignColumn >= 0 && (step.foreignColumn = Mapped(step.foreignColumn)) < 0)
+            continue;
+        bool bWhole = true;
+        for (Write& w : step.writes)
+            bWhole = bWhole && (w.column < 0 || (w.column = Mapped(w.column)) >= 0);
+        if (!bWhole)
+            continue;
         c.steps.push_back(step);
     }
     return c;
@@ -432,9 +439,48 @@ std::string OpName(Op op)
     case Op::DeleteByNumber: return "delete by record number";
     case Op::FilterSearch: return "search inside a filter";
     case Op::Execute: return "query run again, its parameter changed";
+    case Op::RecordState: return "record's state";
     }
     return "?";
 }
+
+namespace {
+
+// A record's state step in words.
+template <class ValueOf>
+std::string RecordStateWords(const Case& c, const Step& st, const ValueOf& Value)
+{
+    auto Set = [&](int nColumn, int nValue) {
+        const Column& col = c.columns[static_cast<size_t>(nColumn)];
+        return col.name + " = " + Value(col, nValue);
+    };
+    std::string s = ": the record " + std::to_string(st.k) + " on";
+    if (st.twin)
+        s += ", its exact twin added by the second connection";
+    s += st.transaction == 0 ? "" : ", in a transaction";
+    for (const Write& w : st.writes) {
+        s += ", " + OpName(w.op);
+        if (w.op == Op::Add)
+            s += " as rid " + std::to_string(w.rid);
+        if (w.op != Op::Delete && w.column >= 0)
+            s += " " + Set(w.column, w.value);
+    }
+    s += st.transaction == 1 ? ", committed" : st.transaction == 2 ? ", rolled back" : "";
+    if (st.foreign == 1)
+        s += ", the row deleted by the second connection";
+    else if (st.foreign == 2 && st.foreignColumn >= 0)
+        s += ", the row's " + Set(st.foreignColumn, st.value2) + " by the second connection";
+    else if (st.foreign == 3)
+        s += ", the row copied as rid " + std::to_string(st.rid) +
+             (st.foreignColumn >= 0 ? " with " + Set(st.foreignColumn, st.value2) : "") + " by the second connection";
+    if (st.readZero)
+        s += ", read by record number 0";
+    if (st.last != Op::Count && st.column >= 0)
+        s += ", " + OpName(st.last) + " " + Set(st.column, st.value);
+    return s;
+}
+
+}  // namespace
 
 std::string Describe(const Case& c)
 {
@@ -531,6 +577,7 @@ std::string Describe(const Case& c)
             if (st.op == Op::DeleteAdd)
                 out << st.rid;
             break;
+        case Op::RecordState: out << RecordStateWords(c, st, Value); break;
         case Op::Foreign:
             out << ": " << (st.foreign == 0 ? "update" : st.foreign == 1 ? "delete" : "insert a copy as")
                 << " rid " << st.rid;

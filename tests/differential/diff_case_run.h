@@ -298,6 +298,12 @@ private:
     bool bDeleteByNumber(const Step& s);
     bool bFilterSearch(const Step& s);
     bool bExecuteAgain();
+    // A record's state (diff_judge_state.cpp): its writes, the second
+    // connection's, a read by record number 0, a last modify.
+    bool bRecordState(const Step& s);
+    // Whether the shadow makes the write of the value as the host's does,
+    // at once and by its literal (-1: no value).
+    bool bStateWritable(int nColumn, int nValue) const;
     // Stands on the record k on from the first (by no item); its rid, or
     // -1 when there is none or twins share it.
     bool bStandOn(int k, int* pnRid);

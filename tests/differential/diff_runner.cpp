@@ -561,6 +561,7 @@ bool CaseRun::bStep(size_t nStep, const Step& s)
     case Op::DeleteByNumber: CountDrawn(s.op); return bDeleteByNumber(s);
     case Op::FilterSearch: return bFilterSearch(s);
     case Op::Execute: return bExecuteAgain();
+    case Op::RecordState: return bRecordState(s);
     }
     return true;
 }
