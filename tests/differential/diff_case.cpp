@@ -100,6 +100,9 @@ Case Cut(const Case& drawn, const Keep& keep)
     if (q.whereTextColumn < 0)
         q.whereText.clear();
     q.groupColumn = Mapped(q.groupColumn);
+    q.windowColumn = Mapped(q.windowColumn);
+    if (q.windowColumn < 0)
+        q.window = 0;
     if (q.grouping != QuerySpec::None && q.groupColumn < 0)
         q.grouping = QuerySpec::None;
     std::vector<QuerySpec::Order> order;
@@ -291,6 +294,8 @@ std::vector<std::string> QueryItems(const Case& c)
         items.push_back(OutputName(c, n));
     if (q.computedFrom >= 0)
         items.push_back("d");
+    if (q.window > 0)
+        items.push_back("w");
     return items;
 }
 
@@ -305,6 +310,8 @@ std::vector<int> QueryItemColumns(const Case& c)
     for (int n : q.columns)
         items.push_back(n);
     if (q.computedFrom >= 0)
+        items.push_back(-1);
+    if (q.window > 0)
         items.push_back(-1);
     return items;
 }
@@ -330,6 +337,15 @@ std::string Text(const Case& c, const std::string& sTable, const std::string& sW
     }
     if (q.computedFrom >= 0)
         items.push_back(p + c.columns[static_cast<size_t>(q.computedFrom)].name + "*2 AS d");
+    if (q.window > 0) {
+        const std::string sColumn = p + c.columns[static_cast<size_t>(q.windowColumn)].name;
+        static const char* const kWindows[] = {"", "ROUND(AVG(@) OVER (), 2)", "IFNULL(LAG(@) OVER (ORDER BY #), 0)",
+                                               "(ROW_NUMBER() OVER (ORDER BY #))", "COALESCE(SUM(@) OVER (), 0)"};
+        std::string sWindow = kWindows[q.window];
+        for (size_t nAt; (nAt = sWindow.find_first_of("@#")) != std::string::npos;)
+            sWindow.replace(nAt, 1, sWindow[nAt] == '@' ? sColumn : p + "rid");
+        items.push_back(sWindow + " AS w");
+    }
     std::string s = "SELECT " + Join(items, ", ") + sFrom;
     if (q.whereColumn >= 0)
         s += " WHERE " + p + c.columns[static_cast<size_t>(q.whereColumn)].name + " " + q.whereOp + " " +
@@ -362,6 +378,10 @@ std::string Text(const Case& c, const std::string& sTable, const std::string& sW
     }
     if (q.limit >= 0)
         s += " LIMIT " + std::to_string(q.limit) + (q.offset >= 0 ? " OFFSET " + std::to_string(q.offset) : "");
+    if (q.parenthesised)
+        s = "(" + s + ")";
+    if (q.with)
+        s = "WITH k AS (SELECT 1 AS k) " + s;
     return s;
 }
 
@@ -374,7 +394,8 @@ std::string QueryText(const Case& c, const std::string& sTable, bool bChanged)
 
 std::string HostQueryText(const Case& c, const std::string& sTable)
 {
-    return Text(c, sTable, c.spec.whereParameter ? std::string(":") + kParameterName : c.spec.whereValue);
+    return Text(c, sTable, c.spec.whereParameter ? std::string(":") + kParameterName : c.spec.whereValue) +
+           (c.spec.semicolon ? ";" : "");
 }
 
 std::string QueryOrderExpressions(const Case& c)

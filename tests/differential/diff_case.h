@@ -182,6 +182,17 @@ struct QuerySpec
         GroupBy,
     } grouping = None;
     int groupColumn = -1;
+    // Texts the driver holds whole: a window function inside an expression
+    // of an integer column (windowColumn) as the item "w" (window: 1
+    // ROUND(AVG(c) OVER (), 2), 2 IFNULL(LAG(c) OVER (ORDER BY rid), 0), 3
+    // (ROW_NUMBER() OVER (ORDER BY rid)), 4 COALESCE(SUM(c) OVER (), 0); 0
+    // none), a WITH clause before the SELECT, the SELECT in parentheses; and
+    // a final ';' (semicolon).
+    int window = 0;
+    int windowColumn = -1;
+    bool with = false;
+    bool parenthesised = false;
+    bool semicolon = false;
 };
 
 enum class Op

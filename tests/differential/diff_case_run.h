@@ -370,9 +370,13 @@ private:
     // query's first read after it ran is served by its execution's rows
     // (docs/behaviour.md), which the server's rows no longer show.
     bool bForeignBeforeFirstRead(const std::string& sKind);
+    // A query the driver holds whole: sent as written, with its own LIMIT,
+    // a window function (at any depth), a WITH clause, in parentheses.
     bool bHeldInMemory() const
     {
-        return m_c.query && (m_c.spec.way == QuerySpec::AsWritten || m_c.spec.limit >= 0);
+        const QuerySpec& q = m_c.spec;
+        return m_c.query &&
+               (q.way == QuerySpec::AsWritten || q.limit >= 0 || q.window > 0 || q.with || q.parenthesised);
     }
     bool m_bJustAdded = false;  // the record is the one the last write added
     // Added through a query, or through the table on a server that cannot

@@ -1092,6 +1092,28 @@ void DrawRecordState(uint64_t nSeed, int nIndex, int nNewSteps, Case& c)
     }
 }
 
+// A host query's text the driver holds whole: a window function inside an
+// expression as an item of its own, a WITH clause before it, parentheses
+// around it; and a final ';'. Drawn last, from a generator of its own, in
+// nNewSteps percent of the cases, so that the cases drawn before stay what
+// they were.
+void DrawHeldQuery(uint64_t nSeed, int nIndex, int nNewSteps, Case& c)
+{
+    Rng rng((nSeed * 1000003ULL + static_cast<uint64_t>(nIndex)) ^ 0xBF58476D1CE4E5B9ULL);
+    QuerySpec& q = c.spec;
+    if (Pick(rng, 100) >= nNewSteps || !c.query || q.grouping != QuerySpec::None)
+        return;
+    // Sums of the column within the server's integers.
+    const std::vector<int> integers = ColumnsWhere(c, bDoublable);
+    if (!integers.empty() && Chance(rng, 60)) {
+        q.window = 1 + Pick(rng, 4);
+        q.windowColumn = OneOf(rng, integers);
+    }
+    q.with = Chance(rng, 30);
+    q.parenthesised = Chance(rng, 30);
+    q.semicolon = Chance(rng, 40);
+}
+
 }  // namespace
 
 Case Draw(uint64_t nSeed, int nIndex, bool bOpenFaults, int nNewSteps)
@@ -1157,6 +1179,7 @@ Case Draw(uint64_t nSeed, int nIndex, bool bOpenFaults, int nNewSteps)
     DrawQueryForeign(nSeed, nIndex, c);
     DrawServerChanges(nSeed, nIndex, c);
     DrawRecordState(nSeed, nIndex, nNewSteps, c);
+    DrawHeldQuery(nSeed, nIndex, nNewSteps, c);
     return c;
 }
 

@@ -89,12 +89,16 @@ bool CaseRun::bRecordState(const Step& s)
     const std::string sRid = std::to_string(nRid);
     std::string sWhat = "the record of rid " + sRid;
     // After the scenario the host reads again: the record and what it
-    // names are the case's no longer.
+    // names are the case's no longer. A transaction a failure left open is
+    // rolled back, the host's and the oracle's, so that the table can go.
     struct Done
     {
         CaseRun& run;
+        bool bHostTransaction = false;
         ~Done()
         {
+            if (bHostTransaction)
+                (void)run.m_host.Transaction(2);
             run.m_nCurrent = -1;
             run.Reread();
             run.m_bServerRowsValid = false;
@@ -128,6 +132,7 @@ bool CaseRun::bRecordState(const Step& s)
     if (!m_client.bExecute("SET TRANSACTION ISOLATION LEVEL READ COMMITTED") ||
         !m_client.bExecute("START TRANSACTION"))
         return bFail("the oracle's transaction: " + m_client.sError());
+    done.bHostTransaction = s.transaction != 0;
     if (s.transaction != 0 && !bAnswer(m_host.Transaction(0), sWhat + ": the transaction's begin"))
         return false;
     for (size_t n = 0; n < s.writes.size() && !bStopped; ++n) {
@@ -243,6 +248,7 @@ bool CaseRun::bRecordState(const Step& s)
             names = Names::Row;
         }
     }
+    done.bHostTransaction = false;
     if (s.transaction != 0 &&
         !bAnswer(m_host.Transaction(s.transaction == 1 ? 1 : 2),
                  sWhat + (s.transaction == 1 ? ": the commit" : ": the roll-back")))

@@ -114,8 +114,7 @@ std::string CaseRun::QueryItemValue(int nItem) const
     if (col.fraction > 3 &&
         (col.family == Family::DateTime || col.family == Family::Timestamp || col.family == Family::Time))
         return MillisCut(sItem);
-    const QuerySpec& q = m_c.spec;
-    if (q.way != QuerySpec::AsWritten && q.limit < 0)
+    if (!bHeldInMemory())
         return sItem;
     // Held in memory, a text that reached a connection without Unicode is
     // compared as it came, with '?' for what latin1 lacks, in the column's
@@ -135,7 +134,7 @@ std::string CaseRun::QueryItemOrder(int nItem) const
     const QuerySpec& q = m_c.spec;
     if (nItem < 0)
         return sItem;
-    if (q.way == QuerySpec::AsWritten || q.limit >= 0) {
+    if (bHeldInMemory()) {
         // Sorted in memory by the value the item holds: a DECIMAL wider
         // than 38 digits by its 8-byte real, so rows apart only in the
         // digits the real loses (an added copy of a row) are ties there.

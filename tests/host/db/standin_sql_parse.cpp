@@ -423,6 +423,25 @@ void Parser::Describe(ExpressionSpec& node) const
 ParsedQuerySpec Parser::Parse()
 {
     m_spec.text = m_text;
+    // A WITH clause before the SELECT stays text only, and so do the
+    // parentheses around it: the parse places the SELECT's parts.
+    if (bKeyword(L"WITH")) {
+        Next();
+        if (bKeyword(L"RECURSIVE"))
+            Next();
+        do {
+            if (bSymbol(L","))
+                Next();
+            Next();
+            if (bSymbol(L"("))
+                SkipParentheses();
+            Expect(L"AS");
+            SkipParentheses();
+        } while (bSymbol(L","));
+    }
+    int nParentheses = 0;
+    for (; bSymbol(L"("); ++nParentheses)
+        Next();
     Expect(L"SELECT");
     if (bKeyword(L"DISTINCT"))
         Next();
@@ -580,6 +599,11 @@ ParsedQuerySpec Parser::Parse()
             m_spec.orderBy.push_back(order);
         } while (bSymbol(L","));
     }
+    for (; nParentheses > 0 && !bTail(); --nParentheses)
+        Expect(L")");
+    // A final ';' ends the one statement.
+    if (bSymbol(L";") && Peek(1).kind == Token::End)
+        Next();
     if (!bTail() && Peek().kind != Token::End)
         throw std::invalid_argument("unexpected text at the end");
     m_spec.end = static_cast<long>(m_text.size()) - 1;

@@ -9,6 +9,9 @@
 //         [WHERE cond] [GROUP BY items] [HAVING cond] [ORDER BY elements]
 //         [LIMIT ...]
 //
+// behind a WITH clause and in parentheses or not, a final ';' after it: the
+// WITH clause and the parentheses are text only, as the LIMIT clause is.
+//
 // Items are columns (optionally qualified), integers, text literals,
 // arithmetic, function calls, comparisons (LIKE, IS [NOT] NULL among them)
 // joined by AND and OR, and an item may carry AS and its alias (a word, or a
