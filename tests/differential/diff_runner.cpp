@@ -616,6 +616,17 @@ Outcome Runner::Run(const Case& c, Coverage* pCoverage)
         static const char* const kWays[] = {"query by slot 16", "query by the execution object",
                                             "query sent as written"};
         ++pCoverage->sources[c.query ? kWays[c.spec.way] : "table"];
+        const QuerySpec& q = c.spec;
+        static const char* const kWindows[] = {"", "ROUND(AVG(c) OVER (), 2)", "IFNULL(LAG(c) OVER (...), 0)",
+                                               "(ROW_NUMBER() OVER (...))", "COALESCE(SUM(c) OVER (), 0)"};
+        if (c.query && q.window > 0)
+            ++pCoverage->sources[std::string("query text with ") + kWindows[q.window]];
+        if (c.query && q.with)
+            ++pCoverage->sources["query text behind WITH"];
+        if (c.query && q.parenthesised)
+            ++pCoverage->sources["query text in parentheses"];
+        if (c.query && q.semicolon)
+            ++pCoverage->sources["query text ending in ';'"];
         ++pCoverage->connections[std::string(c.connection.tcp ? "TCP" : "socket") +
                                  (c.connection.unicode ? ", Unicode" : ", without Unicode") + ", cache size " +
                                  (c.connection.cacheSize ? std::to_string(c.connection.cacheSize) : "default")];
