@@ -201,12 +201,15 @@ private:
     // update: under a trigger before updates every column, as the catalog
     // does not say which the trigger sets (docs/behaviour.md).
     bool bServerMaySet(int nColumn) const { return m_c.updateTriggerColumn >= 0 || bServerSets(nColumn); }
+    // Whether a modify may leave the row otherwise than it wrote it, so
+    // that the driver reads it back (docs/behaviour.md): a trigger before
+    // updates, a column set to the clock, a generated column (VIRTUAL too:
+    // the read-back that meets two rows alike names none).
     bool bServerChanges() const
     {
         return m_c.updateTriggerColumn >= 0 ||
-               std::any_of(m_c.columns.begin(), m_c.columns.end(), [](const Column& col) {
-                   return col.onUpdate || col.generated.find("STORED") != std::string::npos;
-               });
+               std::any_of(m_c.columns.begin(), m_c.columns.end(),
+                           [](const Column& col) { return col.onUpdate || !col.generated.empty(); });
     }
     // The session's clock held at the table's value of the row's column set
     // to the clock at each update, so that the shadow's same change stores

@@ -1046,9 +1046,11 @@ void DrawRecordState(uint64_t nSeed, int nIndex, int nNewSteps, Case& c)
             if (s.readZero && Chance(rng, 20))
                 s.last = Op::Count;
         } else if (nKind == 1) {
-            // A write, then record 0 and a modify.
+            // A write, then record 0 and a modify; an add rolled back.
             s.writes.push_back(WriteOf(Chance(rng, 60) ? Op::Modify : Op::Add, 0));
             s.readZero = true;
+            if (s.writes.back().op == Op::Add && Chance(rng, 40))
+                s.transaction = 2;
         } else if (nKind == 2) {
             // The host's own delete, then a modify that puts the row back.
             s.writes.push_back(WriteOf(Op::Delete, 0));

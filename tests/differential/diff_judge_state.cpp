@@ -56,9 +56,10 @@ bool CaseRun::bRecordState(const Step& s)
         CountSkip(sKind + ": a column set to the clock at each update");
         return true;
     }
-    const bool bAdds = std::any_of(s.writes.begin(), s.writes.end(), [](const Write& w) { return w.op == Op::Add; }) ||
+    // An add and the put back of a delete write a copy of the record.
+    const bool bCopies = std::any_of(s.writes.begin(), s.writes.end(), [](const Write& w) { return w.op == Op::Add; }) ||
                        std::any_of(s.writes.begin(), s.writes.end(), [](const Write& w) { return w.op == Op::Delete; });
-    if (bAdds && std::any_of(m_c.columns.begin(), m_c.columns.end(), [](const Column& col) {
+    if (bCopies && std::any_of(m_c.columns.begin(), m_c.columns.end(), [](const Column& col) {
             return col.autoIncrement || (col.family == Family::Timestamp && !col.nullable);
         })) {
         CountSkip(sKind + ": a copy of the row under an AUTO_INCREMENT or a clock");
@@ -67,8 +68,6 @@ bool CaseRun::bRecordState(const Step& s)
     bool bWritable = bStateWritable(s.last != Op::Count ? s.column : -1, s.value);
     for (const Write& w : s.writes)
         bWritable = bWritable && bStateWritable(w.op != Op::Delete ? w.column : -1, w.value);
-    for (int n : {s.column, s.foreignColumn})
-        bWritable = bWritable && (n < 0 || !m_c.query || m_host.bHasItem(HostItem(n)) || n == s.foreignColumn);
     if (!bWritable) {
         CountSkip(sKind + ": a value that does not reach the row as its literal says");
         return true;
@@ -184,6 +183,8 @@ bool CaseRun::bRecordState(const Step& s)
         }
         NoteHostQueries();
         const int bDone = w.op == Op::Modify ? m_host.Modify() : w.op == Op::Delete ? m_host.Delete() : m_host.Add();
+        // A query written through holds the table's rows as they are now.
+        m_bStale = m_bStale || m_c.query;
         unsigned nId = 0;
         std::string sError;
         if (bDone != 1) {
