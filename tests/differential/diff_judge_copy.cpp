@@ -62,6 +62,11 @@ bool CaseRun::bCopySql(const std::string& sSource, int nNewRid, int nColumn, int
         } else if (col.family == Family::Timestamp && !col.nullable && bHeldNull(n)) {
             e = "NOW(6)";
             pClocks->push_back(col.name);
+        } else if (col.family == Family::DateTime && !col.nullable && bHeldNull(n)) {
+            // The zero date-time the second connection's NULL left, which
+            // the item holds as NULL: the add writes NULL, which the server
+            // refuses in strict mode.
+            e = "NULL";
         } else if (n == nColumn)
             e = WriteLiteral(n, nValue);
         else if (col.fraction > 3 && (col.family == Family::DateTime || col.family == Family::Timestamp ||

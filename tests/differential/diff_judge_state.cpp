@@ -214,7 +214,8 @@ bool CaseRun::bRecordState(const Step& s)
                 ++m_pCoverage->refusals[sKind + ", " + OpName(w.op) + ", the server's refusal"];
             continue;
         }
-        if (names == Names::NoRow && w.op != Op::Add)
+        // A modify that changes nothing sends nothing, and may answer done.
+        if (names == Names::NoRow && w.op != Op::Add && bChanged)
             return bFail(sWhat + " answers success, where the record names no row");
         if (!clocks.empty())
             return bFail(sWhat + ": the oracle cannot repeat a copy that takes the clock");
@@ -234,10 +235,11 @@ bool CaseRun::bRecordState(const Step& s)
         std::vector<std::string> after;
         if (!m_host.bValues(SourceItems(), &after))
             return bFail(sWhat + ": the record buffer cannot be read");
-        if (w.op == Op::Add) {
-            // Named by a unique key of known value where the server does not
+        if (w.op == Op::Add || names == Names::Deleted) {
+            // An add, or the put back of a row deleted (an INSERT too), is
+            // named by a unique key of known value where the server does not
             // return the row (through a query it never does).
-            nNamed = w.rid;
+            nNamed = w.op == Op::Add ? w.rid : nNamed;
             names = (m_c.query || !bServerReturnsRows()) && !bKnownKeyAfterAdd(after) ? Names::NoRow : Names::Row;
             bMayNoRow = false;
         } else if (bChanged) {
@@ -245,8 +247,6 @@ bool CaseRun::bRecordState(const Step& s)
             // row (docs/behaviour.md, which row a write changes).
             names = Names::Row;
             bMayNoRow = bServerChanges() && (m_c.query || !bNamedByKey(before, true) || !bNamedByKey(after, true));
-        } else if (names == Names::Deleted) {
-            names = Names::Row;
         }
     }
     done.bHostTransaction = false;
@@ -388,13 +388,12 @@ bool CaseRun::bRecordState(const Step& s)
     unsigned nId = 0;
     std::string sError;
     if (bDone == 1) {
-        if (names == Names::NoRow)
+        if (names == Names::NoRow && bChanged)
             return bFail(sWhat + " answers success, where the record names no row");
         if (names != Names::Deleted && finding == Finding::Lost && bChanged)
             return bFail(sWhat + " answers success: the row is no longer found, a write lost");
-        if (m_pCoverage != nullptr)
-            ++m_pCoverage->refusals[sKind + ", the last write done" +
-                                    (names == Names::Deleted ? ": the row put back" : "")];
+        if (m_pCoverage != nullptr && names == Names::Deleted)
+            ++m_pCoverage->ops[sKind + ": a row the host deleted put back"];
         return bJudgeWrite(1, sSql, sWhat, Op::Modify);
     }
     if (bDone != 0 || !m_host.bError(&nId, &sError) || nId == 0)
@@ -411,7 +410,8 @@ bool CaseRun::bRecordState(const Step& s)
     }
     if (nId == 13 || nId == 101)
         return bFail(sWhat + " fails with user error " + std::to_string(nId) + " (" + sError + "), where " +
-                     (names == Names::Deleted ? "the record carries the host's own delete: its modify puts it back"
+                     (names == Names::Deleted ? "the record carries the host's own delete: its modify puts it back "
+                                                "by an INSERT, which the server takes or refuses (user error 22)"
                       : names == Names::NoRow ? "the record names no row"
                                               : "the row is found by its name"));
     return bJudgeWrite(0, sSql, sWhat, Op::Modify);
