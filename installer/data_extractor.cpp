@@ -317,18 +317,25 @@ int CDataExtractor::_bInstallePlan(int fdCible, const std::wstring& sCible, cons
     // renames between ours would leave files of both versions.
     CVerrouRepertoire verrou;
     if (!verrou.bPrend(fdCible)) {
-        if (errno == EWOULDBLOCK)
+        const int nErr = errno;
+        if (nErr == EWOULDBLOCK)
             EcritErreurStd(sMessageInstalleur(MSG_AUTRE_INSTALLATION, sCible.c_str()).pszGet());
         else
-            _ShowSystemError(sCible.c_str(), errno);
+            EcritErreurStd(
+                sMessageInstalleur(MSG_VERROU_IMPOSSIBLE, sCible.c_str(), sSystemText(nErr).c_str()).pszGet());
         return 0;
     }
-    if (!_bPlaceSuffisante(fdCible, plan))
-        return 0;
     // Every file is written aside first; a failure or a stop on the way
     // abandons them all (the destructor), the directory as it was.
     CFichiersEnAttente attente(fdCible);
     attente.SetAuRenommage(m_pfnAuRenommage, m_pContexteRenommage);
+    // What runs that died left goes before the space is counted: it may be
+    // what fills the disk.
+    for (const CPlanInstallation::stFichier& fichier : plan.aFichiers())
+        attente.RetireRestes(fichier.aComposants, fichier.aComposants.size() - 1);
+    _ShowConserves(sCible, attente.aConserves());
+    if (!_bPlaceSuffisante(fdCible, plan))
+        return 0;
     for (const CPlanInstallation::stFichier& fichier : plan.aFichiers()) {
         std::wstring sChemin = sCible;
         for (size_t i = 0; i < fichier.aComposants.size(); ++i)
@@ -356,7 +363,9 @@ void CDataExtractor::_ShowMiseEnPlace(CFichiersEnAttente::eMiseEnPlace eResultat
         return;
     const std::wstring sSysteme = sSystemText(echec.nErrno);
     if (eResultat == CFichiersEnAttente::MISE_EN_PLACE_REFUSEE) {
-        EcritErreurStd(sMessageInstalleur(MSG_NON_REMPLACABLE, echec.sCible.c_str(), sSysteme.c_str()).pszGet());
+        EcritErreurStd(sMessageInstalleur(echec.bCopie ? MSG_COPIE_SANS_LIEN : MSG_NON_REMPLACABLE,
+                                          echec.sCible.c_str(), sSysteme.c_str())
+                           .pszGet());
         return;
     }
     CTString sTexte = sMessageInstalleur(MSG_MISE_EN_PLACE_ECHOUEE, echec.sCible.c_str(), sSysteme.c_str());
@@ -367,9 +376,15 @@ void CDataExtractor::_ShowMiseEnPlace(CFichiersEnAttente::eMiseEnPlace eResultat
         const std::wstring sSystemeRemise = sSystemText(echec.nErrnoRemise);
         sTexte.Add(
             sMessageInstalleur(MSG_REMISE_ECHOUEE, echec.sCibleRemise.c_str(), sSystemeRemise.c_str()).pszGet());
-        for (const std::wstring& s : echec.aNouveaux) {
+        for (const CFichiersEnAttente::stNouveau& nouveau : echec.aNouveaux) {
             sTexte.Add(L"\r\n");
-            sTexte.Add(sMessageInstalleur(MSG_FICHIER_NOUVEAU, s.c_str()).pszGet());
+            sTexte.Add(sMessageInstalleur(MSG_FICHIER_NOUVEAU, nouveau.sCible.c_str()).pszGet());
+            if (nouveau.sAncien.empty())
+                continue;
+            sTexte.Add(L"\r\n");
+            sTexte.Add(sMessageInstalleur(nouveau.bCache ? MSG_ANCIEN_CACHE : MSG_ANCIEN_CONSERVE,
+                                          nouveau.sAncien.c_str())
+                           .pszGet());
         }
         for (const std::wstring& s : echec.aAnciens) {
             sTexte.Add(L"\r\n");
@@ -377,6 +392,20 @@ void CDataExtractor::_ShowMiseEnPlace(CFichiersEnAttente::eMiseEnPlace eResultat
         }
     }
     EcritErreurStd(sTexte.pszGet());
+}
+
+void CDataExtractor::_ShowConserves(const std::wstring& sCible,
+                                    const std::vector<CFichiersEnAttente::stConserve>& aConserves) const
+{
+    for (const CFichiersEnAttente::stConserve& c : aConserves) {
+        const std::wstring sCache = sCible + sNomLarge(c.sCache);
+        CTString sTexte = c.sVisible.empty()
+                              ? sMessageInstalleur(MSG_RESTE_CACHE, sCache.c_str())
+                              : sMessageInstalleur(MSG_RESTE_CONSERVE, sCache.c_str(),
+                                                   (sCible + sNomLarge(c.sVisible)).c_str());
+        sTexte.Add(L"\r\n");
+        EcritErreurStd(sTexte.pszGet());
+    }
 }
 
 int CDataExtractor::_bInstalFichier(CFichiersEnAttente& attente, const std::wstring& sCible,

@@ -26,8 +26,11 @@ class CPlanInstallation;
 // flushed; only once every file is written whole (size and CRC checked,
 // no data past the declared size) are they all renamed onto their final
 // names (install_staging.h), the earlier files kept aside to be put back
-// should a rename fail. A refused archive leaves the target as it was. One
-// run at a time works in a target (install_lock.h): a second is refused.
+// should a rename fail (an earlier file that cannot be put back is kept
+// under a name the message gives). A refused archive leaves the target as
+// it was. One run at a time works in a target (install_lock.h): a second
+// is refused, and so is a run where the lock cannot be taken at all. What
+// runs that died left is dealt with before the free space is counted.
 // No inode that existed before the run has its owner, mode or content
 // changed. SIGTERM, SIGHUP, SIGINT and SIGQUIT are held while files are
 // written: one that comes stops the work before anything is renamed, every
@@ -178,6 +181,10 @@ private:
     // a failure the file at fault, and whether the earlier files are all
     // back; when not, every file with the version it holds.
     void _ShowMiseEnPlace(CFichiersEnAttente::eMiseEnPlace eResultat, const CFichiersEnAttente::stEchec& echec) const;
+    // Each earlier file that runs before left as its only copy, with the
+    // name it is now kept under.
+    void _ShowConserves(const std::wstring& sCible,
+                        const std::vector<CFichiersEnAttente::stConserve>& aConserves) const;
     // True, after reporting it, when a stop signal waits.
     bool _bArretDemande(const wchar_t* pszCible) const;
 

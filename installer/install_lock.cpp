@@ -24,13 +24,12 @@ bool CVerrouRepertoire::bPrend(int fdRepertoire)
     do
         nRetour = flock(fd, LOCK_EX | LOCK_NB);
     while (nRetour != 0 && errno == EINTR);
-    if (nRetour != 0 && errno == EWOULDBLOCK) {
+    if (nRetour != 0) {
+        const int nErr = errno;
         close(fd);
-        errno = EWOULDBLOCK;
+        errno = nErr;
         return false;
     }
-    // A file system that keeps no such locks (some network ones) does not
-    // stop the installation: it goes on unlocked, as it would without them.
     m_fd = fd;
     return true;
 }

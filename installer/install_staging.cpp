@@ -1,74 +1,18 @@
 #include "installer/install_staging.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
-#include <cstring>
 
 #include "installer/fd_io.h"
+#include "installer/install_copy_aside.h"
+#include "installer/install_hidden_names.h"
 
 namespace {
-
-constexpr char kPrefixeTemporaire[] = ".vxsetup-";
-constexpr size_t kChiffresTemporaire = 16;
-
-// A fresh temporary name: the prefix and 16 random hexadecimal digits.
-std::string sNomTemporaire()
-{
-    unsigned char aby[kChiffresTemporaire / 2] = {};
-    if (getrandom(aby, sizeof aby, 0) != static_cast<ssize_t>(sizeof aby)) {
-        for (unsigned char& b : aby)
-            b = static_cast<unsigned char>(rand());
-    }
-    static const char kHex[] = "0123456789abcdef";
-    std::string s = kPrefixeTemporaire;
-    for (unsigned char b : aby) {
-        s += kHex[b >> 4];
-        s += kHex[b & 15];
-    }
-    return s;
-}
-
-bool bNomTemporaire(const char* pszNom)
-{
-    const size_t nPrefixe = sizeof kPrefixeTemporaire - 1;
-    if (std::strncmp(pszNom, kPrefixeTemporaire, nPrefixe) != 0 ||
-        std::strlen(pszNom) != nPrefixe + kChiffresTemporaire)
-        return false;
-    for (const char* p = pszNom + nPrefixe; *p != 0; ++p)
-        if (!((*p >= '0' && *p <= '9') || (*p >= 'a' && *p <= 'f')))
-            return false;
-    return true;
-}
-
-// Removes the temporary files (and second names of earlier files) that a
-// killed run left in the directory. Whatever has such a name goes but a
-// directory: removing a name changes no other file.
-void RetireRestes(int fdRepertoire)
-{
-    const int fdLecture = openat(fdRepertoire, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fdLecture < 0)
-        return;
-    DIR* pRep = fdopendir(fdLecture);
-    if (pRep == nullptr) {
-        close(fdLecture);
-        return;
-    }
-    std::vector<std::string> aRestes;
-    while (const dirent* p = readdir(pRep))
-        if (bNomTemporaire(p->d_name))
-            aRestes.emplace_back(p->d_name);
-    closedir(pRep);
-    for (const std::string& s : aRestes)
-        unlinkat(fdRepertoire, s.c_str(), 0);
-}
 
 // Whether the directory is marked immutable or append-only: a name made in
 // it could not be renamed or removed again. A file system that keeps no
@@ -84,15 +28,15 @@ bool bRepertoireProtege(int fdRepertoire)
     return (nAttributs & (FS_IMMUTABLE_FL | FS_APPEND_FL)) != 0;
 }
 
-// Opens (creating it 0755 when missing) a sub-directory below fdParent
-// without following a link; -1 with errno set. *pbCree: whether it was made
-// here; *pbProtege: refused for a protected parent.
-int fdSousRepertoire(int fdParent, const char* pszNom, bool* pbCree, bool* pbProtege)
+// Opens (creating it 0755 when missing and bCreer) a sub-directory below
+// fdParent without following a link; -1 with errno set. *pbCree: whether it
+// was made here; *pbProtege: refused for a protected parent.
+int fdSousRepertoire(int fdParent, const char* pszNom, bool bCreer, bool* pbCree, bool* pbProtege)
 {
     *pbCree = false;
     const int nFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
     int fd = openat(fdParent, pszNom, nFlags);
-    if (fd >= 0 || errno != ENOENT)
+    if (fd >= 0 || errno != ENOENT || !bCreer)
         return fd;
     if (bRepertoireProtege(fdParent)) {
         *pbProtege = true;
@@ -127,12 +71,12 @@ CFichiersEnAttente::~CFichiersEnAttente()
         close(fd);
 }
 
-int CFichiersEnAttente::fdRepertoire(const std::vector<std::string>& aComposants, size_t nComposants,
-                                     size_t* pnEchec, bool* pbProtege)
+int CFichiersEnAttente::_fdOuvre(const std::vector<std::string>& aComposants, size_t nComposants, bool bCreer,
+                                 size_t* pnEchec, bool* pbProtege)
 {
     *pbProtege = false;
     if (!m_bCibleVue) {
-        RetireRestes(m_fdCible);
+        _RetireRestes(m_fdCible, std::string());
         m_bCibleVue = true;
     }
     int fd = m_fdCible;
@@ -145,7 +89,7 @@ int CFichiersEnAttente::fdRepertoire(const std::vector<std::string>& aComposants
             continue;
         }
         bool bCree = false;
-        const int fdEnfant = fdSousRepertoire(fd, aComposants[i].c_str(), &bCree, pbProtege);
+        const int fdEnfant = fdSousRepertoire(fd, aComposants[i].c_str(), bCreer, &bCree, pbProtege);
         if (bCree)
             m_aCrees.push_back({fd, aComposants[i]});
         if (fdEnfant < 0) {
@@ -155,10 +99,22 @@ int CFichiersEnAttente::fdRepertoire(const std::vector<std::string>& aComposants
             return -1;
         }
         if (!bCree)
-            RetireRestes(fdEnfant);
+            _RetireRestes(fdEnfant, sChemin);
         m_repertoires.emplace(sChemin, fdEnfant);
         fd = fdEnfant;
     }
+    return fd;
+}
+
+int CFichiersEnAttente::fdRepertoire(const std::vector<std::string>& aComposants, size_t nComposants,
+                                     size_t* pnEchec, bool* pbProtege)
+{
+    const int fd = _fdOuvre(aComposants, nComposants, true, pnEchec, pbProtege);
+    if (fd < 0)
+        return -1;
+    std::string sChemin;
+    for (size_t i = 0; i < nComposants && i < aComposants.size(); ++i)
+        sChemin += (i > 0 ? "/" : "") + aComposants[i];
     if (m_verifies.insert(sChemin).second && bRepertoireProtege(fd)) {
         m_verifies.erase(sChemin);
         *pbProtege = true;
@@ -167,6 +123,13 @@ int CFichiersEnAttente::fdRepertoire(const std::vector<std::string>& aComposants
         return -1;
     }
     return fd;
+}
+
+void CFichiersEnAttente::RetireRestes(const std::vector<std::string>& aComposants, size_t nComposants)
+{
+    size_t nEchec = 0;
+    bool bProtege = false;
+    _fdOuvre(aComposants, nComposants, false, &nEchec, &bProtege);
 }
 
 int CFichiersEnAttente::fdCreeTemporaire(int fdRepertoire, std::string& sTemp)
@@ -181,19 +144,27 @@ int CFichiersEnAttente::fdCreeTemporaire(int fdRepertoire, std::string& sTemp)
     return fd;
 }
 
-int CFichiersEnAttente::_nGardeAncien(stFichier& f)
+int CFichiersEnAttente::_nGardeAncien(stFichier& f, bool* pbCopie)
 {
     for (int nEssai = 0; nEssai < 100; ++nEssai) {
-        const std::string sAncien = sNomTemporaire();
+        const std::string sAncien = sNomAncien(f.sNom);
         // The link itself when the name is a symbolic link.
-        if (linkat(f.fdRepertoire, f.sNom.c_str(), f.fdRepertoire, sAncien.c_str(), 0) == 0) {
+        int nErr = linkat(f.fdRepertoire, f.sNom.c_str(), f.fdRepertoire, sAncien.c_str(), 0) == 0 ? 0 : errno;
+        // Where the file system gives no file a second name, a copy keeps
+        // the earlier file instead; a file marked so that it could not be
+        // replaced is refused as before.
+        if (bSansLienPhysique(nErr) && !bFichierProtege(f.fdRepertoire, f.sNom.c_str())) {
+            *pbCopie = true;
+            nErr = nCopieAPart(f.fdRepertoire, f.sNom.c_str(), sAncien.c_str());
+        }
+        if (nErr == 0) {
             f.sAncien = sAncien;
             return 0;
         }
-        if (errno == ENOENT)
+        if (nErr == ENOENT)
             return 0;
-        if (errno != EEXIST)
-            return errno;
+        if (nErr != EEXIST)
+            return nErr;
     }
     return EEXIST;
 }

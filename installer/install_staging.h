@@ -12,17 +12,22 @@
 // object's life.
 //
 // Before the first rename every file the installation replaces gets a second
-// (temporary) name beside it: one that cannot (an immutable file, a file
-// mounted over) stops the work with nothing renamed. A rename that fails
-// part-way renames those second names back onto the files already replaced
-// and removes the new files that had no earlier one, so that the directory
-// is again as it was; only when that fails too is the installation left
-// partial, and the caller is told which files are new and which are not.
+// (hidden) name beside it: a hard link, or where the file system has none a
+// copy (install_copy_aside.h); one that cannot be kept aside (an immutable
+// file, a file mounted over, a copy that fails) stops the work with nothing
+// renamed. A rename that fails part-way renames those second names back
+// onto the files already replaced and removes the new files that had no
+// earlier one, so that the directory is again as it was; only when that
+// fails too is the installation left partial, and the caller is told which
+// files are new and which are not. An earlier file that could not be put
+// back is never removed: it is kept under a visible name beside its own
+// (install_hidden_names.h), or where even that rename fails under its
+// hidden name, and the caller is told which.
 // A directory marked immutable or append-only, where a temporary file could
 // be neither renamed nor removed, is refused before anything is written in
 // it. The caller holds the directory's lock (install_lock.h) for the
-// object's life: every temporary name met in a directory when it is first
-// used was left by a run that died, and is removed.
+// object's life: every hidden name met in a directory when it is first
+// opened was left by a run that died or failed (RetireRestes).
 #include <map>
 #include <set>
 #include <string>
@@ -46,6 +51,24 @@ public:
     // immutable or append-only (errno EPERM).
     int fdRepertoire(const std::vector<std::string>& aComposants, size_t nComposants, size_t* pnEchec,
                      bool* pbProtege);
+
+    // What runs that died or failed left in the target and in the existing
+    // directories of the first nComposants components below it, each
+    // opened once without following a link (one missing or refused is left
+    // for fdRepertoire): temporary files, and earlier files kept aside whose
+    // content another name still holds, are removed; an earlier file kept
+    // aside that no other name holds is the only copy of what was there,
+    // and is renamed to a visible name beside it (aConserves tells which).
+    // The caller calls it before it counts the free space, which the
+    // removed files took.
+    void RetireRestes(const std::vector<std::string>& aComposants, size_t nComposants);
+    struct stConserve
+    {
+        // Paths below the target: the hidden name found, and the visible
+        // name it now has (empty when it could not be renamed: it stays).
+        std::string sCache, sVisible;
+    };
+    const std::vector<stConserve>& aConserves() const { return m_aConserves; }
     // A new private (0600) temporary file of a random name in that
     // directory, open for writing: its descriptor and its name in sTemp, or
     // -1 with errno set.
@@ -64,21 +87,36 @@ public:
         // A rename failed, and so did putting an earlier file back.
         MISE_EN_PLACE_PARTIELLE,
     };
+    struct stNouveau
+    {
+        // The final path, now holding the new file.
+        std::wstring sCible;
+        // The path of the earlier file's content when there was one: a
+        // visible name beside it, or when that could not be given, its
+        // hidden name (bCache).
+        std::wstring sAncien;
+        bool bCache = false;
+    };
     struct stEchec
     {
         // The file that could not be kept aside or put in place.
         std::wstring sCible;
         int nErrno = 0;
+        // Refused: the file system gives no file a second name, and the
+        // copy made instead failed.
+        bool bCopie = false;
         // Partial: the first file that could not be put back.
         std::wstring sCibleRemise;
         int nErrnoRemise = 0;
-        // Partial: the final paths now holding the new files, and the
-        // others (each as it was before the run, or absent as it was).
-        std::vector<std::wstring> aNouveaux, aAnciens;
+        // Partial: the files now new, and the others (each as it was
+        // before the run, or absent as it was).
+        std::vector<stNouveau> aNouveaux;
+        std::vector<std::wstring> aAnciens;
     };
     // Keeps every earlier file aside, then renames every file in the order
     // given; every temporary name is gone afterwards, whatever happened
-    // (but for one the system refuses to remove).
+    // (but for one the system refuses to remove, and an earlier file that
+    // could not be put back and keeps its hidden name: stNouveau says).
     eMiseEnPlace eMetEnPlace(stEchec& echec);
     // Removes the temporary files not put in place, then the directories
     // created, deepest first (one that is not empty stays).
@@ -86,8 +124,9 @@ public:
 
     // Test seam: called before each rename, with the final path and whether
     // the rename puts an earlier file back (also before removing a new file
-    // that had none); an errno value it returns fails that step as the
-    // system would have.
+    // that had none, and before giving an earlier file that could not be
+    // put back its visible name, with that name); an errno value it returns
+    // fails that step as the system would have.
     void SetAuRenommage(int (*pfn)(void*, const wchar_t*, bool), void* pContexte)
     {
         m_pfnAuRenommage = pfn;
@@ -111,11 +150,24 @@ private:
     };
 
     // 0 after giving f's earlier file (when there is one) a second name, or
-    // the errno of the failure.
-    static int _nGardeAncien(stFichier& f);
+    // the errno of the failure (*pbCopie: that of a copy made for want of a
+    // hard link).
+    static int _nGardeAncien(stFichier& f, bool* pbCopie);
     // Puts back the earlier files of the first nEnPlace files, last first;
     // false after filling echec's partial part when one could not be.
     bool _bRemetAnciens(size_t nEnPlace, stEchec& echec);
+    // The directory of the first nComposants components, opened (created
+    // when bCreer) as fdRepertoire says; each directory found is rid of
+    // what earlier runs left when first opened.
+    int _fdOuvre(const std::vector<std::string>& aComposants, size_t nComposants, bool bCreer, size_t* pnEchec,
+                 bool* pbProtege);
+    // Removes or keeps what earlier runs left in the directory at sChemin
+    // below the target.
+    void _RetireRestes(int fdRepertoire, const std::string& sChemin);
+    // Gives the earlier file kept aside as sCache a free visible name
+    // beside it; that name, or "" with errno set. psRepertoire: the
+    // directory's path with its final slash, to ask the seam by.
+    std::string _sRendVisible(int fdRepertoire, const std::string& sCache, const std::wstring* psRepertoire) const;
     // The seam's errno for that step, or 0.
     int _nFauteInjectee(const std::wstring& sCible, bool bRemise) const;
 
@@ -124,6 +176,7 @@ private:
     std::map<std::string, int> m_repertoires;
     std::vector<stCree> m_aCrees;
     std::vector<stFichier> m_aFichiers;
+    std::vector<stConserve> m_aConserves;
     // The directories (relative paths, "" for the target) found neither
     // immutable nor append-only.
     std::set<std::string> m_verifies;

@@ -3,6 +3,7 @@
 
 #include <cerrno>
 
+#include "installer/install_entry_name.h"
 #include "installer/install_staging.h"
 
 int CFichiersEnAttente::_nFauteInjectee(const std::wstring& sCible, bool bRemise) const
@@ -15,10 +16,12 @@ CFichiersEnAttente::eMiseEnPlace CFichiersEnAttente::eMetEnPlace(stEchec& echec)
     // Every earlier file gets its second name before anything is renamed:
     // one that cannot be kept aside could not be put back either.
     for (stFichier& f : m_aFichiers) {
-        const int nErr = _nGardeAncien(f);
+        bool bCopie = false;
+        const int nErr = _nGardeAncien(f, &bCopie);
         if (nErr != 0) {
             echec.sCible = f.sCible;
             echec.nErrno = nErr;
+            echec.bCopie = bCopie;
             Abandonne();
             return MISE_EN_PLACE_REFUSEE;
         }
@@ -50,7 +53,8 @@ CFichiersEnAttente::eMiseEnPlace CFichiersEnAttente::eMetEnPlace(stEchec& echec)
 
 bool CFichiersEnAttente::_bRemetAnciens(size_t nEnPlace, stEchec& echec)
 {
-    std::vector<std::wstring> aNouveaux, aAnciens;
+    std::vector<stNouveau> aNouveaux;
+    std::vector<std::wstring> aAnciens;
     for (size_t i = nEnPlace; i-- > 0;) {
         stFichier& f = m_aFichiers[i];
         int nErr = _nFauteInjectee(f.sCible, true);
@@ -66,12 +70,19 @@ bool CFichiersEnAttente::_bRemetAnciens(size_t nEnPlace, stEchec& echec)
             aAnciens.insert(aAnciens.begin(), f.sCible);
             continue;
         }
-        // The new file stays, and the earlier one's second name goes: an
-        // unseen copy would only wait for the next run to remove it.
-        if (!f.sAncien.empty())
-            unlinkat(f.fdRepertoire, f.sAncien.c_str(), 0);
+        // The new file stays. The earlier one may exist nowhere else: it
+        // goes to a visible name beside it, or keeps its hidden one, and
+        // the message gives the name either way.
+        stNouveau nouveau;
+        nouveau.sCible = f.sCible;
+        if (!f.sAncien.empty()) {
+            const std::wstring sRepertoire = f.sCible.substr(0, f.sCible.rfind(L'/') + 1);
+            const std::string sVisible = _sRendVisible(f.fdRepertoire, f.sAncien, &sRepertoire);
+            nouveau.bCache = sVisible.empty();
+            nouveau.sAncien = sRepertoire + sNomLarge(nouveau.bCache ? f.sAncien : sVisible);
+        }
         f.sAncien.clear();
-        aNouveaux.insert(aNouveaux.begin(), f.sCible);
+        aNouveaux.insert(aNouveaux.begin(), nouveau);
         if (echec.nErrnoRemise == 0) {
             echec.sCibleRemise = f.sCible;
             echec.nErrnoRemise = nErr;

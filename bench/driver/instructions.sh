@@ -19,11 +19,13 @@
 # divided by the run's operations: rows read, searches, modifies, adds, or
 # the one query. The table gives each build's count per operation and the
 # change from COMMIT's in per cent; "n/a" where a build's run failed (a
-# driver that lacks what the measure does), and a note where the builds
-# read other rows or values (their checksums differ: an older driver's
-# fault, mended since). A run of the work tree's driver that fails fails the
-# command once the table is printed. Needs valgrind. Status 77: no MariaDB
-# server here (with CI set, a failure instead).
+# driver that lacks what the measure does). A "note:" line follows for each
+# measure whose two builds read other rows or values: the rows and the
+# checksum (bench_checksum.h, shown as a signed 64-bit sum) of
+# each; the two counts of that measure are then of different work. A run of
+# the work tree's driver that fails fails the command once the table is
+# printed. Needs valgrind. Status 77: no MariaDB server here (with CI set, a
+# failure instead).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 usage() { echo "usage: instructions.sh [--against COMMIT]" >&2; exit 2; }
@@ -40,6 +42,8 @@ esac
 # shellcheck source=scripts/build_jobs.sh
 source "$root/scripts/build_jobs.sh"
 vx_build_jobs instructions.sh 2
+# shellcheck source=bench/driver/checksum_note.sh
+source "$root/bench/driver/checksum_note.sh"
 command -v valgrind >/dev/null || { echo "instructions.sh: needs valgrind (Debian package valgrind)" >&2; exit 1; }
 
 readonly rows=20000 lookups=2000
@@ -157,15 +161,15 @@ shown() {
       change=n/a
       if [[ $t != n/a && $a != n/a ]]; then
         change=$(awk -v t="$t" -v a="$a" 'BEGIN { printf "%+.1f%%", (t - a) * 100 / a }')
-        [[ ${rowsum[tree.$m]} == "${rowsum[against.$m]}" ]] ||
-          notes+=("$m: rows and checksum ${rowsum[tree.$m]} here, ${rowsum[against.$m]} with $short's driver")
+        note=$(checksum_note "$m" "${rowsum[tree.$m]}" "${rowsum[against.$m]}" "$short")
+        [[ -z $note ]] || notes+=("$note")
       fi
       printf '%-5s %-40s %16s %16s %8s\n' "$m" "${caption//_/ }" "$(shown "$t")" "$(shown "$a")" "$change"
     else
       printf '%-5s %-40s %16s\n' "$m" "${caption//_/ }" "$(shown "$t")"
     fi
   done
-  for note in "${notes[@]}"; do echo "note: $note"; done
+  for note in "${notes[@]}"; do echo "$note"; done
   echo "$tree_name; callgrind files in $out"
 } >"$out/table.txt"
 cat "$out/table.txt"

@@ -28,7 +28,11 @@ int CNADataAccess::_bCheckAndCorrectQFRecordValues(int bChangedOnly)
             continue;
         // A modify leaves an item the host did not change as it was read:
         // made NULL here, a zero date would be written back as NULL.
-        if (bChangedOnly && !pclColumn->bValueModified())
+        const bool bSent = !bChangedOnly || pclColumn->bValueModified();
+        // Nor is any text sent otherwise than the host wrote it.
+        if (!pclColumn->bTextReachesServer(bSent ? 1 : 0))
+            return 0;
+        if (!bSent)
             continue;
         if (!pclColumn->bCheckAndCorrectQFRecordValues(0))
             return 0;

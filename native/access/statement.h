@@ -590,11 +590,11 @@ public:
     // query selects them all.
     int _nFindQueryRowNaming(CSQLParserInfo* pclQuery, std::vector<std::wstring>* pUnselected, CTString* pcsWhy,
                              std::vector<std::wstring>* pKey);
-    // The record's columns that read the table's composite unique key the
-    // query selects whole, put in the empty *pclColumns (referenced); 0 and
+    // The record's columns that read the table's unique key the query
+    // selects whole, put in the empty *pclColumns (referenced); 0 and
     // *pclColumns left empty where the query selects no such key or a
     // column of it is not one the row can be named by (a generated one).
-    int _bSelectedCompositeKey(CColumnArray* pclColumns);
+    int _bSelectedUniqueKey(CColumnArray* pclColumns);
     // A query's SELECT: the key it does not select, beside its items, kept
     // with each row read.
     int _bSelectUnselectedKey(CNACommand* pclCommand);

@@ -423,10 +423,10 @@ int CNAStatement::_bAddWHERECurrentRecord(CNACommand* pclCommand, int bAddWhere,
             pclNaming = m_pclCurrentRecord->pclGetUniqueKeyNotNullNoRef();
         if (pclNaming != nullptr && !pclNaming->bIsComposedKey() && !pclNaming->bUpdatable())
             pclNaming = nullptr;
-        // A composite unique key the query selects whole names the row, as
-        // it names the table's: a column beside it that another connection
-        // changed leaves the row found.
-        if (pclColumns == nullptr && pclKeptKey == nullptr && _bSelectedCompositeKey(&tabColumns)) {
+        // A unique key the query selects whole names the row, as it names
+        // the table's: a column beside it that another connection changed
+        // leaves the row found.
+        if (pclColumns == nullptr && pclKeptKey == nullptr && _bSelectedUniqueKey(&tabColumns)) {
             pclColumns = &tabColumns;
             pclNaming = tabColumns[0];
         }

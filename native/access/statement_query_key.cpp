@@ -7,7 +7,9 @@
 // key the query selects in part, and for a table without a unique key of
 // which the query leaves a column out, the row names none, and a write of
 // it is refused before anything is sent (user error 100, naming the
-// column). A composite key the query selects whole names the row alone.
+// column). A unique key no row leaves NULL (a composite one when each of
+// its columns takes no NULL) that the query selects whole names the row
+// alone, whichever of the table's keys it is.
 #include <cwctype>
 #include <new>
 #include <string>
@@ -67,19 +69,43 @@ bool bSelected(CNARecord* pclRecord, const wchar_t* pszName)
     return pclSelected(pclRecord, pszName) != nullptr;
 }
 
-// The table's unique key no row leaves NULL, the primary first; null when
-// it has none. With an external reference for the caller.
-INAItemDescription* piUniqueKey(INADataSourceDescription* piTable)
+// Whether the query selects every column of the key.
+bool bSelectedWhole(CNARecord* pclRecord, INAItemDescription* piKey)
+{
+    if (!piKey->bIsComposedKey())
+        return bSelected(pclRecord, piKey->pszGetName());
+    const int nComponents = piKey->nGetNumComponents();
+    bool bWhole = nComponents > 0;
+    for (int n = 1; n <= nComponents && bWhole; ++n) {
+        INAItemDescription* piColumn = piKey->piGetItemComponent(n);
+        bWhole = piColumn != nullptr && bSelected(pclRecord, piColumn->pszGetName());
+        if (piColumn != nullptr)
+            piColumn->nExternalRelease();
+    }
+    return bWhole;
+}
+
+// The table's unique key no row leaves NULL that names the query's rows:
+// one the query selects whole (the primary first), else the primary key,
+// else the first; null when the table has none. With an external reference
+// for the caller.
+INAItemDescription* piUniqueKey(INADataSourceDescription* piTable, CNARecord* pclRecord)
 {
     INAItemDescription* piFound = nullptr;
+    int nFound = 0;
     for (unsigned i = 0; i < piTable->nGetNumKeys(); ++i) {
         INAItemDescription* piItem = piTable->piNAGetKey(i);
         if (piItem == nullptr)
             continue;
-        if (NA_bUniqueNotNull(piItem) && (piFound == nullptr || (piItem->bPrimary() && !piFound->bPrimary()))) {
+        // Ranked: selected whole, then primary.
+        const int nRank = NA_bUniqueKeyNotNull(piItem)
+                              ? 1 + (bSelectedWhole(pclRecord, piItem) ? 2 : 0) + (piItem->bPrimary() ? 1 : 0)
+                              : 0;
+        if (nRank > nFound) {
             if (piFound != nullptr)
                 piFound->nExternalRelease();
             piFound = piItem;
+            nFound = nRank;
         } else {
             piItem->nExternalRelease();
         }
@@ -126,7 +152,7 @@ int CNAStatement::_nFindQueryRowNaming(CSQLParserInfo* pclQuery, std::vector<std
     // the statement reads, which keep their server values by it.
     if (pclRecord == nullptr || piTable == nullptr || !_bRowsHaveSourceRows() || pclRecord->bUniqueKeyNotNullable())
         return NA_ROW_NAMED_BY_ITEMS;
-    INAItemDescription* piKey = piUniqueKey(piTable);
+    INAItemDescription* piKey = piUniqueKey(piTable, pclRecord);
     if (piKey == nullptr) {
         // Without a unique key every column of the table names the row.
         for (unsigned i = 0; i < piTable->nGetNumItems() && pcsWhy->nTaille() == 0; ++i) {
@@ -154,7 +180,7 @@ int CNAStatement::_nFindQueryRowNaming(CSQLParserInfo* pclQuery, std::vector<std
                 pUnselected->push_back(piColumn->pszGetName());
             else
                 pcsWhy->Set(piColumn->pszGetName());
-        } else if (piColumn != piKey) {
+        } else {
             pKey->push_back(piColumn->pszGetName());
         }
         if (piColumn != piKey)
@@ -253,7 +279,7 @@ int CNAStatement::_bAddWHEREUnselectedKey(CNACommand* pclCommand, int* pbNamed)
     return pclCommand->bComplete(sCondition.c_str(), static_cast<unsigned long>(-1));
 }
 
-int CNAStatement::_bSelectedCompositeKey(CColumnArray* pclColumns)
+int CNAStatement::_bSelectedUniqueKey(CColumnArray* pclColumns)
 {
     std::vector<std::wstring> unselected;
     CTString csWhy;

@@ -341,11 +341,17 @@ int CNAStatement::bReadServerFilledValues(eNAQUERYTYPE eKind)
                  pclCommand->bComplete(L" WHERE ", static_cast<unsigned long>(-1)) &&
                  pclCommand->bAdd(pclCondition, CNACommand::ADDMODE_SHARE);
     }
-    const wchar_t* pszText =
-        bBuilt ? pclCommand->pszGetFormatedSQL(static_cast<CNACommand::ePARAMTYPECONV>(0x7F)) : nullptr;
-    CNAStatementSQL* pclResult = nullptr;
-    if (pszText != nullptr && pclDriverSQL->bExecute(pclScratch, &pclResult, pclConnection, pszText, nullptr, 0) &&
-        pclResult != nullptr && pclResult->bFetch(0) && pclResult->bHasCurrentRow()) {
+    // The text as the connection sends it, the escaped bytes of its
+    // literals as they are: a binary key's bytes that are no text of the
+    // connection would be lost to a wide text made of it.
+    const char* pszText = bBuilt ? pclCommand->pszGetFormatedSQLA(CNACommand::PARAMTYPE_NONE) : nullptr;
+    CNAStatementSQL* pclResult = pszText != nullptr && *pszText != '\0'
+                                     ? pclDriverSQL->pclAllocStatementSQL(pclConnection, pclScratch)
+                                     : nullptr;
+    if (pclResult != nullptr)
+        REF_AddRef(pclResult);
+    if (pclResult != nullptr && pclResult->bExecuteDirect(pszText, 0) && pclResult->bFetch(0) &&
+        pclResult->bHasCurrentRow()) {
         for (size_t n = 0; n < filled.size(); ++n)
             s_ReadStoredValue(pclResult, static_cast<unsigned>(n), filled[n]);
     } else {

@@ -112,6 +112,9 @@ inline constexpr stNAErrorSite kItemBeyondRecord{NA_SRC_DATASOURCE, 4, 102, NA_E
 // A value that cannot be converted: its runtime type code, the holder's item
 // type and the value's text.
 inline constexpr stNAErrorSite kConversionFailed{NA_SRC_VALUE_CONVERSION, 3, 53, NA_ERR_GENERAL};
+// A text a write would send otherwise than the host wrote it (its 8-bit
+// item or the connection lacks a character of it), with the same arguments.
+inline constexpr stNAErrorSite kTextNotHeld{NA_SRC_VALUE_CONVERSION, 4, 53, NA_ERR_GENERAL};
 // Files of memo values, each with the path: opening for reading, reading,
 // opening for writing, writing; and the scratch buffer of a load.
 inline constexpr stNAErrorSite kValueFileOpenRead{NA_SRC_VARIANT, 2, 15, NA_ERR_GENERAL};

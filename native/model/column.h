@@ -215,6 +215,13 @@ public:
     // not that row, as right after an add), else the record's original.
     int bSetValueToDB(const CAny* pclValue, unsigned nFlags, const CNARecordValue* pclNamed = nullptr);
     int _bSetValueMemoToDB(const CAny* pclValue, unsigned nFlags, const CNARecordValue* pclNamed = nullptr);
+    // Whether the text a write sends for the column reaches the server as
+    // the host wrote it (column_text_reach.cpp): 0, with user error 53
+    // naming the item, where the host's text lost characters in the
+    // column's 8-bit item, or (bSent: the write sends the column's value)
+    // holds one the connection's character set cannot carry (latin1,
+    // without "VX Unicode Support").
+    int bTextReachesServer(int bSent);
     int _bShareCurrentRecordMemoValue(CNARecord* pclRecord);
     int bConvertDataToDB();
     void SetNotModified();
@@ -299,6 +306,9 @@ protected:
     // The current row's and the original row's buffers of the record; null
     // without record.
     CNAQFRecord* _pclCurrentBuffer() const;
+    // A memo of an 8-bit item takes a wide text that the item's code page
+    // cannot hold as the host gave it (column_text_reach.cpp).
+    void _KeepWideMemoText(const CAny* pclValue);
     CNAQFRecord* _pclOriginalBuffer() const;
     // The item's null flag in a buffer; 0 without buffer.
     int _bDefinedIn(const CNAQFRecord* pclBuffer, unsigned nFlags) const;

@@ -145,6 +145,7 @@ int CNAColumn::_bSetValueMemoToDB(const CAny* pclValue, unsigned nFlags, const C
     m_csMemoFile.Vide();
     if (pclHolder->eGetVarType() == NA_VT_ANY_UNREAD) {
         m_bModified = 1;
+        _KeepWideMemoText(pclValue);
         return pclHolder->bSetValue(pclValue);
     }
     CAny clNamed;
@@ -168,6 +169,7 @@ int CNAColumn::_bSetValueMemoToDB(const CAny* pclValue, unsigned nFlags, const C
         if (!m_bModified)
             return 1;
     }
+    _KeepWideMemoText(pclValue);
     return pclHolder->bSetValue(pclValue);
 }
 

@@ -10,6 +10,7 @@
 #include "native/model/interf.h"
 #include "native/model/item_description.h"
 #include "native/model/na_data_source_description.h"
+#include "native/model/qf_record_lost_text.h"
 
 namespace {
 
@@ -43,6 +44,7 @@ CNAQFRecord::CNAQFRecord() = default;
 
 CNAQFRecord::~CNAQFRecord()
 {
+    NA_ForgetRecordLostText(this);
     std::free(m_pbyBuffer);
 }
 
@@ -58,6 +60,7 @@ unsigned CNAQFRecord::nExternalRelease()
 
 void CNAQFRecord::_Adopt(unsigned char* pbyBuffer, uint32_t nBufferSize, uint32_t nFlagItems, uint32_t nFlagFieldSize)
 {
+    NA_ForgetRecordLostText(this);
     if (pbyBuffer != m_pbyBuffer)
         std::free(m_pbyBuffer);
     m_pbyBuffer = pbyBuffer;
@@ -253,6 +256,7 @@ unsigned char* CNAQFRecord::_pbySetDefined(const INAItemDescription* piItem, uin
     if (!_bSlot(piItem, nIndex, &nOffset, &nWidth) || !_bFlag(nPhysicalIndice, &nByte, &byMask))
         return nullptr;
     _SetFlag(nByte, byMask, bDefined != 0);
+    NA_ForgetLostText(this, nPhysicalIndice);
     unsigned char* pbySlot = m_pbyValues + nOffset;
     if (piItem->bMemo())
         std::memset(pbySlot, bDefined ? 0x00 : 0xFF, std::min<uint32_t>(nWidth, 8));
@@ -304,6 +308,7 @@ void CNAQFRecord::SetValues(const unsigned char* pbyValues, unsigned long nLengt
     if (pbyValues != nullptr)
         std::memmove(m_pbyValues, pbyValues, std::min(nLength, nValues));
     std::memset(m_pbyFlags, 0xFF, m_dwFlagFieldSize);
+    NA_ForgetRecordLostText(this);
 }
 
 void CNAQFRecord::Copy(const CNAQFRecord* pclOther)
@@ -312,6 +317,7 @@ void CNAQFRecord::Copy(const CNAQFRecord* pclOther)
     if (pclOther == nullptr || pclOther == this || m_pbyBuffer == nullptr || pclOther->m_pbyBuffer == nullptr)
         return;
     std::memcpy(m_pbyBuffer, pclOther->m_pbyBuffer, std::min(m_dwBufferSize, pclOther->m_dwBufferSize));
+    NA_CopyLostText(pclOther, this);
 }
 
 CNAQFRecord* CNAQFRecord::pclGetClone() const
@@ -327,6 +333,7 @@ CNAQFRecord* CNAQFRecord::pclGetClone() const
         }
         std::memcpy(pbyBuffer, m_pbyBuffer, m_dwBufferSize);
         pclClone->_Adopt(pbyBuffer, m_dwBufferSize, m_dwNbFlagItems, m_dwFlagFieldSize);
+        NA_CopyLostText(this, pclClone);
     }
     return pclClone;
 }
@@ -390,6 +397,7 @@ int CNAQFRecord::LoadBuffer(const unsigned char* pbyIn, unsigned long nLength)
     if (pbyIn == nullptr || m_pbyBuffer == nullptr || nLength != m_dwBufferSize)
         return 0;
     std::memmove(m_pbyBuffer, pbyIn, m_dwBufferSize);
+    NA_ForgetRecordLostText(this);
     return 1;
 }
 

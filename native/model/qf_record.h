@@ -180,6 +180,10 @@ private:
     // Takes a new buffer of that size and sets the sizes and pointers.
     void _Adopt(unsigned char* pbyBuffer, uint32_t nBufferSize, uint32_t nFlagItems, uint32_t nFlagFieldSize);
     void _WriteDefaultValues(INADataSourceDescription* piSource);
+    // After a wide text was stored into an 8-bit text item: where the
+    // runtime's code page lacks a character of it, the item is marked as
+    // having lost the host's text (qf_record_lost_text.h).
+    void _MarkLostText(const INAItemDescription* piItem, const CAny* pclWide, unsigned nIndex);
 
     uint32_t m_dwRefCount = 0;
     uint32_t m_dwHoldCount = 0;

@@ -6,6 +6,7 @@
 // the host hands in.
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -15,12 +16,17 @@
 #include "common/text/any.h"
 #include "common/text/any_block_cell.h"
 #include "common/text/any_decimal.h"
+#include "common/text/charset.h"
+#include "common/text/cp1252.h"
 #include "common/text/date_time_base.h"
 #include "common/text/decimal_interface.h"
+#include "common/text/str_locale.h"
 #include "common/text/xy_string.h"
 #include "native/model/item_type.h"
 #include "native/model/na_item_description.h"
 #include "native/model/qf_record.h"
+#include "native/model/qf_record_lost_text.h"
+#include "native/model/variant_any.h"
 
 namespace {
 
@@ -251,6 +257,7 @@ void CNAQFRecord::SetItemValue(const INAItemDescription* piItem, const void* pDa
     }
     // The flag alone: a memo's marker is not rewritten over what was stored.
     _SetFlag(nByte, byMask, true);
+    NA_ForgetLostText(this, static_cast<uint32_t>(piItem->nGetPhysicalIndice()));
 }
 
 void CNAQFRecord::SetItemValue(const INAItemDescription* piItem, const CAny* pclValue, unsigned nIndex)
@@ -279,6 +286,11 @@ void CNAQFRecord::SetItemValue(const INAItemDescription* piItem, const CAny* pcl
     const CAny* pclStored = pclValue;
     const bool bUnchanged =
         nCode == nItemZLType || ((eType == NA_IT_DATE8 || eType == NA_IT_HEURE) && bAnsiTextType(nCode));
+    // A wide text into an 8-bit text item, which holds it in the runtime's
+    // code page: a character the page lacks becomes '?', and a write must
+    // not send that for the host's text.
+    const bool bWideIntoAnsi =
+        (nCode == ZLTYPE_DSTRW || nCode == ZLTYPE_PSTRW) && bAnsiTextType(nItemZLType) && !piItem->bMemo();
     if (!bUnchanged) {
         clCast = *pclValue;
         if ((nCode == ZLTYPE_DSTRW || nCode == ZLTYPE_PSTRW) && nItemZLType == ZLTYPE_CARA)
@@ -331,6 +343,31 @@ void CNAQFRecord::SetItemValue(const INAItemDescription* piItem, const CAny* pcl
         nLength = 0;
     }
     SetItemValue(piItem, pData, nLength, nIndex);
+    if (bWideIntoAnsi)
+        _MarkLostText(piItem, pclValue, nIndex);
+}
+
+void CNAQFRecord::_MarkLostText(const INAItemDescription* piItem, const CAny* pclWide, unsigned nIndex)
+{
+    unsigned long nWide = 0;
+    const auto* pszWide = static_cast<const wchar_t*>(NA_pGetAnyData(*pclWide, &nWide));
+    if (pszWide == nullptr)
+        return;
+    // Up to the text's first zero character, as the item keeps it.
+    const size_t nMax = std::min<unsigned long>(nWide, NA_nGetAnyUtilSize(*pclWide)) / sizeof(wchar_t);
+    size_t nChars = 0;
+    while (nChars < nMax && pszWide[nChars] != 0)
+        ++nChars;
+    const std::wstring sText(pszWide, nChars);
+    const int nCodePage = static_cast<int>(dwGetCodePageFromCharset(STR_nGetCurrentChangeCharset()));
+    if (bAnsiCompatible(sText.c_str(), nCodePage > 0 ? nCodePage : 1252))
+        return;
+    uint32_t nWidth = 0;
+    int bDefined = 0;
+    const unsigned char* pbySlot = pbyGetSlot(piItem, static_cast<int>(nIndex), &nWidth, &bDefined);
+    if (pbySlot != nullptr)
+        NA_MarkLostText(this, static_cast<uint32_t>(piItem->nGetPhysicalIndice()), pbySlot, nWidth, sText.c_str(),
+                        sText.size());
 }
 
 void CNAQFRecord::GetItemValue(CAny* pclValue, const INAItemDescription* piItem, int nIndex) const

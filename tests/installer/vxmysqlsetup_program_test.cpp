@@ -4,6 +4,9 @@
 // is mounted over /etc, so the machine's own directories are never touched.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -273,6 +276,72 @@ TEST_F(SetupProgram, AFileThatCannotBeReplacedOrAnotherRunLeavesTheDirectoryAsIt
         EXPECT_TRUE(Has(r.err, "L'installation a \xC3\xA9" "chou\xC3\xA9.\n\n")) << r.err;
         EXPECT_EQ(before, Tree(bin));
     }
+}
+
+TEST_F(SetupProgram, WhatAKilledRunLeftIsRemovedBeforeTheFreeSpaceIsCounted)
+{
+    // A runtime file system of 4 MiB, 2.5 MiB of it taken by the temporary
+    // file of a run killed before its renames: the archive fits only once
+    // that is gone.
+    const std::string small = dir / "small";
+    ASSERT_EQ(0, mkdir(small.c_str(), 0755));
+    ASSERT_EQ(0, unshare(CLONE_NEWNS));
+    ASSERT_EQ(0, mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr));
+    ASSERT_EQ(0, mount("tmpfs", small.c_str(), "tmpfs", 0, "size=4m,mode=0755"));
+    bin = small + "/bin";
+    ASSERT_EQ(0, mkdir(bin.c_str(), 0755));
+    ziptest::WriteFile(bin + "/vx200vm64.so", "vm");
+    ASSERT_EQ(0, chown((bin + "/vx200vm64.so").c_str(), 1234, 2345));
+    Config("[Default]\nbinpath=" + bin + "\n");
+    const std::string driver(5 << 19, 'd');
+    ziptest::WriteFile(bin + "/.vxsetup-0123456789abcdef", std::string(5 << 19, 'k'));
+    Zip({{"drv/vxmysql.so", driver}, {"readme.txt", "hello"}});
+    const Outcome r = Start();
+    EXPECT_EQ(0, r.status) << r.err;
+    EXPECT_EQ("L'installation est termin\xC3\xA9" "e.\n\n", r.err);
+    EXPECT_TRUE(driver == ziptest::ReadFile(bin + "/drv/vxmysql.so"));
+    EXPECT_FALSE(Has(Tree(bin), ".vxsetup-"));
+    ASSERT_EQ(0, std::system(("rm -rf '" + small + "'/*").c_str()));
+    EXPECT_EQ(0, umount(small.c_str()));
+}
+
+TEST_F(SetupProgram, TheOnlyCopyOfAnEarlierFileARunLeftIsKeptUnderAVisibleNameAndSaid)
+{
+    // A run that failed and could not put readme.txt back left its earlier
+    // version under a hidden name; a temporary file beside it.
+    ziptest::WriteFile(bin + "/readme.txt", "partly new");
+    const std::string hidden = bin + "/.vxsetup-0123456789abcdef.readme.txt";
+    ziptest::WriteFile(hidden, "old readme");
+    ASSERT_EQ(0, chown(hidden.c_str(), 4321, 5432));
+    ASSERT_EQ(0, chmod(hidden.c_str(), 0604));
+    const timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(0, utimensat(AT_FDCWD, hidden.c_str(), times, 0));
+    ziptest::WriteFile(bin + "/.vxsetup-fedcba9876543210", "temporary");
+    const std::string kept = bin + "/readme.txt.before-vxsetup";
+    Outcome r = Start();
+    EXPECT_EQ(0, r.status) << r.err;
+    EXPECT_EQ("Le fichier cach\xC3\xA9 <" + hidden + ">, laiss\xC3\xA9 par une installation interrompue ou qui a "
+              "\xC3\xA9" "chou\xC3\xA9, est la seule copie d'une version pr\xC3\xA9" "c\xC3\xA9" "dente d'un fichier : il "
+              "est conserv\xC3\xA9 sous le nom <" + kept + ">.\r\nL'installation est termin\xC3\xA9" "e.\n\n",
+              r.err);
+    EXPECT_EQ("hello", ziptest::ReadFile(bin + "/readme.txt"));
+    EXPECT_FALSE(Has(Tree(bin), ".vxsetup-"));
+    // Whole, with its owner, mode and time.
+    const auto keptState = [&] {
+        struct stat st;
+        if (lstat(kept.c_str(), &st) != 0)
+            return std::string("absent");
+        char head[64];
+        std::snprintf(head, sizeof head, "%u:%u %o %lld ", st.st_uid, st.st_gid, st.st_mode & 07777,
+                      static_cast<long long>(st.st_mtime));
+        return std::string(head) + ziptest::ReadFile(kept);
+    };
+    EXPECT_EQ("4321:5432 604 1000000000 old readme", keptState());
+    // The next run leaves it alone, without a word.
+    r = Start();
+    EXPECT_EQ(0, r.status) << r.err;
+    EXPECT_EQ("L'installation est termin\xC3\xA9" "e.\n\n", r.err);
+    EXPECT_EQ("4321:5432 604 1000000000 old readme", keptState());
 }
 
 TEST_F(SetupProgram, NonRootIsRefusedWithOneMessage)

@@ -168,17 +168,9 @@ protected:
     {
         m_hModule = dlopen(VX_DRIVER_PATH, RTLD_NOW | RTLD_LOCAL);
         ASSERT_NE(nullptr, m_hModule) << dlerror();
-        const StandinDriverEntryPoints entries = StandinDriverEntryPoints::FromModule(m_hModule);
-        ASSERT_TRUE(entries.bComplete());
-        using InitVMFn = int (*)(void*, int, int);
-        auto pfnInitConv = reinterpret_cast<InitVMFn>(dlsym(m_hModule, "bInitZLConvFromVM"));
-        auto pfnInitCalc = reinterpret_cast<InitVMFn>(dlsym(m_hModule, "bInitZLCalcFromVM"));
-        ASSERT_TRUE(pfnInitConv != nullptr && pfnInitCalc != nullptr);
-        m_caller = std::make_unique<StandinDriverCaller>(entries);
-        ASSERT_EQ(1, m_caller->nStartModule(m_host.Handle()));
-        ASSERT_EQ(1, pfnInitConv(m_host.Handle(), 2, 2));
-        ASSERT_EQ(1, pfnInitCalc(m_host.Handle(), 2, 2));
-        ASSERT_EQ(1, m_caller->bInitLibrary(m_hModule));
+        std::string sWhy;
+        m_caller = StandinDriverCaller::s_Start(m_hModule, m_host.Handle(), &sWhy);
+        ASSERT_NE(nullptr, m_caller) << sWhy;
         const StandinDriverCaller::Handshake handshake = m_caller->stHandshake();
         ASSERT_TRUE(handshake.bEngine == 1 && handshake.bSQL == 1);
         m_piDriver = m_caller->piOpenDriver();

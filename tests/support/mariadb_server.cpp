@@ -65,6 +65,16 @@ bool bInCI()
     return psz != nullptr && *psz != '\0';
 }
 
+// Ends the program before its first test: skipped, or failed under CI, so
+// that a machine without what the tests need never shows them as passed.
+[[noreturn]] void EndUnrun(const std::string& sWhy)
+{
+    std::cout << (bInCI() ? "server tests cannot run under CI: " : "server tests skipped: ") << sWhy << std::endl;
+    std::fflush(nullptr);
+    // Nothing has run yet that needs its destructors or a leak check.
+    std::_Exit(bInCI() ? 1 : VX_SERVER_SKIP_CODE);
+}
+
 MariadbServer& RunServer()
 {
     static MariadbServer server;
@@ -147,10 +157,18 @@ void MariadbEnvironment::SetUp()
         RunServer() = *server;
         return;
     }
-    std::cout << (bInCI() ? "server tests cannot run under CI: " : "server tests skipped: ") << sWhy << std::endl;
-    std::fflush(nullptr);
-    // Nothing has run yet that needs its destructors or a leak check.
-    std::_Exit(bInCI() ? 1 : VX_SERVER_SKIP_CODE);
+    EndUnrun(sWhy);
+}
+
+void ClientWrapperEnvironment::SetUp()
+{
+    if (bClientWrapperLoaded())
+        return;
+    if (m_sWrapperDir.empty())
+        EndUnrun("this program runs only through the client library that reports another server's version, "
+                 "which this build has not made (it needs Debian's client library)");
+    EndUnrun("this program runs only through the client library that reports another server's version: run it "
+             "with LD_LIBRARY_PATH=" + m_sWrapperDir + " (ctest -L client_wrapper does)");
 }
 
 ScriptResult RunMariadbScript(const std::vector<std::string>& args)

@@ -104,6 +104,22 @@ public:
     void SetUp() override;
 };
 
+// A program that runs only through the client library that reports another
+// server's version (*_wrapped_server_test.cpp, which tests/CMakeLists.txt
+// builds with VX_THROUGH_CLIENT_WRAPPER, the wrapper's directory): run
+// without it, as a user runs a server test by hand, it ends as a server
+// test without a server does, saying why, since its tests hold only
+// through the wrapper.
+class ClientWrapperEnvironment : public ::testing::Environment
+{
+public:
+    explicit ClientWrapperEnvironment(const char* pszWrapperDir) : m_sWrapperDir(pszWrapperDir) {}
+    void SetUp() override;
+
+private:
+    std::string m_sWrapperDir;
+};
+
 // Registered by each test that includes this header, not by the support's
 // own objects: a linker may take one of those into a test without a server
 // for an inline function it also holds, and that test would then wait for a
@@ -111,6 +127,11 @@ public:
 #ifndef VX_SERVER_SUPPORT_OBJECT
 inline const bool kMariadbEnvironmentRegistered =
     (::testing::AddGlobalTestEnvironment(new MariadbEnvironment), true);
+#ifdef VX_THROUGH_CLIENT_WRAPPER
+// After the server's: a program without a server says that first.
+inline const bool kClientWrapperEnvironmentRegistered =
+    (::testing::AddGlobalTestEnvironment(new ClientWrapperEnvironment(VX_THROUGH_CLIENT_WRAPPER)), true);
+#endif
 #endif
 
 }  // namespace vxtest

@@ -39,6 +39,9 @@ struct Loaded
 {
     Api api{};
     std::string sWhy;  // empty when every function was found
+    // The library's server version comes from another object than the rest
+    // of it: the client wrapper over the real library.
+    bool bWrapper = false;
 };
 
 template <typename F>
@@ -87,11 +90,11 @@ const Loaded& Library()
         bBind(pLibrary, "mysql_affected_rows", a.affected_rows, w);
         bBind(pLibrary, "mysql_errno", a.error_number, w);
         bBind(pLibrary, "mysql_error", a.error, w);
+        const std::string sVersionObject = sObjectOf(pLibrary, "mysql_get_server_info");
+        loaded.bWrapper = !sVersionObject.empty() && sVersionObject != sObjectOf(pLibrary, "mysql_init");
         // A run that is to go through the client library reporting another
-        // server (tests/mysql/client_wrapper) must not pass on the real one:
-        // there the server's version and the rest come from one object.
-        if (w.empty() && std::getenv("VX_WRAPPED_SERVER_VERSION") != nullptr &&
-            sObjectOf(pLibrary, "mysql_get_server_info") == sObjectOf(pLibrary, "mysql_init"))
+        // server (tests/mysql/client_wrapper) must not pass on the real one.
+        if (w.empty() && std::getenv("VX_WRAPPED_SERVER_VERSION") != nullptr && !loaded.bWrapper)
             w = "VX_WRAPPED_SERVER_VERSION is set but libmysqlclient.so is not the client wrapper: "
                 "LD_LIBRARY_PATH does not name its directory first";
     });
@@ -114,6 +117,11 @@ bool RawClientLibraryLoaded(std::string* psWhy)
 {
     *psWhy = Library().sWhy;
     return psWhy->empty();
+}
+
+bool bClientWrapperLoaded()
+{
+    return Library().sWhy.empty() && Library().bWrapper;
 }
 
 RawClient::~RawClient()

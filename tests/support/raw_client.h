@@ -34,6 +34,9 @@ enum class MariadbRoute
 // Loads the client library on first call; false, with the dlopen or dlsym
 // text in *psWhy, when it or one of its functions is missing.
 bool RawClientLibraryLoaded(std::string* psWhy);
+// The library loaded is the client wrapper that reports another server's
+// version (tests/mysql/client_wrapper), over the real one.
+bool bClientWrapperLoaded();
 
 class RawClient
 {

@@ -36,6 +36,32 @@ bool StandinDriverEntryPoints::bComplete() const
            pfnTermLibrary != nullptr;
 }
 
+std::unique_ptr<StandinDriverCaller> StandinDriverCaller::s_Start(void* hModule, void* hHostModule, std::string* psWhy)
+{
+    const StandinDriverEntryPoints entries = StandinDriverEntryPoints::FromModule(hModule);
+    using InitVMFn = int (*)(void*, int, int);
+    auto pfnInitConv = Symbol<InitVMFn>(hModule, "bInitZLConvFromVM");
+    auto pfnInitCalc = Symbol<InitVMFn>(hModule, "bInitZLCalcFromVM");
+    if (!entries.bComplete() || pfnInitConv == nullptr || pfnInitCalc == nullptr) {
+        *psWhy = "the driver lacks entry points";
+        return nullptr;
+    }
+    auto caller = std::make_unique<StandinDriverCaller>(entries);
+    if (caller->nStartModule(hHostModule) != 1) {
+        *psWhy = "the module start-up";
+        return nullptr;
+    }
+    if (pfnInitConv(hHostModule, 2, 2) != 1 || pfnInitCalc(hHostModule, 2, 2) != 1) {
+        *psWhy = "the binding to the host's machine";
+        return nullptr;
+    }
+    if (caller->bInitLibrary(hModule) != 1) {
+        *psWhy = "bInitLibrary";
+        return nullptr;
+    }
+    return caller;
+}
+
 StandinDriverCaller::~StandinDriverCaller()
 {
     nReleaseDriver();

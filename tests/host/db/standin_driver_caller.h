@@ -11,6 +11,9 @@
 // The library shop and the machine's data are tokens the driver only stores;
 // they must never be called. The engine interface is a stand-in engine of
 // the caller's own, which outlives the driver the caller releases.
+#include <memory>
+#include <string>
+
 #include "native/driver/na_forward.h"
 #include "tests/host/db/standin_qf_for_na.h"
 #include "tests/host/db/standin_slot_call.h"
@@ -47,6 +50,12 @@ public:
     };
 
     explicit StandinDriverCaller(const StandinDriverEntryPoints& entries) : m_entries(entries) {}
+    // The loaded driver module started as the host starts it: the module
+    // start-up with the host module's handle, the driver's values bound to
+    // the host's machine (bInitZLConvFromVM, bInitZLCalcFromVM, version 2),
+    // bInitLibrary. Null, with the step that failed in *psWhy, when one
+    // does.
+    static std::unique_ptr<StandinDriverCaller> s_Start(void* hModule, void* hHostModule, std::string* psWhy);
     StandinDriverCaller(const StandinDriverCaller&) = delete;
     StandinDriverCaller& operator=(const StandinDriverCaller&) = delete;
     // Drops the reference piOpenDriver took when the driver is still held,

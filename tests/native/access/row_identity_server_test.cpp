@@ -23,7 +23,8 @@
 //   add changes the row stored, the host reads what the server filled, and
 //   the add's INSERT (from the server's general log) returns the row exactly
 //   where it must; an older server names the row by a key of known value
-//   or refuses the write (user error 101);
+//   (a binary one by every byte, 0xFF too) or refuses the write (user
+//   error 101);
 // - a modify the server stores more of than it writes (a trigger before
 //   updates moving an integer, a text, a date or the primary key, an ON
 //   UPDATE column beside a twin or a row apart, NULL written into a
@@ -407,6 +408,14 @@ const std::vector<Case>& Cases()
          .pszRows = "(5, 5, 0)", .nConnections = kUnicode | kOlder, .acts = {Act::kAddModify, Act::kAddDelete},
          .pszKey = L"k", .pszHostRow = "1", .pszCheck = "k, id, w", .pszAddItem = L"id", .nOlderAddStatements = 2,
          .pszSecondItem = L"k", .pszSecondValue = L"6", .pszAddSends = "RETURNING NULL,`id`,NULL"},
+        // Read back by a binary unique key of every byte value: beside it a
+        // row holding the bytes that are a text of the connection.
+        {.pszName = "added row read back by a binary unique key holding 0xFF",
+         .pszCreate = "(id INT NOT NULL AUTO_INCREMENT, k VARBINARY(1100) NULL, w INT, UNIQUE KEY (k), KEY (id))",
+         .pszRows = "(5, X'00', 0), (7, X'41', 0)", .nConnections = kBoth | kOlder,
+         .acts = {Act::kAddModify, Act::kAddDelete}, .pszKey = L"id", .pszHostRow = "1", .pszCheck = "id, HEX(k), w",
+         .pszAddItem = L"id", .nOlderAddStatements = 2, .bLast = true, .pszSecondItem = L"k",
+         .pszSecondValue = L"X'FF00FE'"},
         // A text the server cuts or converts (an empty sql_mode): the added
         // row is named by what it stored.
         {.pszName = "added copy whose text key the server cuts",
@@ -796,19 +805,24 @@ const std::vector<Case>& WrittenTextCases()
     {
         const char* pszCharset;
         // A character the set cannot hold, stored as '?' (none where it
-        // holds every one).
+        // holds every one, or where the item or the connection lacks every
+        // such one: a latin1 item holds what latin1 holds, and a text it
+        // lacks is refused before it is sent).
         const wchar_t* pszConverted;
+        // The character is one latin1 lacks: a connection without Unicode
+        // refuses it before it is sent.
+        bool bUnicodeOnly = false;
     };
     // A collation other than its set's default, too (a conversion alone
     // would give the default's).
-    static const Set sets[] = {{"latin1", L"'a\u6F22'"},
-                               {"latin1 COLLATE latin1_general_cs", L"'a\u6F22'"},
+    static const Set sets[] = {{"latin1", nullptr},
+                               {"latin1 COLLATE latin1_general_cs", nullptr},
                                {"ascii", L"'a\u00E9'"},
                                {"cp1251", L"'a\u00E9'"},
-                               {"utf8mb3", L"'a\U0001F600'"},
+                               {"utf8mb3", L"'a\U0001F600'", true},
                                {"utf8mb4", nullptr},
                                {"utf8mb4 COLLATE utf8mb4_bin", nullptr},
-                               {"ucs2", L"'a\U0001F600'"},
+                               {"ucs2", L"'a\U0001F600'", true},
                                {"utf16", nullptr},
                                {"utf32", nullptr},
                                {"binary", nullptr}};
@@ -828,7 +842,8 @@ const std::vector<Case>& WrittenTextCases()
                             ", w INT, KEY (tag))");
             cases.push_back({.pszName = pszName, .pszCreate = texts.back().c_str(),
                              .pszRows = "('p', 'x', 1), ('q', 'abc', 1), ('q', 'a?', 1), ('p', 'ab', 1)",
-                             .nConnections = kBoth, .acts = {Act::kWriteThenModify}, .pszKey = L"tag",
+                             .nConnections = set.bUnicodeOnly && pszValue == set.pszConverted ? kUnicode : kBoth,
+                             .acts = {Act::kWriteThenModify}, .pszKey = L"tag",
                              .pszPickItem = L"s", .pszPickText = L"x", .pszHostRow = "tag = 'p' AND s <> 'ab'",
                              .pszCheck = "tag, HEX(s), w", .pszSession = L"SET SESSION sql_mode = ''",
                              .pszAddItem = L"s", .pszAddValue = pszValue});
