@@ -149,10 +149,10 @@ private:
     // The same cut to the room of an 8-bit CHAR(n) or VARCHAR(n) item, its
     // first n characters, but not narrowed: what the write of it stores.
     std::string CutText(int nColumn, const std::string& sValue) const;
-    // Whether the host's text holds what its item (8-bit) or the connection
-    // (without Unicode) cannot: what code page 1252 lacks. The write of it
-    // stores the text as written, or is refused (docs/behaviour.md); never
-    // '?' in its place.
+    // Whether the host's text holds what its item (an 8-bit CHAR or
+    // VARCHAR) or the connection (without Unicode) cannot: what code page
+    // 1252 lacks. The write of it is refused with user error 53 naming the
+    // item, nothing sent (docs/behaviour.md); never '?' in its place.
     bool bLossyText(int nColumn, int nValue) const;
     std::string RowsSql(const std::string& sTable) const;
     std::string QueryBase() const { return QueryText(m_c, m_sTable, m_bChanged); }

@@ -101,10 +101,9 @@ bool CaseRun::bChangesNothing(int nColumn, int nValue, const std::string& sWhere
         // The item held the row's text with '?' for what it lacks. An
         // 8-bit CHAR or VARCHAR item narrows the value it is given too: a
         // value that reads the same there is no change, and nothing is
-        // sent. A memo, or a Unicode item on a connection without
-        // Unicode, keeps the value given: only that same text is no
-        // change, and any other reaches the server with '?' for what
-        // code page 1252 lacks (docs/behaviour.md).
+        // sent. A memo keeps the value given: only that same text is no
+        // change, and any other reaches the server as written
+        // (docs/behaviour.md).
         sHeld = "HEX(CONVERT(CONVERT(" + colWritten.name + " USING latin1) USING utf8mb4)) = '" +
                 Hex(HeldText(nColumn, sHostValue)) + "'";
     } else {
@@ -202,12 +201,9 @@ bool CaseRun::bWrite(const Step& s)
     // A modify or a write that changes no item: the driver sends nothing.
     bool bSentNothing = false;
     // A text its item or the connection cannot hold, which may leave the
-    // item showing what it showed ('?'): it reaches the column as written,
-    // or the write is refused naming the item, nothing sent.
+    // item showing what it showed ('?'): the write is refused naming the
+    // item, nothing sent.
     const bool bLossy = s.column >= 0 && s.op != Op::Delete && bLossyText(s.column, s.value);
-    // The shadow's other change the write may make: none, where the column
-    // holds such a text as written already (sent or not).
-    std::string sAlternativeSql;
     if (s.op == Op::Delete) {
         sShadowSql = "DELETE FROM " + m_sShadow + sWhere;
     } else if (s.op != Op::Add) {
@@ -220,9 +216,7 @@ bool CaseRun::bWrite(const Step& s)
             sUpdateSql.clear();
         else if (!bChangesNothing(s.column, s.value, sWhere, &bNothing))
             return false;
-        if (bNothing && bLossy)
-            sAlternativeSql = "DO 0";
-        else if (bNothing)
+        if (bNothing)
             sShadowSql = "DO 0";
         const Column& colWritten = m_c.columns[static_cast<size_t>(s.column)];
         if (!bNothing && colWritten.family == Family::Timestamp && !colWritten.nullable &&
@@ -357,18 +351,11 @@ bool CaseRun::bWrite(const Step& s)
                                      !m_client.bExecute("START TRANSACTION") || !m_client.bExecute(sShadowSql)))
                 return bFail("the oracle's SQL fails: " + m_client.sError());
         }
-        if (!sAlternativeSql.empty() && (!bShadowDone || !bTablesSame())) {
-            (void)m_client.bExecute("ROLLBACK");
-            if (!m_client.bExecute("START TRANSACTION"))
-                return bFail("the oracle's transaction: " + m_client.sError());
-            if (m_client.bExecute(sAlternativeSql) && bTablesSame())
-                bShadowDone = true;
-            else if (bShadowDone && (!m_client.bExecute("ROLLBACK") || !m_client.bExecute("START TRANSACTION") ||
-                                     !m_client.bExecute(sShadowSql)))
-                return bFail("the oracle's SQL fails: " + m_client.sError());
-        }
         (void)m_client.bExecute("COMMIT");
-        if (!bShadowDone)
+        if (bLossy)
+            bOk = bFail(sWhat + " answers done: a text its item or the connection cannot hold is refused with user "
+                                "error 53 naming the item, nothing sent (docs/behaviour.md)");
+        else if (!bShadowDone)
             bOk = bFail(sWhat + ": the host's write is done, the server refuses the same change (" + sShadowError +
                         " in " + sShadowSql + ")");
     } else {
@@ -403,13 +390,15 @@ bool CaseRun::bWrite(const Step& s)
             if (m_pCoverage != nullptr)
                 ++m_pCoverage->refusals[OpName(s.op) + ", user error " + std::to_string(nId)];
             bOk = bNothingSent(sWhat + " (user error " + std::to_string(nId) + ")");
-        } else if (bLossy && nId != 22) {
+        } else if (bLossy && nId == 53) {
             // Refused by the driver, naming the item that cannot hold it.
             if (m_pCoverage != nullptr)
-                ++m_pCoverage->refusals[OpName(s.op) + " of a text its item cannot hold, user error " +
-                                        std::to_string(nId)];
-            bOk = bNothingSent(sWhat + " (user error " + std::to_string(nId) + ")");
-        } else if (bShadowDone)
+                ++m_pCoverage->refusals[OpName(s.op) + " of a text its item cannot hold, user error 53"];
+            bOk = bNothingSent(sWhat + " (user error 53)");
+        } else if (bLossy)
+            bOk = bFail(sWhat + " fails with error " + std::to_string(nId) + ": " + sError +
+                        "; a text its item or the connection cannot hold is refused with user error 53");
+        else if (bShadowDone)
             bOk = bFail(sWhat + " fails (error " + std::to_string(nId) + ": " + sError +
                         "), the server takes the same change: " + sShadowSql);
         else if (nId != 22 || (sError.find(std::to_string(nShadowError)) == std::string::npos &&
@@ -438,7 +427,8 @@ bool CaseRun::bWrite(const Step& s)
     m_bServerRowsValid = false;
     if (bOk && bDone == 1 && s.op != Op::Delete) {
         // The item written keeps what the host wrote (docs/behaviour.md,
-        // what an add returns), as its item holds it. The values the
+        // what an add returns), as its item holds it: an 8-bit CHAR or
+        // VARCHAR item in code page 1252, a memo whole. The values the
         // server filled (a generated column, a default of its own) are
         // read back by a unique key that names the row, after a modify,
         // and after an add through a query; without one the record keeps
@@ -448,7 +438,8 @@ bool CaseRun::bWrite(const Step& s)
         // holds the clock).
         if (s.column >= 0)
             m_written[sItem].push_back(sHostValue == kHostNull ? "NULL"
-                                       : m_c.columns[static_cast<size_t>(s.column)].eightBit
+                                       : m_c.columns[static_cast<size_t>(s.column)].eightBit &&
+                                                 m_c.columns[static_cast<size_t>(s.column)].family == Family::Char
                                            ? Narrowed(HeldText(s.column, sHostValue))
                                            : sHostValue);
         Alternatives also = m_written;

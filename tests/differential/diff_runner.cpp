@@ -194,7 +194,12 @@ std::string CaseRun::WriteLiteral(int nColumn, int nValue) const
 bool CaseRun::bLossyText(int nColumn, int nValue) const
 {
     const Column& col = m_c.columns[static_cast<size_t>(nColumn)];
-    if ((col.family != Family::Char && col.family != Family::Text) || bHostNull(col, nValue) || !bNarrowed(nColumn))
+    // An 8-bit CHAR or VARCHAR item holds code page 1252, and a connection
+    // without Unicode carries latin1; a memo of a single-byte set keeps the
+    // host's text whole on a Unicode connection (docs/behaviour.md).
+    const bool bNarrowing = (col.family == Family::Char && col.eightBit) ||
+                            ((col.family == Family::Char || col.family == Family::Text) && !m_c.connection.unicode);
+    if (!bNarrowing || bHostNull(col, nValue))
         return false;
     const std::string& sValue = col.hostValues[static_cast<size_t>(nValue)];
     return Narrowed(sValue) != sValue;
