@@ -407,8 +407,13 @@ bool CaseRun::bReadZero(const std::string& sWhat, int nRid, bool bNoRow, Finding
         // record read last one (user error 41, docs/errors.md); a record
         // that names no row is refused before anything is sent (101); a row
         // its name no longer finds is not found (13). Refused, the record
-        // stays as it was: the next write names what it named.
-        const bool bNotSent = (nId == 41 && m_c.query && m_c.spec.way == QuerySpec::AsWritten) ||
+        // stays as it was: the next write names what it named. A text held
+        // whole that the driver writes nothing into (a window function,
+        // WITH, parentheses) takes no condition either: its condition would
+        // change the text's rows (user error 8).
+        const QuerySpec& q = m_c.spec;
+        const bool bNotSent = (nId == 41 && m_c.query && q.way == QuerySpec::AsWritten) ||
+                              (nId == 8 && m_c.query && (q.window > 0 || q.with || q.parenthesised)) ||
                               (nId == 101 && bNoRow);
         if (!bNotSent && !(nId == 13 && finding != Finding::Found))
             return bFail(sWhat + " fails with user error " + std::to_string(nId) + " (" + sError + "), where " +
