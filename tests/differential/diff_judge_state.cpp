@@ -346,11 +346,6 @@ bool CaseRun::bRecordState(const Step& s)
             names = Names::NoRow;
         } else if (names == Names::RowOrNone) {
             names = Names::Row;  // not found where it was last read
-        } else if (names == Names::Deleted) {
-            // A read that found no row leaves a record no longer one to put
-            // back: a modify after it is an UPDATE of the row as read, which
-            // fails the same way where no row holds it (docs/behaviour.md).
-            names = Names::Row;
         }
     }
     if (s.last == Op::Count)
