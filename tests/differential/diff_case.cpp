@@ -100,6 +100,9 @@ Case Cut(const Case& drawn, const Keep& keep)
     if (q.whereTextColumn < 0)
         q.whereText.clear();
     q.groupColumn = Mapped(q.groupColumn);
+    q.windowColumn = Mapped(q.windowColumn);
+    if (q.windowColumn < 0)
+        q.window = 0;
     if (q.grouping != QuerySpec::None && q.groupColumn < 0)
         q.grouping = QuerySpec::None;
     std::vector<QuerySpec::Order> order;
@@ -124,6 +127,13 @@ Case Cut(const Case& drawn, const Keep& keep)
             continue;
         }
         if (step.column >= 0 && (step.column = Mapped(step.column)) < 0)
+            continue;
+        if (step.foreignColumn >= 0 && (step.foreignColumn = Mapped(step.foreignColumn)) < 0)
+            continue;
+        bool bWhole = true;
+        for (Write& w : step.writes)
+            bWhole = bWhole && (w.column < 0 || (w.column = Mapped(w.column)) >= 0);
+        if (!bWhole)
             continue;
         c.steps.push_back(step);
     }
@@ -284,6 +294,8 @@ std::vector<std::string> QueryItems(const Case& c)
         items.push_back(OutputName(c, n));
     if (q.computedFrom >= 0)
         items.push_back("d");
+    if (q.window > 0)
+        items.push_back("w");
     return items;
 }
 
@@ -298,6 +310,8 @@ std::vector<int> QueryItemColumns(const Case& c)
     for (int n : q.columns)
         items.push_back(n);
     if (q.computedFrom >= 0)
+        items.push_back(-1);
+    if (q.window > 0)
         items.push_back(-1);
     return items;
 }
@@ -323,6 +337,15 @@ std::string Text(const Case& c, const std::string& sTable, const std::string& sW
     }
     if (q.computedFrom >= 0)
         items.push_back(p + c.columns[static_cast<size_t>(q.computedFrom)].name + "*2 AS d");
+    if (q.window > 0) {
+        const std::string sColumn = p + c.columns[static_cast<size_t>(q.windowColumn)].name;
+        static const char* const kWindows[] = {"", "ROUND(AVG(@) OVER (), 2)", "IFNULL(LAG(@) OVER (ORDER BY #), 0)",
+                                               "(ROW_NUMBER() OVER (ORDER BY #))", "COALESCE(SUM(@) OVER (), 0)"};
+        std::string sWindow = kWindows[q.window];
+        for (size_t nAt; (nAt = sWindow.find_first_of("@#")) != std::string::npos;)
+            sWindow.replace(nAt, 1, sWindow[nAt] == '@' ? sColumn : p + "rid");
+        items.push_back(sWindow + " AS w");
+    }
     std::string s = "SELECT " + Join(items, ", ") + sFrom;
     if (q.whereColumn >= 0)
         s += " WHERE " + p + c.columns[static_cast<size_t>(q.whereColumn)].name + " " + q.whereOp + " " +
@@ -355,6 +378,10 @@ std::string Text(const Case& c, const std::string& sTable, const std::string& sW
     }
     if (q.limit >= 0)
         s += " LIMIT " + std::to_string(q.limit) + (q.offset >= 0 ? " OFFSET " + std::to_string(q.offset) : "");
+    if (q.parenthesised)
+        s = "(" + s + ")";
+    if (q.with)
+        s = "WITH k AS (SELECT 1 AS k) " + s;
     return s;
 }
 
@@ -367,7 +394,8 @@ std::string QueryText(const Case& c, const std::string& sTable, bool bChanged)
 
 std::string HostQueryText(const Case& c, const std::string& sTable)
 {
-    return Text(c, sTable, c.spec.whereParameter ? std::string(":") + kParameterName : c.spec.whereValue);
+    return Text(c, sTable, c.spec.whereParameter ? std::string(":") + kParameterName : c.spec.whereValue) +
+           (c.spec.semicolon ? ";" : "");
 }
 
 std::string QueryOrderExpressions(const Case& c)
@@ -432,9 +460,48 @@ std::string OpName(Op op)
     case Op::DeleteByNumber: return "delete by record number";
     case Op::FilterSearch: return "search inside a filter";
     case Op::Execute: return "query run again, its parameter changed";
+    case Op::RecordState: return "record's state";
     }
     return "?";
 }
+
+namespace {
+
+// A record's state step in words.
+template <class ValueOf>
+std::string RecordStateWords(const Case& c, const Step& st, const ValueOf& Value)
+{
+    auto Set = [&](int nColumn, int nValue) {
+        const Column& col = c.columns[static_cast<size_t>(nColumn)];
+        return col.name + " = " + Value(col, nValue);
+    };
+    std::string s = ": the record " + std::to_string(st.k) + " on";
+    if (st.twin)
+        s += ", its exact twin added by the second connection";
+    s += st.transaction == 0 ? "" : ", in a transaction";
+    for (const Write& w : st.writes) {
+        s += ", " + OpName(w.op);
+        if (w.op == Op::Add)
+            s += " as rid " + std::to_string(w.rid);
+        if (w.op != Op::Delete && w.column >= 0)
+            s += " " + Set(w.column, w.value);
+    }
+    s += st.transaction == 1 ? ", committed" : st.transaction == 2 ? ", rolled back" : "";
+    if (st.foreign == 1)
+        s += ", the row deleted by the second connection";
+    else if (st.foreign == 2 && st.foreignColumn >= 0)
+        s += ", the row's " + Set(st.foreignColumn, st.value2) + " by the second connection";
+    else if (st.foreign == 3)
+        s += ", the row copied as rid " + std::to_string(st.rid) +
+             (st.foreignColumn >= 0 ? " with " + Set(st.foreignColumn, st.value2) : "") + " by the second connection";
+    if (st.readZero)
+        s += ", read by record number 0";
+    if (st.last != Op::Count && st.column >= 0)
+        s += ", " + OpName(st.last) + " " + Set(st.column, st.value);
+    return s;
+}
+
+}  // namespace
 
 std::string Describe(const Case& c)
 {
@@ -531,6 +598,7 @@ std::string Describe(const Case& c)
             if (st.op == Op::DeleteAdd)
                 out << st.rid;
             break;
+        case Op::RecordState: out << RecordStateWords(c, st, Value); break;
         case Op::Foreign:
             out << ": " << (st.foreign == 0 ? "update" : st.foreign == 1 ? "delete" : "insert a copy as")
                 << " rid " << st.rid;

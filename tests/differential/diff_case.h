@@ -182,6 +182,17 @@ struct QuerySpec
         GroupBy,
     } grouping = None;
     int groupColumn = -1;
+    // Texts the driver holds whole: a window function inside an expression
+    // of an integer column (windowColumn) as the item "w" (window: 1
+    // ROUND(AVG(c) OVER (), 2), 2 IFNULL(LAG(c) OVER (ORDER BY rid), 0), 3
+    // (ROW_NUMBER() OVER (ORDER BY rid)), 4 COALESCE(SUM(c) OVER (), 0); 0
+    // none), a WITH clause before the SELECT, the SELECT in parentheses; and
+    // a final ';' (semicolon).
+    int window = 0;
+    int windowColumn = -1;
+    bool with = false;
+    bool parenthesised = false;
+    bool semicolon = false;
 };
 
 enum class Op
@@ -204,6 +215,16 @@ enum class Op
     DeleteByNumber,  // a record deleted by its number while the host stands on another
     FilterSearch,  // a filter on an item (of the table or a query), a search inside it, the filter off
     Execute,       // the query run again, its parameter bound to its other value
+    RecordState,   // writes of a record (in a transaction or not), the second connection's, record 0, a last modify
+};
+
+// One of a record's writes in a RecordState step.
+struct Write
+{
+    Op op = Op::Modify;  // Modify, Delete or Add
+    int column = -1;     // the column a modify sets, or an add's (-1: the copy as read)
+    int value = -1;
+    int rid = 0;         // an add's new rid
 };
 
 struct Step
@@ -219,6 +240,19 @@ struct Step
     int foreign = 0;  // 0 update, 1 delete, 2 insert
     int rid = 0;      // a foreign write's row, an add's new rid
     bool commit = false;  // a transaction's end; a return to a position that keeps it
+    // A RecordState step: the record k on, then the second connection's
+    // exact twin of its row (twin), its writes (in a transaction: 1
+    // committed, 2 rolled back; 0 none), the second connection's write of
+    // the row (foreign: 1 delete, 2 update of foreignColumn to value2, 3 a
+    // copy as rid with foreignColumn set to value2, -1 as it is), a read by
+    // record number 0 (readZero), a last modify or write (last; Op::Count
+    // none) setting column to value.
+    std::vector<Write> writes;
+    int transaction = 0;
+    bool twin = false;
+    int foreignColumn = -1;
+    bool readZero = false;
+    Op last = Op::Count;
 };
 
 struct Connection
@@ -261,8 +295,11 @@ struct Keep
 };
 
 // The case of this seed and index, drawn afresh; with bOpenFaults also the
-// shapes the fixed seeds leave as they were (docs/differential.md).
-Case Draw(uint64_t nSeed, int nIndex, bool bOpenFaults);
+// shapes the fixed seeds leave as they were (docs/differential.md); in
+// nNewSteps percent of the cases also the steps of a record's state and the
+// query texts held whole, each from a generator of its own, after the rest
+// (0: the case as drawn before them).
+Case Draw(uint64_t nSeed, int nIndex, bool bOpenFaults, int nNewSteps = 0);
 // The case cut to what keep keeps: dropped columns leave the keys, the
 // query's elements and the steps that name them.
 Case Cut(const Case& drawn, const Keep& keep);

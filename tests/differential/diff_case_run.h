@@ -28,6 +28,10 @@ std::string Narrowed(const std::string& sUtf8);
 std::string Join(const std::vector<int>& rids);
 // A DECIMAL wider than an item's 38 digits: an 8-byte real item.
 bool bRealDecimal(const Column& col);
+// A memo of a column that takes NULL, which holds an empty value as NULL
+// (docs/behaviour.md): set empty on a record read NULL, it stays NULL, in a
+// modify and in an add alike.
+bool bNullableMemo(const Column& col);
 // The literal the driver writes for such an item read from the server's
 // digits (diff_judge_values.cpp).
 std::string RealLiteral(const std::string& sDigits);
@@ -36,8 +40,9 @@ std::string RealLiteral(const std::string& sDigits);
 // Each statement in turn; false at the first the server refuses.
 bool bExecuteAll(vxtest::RawClient& client, const std::vector<std::string>& sqls);
 // The server's condition of a search for the literal (NULL: the NULL rows;
-// generic: the texts that begin with it, its % and _ taken as they are).
-std::string SearchCondition(bool bLike, const std::string& sLiteral);
+// generic: the texts that begin with it, its % and _ taken as they are) in
+// a column of the family.
+std::string SearchCondition(bool bLike, const std::string& sLiteral, Family family);
 // The rows between a filter's bounds, a NULL bound none.
 std::string FilterCondition(const std::string& sColumn, const std::string& sLow, const std::string& sHigh);
 // Whether a filter's lower bound is its type's smallest value (the empty
@@ -59,8 +64,9 @@ class CaseRun
 public:
     // Values an item may hold beside the server's, by item.
     using Alternatives = std::map<std::string, std::vector<std::string>>;
-    CaseRun(Host& host, vxtest::RawClient& client, const Case& c, long nTable, Coverage* pCoverage)
-        : m_host(host), m_client(client), m_c(c), m_pCoverage(pCoverage)
+    CaseRun(Host& host, vxtest::RawClient& client, vxtest::RawClient* pTcpClient, const Case& c, long nTable,
+            Coverage* pCoverage)
+        : m_host(host), m_client(client), m_pTcpClient(pTcpClient), m_c(c), m_pCoverage(pCoverage)
     {
         m_sTable = "d" + std::to_string(nTable);
         m_sShadow = m_sTable + "s";
@@ -131,10 +137,23 @@ private:
     std::string SearchedLiteral(int nColumn, int nValue) const;
     // Whether the driver documents this refusal of a write for the case.
     bool bDocumentedRefusal(unsigned nId, Op op) const;
+    // Whether a query's items name its table's rows, so that a modify or a
+    // delete through it is taken (docs/behaviour.md, which row a write
+    // changes): a unique key that takes no NULL selected whole, or, the
+    // table having none, every column but a generated one.
+    bool bQueryNamesRows() const;
     // Whether the column's item holds what code page 1252 lacks as '?'.
     bool bNarrowed(int nColumn) const;
     // A text set into the column's item as the item holds it.
     std::string HeldText(int nColumn, const std::string& sValue) const;
+    // The same cut to the room of an 8-bit CHAR(n) or VARCHAR(n) item, its
+    // first n characters, but not narrowed: what the write of it stores.
+    std::string CutText(int nColumn, const std::string& sValue) const;
+    // Whether the host's text holds what its item (an 8-bit CHAR or
+    // VARCHAR) or the connection (without Unicode) cannot: what code page
+    // 1252 lacks. The write of it is refused with user error 53 naming the
+    // item, nothing sent (docs/behaviour.md); never '?' in its place.
+    bool bLossyText(int nColumn, int nValue) const;
     std::string RowsSql(const std::string& sTable) const;
     std::string QueryBase() const { return QueryText(m_c, m_sTable, m_bChanged); }
     // The values bound to the host query's parameter: the first, or the
@@ -182,12 +201,15 @@ private:
     // update: under a trigger before updates every column, as the catalog
     // does not say which the trigger sets (docs/behaviour.md).
     bool bServerMaySet(int nColumn) const { return m_c.updateTriggerColumn >= 0 || bServerSets(nColumn); }
+    // Whether a modify may leave the row otherwise than it wrote it, so
+    // that the driver reads it back (docs/behaviour.md): a trigger before
+    // updates, a column set to the clock, a generated column (VIRTUAL too:
+    // the read-back that meets two rows alike names none).
     bool bServerChanges() const
     {
         return m_c.updateTriggerColumn >= 0 ||
-               std::any_of(m_c.columns.begin(), m_c.columns.end(), [](const Column& col) {
-                   return col.onUpdate || col.generated.find("STORED") != std::string::npos;
-               });
+               std::any_of(m_c.columns.begin(), m_c.columns.end(),
+                           [](const Column& col) { return col.onUpdate || !col.generated.empty(); });
     }
     // The session's clock held at the table's value of the row's column set
     // to the clock at each update, so that the shadow's same change stores
@@ -265,11 +287,26 @@ private:
     bool bFindingAfterUpdate(const std::string& sBefore, int nRid, Finding* pFinding);
     // The unique keys that may name a row, the primary key first.
     std::vector<std::vector<int>> NamingKeys() const;
+    // Whether the source still holds the row of the rid: gone from the
+    // table, lost; a query's row its WHERE no longer takes, either.
+    bool bFindingInSource(int nRid, Finding* pFinding);
+    // A read by record number 0 of the record standing on rid nRid: read
+    // as the server holds the row where its name finds it, refused with
+    // user error 13 where it does not, or with 101, nothing sent, where
+    // bNoRow says the record may name no row. *pnAnswer (when given): 1
+    // read, else the user error refused with.
+    bool bReadZero(const std::string& sWhat, int nRid, bool bNoRow, Finding finding, int* pnAnswer);
     bool bTransaction(const Step& s, int nRid);
     bool bDeleteAdd(const Step& s);
     bool bDeleteByNumber(const Step& s);
     bool bFilterSearch(const Step& s);
     bool bExecuteAgain();
+    // A record's state (diff_judge_state.cpp): its writes, the second
+    // connection's, a read by record number 0, a last modify.
+    bool bRecordState(const Step& s);
+    // Whether the shadow makes the write of the value as the host's does,
+    // at once and by its literal (-1: no value).
+    bool bStateWritable(int nColumn, int nValue) const;
     // Stands on the record k on from the first (by no item); its rid, or
     // -1 when there is none or twins share it.
     bool bStandOn(int k, int* pnRid);
@@ -280,6 +317,15 @@ private:
     // literal says (no narrowing, no NULL for an empty memo, no fraction
     // past the millisecond, no real for a wide DECIMAL).
     bool bPlainWrite(int nColumn, int nValue) const;
+    // The shadow's INSERT of the record as the host's record holds it
+    // (diff_judge_copy.cpp): the row sSource names ("table WHERE ..."),
+    // under rid nNewRid, the column nColumn set to the host's value nValue
+    // (-1: none); before, the record's values (SourceItems()) before the
+    // write; bUnnamed, the record may keep what it held where the server
+    // changed the row. *pClocks: the TIMESTAMP columns that take the clock.
+    bool bCopySql(const std::string& sSource, int nNewRid, int nColumn, int nValue,
+                  const std::vector<std::string>& before, bool bUnnamed, std::string* pSql,
+                  std::vector<std::string>* pClocks);
     // A write's answer against the shadow's same change: done, refused as
     // documented for the operation, or refused by the server with the
     // server's number.
@@ -287,8 +333,18 @@ private:
     bool bJudgeWrite(int bDone, const std::string& sShadowSql, const std::string& sWhat, Op op,
                      int nClockRid = -1);
 
+    // What the host's connections sent (diff_judge_sent.cpp): each one's
+    // last query id, noted before a call of the driver; a refusal made
+    // before anything is sent must find them as noted.
+    bool bHostQueries(std::map<long, long>* pIds);
+    void NoteHostQueries();
+    bool bNothingSent(const std::string& sWhat);
+    std::map<long, long> m_hostQueries;
+    bool m_bHostQueriesKnown = false;
+
     Host& m_host;
     vxtest::RawClient& m_client;
+    vxtest::RawClient* m_pTcpClient;
     const Case& m_c;
     Coverage* m_pCoverage;
     std::string m_sTable, m_sShadow;
@@ -317,14 +373,21 @@ private:
     // query's first read after it ran is served by its execution's rows
     // (docs/behaviour.md), which the server's rows no longer show.
     bool bForeignBeforeFirstRead(const std::string& sKind);
+    // A query the driver holds whole: sent as written, with its own LIMIT,
+    // a window function (at any depth), a WITH clause, in parentheses.
     bool bHeldInMemory() const
     {
-        return m_c.query && (m_c.spec.way == QuerySpec::AsWritten || m_c.spec.limit >= 0);
+        const QuerySpec& q = m_c.spec;
+        return m_c.query &&
+               (q.way == QuerySpec::AsWritten || q.limit >= 0 || q.window > 0 || q.with || q.parenthesised);
     }
     bool m_bJustAdded = false;  // the record is the one the last write added
-    // Added through the table on a server that cannot return the row, with
-    // no unique key of known value to name it.
+    // Added through a query, or through the table on a server that cannot
+    // return the row, with no unique key of known value to name it.
     bool m_bAddedUnnamed = false;
+    // Whether a unique key the add wrote names the added row: of values the
+    // record holds, none NULL, none the server fills; through a query one
+    // that takes no NULL (one a row may leave NULL counts as none there).
     bool bKnownKeyAfterAdd(const std::vector<std::string>& values) const;
     // The last write's row was changed by the server where no key names it:
     // the record may name no row until read again.

@@ -971,9 +971,154 @@ void DrawServerChanges(uint64_t nSeed, int nIndex, Case& c)
         c.view = true;
 }
 
+// The columns a record's state writes: those whose value the shadow
+// writes by its literal at once (no text its item holds with '?', no real
+// for a wide DECIMAL, no time past the millisecond, no clock).
+std::vector<int> StateColumns(const Case& c)
+{
+    std::vector<int> out;
+    for (int n : WritableColumns(c)) {
+        const Column& col = c.columns[static_cast<size_t>(n)];
+        const bool bNarrowed =
+            (col.family == Family::Char || col.family == Family::Text) && (col.eightBit || !c.connection.unicode);
+        const bool bWide = col.family == Family::Decimal && col.type.rfind("DECIMAL(65", 0) == 0;
+        if (!bNarrowed && !bWide && !bPastMilliseconds(col) && !(col.family == Family::Timestamp && !col.nullable))
+            out.push_back(n);
+    }
+    return out;
+}
+
+// A record's state: the second connection deletes the row, moves its key
+// or changes another column, then a read by record number 0 and a modify;
+// a write (a modify, an add), then record 0 and a modify; the host's own
+// delete, then a modify that puts the row back (beside an exact twin, or a
+// copy holding its key since); a transaction of one to three writes (a
+// delete, an add, modifies), committed or rolled back, then the second
+// connection's write, record 0 and a modify. Drawn last, from a generator
+// of their own, in nNewSteps percent of the cases, after the case's own
+// steps, so that the cases drawn before stay what they were.
+void DrawRecordState(uint64_t nSeed, int nIndex, int nNewSteps, Case& c)
+{
+    Rng rng((nSeed * 1000003ULL + static_cast<uint64_t>(nIndex)) ^ 0x94D049BB133111EBULL);
+    if (Pick(rng, 100) >= nNewSteps)
+        return;
+    const QuerySpec& q = c.spec;
+    if (c.query && (q.way == QuerySpec::AsWritten || q.grouping != QuerySpec::None || q.join))
+        return;
+    const std::vector<int> columns = StateColumns(c);
+    if (columns.empty())
+        return;
+    std::vector<int> keyColumns;
+    for (const Key& key : c.keys)
+        if (key.shape != Key::Index)
+            for (int n : key.columns)
+                if (std::find(columns.begin(), columns.end(), n) != columns.end())
+                    keyColumns.push_back(n);
+    const bool bUniqueKey = std::any_of(c.keys.begin(), c.keys.end(), [](const Key& k) { return k.shape != Key::Index; });
+    const int nSteps = 1 + (Chance(rng, 30) ? 1 : 0);
+    for (int n = 0; n < nSteps; ++n) {
+        Step s;
+        s.op = Op::RecordState;
+        s.k = Pick(rng, 3);
+        s.last = Chance(rng, 70) ? Op::Modify : Op::Write;
+        s.column = OneOf(rng, columns);
+        s.value = StepValue(rng, c.columns[static_cast<size_t>(s.column)]);
+        s.rid = 7000 + n;
+        auto WriteOf = [&](Op op, int nAt) {
+            Write w;
+            w.op = op;
+            w.rid = 6000 + 10 * n + nAt;
+            if (op == Op::Modify || (op == Op::Add && Chance(rng, 70))) {
+                w.column = OneOf(rng, columns);
+                w.value = StepValue(rng, c.columns[static_cast<size_t>(w.column)]);
+            }
+            return w;
+        };
+        static const int kTableKinds[] = {0, 1, 2, 3};
+        static const int kQueryKinds[] = {0, 1, 3};
+        const int nKind = c.query ? kQueryKinds[Pick(rng, 3)] : kTableKinds[Pick(rng, 4)];
+        if (nKind == 0) {
+            // The second connection's write, then record 0 and a modify.
+            s.foreign = Chance(rng, 40) ? 1 : 2;
+            s.foreignColumn = !keyColumns.empty() && Chance(rng, 50) ? OneOf(rng, keyColumns) : OneOf(rng, columns);
+            s.value2 = StepValue(rng, c.columns[static_cast<size_t>(s.foreignColumn)]);
+            s.readZero = Chance(rng, 80);
+            if (s.readZero && Chance(rng, 20))
+                s.last = Op::Count;
+        } else if (nKind == 1) {
+            // A write, then record 0 and a modify; an add rolled back.
+            s.writes.push_back(WriteOf(Chance(rng, 60) ? Op::Modify : Op::Add, 0));
+            s.readZero = true;
+            if (s.writes.back().op == Op::Add && Chance(rng, 40))
+                s.transaction = 2;
+        } else if (nKind == 2) {
+            // The host's own delete, then a modify that puts the row back.
+            s.writes.push_back(WriteOf(Op::Delete, 0));
+            s.twin = !bUniqueKey && Chance(rng, 50);
+            if (!s.twin && Chance(rng, 50))
+                s.foreign = 3;
+            s.readZero = s.foreign == 0 && Chance(rng, 30);
+        } else {
+            // A transaction of several writes.
+            s.transaction = Chance(rng, 50) ? 1 : 2;
+            const int nWrites = 1 + Pick(rng, 3);
+            Op before = Op::Count;
+            for (int nAt = 0; nAt < nWrites; ++nAt) {
+                std::vector<Op> next = {Op::Modify, Op::Delete, Op::Add};
+                if (before == Op::Delete)
+                    next = c.query ? std::vector<Op>{} : std::vector<Op>{Op::Modify, Op::Add};
+                else if (before == Op::Add)
+                    next = {Op::Modify, Op::Delete};
+                if (next.empty())
+                    break;
+                s.writes.push_back(WriteOf(OneOf(rng, next), nAt));
+                before = s.writes.back().op;
+            }
+            s.foreign = Pick(rng, 4);
+            if (s.foreign == 2) {
+                s.foreignColumn = OneOf(rng, columns);
+                s.value2 = StepValue(rng, c.columns[static_cast<size_t>(s.foreignColumn)]);
+            } else if (s.foreign == 3) {
+                // A copy holding what a rolled-back modify wrote (its key).
+                for (const Write& w : s.writes)
+                    if (w.op == Op::Modify) {
+                        s.foreignColumn = w.column;
+                        s.value2 = w.value;
+                    }
+            }
+            s.readZero = Chance(rng, 60);
+            if (Chance(rng, 20))
+                s.last = Op::Count;
+        }
+        c.steps.push_back(s);
+    }
+}
+
+// A host query's text the driver holds whole: a window function inside an
+// expression as an item of its own, a WITH clause before it, parentheses
+// around it; and a final ';'. Drawn last, from a generator of its own, in
+// nNewSteps percent of the cases, so that the cases drawn before stay what
+// they were.
+void DrawHeldQuery(uint64_t nSeed, int nIndex, int nNewSteps, Case& c)
+{
+    Rng rng((nSeed * 1000003ULL + static_cast<uint64_t>(nIndex)) ^ 0xBF58476D1CE4E5B9ULL);
+    QuerySpec& q = c.spec;
+    if (Pick(rng, 100) >= nNewSteps || !c.query || q.grouping != QuerySpec::None)
+        return;
+    // Sums of the column within the server's integers.
+    const std::vector<int> integers = ColumnsWhere(c, bDoublable);
+    if (!integers.empty() && Chance(rng, 60)) {
+        q.window = 1 + Pick(rng, 4);
+        q.windowColumn = OneOf(rng, integers);
+    }
+    q.with = Chance(rng, 30);
+    q.parenthesised = Chance(rng, 30);
+    q.semicolon = Chance(rng, 40);
+}
+
 }  // namespace
 
-Case Draw(uint64_t nSeed, int nIndex, bool bOpenFaults)
+Case Draw(uint64_t nSeed, int nIndex, bool bOpenFaults, int nNewSteps)
 {
     Rng rng(nSeed * 1000003ULL + static_cast<uint64_t>(nIndex));
     Case c;
@@ -1035,6 +1180,8 @@ Case Draw(uint64_t nSeed, int nIndex, bool bOpenFaults)
     DrawParameter(nSeed, nIndex, c);
     DrawQueryForeign(nSeed, nIndex, c);
     DrawServerChanges(nSeed, nIndex, c);
+    DrawRecordState(nSeed, nIndex, nNewSteps, c);
+    DrawHeldQuery(nSeed, nIndex, nNewSteps, c);
     return c;
 }
 

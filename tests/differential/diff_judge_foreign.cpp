@@ -206,6 +206,7 @@ bool CaseRun::bForeignWrite(const Step& s, int nRid)
     if (!bSetItem(HostItem(s.column), sValue, &bChanged))
         return false;
     CountSent(s.op);
+    NoteHostQueries();
     const int bDone = m_host.Modify();
     m_nCurrent = -1;
     m_bForeignUnread = true;

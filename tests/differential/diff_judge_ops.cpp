@@ -35,12 +35,18 @@ bool bExecuteAll(vxtest::RawClient& client, const std::vector<std::string>& sqls
     return true;
 }
 
-std::string SearchCondition(bool bLike, const std::string& sLiteral)
+std::string SearchCondition(bool bLike, const std::string& sLiteral, Family family)
 {
     if (sLiteral == "NULL")
         return " IS NULL";
+    // A date's by <=>, the same comparison: the server puts an ='s constant
+    // in the column's place before the query's own IS NULL on a DATE that
+    // takes none, which then finds no zero date (c IS NULL AND c =
+    // '0000-00-00' is no row where IS NULL alone finds it). Not every
+    // kind's: beside a range, <=> misses a BIT(64) past 2^63.
+    const bool bDate = family == Family::Date || family == Family::DateTime || family == Family::Timestamp;
     if (!bLike)
-        return " = " + sLiteral;
+        return (bDate ? " <=> " : " = ") + sLiteral;
     // The server's LIKE escapes with a backslash.
     return " LIKE CONCAT(REPLACE(REPLACE(REPLACE(" + sLiteral +
            ", '\\\\', '\\\\\\\\'), '%', '\\\\%'), '_', '\\\\_'), '%')";
@@ -232,7 +238,7 @@ bool CaseRun::bJudgeWrite(int bDone, const std::string& sShadowSql, const std::s
     if (bDocumentedRefusal(nId, op)) {
         if (m_pCoverage != nullptr)
             ++m_pCoverage->refusals[OpName(op) + ", user error " + std::to_string(nId)];
-        return bTablesAgree(sWhat);
+        return bNothingSent(sWhat + " (user error " + std::to_string(nId) + ")") && bTablesAgree(sWhat);
     }
     if (!m_client.bExecute("START TRANSACTION"))
         return bFail("the oracle's transaction: " + m_client.sError());
@@ -382,7 +388,7 @@ bool CaseRun::bFilterSearch(const Step& s)
         CountSkip("filter: an ENUM or SET bound that names no member");
         return true;
     }
-    const std::string sCondition = sBounds + " AND " + sColumn + SearchCondition(false, SearchedLiteral(s.item, s.k));
+    const std::string sCondition = sBounds + " AND " + sColumn + SearchCondition(false, SearchedLiteral(s.item, s.k), col.family);
     const std::string sFrom = m_c.query ? " FROM (" + QueryBase() + ") q" : " FROM " + m_sTable;
     Ranked server;
     return bRanked(std::string(m_c.query ? "SELECT q.rid" : "SELECT rid") + ", DENSE_RANK() OVER (ORDER BY " +
@@ -420,6 +426,7 @@ bool CaseRun::bTransaction(const Step& s, int nRid)
         return false;
     }
     bNothing = bNothing || !bChanged;
+    NoteHostQueries();
     const int bDone = m_host.Modify();
     unsigned nId = 0;
     std::string sError;
@@ -443,13 +450,11 @@ bool CaseRun::bTransaction(const Step& s, int nRid)
 static std::string CopiedOtherwise(const Case& c)
 {
     for (const Column& col : c.columns) {
-        const bool bMemo = col.family == Family::Text || col.family == Family::Blob || col.family == Family::Json ||
-                           col.family == Family::Enum || col.family == Family::Set;
         if (!col.serverDefault.empty())
             return "a default of the server's";
         if (col.autoIncrement)
             return "an AUTO_INCREMENT column";
-        if (bMemo && col.nullable)
+        if (bNullableMemo(col))
             return "a memo that takes NULL";
         if (col.family == Family::DateTime || col.family == Family::Timestamp || col.family == Family::Time ||
             col.family == Family::Date)
@@ -499,6 +504,7 @@ bool CaseRun::bDeleteAdd(const Step& s)
     }
     const std::string sWhat = "delete of rid " + std::to_string(nRid);
     CountSent(s.op);
+    NoteHostQueries();
     const int bDeleted = m_host.Delete();
     m_nCurrent = -1;
     if (!bJudgeWrite(bDeleted, "DELETE FROM " + m_sShadow + sWhere, sWhat, Op::Delete))
@@ -509,6 +515,7 @@ bool CaseRun::bDeleteAdd(const Step& s)
     // under a new rid.
     if (!m_host.bSet({{"rid", std::to_string(s.rid)}}))
         return bFail("the record buffer takes no values");
+    NoteHostQueries();
     const bool bOk = bJudgeWrite(m_host.Add(),
                                  "INSERT INTO " + m_sShadow + " (" + sColumns + ") SELECT " + std::to_string(s.rid) +
                                      sColumns.substr(3) + " FROM " + sKept,
@@ -539,6 +546,7 @@ bool CaseRun::bDeleteByNumber(const Step& s)
         return true;
     }
     CountSent(s.op);
+    NoteHostQueries();
     const int bDone = m_host.DeleteRecord(0);
     m_nCurrent = -1;
     return bJudgeWrite(bDone, "DELETE FROM " + m_sShadow + " WHERE rid = " + std::to_string(nFirst),

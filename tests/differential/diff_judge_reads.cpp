@@ -275,7 +275,7 @@ bool CaseRun::bSearch(const Step& s)
     // A generic search for the empty text finds every text that is not
     // NULL, as IS NOT NULL asks: the server's LIKE '%' through an index on
     // a utf16 or utf32 column misses the characters past the BMP.
-    const std::string sCondition = bLike && sHostValue.empty() ? " IS NOT NULL" : SearchCondition(bLike, sLiteral);
+    const std::string sCondition = bLike && sHostValue.empty() ? " IS NOT NULL" : SearchCondition(bLike, sLiteral, family);
     Ranked server;
     const std::string sSql =
         m_c.query ? "SELECT q.rid, DENSE_RANK() OVER (ORDER BY " + QueryItemOrder(s.item) + ") FROM (" + QueryBase() +
@@ -361,43 +361,85 @@ bool CaseRun::bRecordNumber()
     // same record, as the server holds it now.
     if (nRecord != 0)
         return bFail("the record's number is " + std::to_string(nRecord) + ", where the driver takes 0 only");
-    // A record that names no row yet (just added through a query, or on a
-    // server that cannot return it; written where the server changed the
-    // row) is read again as it stands, or refused as a write of it is
-    // (user error 101): what it holds then is what the host wrote.
-    const bool bNamesNoRow = (m_bJustAdded && (m_c.query || m_bAddedUnnamed)) || m_bUnnamed;
-    const Alternatives written = m_heldAlso;
+    // A record that names no row (just added through a query, or on a
+    // server that cannot return it, without a unique key of known value;
+    // written where the server changed the row) is refused as a write of it
+    // is (user error 101). A row gone from the source is not found (user
+    // error 13); one a write through a query took out of its WHERE may be
+    // read through the table still. Read, the record is the server's row.
+    Finding finding = Finding::Found;
+    if (!m_bGrouped && !bFindingInSource(nRid, &finding))
+        return false;
+    return bReadZero("bHLit(0) on rid " + std::to_string(nRid), nRid,
+                     (m_bJustAdded && m_bAddedUnnamed) || m_bUnnamed, finding, nullptr);
+}
+
+bool CaseRun::bFindingInSource(int nRid, Finding* pFinding)
+{
+    long nRows = 0;
+    if (!bServerInt("SELECT COUNT(*) FROM " + m_sTable + " WHERE rid = " + std::to_string(nRid), &nRows))
+        return false;
+    *pFinding = nRows > 0 ? Finding::Found : Finding::Lost;
+    if (nRows == 0 || !m_c.query)
+        return true;
+    // The row's name goes without the query's own LIMIT and OFFSET.
+    Case whole = m_c;
+    whole.spec.limit = whole.spec.offset = -1;
+    if (!bServerInt("SELECT COUNT(*) FROM (" + QueryText(whole, m_sTable, m_bChanged) + ") q WHERE q.rid = " +
+                        std::to_string(nRid),
+                    &nRows))
+        return false;
+    if (nRows == 0)
+        *pFinding = Finding::Either;
+    return true;
+}
+
+bool CaseRun::bReadZero(const std::string& sWhat, int nRid, bool bNoRow, Finding finding, int* pnAnswer)
+{
+    if (pnAnswer != nullptr)
+        *pnAnswer = 0;
+    NoteHostQueries();
     const int bDone = m_host.ReadRecord(0);
-    const bool bJustAdded = m_bJustAdded, bAddedUnnamed = m_bAddedUnnamed, bUnnamed = m_bUnnamed;
-    Reread();
-    // A query sent as written takes no condition, the reread of the record
-    // read last one (user error 41, docs/errors.md).
     unsigned nId = 0;
     std::string sError;
-    const bool bError = bDone == 0 && m_host.bError(&nId, &sError);
-    if (bError && ((nId == 41 && m_c.query && m_c.spec.way == QuerySpec::AsWritten) || (nId == 101 && bNamesNoRow))) {
+    if (bDone == 0 && m_host.bError(&nId, &sError) && nId != 0) {
+        // A query sent as written takes no condition, the reread of the
+        // record read last one (user error 41, docs/errors.md); a record
+        // that names no row is refused before anything is sent (101); a row
+        // its name no longer finds is not found (13). Refused, the record
+        // stays as it was: the next write names what it named. A text held
+        // whole that the driver writes nothing into (a window function,
+        // WITH, parentheses) takes no condition either: its condition would
+        // change the text's rows (user error 8).
+        const QuerySpec& q = m_c.spec;
+        const bool bNotSent = (nId == 41 && m_c.query && q.way == QuerySpec::AsWritten) ||
+                              (nId == 8 && m_c.query && (q.window > 0 || q.with || q.parenthesised)) ||
+                              (nId == 101 && bNoRow);
+        if (!bNotSent && !(nId == 13 && finding != Finding::Found))
+            return bFail(sWhat + " fails with user error " + std::to_string(nId) + " (" + sError + "), where " +
+                         (finding == Finding::Found ? "the row is found by its name" : "the row is gone") +
+                         (bNoRow ? "" : " and the record names a row"));
         if (m_pCoverage != nullptr)
             ++m_pCoverage->refusals["record number 0, user error " + std::to_string(nId)];
-        m_nCurrent = -1;
-        return true;
+        if (pnAnswer != nullptr)
+            *pnAnswer = static_cast<int>(nId);
+        return !bNotSent || bNothingSent(sWhat + " (user error " + std::to_string(nId) + ")");
     }
-    if (!bAnswer(bDone, "bHLit(0) on rid " + std::to_string(nRid)))
+    if (!bAnswer(bDone, sWhat))
         return false;
+    // Read, it is the server's row, as any record read.
+    Reread();
+    if (pnAnswer != nullptr)
+        *pnAnswer = 1;
+    if (finding == Finding::Lost)
+        return bFail(sWhat + " answers success, where the row is gone or its name no longer finds it");
     int nAgain = -1;
     if (!bCurrentRid(&nAgain))
         return false;
     m_nCurrent = nAgain;
     if (nAgain != nRid)
         return bFail("record number 0 read on rid " + std::to_string(nRid) + " reads rid " + std::to_string(nAgain));
-    if (!bJudgeRecord("bHLit(0) on rid " + std::to_string(nRid), bNamesNoRow ? &written : nullptr))
-        return false;
-    // Read as it stands, it may name no row still.
-    m_bJustAdded = bJustAdded;
-    m_bAddedUnnamed = bAddedUnnamed;
-    m_bUnnamed = bUnnamed;
-    if (bNamesNoRow)
-        m_heldAlso = written;
-    return true;
+    return bJudgeRecord(sWhat);
 }
 
 }  // namespace diff

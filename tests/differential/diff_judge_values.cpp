@@ -179,11 +179,15 @@ bool CaseRun::bSameValue(int nColumn, const std::string& sHost, const std::strin
 {
     if (sHost == sServer)
         return true;
-    if (nColumn < 0 || sHost == "NULL" || sServer == "NULL")
+    double dHost = 0, dServer = 0;
+    // A computed item (a window function's DECIMAL) by its number: the
+    // host's item drops the zeros of its scale.
+    if (nColumn < 0)
+        return bNumber(sHost, &dHost) && bNumber(sServer, &dServer) && dHost == dServer;
+    if (sHost == "NULL" || sServer == "NULL")
         return false;
     const Column& col = m_c.columns[static_cast<size_t>(nColumn)];
     const Family family = col.family;
-    double dHost = 0, dServer = 0;
     if (family == Family::Decimal) {
         if (DecimalDigits(sHost) == DecimalDigits(sServer))
             return true;

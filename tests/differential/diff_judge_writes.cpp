@@ -12,20 +12,6 @@
 
 namespace diff {
 
-namespace {
-
-// A memo of a column that takes NULL holds an empty value as NULL
-// (docs/behaviour.md): set empty on a record read NULL, it stays NULL, in a
-// modify and in an add alike.
-bool bNullableMemo(const Column& col)
-{
-    const bool bMemo = col.family == Family::Text || col.family == Family::Blob || col.family == Family::Json ||
-                       col.family == Family::Enum || col.family == Family::Set;
-    return bMemo && col.nullable;
-}
-
-}  // namespace
-
 std::string CaseRun::HeldLiteral(int nColumn, const std::string& sHeld) const
 {
     if (sHeld == "NULL")
@@ -61,7 +47,8 @@ bool CaseRun::bKnownKeyAfterAdd(const std::vector<std::string>& values) const
                    const Column& col = m_c.columns[static_cast<size_t>(n)];
                    const auto it = std::find(columns.begin(), columns.end(), n);
                    return col.generated.empty() && col.serverDefault.empty() && !col.autoIncrement &&
-                          it != columns.end() && values[static_cast<size_t>(it - columns.begin())] != "NULL";
+                          (!m_c.query || !col.nullable) && it != columns.end() &&
+                          values[static_cast<size_t>(it - columns.begin())] != "NULL";
                });
     });
 }
@@ -106,14 +93,17 @@ bool CaseRun::bChangesNothing(int nColumn, int nValue, const std::string& sWhere
         // A memo of a column that takes NULL holds an empty value as
         // NULL: a row read NULL is unchanged (docs/behaviour.md).
         sHeld = colWritten.name + " IS NULL";
+    } else if (bLossyText(nColumn, nValue)) {
+        // A text its item or the connection cannot hold: no change only
+        // where the column holds it as written already (docs/behaviour.md).
+        sHeld = "HEX(CONVERT(" + colWritten.name + " USING utf8mb4)) = '" + Hex(CutText(nColumn, sHostValue)) + "'";
     } else if (bNarrowed(nColumn)) {
         // The item held the row's text with '?' for what it lacks. An
         // 8-bit CHAR or VARCHAR item narrows the value it is given too: a
         // value that reads the same there is no change, and nothing is
-        // sent. A memo, or a Unicode item on a connection without
-        // Unicode, keeps the value given: only that same text is no
-        // change, and any other reaches the server with '?' for what
-        // code page 1252 lacks (docs/behaviour.md).
+        // sent. A memo keeps the value given: only that same text is no
+        // change, and any other reaches the server as written
+        // (docs/behaviour.md).
         sHeld = "HEX(CONVERT(CONVERT(" + colWritten.name + " USING latin1) USING utf8mb4)) = '" +
                 Hex(HeldText(nColumn, sHostValue)) + "'";
     } else {
@@ -194,94 +184,8 @@ bool CaseRun::bWrite(const Step& s)
     // the table's value of the row added where it lies between the clock
     // before the add and after it.
     std::vector<std::string> addClocks;
-    const std::vector<int> recordColumns = SourceItemColumns();
-    auto bWritesNull = [&](int n) {
-        if (n == s.column)
-            return WriteLiteral(n, s.value) == "NULL";
-        const auto it = std::find(recordColumns.begin(), recordColumns.end(), n);
-        return it != recordColumns.end() && static_cast<size_t>(it - recordColumns.begin()) < before.size() &&
-               before[static_cast<size_t>(it - recordColumns.begin())] == "NULL";
-    };
-    auto AddSql = [&](const std::string& sFrom, std::string* pSql) -> bool {
-        std::vector<int> itemColumns;
-        if (m_c.query)
-            itemColumns = QueryItemColumns(m_c);
-        addClocks.clear();
-        std::string sColumns = "rid", sValues = std::to_string(s.rid);
-        std::vector<std::string> values{std::to_string(s.rid)};
-        bool bLeftOut = false;
-        for (size_t i = 0; i < m_c.columns.size(); ++i) {
-            const Column& col = m_c.columns[i];
-            const int n = static_cast<int>(i);
-            if (!col.generated.empty())
-                continue;
-            if (m_c.query && std::find(itemColumns.begin(), itemColumns.end(), n) == itemColumns.end()) {
-                // Left to the server: the first TIMESTAMP that takes no NULL
-                // defaults to the clock.
-                if (col.family == Family::Timestamp && !col.nullable)
-                    addClocks.push_back(col.name);
-                bLeftOut = true;
-                continue;
-            }
-            std::string e = col.name;
-            const auto itHeld = std::find(recordColumns.begin(), recordColumns.end(), n);
-            const size_t nHeld = static_cast<size_t>(itHeld - recordColumns.begin());
-            if (m_bUnnamed && n != s.column && bServerSets(n) && nHeld < before.size()) {
-                // The record may keep what it held before the server
-                // changed the row: the add writes what it holds.
-                e = HeldLiteral(n, before[nHeld]);
-            } else if (col.family == Family::Timestamp && !col.nullable && bWritesNull(n)) {
-                e = "NOW(6)";
-                addClocks.push_back(col.name);
-            } else if (n == s.column)
-                e = WriteLiteral(n, s.value);
-            else if (col.fraction > 3 && (col.family == Family::DateTime || col.family == Family::Timestamp ||
-                                          col.family == Family::Time))
-                e = MillisCut(col.name);
-            else if (bRealDecimal(col)) {
-                const auto digits = m_client.Query("SELECT " + col.name + " FROM " + m_sShadow + sFrom);
-                if (!digits)
-                    return bFail("the oracle's SQL fails: " + m_client.sError());
-                e = digits->empty() || !(*digits)[0][0] ? "NULL" : RealLiteral(*(*digits)[0][0]);
-            } else if ((col.family == Family::Char || col.family == Family::Text) &&
-                       (col.eightBit || !m_c.connection.unicode)) {
-                // As the host's item holds it: what code page 1252 lacks as '?'. The server's SELECT
-                // converts what its strict INSERT would refuse.
-                const std::string cs = col.type.substr(col.type.find("CHARACTER SET ") + 14);
-                const std::string sSet = cs.substr(0, cs.find(' '));
-                const auto narrowed = m_client.Query("SELECT HEX(CONVERT(CONVERT(" + col.name +
-                                                     " USING latin1) USING " + sSet + ")) FROM " + m_sShadow +
-                                                     sFrom);
-                if (!narrowed)
-                    return bFail("the oracle's SQL fails: " + m_client.sError());
-                e = narrowed->empty() || !(*narrowed)[0][0] ? "NULL" : "_" + sSet + " X'" + *(*narrowed)[0][0] + "'";
-            }
-            if (n == s.column && bNullableMemo(col) && sHostValue.empty())
-                e = "IF(" + col.name + " IS NULL, NULL, '')";
-            if (!col.serverDefault.empty() && n != s.column)
-                e = "IF(" + col.name + " IS NULL, DEFAULT(" + col.name + "), " + e + ")";
-            sColumns += ", " + col.name;
-            sValues += ", " + e;
-            values.push_back(e);
-        }
-        *pSql = "INSERT INTO " + m_sShadow + " (" + sColumns + ") SELECT " + sValues + " FROM " + m_sShadow + sFrom;
-        if (m_c.triggerColumn >= 0 && bLeftOut) {
-            // The add's own form, INSERT ... VALUES: on a table with a
-            // trigger before its inserts the server answers a column left
-            // out that has no default otherwise there (1048 after the
-            // trigger, or 1364 where INSERT ... SELECT takes the implicit
-            // default of an ENUM). Each value is read through a derived
-            // table, which the server lets an INSERT read its own table by.
-            std::string sRow;
-            for (size_t n = 0; n < values.size(); ++n)
-                sRow += (n > 0 ? ", " : "") + values[n] + " AS v" + std::to_string(n);
-            *pSql = "INSERT INTO " + m_sShadow + " (" + sColumns + ") VALUES (";
-            for (size_t n = 0; n < values.size(); ++n)
-                *pSql += (n > 0 ? ", (SELECT v" : "(SELECT v") + std::to_string(n) + " FROM (SELECT " + sRow +
-                         " FROM " + m_sShadow + sFrom + ") AS d)";
-            *pSql += ")";
-        }
-        return true;
+    auto AddSql = [&](const std::string& sFrom, std::string* pSql) {
+        return bCopySql(m_sShadow + sFrom, s.rid, s.column, s.value, before, m_bUnnamed, pSql, &addClocks);
     };
     // The same change on the shadow, in a transaction.
     // sUpdateSql: the change itself, where sShadowSql judges it no change
@@ -296,13 +200,17 @@ bool CaseRun::bWrite(const Step& s)
     const std::string sWhere = " WHERE rid = " + std::to_string(nRid) + " LIMIT 1";
     // A modify or a write that changes no item: the driver sends nothing.
     bool bSentNothing = false;
+    // A text its item or the connection cannot hold, which may leave the
+    // item showing what it showed ('?'): the write is refused naming the
+    // item, nothing sent.
+    const bool bLossy = s.column >= 0 && s.op != Op::Delete && bLossyText(s.column, s.value);
     if (s.op == Op::Delete) {
         sShadowSql = "DELETE FROM " + m_sShadow + sWhere;
     } else if (s.op != Op::Add) {
         sShadowSql = "UPDATE " + m_sShadow + " SET " + m_c.columns[static_cast<size_t>(s.column)].name + " = " +
                      WriteLiteral(s.column, s.value) + sWhere;
         sUpdateSql = sShadowSql;
-        bSentNothing = !bChanged;
+        bSentNothing = !bChanged && !bLossy;
         bool bNothing = bSentNothing;
         if (bSentNothing)
             sUpdateSql.clear();
@@ -366,6 +274,7 @@ bool CaseRun::bWrite(const Step& s)
     std::string sShadowError = m_client.sError();
     unsigned nShadowError = m_client.nError();
 
+    NoteHostQueries();
     const int bDone = s.op == Op::Modify ? m_host.Modify()
                       : s.op == Op::Write ? m_host.Write()
                       : s.op == Op::Delete ? m_host.Delete()
@@ -443,7 +352,10 @@ bool CaseRun::bWrite(const Step& s)
                 return bFail("the oracle's SQL fails: " + m_client.sError());
         }
         (void)m_client.bExecute("COMMIT");
-        if (!bShadowDone)
+        if (bLossy)
+            bOk = bFail(sWhat + " answers done: a text its item or the connection cannot hold is refused with user "
+                                "error 53 naming the item, nothing sent (docs/behaviour.md)");
+        else if (!bShadowDone)
             bOk = bFail(sWhat + ": the host's write is done, the server refuses the same change (" + sShadowError +
                         " in " + sShadowSql + ")");
     } else {
@@ -477,7 +389,16 @@ bool CaseRun::bWrite(const Step& s)
         else if (bDocumentedRefusal(nId, s.op)) {
             if (m_pCoverage != nullptr)
                 ++m_pCoverage->refusals[OpName(s.op) + ", user error " + std::to_string(nId)];
-        } else if (bShadowDone)
+            bOk = bNothingSent(sWhat + " (user error " + std::to_string(nId) + ")");
+        } else if (bLossy && nId == 53) {
+            // Refused by the driver, naming the item that cannot hold it.
+            if (m_pCoverage != nullptr)
+                ++m_pCoverage->refusals[OpName(s.op) + " of a text its item cannot hold, user error 53"];
+            bOk = bNothingSent(sWhat + " (user error 53)");
+        } else if (bLossy)
+            bOk = bFail(sWhat + " fails with error " + std::to_string(nId) + ": " + sError +
+                        "; a text its item or the connection cannot hold is refused with user error 53");
+        else if (bShadowDone)
             bOk = bFail(sWhat + " fails (error " + std::to_string(nId) + ": " + sError +
                         "), the server takes the same change: " + sShadowSql);
         else if (nId != 22 || (sError.find(std::to_string(nShadowError)) == std::string::npos &&
@@ -506,7 +427,8 @@ bool CaseRun::bWrite(const Step& s)
     m_bServerRowsValid = false;
     if (bOk && bDone == 1 && s.op != Op::Delete) {
         // The item written keeps what the host wrote (docs/behaviour.md,
-        // what an add returns), as its item holds it. The values the
+        // what an add returns), as its item holds it: an 8-bit CHAR or
+        // VARCHAR item in code page 1252, a memo whole. The values the
         // server filled (a generated column, a default of its own) are
         // read back by a unique key that names the row, after a modify,
         // and after an add through a query; without one the record keeps
@@ -516,7 +438,8 @@ bool CaseRun::bWrite(const Step& s)
         // holds the clock).
         if (s.column >= 0)
             m_written[sItem].push_back(sHostValue == kHostNull ? "NULL"
-                                       : m_c.columns[static_cast<size_t>(s.column)].eightBit
+                                       : m_c.columns[static_cast<size_t>(s.column)].eightBit &&
+                                                 m_c.columns[static_cast<size_t>(s.column)].family == Family::Char
                                            ? Narrowed(HeldText(s.column, sHostValue))
                                            : sHostValue);
         Alternatives also = m_written;
@@ -555,10 +478,11 @@ bool CaseRun::bWrite(const Step& s)
                 also.erase(sourceItems[i]);
         }
         // On a server that cannot return the row an add stored, an add
-        // through the table reads nothing of it either.
+        // through the table reads nothing of it either; through a query it
+        // never does. Such a record is named by a unique key of known value.
         const bool bAddUnreturned = s.op == Op::Add && !m_c.query && !bServerReturnsRows();
-        if (bAddUnreturned)
-            m_bAddedUnnamed = !bKnownKeyAfterAdd(after);
+        if (s.op == Op::Add)
+            m_bAddedUnnamed = (m_c.query || bAddUnreturned) && !bKnownKeyAfterAdd(after);
         if ((s.op != Op::Add || m_c.query || bAddUnreturned) &&
             (m_c.query || bAddUnreturned || !bNamedByKey(before) || !bNamedByKey(after))) {
             const std::vector<std::string> items = SourceItems();
@@ -576,6 +500,11 @@ bool CaseRun::bWrite(const Step& s)
                     also[items[i]].push_back(before[i]);
             }
         }
+        // A write that sent nothing leaves the record as the write before
+        // left it: what it could hold then, it may hold still.
+        if (bSentNothing)
+            for (const auto& [sName, values] : m_heldAlso)
+                also[sName].insert(also[sName].end(), values.begin(), values.end());
         m_heldAlso = also;
         bOk = bJudgeRecord("the record after " + sWhat, &also);
     }

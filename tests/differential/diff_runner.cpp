@@ -114,8 +114,7 @@ std::string CaseRun::QueryItemValue(int nItem) const
     if (col.fraction > 3 &&
         (col.family == Family::DateTime || col.family == Family::Timestamp || col.family == Family::Time))
         return MillisCut(sItem);
-    const QuerySpec& q = m_c.spec;
-    if (q.way != QuerySpec::AsWritten && q.limit < 0)
+    if (!bHeldInMemory())
         return sItem;
     // Held in memory, a text that reached a connection without Unicode is
     // compared as it came, with '?' for what latin1 lacks, in the column's
@@ -135,7 +134,7 @@ std::string CaseRun::QueryItemOrder(int nItem) const
     const QuerySpec& q = m_c.spec;
     if (nItem < 0)
         return sItem;
-    if (q.way == QuerySpec::AsWritten || q.limit >= 0) {
+    if (bHeldInMemory()) {
         // Sorted in memory by the value the item holds: a DECIMAL wider
         // than 38 digits by its 8-byte real, so rows apart only in the
         // digits the real loses (an added copy of a row) are ties there.
@@ -187,8 +186,36 @@ std::string CaseRun::WriteLiteral(int nColumn, int nValue) const
     const Column& col = m_c.columns[static_cast<size_t>(nColumn)];
     if ((col.family != Family::Char && col.family != Family::Text) || bHostNull(col, nValue))
         return HostLiteral(col, nValue);
-    const std::string s = HeldText(nColumn, col.hostValues[static_cast<size_t>(nValue)]);
-    return "_utf8mb4 X'" + Hex(bNarrowed(nColumn) ? Narrowed(s) : s) + "'";
+    // As the host wrote it: a text that its item, or the connection,
+    // cannot hold reaches the column as written or is refused (bLossyText).
+    return "_utf8mb4 X'" + Hex(CutText(nColumn, col.hostValues[static_cast<size_t>(nValue)])) + "'";
+}
+
+bool CaseRun::bLossyText(int nColumn, int nValue) const
+{
+    const Column& col = m_c.columns[static_cast<size_t>(nColumn)];
+    // An 8-bit CHAR or VARCHAR item holds code page 1252, and a connection
+    // without Unicode carries latin1; a memo of a single-byte set keeps the
+    // host's text whole on a Unicode connection (docs/behaviour.md).
+    const bool bNarrowing = (col.family == Family::Char && col.eightBit) ||
+                            ((col.family == Family::Char || col.family == Family::Text) && !m_c.connection.unicode);
+    if (!bNarrowing || bHostNull(col, nValue))
+        return false;
+    const std::string& sValue = col.hostValues[static_cast<size_t>(nValue)];
+    return Narrowed(sValue) != sValue;
+}
+
+std::string CaseRun::CutText(int nColumn, const std::string& sValue) const
+{
+    const Column& col = m_c.columns[static_cast<size_t>(nColumn)];
+    const size_t nOpen = col.type.find('(');
+    if (col.family != Family::Char || !col.eightBit || nOpen == std::string::npos)
+        return sValue;
+    std::wstring w = Wide(sValue);
+    const long nRoom = std::atol(col.type.c_str() + nOpen + 1);
+    if (nRoom > 0 && w.size() > static_cast<size_t>(nRoom))
+        w.resize(static_cast<size_t>(nRoom));
+    return Utf8(w);
 }
 
 std::string CaseRun::HeldText(int nColumn, const std::string& sValue) const
@@ -200,14 +227,7 @@ std::string CaseRun::HeldText(int nColumn, const std::string& sValue) const
     // room for more than n characters: the server refuses a longer text
     // whole or cut alike.
     const Column& col = m_c.columns[static_cast<size_t>(nColumn)];
-    const size_t nOpen = col.type.find('(');
-    if (col.family != Family::Char || !col.eightBit || nOpen == std::string::npos)
-        return sValue;
-    std::wstring w = Wide(Narrowed(sValue));
-    const long nRoom = std::atol(col.type.c_str() + nOpen + 1);
-    if (nRoom > 0 && w.size() > static_cast<size_t>(nRoom))
-        w.resize(static_cast<size_t>(nRoom));
-    return Utf8(w);
+    return col.family == Family::Char && col.eightBit ? Narrowed(CutText(nColumn, sValue)) : sValue;
 }
 
 bool CaseRun::bDocumentedRefusal(unsigned nId, Op op) const
@@ -215,11 +235,12 @@ bool CaseRun::bDocumentedRefusal(unsigned nId, Op op) const
     if (kDocumentedRefusals.count(nId) == 0)
         return false;
     // A query's row names no row of its table when it stands for several
-    // (DISTINCT, GROUP BY) or leaves out a column; sent as written it is
-    // never written.
+    // (DISTINCT, GROUP BY: every write), or, for a modify or a delete, when
+    // its items leave out what names its table's rows; sent as written it
+    // is never written.
     const QuerySpec& q = m_c.spec;
     if (nId == 100)
-        return m_c.query && (q.grouping != QuerySpec::None || !q.allColumns);
+        return m_c.query && (q.grouping != QuerySpec::None || (op != Op::Add && !bQueryNamesRows()));
     if (nId == 35)
         return m_c.query && q.way == QuerySpec::AsWritten;
     // A row read without the exact form of an item that names it: a
@@ -227,13 +248,39 @@ bool CaseRun::bDocumentedRefusal(unsigned nId, Op op) const
     if (nId == 96)
         return m_c.query && q.grouping == QuerySpec::Distinct;
     // A record just added through a query (whose add never has the stored
-    // row returned) names no row until it is read again.
+    // row returned), or on a server that cannot return it, without a unique
+    // key of known value, names no row until it is read again.
     if (nId == 101)
-        return (m_bJustAdded && op != Op::Add && (m_c.query || m_bAddedUnnamed)) ||
+        return (m_bJustAdded && op != Op::Add && m_bAddedUnnamed) ||
                (m_bUnnamed && (op == Op::Modify || op == Op::Write || op == Op::Delete));
     if (nId == 8)
         return m_c.query && q.join;
     return false;
+}
+
+bool CaseRun::bQueryNamesRows() const
+{
+    const QuerySpec& q = m_c.spec;
+    auto bSelected = [&](int n) { return std::find(q.columns.begin(), q.columns.end(), n) != q.columns.end(); };
+    // A unique key none of whose columns takes NULL names the rows where the
+    // query selects it whole; one a row may leave NULL counts as none.
+    bool bNamingKey = false;
+    for (const Key& key : m_c.keys) {
+        if (key.shape == Key::Index || key.prefix > 0 ||
+            std::any_of(key.columns.begin(), key.columns.end(),
+                        [&](int n) { return m_c.columns[static_cast<size_t>(n)].nullable; }))
+            continue;
+        bNamingKey = true;
+        if (std::all_of(key.columns.begin(), key.columns.end(), bSelected))
+            return true;
+    }
+    if (bNamingKey)
+        return false;
+    // Without one, every column but a generated one.
+    for (size_t n = 0; n < m_c.columns.size(); ++n)
+        if (m_c.columns[n].generated.empty() && !bSelected(static_cast<int>(n)))
+            return false;
+    return true;
 }
 
 bool CaseRun::bNarrowed(int nColumn) const
@@ -518,6 +565,7 @@ bool CaseRun::bStep(size_t nStep, const Step& s)
     case Op::DeleteByNumber: CountDrawn(s.op); return bDeleteByNumber(s);
     case Op::FilterSearch: return bFilterSearch(s);
     case Op::Execute: return bExecuteAgain();
+    case Op::RecordState: return bRecordState(s);
     }
     return true;
 }
@@ -564,7 +612,7 @@ Outcome CaseRun::Run()
 
 Outcome Runner::Run(const Case& c, Coverage* pCoverage)
 {
-    CaseRun run(m_host, m_client, c, ++m_nTables, pCoverage);
+    CaseRun run(m_host, m_client, m_pTcpClient, c, ++m_nTables, pCoverage);
     const Outcome outcome = run.Run();
     if (pCoverage != nullptr && !outcome.bSkipped) {
         ++pCoverage->nCases;
@@ -573,6 +621,17 @@ Outcome Runner::Run(const Case& c, Coverage* pCoverage)
         static const char* const kWays[] = {"query by slot 16", "query by the execution object",
                                             "query sent as written"};
         ++pCoverage->sources[c.query ? kWays[c.spec.way] : "table"];
+        const QuerySpec& q = c.spec;
+        static const char* const kWindows[] = {"", "ROUND(AVG(c) OVER (), 2)", "IFNULL(LAG(c) OVER (...), 0)",
+                                               "(ROW_NUMBER() OVER (...))", "COALESCE(SUM(c) OVER (), 0)"};
+        if (c.query && q.window > 0)
+            ++pCoverage->sources[std::string("query text with ") + kWindows[q.window]];
+        if (c.query && q.with)
+            ++pCoverage->sources["query text behind WITH"];
+        if (c.query && q.parenthesised)
+            ++pCoverage->sources["query text in parentheses"];
+        if (c.query && q.semicolon)
+            ++pCoverage->sources["query text ending in ';'"];
         ++pCoverage->connections[std::string(c.connection.tcp ? "TCP" : "socket") +
                                  (c.connection.unicode ? ", Unicode" : ", without Unicode") + ", cache size " +
                                  (c.connection.cacheSize ? std::to_string(c.connection.cacheSize) : "default")];

@@ -52,7 +52,13 @@ bool bServerReturnsRows();
 class Runner
 {
 public:
-    Runner(Host& host, vxtest::RawClient& client) : m_host(host), m_client(client) {}
+    // pTcpClient: the oracle's session over TCP, which alone sees the
+    // host's sessions over TCP in the server's process list (the accounts
+    // differ by host); null where it could not connect.
+    Runner(Host& host, vxtest::RawClient& client, vxtest::RawClient* pTcpClient = nullptr)
+        : m_host(host), m_client(client), m_pTcpClient(pTcpClient)
+    {
+    }
 
     // One run of the case; coverage counted when given.
     Outcome Run(const Case& c, Coverage* pCoverage);
@@ -60,6 +66,7 @@ public:
 private:
     Host& m_host;
     vxtest::RawClient& m_client;
+    vxtest::RawClient* m_pTcpClient;
     long m_nTables = 0;
 };
 

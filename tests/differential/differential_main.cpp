@@ -5,13 +5,16 @@
 //
 //   differential --server-env FILE [--seeds 1,2,3 | --seed S] [--cases N]
 //                [--minutes M] [--replay S:I[:KEEP]] [--open-faults]
-//                [--driver SO --host SO]
+//                [--new-steps P] [--driver SO --host SO]
 //
 // FILE holds the assignments scripts/mariadb start prints. Each seed runs
 // N cases (index 0 to N-1), or, without --cases, cases for its share of M
 // minutes (M split evenly among the seeds); with both, M only caps the run. --open-faults also draws
 // exact twins in place of rows, and unique keys' NULLs at random (shapes
-// the fixed seeds leave as they were). The last line is the tally,
+// the fixed seeds leave as they were). --new-steps P draws, in P percent
+// of the cases, the steps of a record's state and the query texts held
+// whole (docs/differential.md): 25 by default, 0 for a replay unless given
+// (a replay line names it when its run had it). The last line is the tally,
 // "differential: N passed, M failed"; the exit status is 0 when no case
 // failed and at least one ran.
 #include <unistd.h>
@@ -105,14 +108,20 @@ struct Options
     diff::Keep replayKeep;
     int nShrinkRuns = 250;
     bool bOpenFaults = false;
+    int nNewSteps = -1;  // not given
 };
+
+// The share of cases that draw the new steps when --new-steps is not given:
+// a run draws them, a replay line found before them draws its case as it
+// was found.
+constexpr int kNewStepsByDefault = 25;
 
 int Usage()
 {
     std::fprintf(stderr,
                  "usage: differential --server-env FILE [--seeds S,S,.. | --seed S] [--cases N] [--minutes M]\n"
-                 "                    [--replay SEED:INDEX[:KEEP]] [--open-faults] [--shrink-runs N] [--driver SO]\n"
-                 "                    [--host SO]\n");
+                 "                    [--replay SEED:INDEX[:KEEP]] [--open-faults] [--new-steps P] [--shrink-runs N]\n"
+                 "                    [--driver SO] [--host SO]\n");
     return 2;
 }
 
@@ -179,6 +188,8 @@ bool bParse(int argc, char** argv, Options* pOptions)
             pOptions->nCases = static_cast<long>(n);
         } else if (sArg == "--minutes" && bNumber(pszValue, 100000, &n)) {
             pOptions->dMinutes = static_cast<double>(n);
+        } else if (sArg == "--new-steps" && bNumber(pszValue, 100, &n)) {
+            pOptions->nNewSteps = static_cast<int>(n);
         } else if (sArg == "--shrink-runs" && bNumber(pszValue, 100000, &n)) {
             pOptions->nShrinkRuns = static_cast<int>(n);
         } else if (sArg == "--replay") {
@@ -190,6 +201,8 @@ bool bParse(int argc, char** argv, Options* pOptions)
     }
     if (pOptions->seeds.empty())
         pOptions->seeds = {1};
+    if (pOptions->nNewSteps < 0)
+        pOptions->nNewSteps = pOptions->bReplay ? 0 : kNewStepsByDefault;
     return !pOptions->sServerEnv.empty();
 }
 
@@ -296,7 +309,11 @@ int main(int argc, char** argv)
         (void)client.bExecute("DROP DATABASE " + sDatabase);
         return 1;
     }
-    diff::Runner runner(host, client);
+    // The host's sessions over TCP are seen in the process list only by a
+    // session of the same account: the oracle's own over TCP.
+    vxtest::RawClient tcpClient;
+    const bool bTcpClient = tcpClient.bConnect(*server, server->user, vxtest::MariadbRoute::Tcp, sDatabase);
+    diff::Runner runner(host, client, bTcpClient ? &tcpClient : nullptr);
     diff::Coverage coverage;
     StartWatchdog();
     long nPassed = 0, nFailed = 0;
@@ -308,7 +325,7 @@ int main(int argc, char** argv)
     auto RunOne = [&](uint64_t nSeed, int nIndex, const diff::Keep& keep) {
         Progress("seed " + std::to_string(nSeed) + ", case " + std::to_string(nIndex) + " (" +
                  std::to_string(nSeed) + ":" + std::to_string(nIndex) + ")");
-        const diff::Case drawn = diff::Draw(nSeed, nIndex, options.bOpenFaults);
+        const diff::Case drawn = diff::Draw(nSeed, nIndex, options.bOpenFaults, options.nNewSteps);
         const diff::Case c = diff::Cut(drawn, keep);
         const diff::Outcome outcome = runner.Run(c, &coverage);
         if (outcome.bSkipped)
@@ -330,8 +347,10 @@ int main(int argc, char** argv)
                     small.columns.size(), small.steps.size(), Printable(last.sWhy).c_str());
         const std::string sAsServer =
             vxtest::WrappedServerVersion().empty() ? "" : " --as-server " + vxtest::WrappedServerVersion();
-        std::printf("  replay: scripts/differential%s%s --replay '%llu:%d%s%s'\n",
-                    options.bOpenFaults ? " --open-faults" : "", sAsServer.c_str(),
+        const std::string sNewSteps =
+            options.nNewSteps > 0 ? " --new-steps " + std::to_string(options.nNewSteps) : std::string();
+        std::printf("  replay: scripts/differential%s%s%s --replay '%llu:%d%s%s'\n",
+                    options.bOpenFaults ? " --open-faults" : "", sAsServer.c_str(), sNewSteps.c_str(),
                     static_cast<unsigned long long>(nSeed), nIndex,
                     shrunk.all ? "" : ":", diff::KeepText(shrunk).c_str());
         std::printf("%s", diff::Describe(small).c_str());
