@@ -50,7 +50,8 @@ TEST_F(HostRoadTime, ANegativeTimeReadByItsItemIsRefusedNamingIt)
         Describe(&connection, pszKeys);
         ASSERT_EQ(1, m_piDriver->bOpenConnection(&connection));
         for (const auto& row : rows) {
-            const std::string sTable = "kltype" + std::to_string(++nTable);
+            // The first is the reported table's own name.
+            const std::string sTable = ++nTable == 1 ? std::string("kltype") : "kltype" + std::to_string(nTable);
             SCOPED_TRACE(sTable + ": " + row.pszBeyond + " beside " + row.pszOther + (*pszKeys ? ", no Unicode" : ""));
             ASSERT_TRUE(client.bExecute("CREATE TABLE " + sTable + " (x TIME(6), w INT) DEFAULT CHARSET=utf8mb4"))
                 << client.sError();
