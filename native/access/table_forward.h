@@ -39,6 +39,10 @@ int CNATable::_nForward(INAContext* piContext, F f) const
     if (!dataAccess) {
         CNAError::g_RaiseSiteError(m_pclError, NATableSite::kNotOpenedInContext, nullptr, pszGetLogicalName(), nullptr,
                                    pszGetLogicalName());
+        // A context the driver keeps (given a mode, or holding another data
+        // source) is where the host reads its last error: without the copy
+        // it would read none, or an earlier operation's.
+        _SetContextLastNAError(piContext, m_pclError);
         return 0;
     }
     if (CNAError* pclError = dataAccess->pclGetErrorNoRef())

@@ -143,6 +143,7 @@ long CNATable::llGetRecNum(INAContext* piContext)
     if (!dataAccess) {
         CNAError::g_RaiseSiteError(m_pclError, NATableSite::kRecNumNotOpenedInContext, m_pclConnection,
                                    pszGetLogicalName(), nullptr, pszGetLogicalName());
+        _SetContextLastNAError(piContext, m_pclError);
         return 0;
     }
     return dataAccess->llGetRecNum();
