@@ -445,6 +445,11 @@ void CNAQFRecord::vGetItemValue(void* pOut, const INAItemDescription* piItem, in
 
 void CNAQFRecord::vSetItemValueDefined(const INAItemDescription* piItem, int bDefined, unsigned nIndex)
 {
+    // The host marking defined an item other than a memo that is already
+    // changes nothing: its value stays, and so does the mark of a text it
+    // could not hold.
+    if (bDefined && piItem != nullptr && !piItem->bMemo() && bItemValueDefined(piItem, nIndex))
+        return;
     SetItemValueDefined(piItem, bDefined, nIndex);
 }
 

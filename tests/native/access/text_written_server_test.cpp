@@ -39,6 +39,9 @@ struct Case
     Act eAct;
     // c's bytes in its own character set after the write; null: refused.
     const char* pszAfter;
+    // The host marks c defined after writing it, as a host that keeps its
+    // own null flags does: the value is unchanged, so is the refusal.
+    bool bMarkedDefined = false;
 };
 
 const std::vector<Case>& Cases()
@@ -56,6 +59,10 @@ const std::vector<Case>& Cases()
          "_cp1251 X'E5'", L"\u0451", Act::kModify, nullptr},
         {"cp1251 CHAR, 'ё' added, Unicode", L"", "CHAR(4) CHARACTER SET cp1251", "_cp1251 X'E5'", L"\u0451",
          Act::kAdd, nullptr},
+        {"cp1251 VARCHAR, 'ё' added then marked defined, Unicode", L"", "VARCHAR(8) CHARACTER SET cp1251",
+         "_cp1251 X'E5'", L"\u0451", Act::kAdd, nullptr, true},
+        {"cp1251 VARCHAR holding 'е', 'ё' written then marked defined, Unicode", L"",
+         "VARCHAR(8) CHARACTER SET cp1251", "_cp1251 X'E5'", L"\u0451", Act::kModify, nullptr, true},
         {"cp1251 TEXT holding 'е', 'ё' written, without Unicode", L"VX Unicode Support=0",
          "TEXT CHARACTER SET cp1251", "_cp1251 X'E5'", L"\u0451", Act::kModify, nullptr},
         {"utf8mb4 VARCHAR, a letter latin1 lacks written, without Unicode", L"VX Unicode Support=0",
@@ -94,6 +101,17 @@ protected:
         INAItemDescription* piItem = piSource->piNAGetItem(pszItem);
         ASSERT_NE(nullptr, piItem);
         pclRecord->vSetItemValue(piItem, &value, 0);
+        piItem->nExternalRelease();
+        ASSERT_EQ(1, piTable->bSetRecord(&context, pclRecord));
+    }
+    void MarkDefined(INATable* piTable, StandinContext& context, INADataSourceDescription* piSource,
+                     const wchar_t* pszItem)
+    {
+        CNAQFRecord* pclRecord = nullptr;
+        ASSERT_EQ(1, piTable->bGetRecord(&context, &pclRecord));
+        INAItemDescription* piItem = piSource->piNAGetItem(pszItem);
+        ASSERT_NE(nullptr, piItem);
+        pclRecord->vSetItemValueDefined(piItem, 1, 0);
         piItem->nExternalRelease();
         ASSERT_EQ(1, piTable->bSetRecord(&context, pclRecord));
     }
@@ -138,6 +156,8 @@ TEST_F(TextWritten, ReachesItsColumnAsWrittenOrIsRefusedNamingTheItem)
             SetItem(pclTable, context, piSource, L"id", id);
         }
         SetText(pclTable, context, piSource, c.pszText);
+        if (c.bMarkedDefined)
+            MarkDefined(pclTable, context, piSource, L"c");
         const int bWritten = Write(pclTable, context, c.eAct);
         vxtest::RawRows expected = before;
         if (c.pszAfter == nullptr) {
