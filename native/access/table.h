@@ -242,9 +242,19 @@ public:
     // error reset, f(data access) answered, the lookup's reference dropped.
     template <class F>
     int _nForward(INAContext* piContext, F f) const;
+    // The same for a question on the state the last operation left (out of
+    // range, found, the record copied to the host): when it answers, the
+    // error already there stays, since a host asks it after a read and
+    // before it reads that read's error; its own failure replaces it.
+    template <class F>
+    int _nForwardKeepingError(INAContext* piContext, F f) const;
     // The same, answering 1 without a data access and raising nothing.
     template <class F>
     int _nForwardLenient(INAContext* piContext, F f) const;
+    // Their common part: the lock, the table's error reset, the data access
+    // found or the error of its absence; f(data access) answered.
+    template <class F>
+    int _nForwardInContext(INAContext* piContext, F f) const;
 
     // --- Open, create, close and host queries (table_open.cpp,
     // table_query.cpp, table_version_check.cpp, table_context.cpp).

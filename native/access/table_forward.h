@@ -32,7 +32,7 @@ private:
 };
 
 template <class F>
-int CNATable::_nForward(INAContext* piContext, F f) const
+int CNATable::_nForwardInContext(INAContext* piContext, F f) const
 {
     CNAEntryGuard guard(m_pclError);
     CNADataAccessLookup dataAccess(_pclFindDataAccessLocked(piContext));
@@ -45,9 +45,39 @@ int CNATable::_nForward(INAContext* piContext, F f) const
         _SetContextLastNAError(piContext, m_pclError);
         return 0;
     }
-    if (CNAError* pclError = dataAccess->pclGetErrorNoRef())
-        pclError->Reset();
     return f(dataAccess.pclGet());
+}
+
+template <class F>
+int CNATable::_nForward(INAContext* piContext, F f) const
+{
+    return _nForwardInContext(piContext, [&](CNADataAccess* pclDataAccess) {
+        if (CNAError* pclError = pclDataAccess->pclGetErrorNoRef())
+            pclError->Reset();
+        return f(pclDataAccess);
+    });
+}
+
+template <class F>
+int CNATable::_nForwardKeepingError(INAContext* piContext, F f) const
+{
+    return _nForwardInContext(piContext, [&](CNADataAccess* pclDataAccess) {
+        CNAError* pclError = pclDataAccess->pclGetErrorNoRef();
+        // Nearly always there is none to keep.
+        if (pclError == nullptr || pclError->eGetErrorType() == NA_ERR_NONE) {
+            if (pclError != nullptr)
+                pclError->Reset();
+            return f(pclDataAccess);
+        }
+        // Held aside: the question starts clean, so that its own failure
+        // is recorded as the main error.
+        CNAError clKept;
+        clKept.MoveFrom(pclError);
+        const int nAnswer = f(pclDataAccess);
+        if (nAnswer != 0)
+            pclError->MoveFrom(&clKept);
+        return nAnswer;
+    });
 }
 
 template <class F>

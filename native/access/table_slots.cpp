@@ -122,12 +122,12 @@ int CNATable::bHDebloqueNumEnr(INAContext* piContext, long llRecord)
 
 int CNATable::bHEnDehors(INAContext* piContext, const wchar_t* pszItem, int* pbOut)
 {
-    return _nForward(piContext, [&](DA* p) { return p->bHEndehors(pszItem, pbOut); });
+    return _nForwardKeepingError(piContext, [&](DA* p) { return p->bHEndehors(pszItem, pbOut); });
 }
 
 int CNATable::bEvalHTrouve(INAContext* piContext, const wchar_t* pszItem, int* pbFound, int* pbValid)
 {
-    return _nForward(piContext, [&](DA* p) { return p->bEvalHTrouve(pszItem, pbFound, pbValid); });
+    return _nForwardKeepingError(piContext, [&](DA* p) { return p->bEvalHTrouve(pszItem, pbFound, pbValid); });
 }
 
 int CNATable::bSetNextOperation(INAContext* piContext, eNA_OPERATION eOperation)
@@ -216,7 +216,7 @@ int CNATable::bSetBLOB(INAContext* piContext, unsigned nItem, const CAny* pclVal
 
 int CNATable::bGetRecord(INAContext* piContext, CNAQFRecord** ppclRecord) const
 {
-    return _nForward(piContext, [&](DA* p) { return p->bGetRecord(ppclRecord); });
+    return _nForwardKeepingError(piContext, [&](DA* p) { return p->bGetRecord(ppclRecord); });
 }
 
 int CNATable::bSetRecord(INAContext* piContext, CNAQFRecord* pclRecord)

@@ -1,6 +1,7 @@
 #include "native/driver/error_object.h"
 
 #include <cstring>
+#include <utility>
 
 #include "common/system/error_site.h"
 #include "common/system/module_info.h"
@@ -117,6 +118,21 @@ void CNAError::Copy(const INAError* piOther)
     // A copy, not a merge: the held sub-errors go first.
     m_clError.RAZ();
     m_clError.Copy(piOther->pclGetXError());
+}
+
+void CNAError::MoveFrom(CNAError* pclOther)
+{
+    if (pclOther == nullptr)
+        return;
+    CNAError& rTo = _rOwn();
+    CNAError& rFrom = pclOther->_rOwn();
+    if (&rTo == &rFrom)
+        return;
+    rTo.m_clError.RAZ();
+    rTo.m_clError.LightCopy(&rFrom.m_clError);
+    rTo.m_eErrorType = std::exchange(rFrom.m_eErrorType, NA_ERR_NONE);
+    rTo.m_csDump.Vide();
+    rFrom.m_csDump.Vide();
 }
 
 CXError* CNAError::_pclRecent()

@@ -85,6 +85,10 @@ public:
 
     // The other's type and a copy of its main error; nothing for itself.
     void Copy(const INAError* piOther);
+    // The other's error as it is (type, main error, sub-errors), the other
+    // left with none: cheaper and more exact than a copy, for an error held
+    // aside for a moment and given back.
+    void MoveFrom(CNAError* pclOther);
 
     // Recording. The first error fixes the type and becomes the main error
     // (with the connection's details unless m_bNoDetail); a later one is
