@@ -167,11 +167,18 @@ void CNADataAccess::_SetCurrentRecord(CNARecord* pclRecord)
 
 int CNADataAccess::bGetRecord(CNAQFRecord** ppclRecord) const
 {
-    if (ppclRecord == nullptr || !m_bOpened || m_pclCurrentRecord == nullptr)
+    // Never 0 without an error the host can read.
+    if (!m_bOpened) {
+        CNAError::g_RaiseSiteError(m_pclError, NASite::kRecordOfTableNotOpened, m_pclConnection, pszGetLogicalName(),
+                                   nullptr, pszGetLogicalName());
         return 0;
-    CNAQFRecord* pclBuffer = m_pclCurrentRecord->pclGetNAQFRecord();
-    if (pclBuffer == nullptr)
+    }
+    CNAQFRecord* pclBuffer = m_pclCurrentRecord != nullptr ? m_pclCurrentRecord->pclGetNAQFRecord() : nullptr;
+    if (ppclRecord == nullptr || pclBuffer == nullptr) {
+        CNAError::g_RaiseSiteError(m_pclError, NASite::kNoRecordToCopy, m_pclConnection, pszGetLogicalName(), nullptr,
+                                   pszGetLogicalName());
         return 0;
+    }
     pclBuffer->ExternalAddRef();
     *ppclRecord = pclBuffer;
     return 1;

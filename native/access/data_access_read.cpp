@@ -13,6 +13,7 @@
 #include "native/driver/error_object.h"
 #include "native/driver/error_sites.h"
 #include "native/model/record.h"
+#include "native/model/record_value.h"
 #include "native/model/table_cache.h"
 #include "native/sql/search.h"
 
@@ -351,10 +352,18 @@ int CNADataAccess::bHLit(long llRecord, eNA_LOCKTYPE eLock, eNA_LOCKTYPE* peLock
     if (nSave == -1)
         return bMove(llRecord, 1, eLock, peLock);
     // The record save of the current record outlives the read, which lets
-    // it go, and stays the current one.
+    // it go, and stays the current one. A read that finds no row leaves the
+    // record as it was: the mark of the host's own delete stays with it, so
+    // that a modify still puts the row back.
+    CNARecordValue* pclCurrent =
+        m_pclCurrentRecord != nullptr ? m_pclCurrentRecord->pclGetCurrentRecordValueNoRef() : nullptr;
+    const eNA_RECORDSTATE eState =
+        pclCurrent != nullptr ? pclCurrent->eGetRecordState() : static_cast<eNA_RECORDSTATE>(0);
     AddRefRecordSave(nSave);
     (void)bSetCurrentRecordRead(1);
     const int bResult = bMove(llRecord, 1, eLock, peLock);
+    if (!bResult && pclCurrent != nullptr && pclCurrent == m_pclCurrentRecord->pclGetCurrentRecordValueNoRef())
+        pclCurrent->SetRecordState(eState);
     if (m_nCurrentRecordSaveID == nSave) {
         (void)nReleaseRecordSave(nSave);
     } else {

@@ -296,6 +296,17 @@ int CNAStatement::_bReadServerFilledValues(eNAQUERYTYPE eKind)
         return 1;
     }
     const bool bNeedsStored = _bAddedRowNeedsStored(*pPlan);
+    // A query whose items do not name a row of its table (a column of a
+    // table without a unique key left out) holds nothing that names the row
+    // it added, whatever the server stored: the record names no row.
+    if (_bQuerySource() && pclNamingKey(m_pclCurrentRecord, {}) == nullptr) {
+        std::vector<std::wstring> unselected;
+        CTString csWhy;
+        if (_nQueryRowNaming(&unselected, &csWhy) == NA_ROW_NOT_NAMED) {
+            _MarkRowNamesNone();
+            return 1;
+        }
+    }
     if (!bNeedsStored)
         return 1;
     // The columns the server filled in this write; an automatic identifier

@@ -232,4 +232,9 @@ inline constexpr stNAErrorSite kReadFailedUnexplained{NA_SRC_DATAACCESS, 74, 99,
 // logical name, the item; the item as the message's argument).
 inline constexpr stNAErrorSite kFoundOnItemNotBrowsed{NA_SRC_DATAACCESS, 40, 5, NA_ERR_GENERAL};
 inline constexpr stNAErrorSite kOutOnItemNotBrowsed{NA_SRC_DATAACCESS, 41, 5, NA_ERR_GENERAL};
+// The record copied to the host's buffer (bGetRecord) of a data access
+// whose table is not open in its context, or that holds no record (the
+// logical name).
+inline constexpr stNAErrorSite kRecordOfTableNotOpened{NA_SRC_DATAACCESS, 42, 19, NA_ERR_GENERAL};
+inline constexpr stNAErrorSite kNoRecordToCopy{NA_SRC_DATAACCESS, 43, 7, NA_ERR_GENERAL};
 }  // namespace NASite

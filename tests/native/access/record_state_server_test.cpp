@@ -149,6 +149,14 @@ const std::vector<Case>& Cases()
          {{Do::kSet, "rid=1002,c2=3"}, {Do::kAdd}, {Do::kReadZero, nullptr, kRowGone}, {Do::kSet, "c2=4"},
           {Do::kModify}},
          "rid, c2", {"1|NULL", "1002|4"}},
+        // The server cuts the DATETIME(0) an add through a query wrote, and
+        // the query leaves out a column of a table without a key: the record
+        // names no row, nothing sent.
+        {"a row added whose date-time the server cut", "(rid INT NOT NULL, c1 TIMESTAMP(4) NULL, c2 DATETIME(0) NULL)",
+         "(4, NULL, '1969-12-31 23:59:59')", L"SELECT rid, c2 FROM <t> ORDER BY c2 DESC", nullptr,
+         {{Do::kSet, "rid=1000,c2=20200101100000123"}, {Do::kAdd}, {Do::kReadZero, nullptr, kNamesNoRow},
+          {Do::kSet, "rid=1001"}, {Do::kModify, nullptr, kNamesNoRow}},
+         "rid, c2", {"4|1969-12-31 23:59:59", "1000|2020-01-01 10:00:00"}},
         // --- The host's own delete is put back by an INSERT alone.
         {"a delete put back beside a twin", "(a INT, w INT)", "(1, 0), (1, 0), (2, 0)", L"SELECT a, w FROM <t>",
          "a=1", {{Do::kDelete}, {Do::kSet, "w=8"}, {Do::kModify}}, "a, w", {"1|0", "1|8", "2|0"}, nullptr, true},
@@ -160,6 +168,17 @@ const std::vector<Case>& Cases()
          L"SELECT id, w FROM <t>", "id=5",
          {{Do::kBegin}, {Do::kDelete}, {Do::kCommit}, {Do::kSet, "w=8"}, {Do::kModify}}, "id, w", {"5|8", "6|0"},
          nullptr, true},
+        // A read by record number 0 of the row deleted finds none, and leaves
+        // the mark of the delete: the modify still puts the row back.
+        {"a delete read by record number 0, then put back", "(id INT NOT NULL PRIMARY KEY, w INT)", "(5, 0), (6, 0)",
+         L"SELECT id, w FROM <t>", "id=5",
+         {{Do::kDelete}, {Do::kReadZero, nullptr, kRowGone}, {Do::kSet, "w=8"}, {Do::kModify}}, "id, w",
+         {"5|8", "6|0"}, nullptr, true},
+        {"an add and its delete committed, read by record number 0, then put back",
+         "(id INT NOT NULL PRIMARY KEY, w INT)", "(5, 0)", L"SELECT id, w FROM <t>", nullptr,
+         {{Do::kSet, "id=6"}, {Do::kBegin}, {Do::kAdd}, {Do::kDelete}, {Do::kCommit},
+          {Do::kReadZero, nullptr, kRowGone}, {Do::kSet, "w=8"}, {Do::kModify}},
+         "id, w", {"5|0", "6|8"}, nullptr, true},
         // --- Writes rolled back.
         {"a delete rolled back, then the row deleted by another connection", "(id INT NOT NULL PRIMARY KEY, w INT)",
          "(5, 0), (6, 0)", L"SELECT id, w FROM <t>", "id=5",
