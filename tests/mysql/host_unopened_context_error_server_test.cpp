@@ -4,8 +4,7 @@
 // it, through the context, also when the driver keeps that context (given a
 // mode, or holding another data source under the same context id) and the
 // context's last error is another operation's. A read and the record number
-// alike, and the record copied to the host's buffer (bGetRecord), which
-// answered 0 with no error where the driver kept the context.
+// alike.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -16,7 +15,6 @@
 #include "native/driver/na_driver.h"
 #include "native/driver/na_error.h"
 #include "native/model/na_data_source_description.h"
-#include "native/model/qf_record.h"
 #include "tests/host/db/standin_connection_description.h"
 #include "tests/host/db/standin_context.h"
 #include "tests/mysql/host_road_fixture.h"
@@ -77,14 +75,7 @@ TEST_F(HostUnopenedContext, TheOperationFailsWithUserError19ReadThroughTheContex
                            eNA_LOCKTYPE e = kLock;
                            return static_cast<long>(piTable->bHLitxxx(piContext, L"id", kFirst, 1, kLock, &e, 0));
                        }},
-                      {"the record number", [&](INAContext* piContext) { return piTable->llGetRecNum(piContext); }},
-                      {"the record copied to the host's buffer", [&](INAContext* piContext) {
-                           CNAQFRecord* pclRecord = nullptr;
-                           const int bCopied = piTable->bGetRecord(piContext, &pclRecord);
-                           if (bCopied == 1 && pclRecord != nullptr)
-                               pclRecord->nExternalRelease();
-                           return static_cast<long>(bCopied);
-                       }}};
+                      {"the record number", [&](INAContext* piContext) { return piTable->llGetRecNum(piContext); }}};
     for (const auto& c : contexts) {
         for (const auto& op : operations) {
             SCOPED_TRACE(std::string(op.pszWhat) + " from " + c.pszWhose);

@@ -149,6 +149,13 @@ TEST_F(DataAccessOnServer, OpensAnExistingTableOnce)
     EXPECT_EQ(0, pclAccess->bIsOpened());
     EXPECT_EQ(0u, pclAccess->nGetStatementCount());
     EXPECT_NE(nullptr, pclAccess->pclGetCurrentRecordNoRef()) << "closing keeps the record";
+    // The record of a closed table is not the host's to copy: refused with
+    // an error it can read, the table not open.
+    m_pclError->Reset();
+    pclBuffer = nullptr;
+    EXPECT_EQ(0, pclAccess->bGetRecord(&pclBuffer));
+    EXPECT_EQ(nullptr, pclBuffer);
+    EXPECT_EQ(19u, m_pclError->dwGetErrorId()) << m_pclError->pszGetError();
 }
 
 TEST_F(DataAccessOnServer, AMissingTableFailsToOpen)

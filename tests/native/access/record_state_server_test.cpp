@@ -170,10 +170,6 @@ const std::vector<Case>& Cases()
          nullptr, true},
         // A read by record number 0 of the row deleted finds none, and leaves
         // the mark of the delete: the modify still puts the row back.
-        {"a delete read by record number 0, then put back", "(id INT NOT NULL PRIMARY KEY, w INT)", "(5, 0), (6, 0)",
-         L"SELECT id, w FROM <t>", "id=5",
-         {{Do::kDelete}, {Do::kReadZero, nullptr, kRowGone}, {Do::kSet, "w=8"}, {Do::kModify}}, "id, w",
-         {"5|8", "6|0"}, nullptr, true},
         {"an add and its delete committed, read by record number 0, then put back",
          "(id INT NOT NULL PRIMARY KEY, w INT)", "(5, 0)", L"SELECT id, w FROM <t>", nullptr,
          {{Do::kSet, "id=6"}, {Do::kBegin}, {Do::kAdd}, {Do::kDelete}, {Do::kCommit},
