@@ -54,7 +54,6 @@ int CNAHeldFilter::bApply(CNAExpression* pclCondition)
     }
     for (int nRow = 0; nRow < nRows; ++nRow) {
         if (out[static_cast<size_t>(nRow)] != 0)
-        if (out[static_cast<size_t>(nRow)] != 0)
             m_pclCache->SetRecordState(nRow, NA_RS_DELETED);
     }
     return 1;
@@ -112,10 +111,15 @@ int CNAHeldFilter::_nJudgeLeaf(CNAExpression* pclLeaf, int nRow)
     const eNAOperator eOp = pclLeaf->eGetOperator();
     if (eOp == NA_OP_IS_NULL || eOp == NA_OP_IS_NOT_NULL)
         return (nNull == 0) == (eOp == NA_OP_IS_NULL) ? 1 : 0;
-    CAny clValue;
+    CAny clGiven;
     const CNAConvertVariant* pclValue = pclLeaf->pclGetValueNoRef();
-    if (pclValue == nullptr || !pclValue->bGetValue(&clValue))
-        clValue.SetNull();
+    if (pclValue == nullptr || !pclValue->bGetValue(&clGiven))
+        clGiven.SetNull();
+    // Compared as the rows came: a text the connection carried with '?'
+    // for what it lacks is met by a bound taken alike.
+    CAny clRowForm;
+    const CAny& clValue = m_pclStatement != nullptr ? *m_pclStatement->pclValueAsRowsHoldIt(pclColumn, &clGiven, &clRowForm)
+                                                    : clGiven;
     const bool bValueNull = CNASortKey::s_bIsNull(clValue);
     // A NULL row meets a comparison with a value only where its SQL keeps
     // the NULL rows; against NULL, the rows compare as the index orders them

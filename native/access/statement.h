@@ -358,6 +358,11 @@ public:
     int _bSetRecherche(INAItemDescription* piItem, const CAny* pclValue, eNA_PARSEDIRECTION eDirection,
                        int bExact);
     int bSetUserSearch(const wchar_t* pszItem, const CAny* pclValue, eNA_PARSEDIRECTION eDirection, int bExact);
+    // A value compared with the rows held in memory of the column, in the
+    // form those rows came in (a wide text, on a connection without Unicode,
+    // with '?' for what code page 1252 lacks; a binary column's bytes; a
+    // YEAR's date): pclValue itself, or pclScratch holding that form.
+    const CAny* pclValueAsRowsHoldIt(const CNAColumn* pclColumn, const CAny* pclValue, CAny* pclScratch) const;
     const CNAUserSearch& clGetUserSearch() const { return m_clUserSearch; }
     CNAUserSearch* pclGetUserSearch() { return &m_clUserSearch; }
     // The user search's value, null when there is none.

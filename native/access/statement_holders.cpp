@@ -282,6 +282,15 @@ int CNAStatement::_bSetRecherche(INAItemDescription* piItem, const CAny* pclValu
     return bDone;
 }
 
+const CAny* CNAStatement::pclValueAsRowsHoldIt(const CNAColumn* pclColumn, const CAny* pclValue,
+                                               CAny* pclScratch) const
+{
+    if (bSearchInRowForm(pclColumn, pclValue, pclScratch) ||
+        bNarrowedSearch(pclGetConnectionNoRef(), pclValue, pclScratch))
+        return pclScratch;
+    return pclValue;
+}
+
 int CNAStatement::bSetUserSearch(const wchar_t* pszItem, const CAny* pclValue, eNA_PARSEDIRECTION eDirection,
                                  int bExact)
 {
@@ -295,12 +304,9 @@ int CNAStatement::bSetUserSearch(const wchar_t* pszItem, const CAny* pclValue, e
     // Rows held in memory, and the found state, compare with the value as
     // the rows came; the server's condition takes it as given (the
     // connection narrows it alike).
-    CAny clNarrowed;
-    const CAny* pclKept = bNarrowedSearch(pclGetConnectionNoRef(), pclValue, &clNarrowed) ? &clNarrowed : pclValue;
     const CNAColumn* pclColumn = m_pclCurrentRecord != nullptr ? m_pclCurrentRecord->pclGetColumnNoRef(piItem) : nullptr;
     CAny clRowForm;
-    if (bSearchInRowForm(pclColumn, pclValue, &clRowForm))
-        pclKept = &clRowForm;
+    const CAny* pclKept = pclValueAsRowsHoldIt(pclColumn, pclValue, &clRowForm);
     // A value the server takes for another is searched as that one, on the
     // server too.
     CAny clTaken;

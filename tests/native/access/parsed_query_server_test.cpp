@@ -1431,6 +1431,49 @@ TEST_F(ParsedQueries, AFilterOnAQueryWithItsOwnLimitKeepsItsColumnsCollations)
     }
 }
 
+// A filter, and a search inside it, on a result held whole, on a connection
+// without Unicode: the cp1251 letters code page 1252 lacks came as '?', and
+// the filter's bounds and the searched value are taken alike ('Ё' to 'ё'
+// keeps every row that came as '?', 'ё' finds them), as the server's rows
+// of the text converted as the connection carried them.
+TEST_F(ParsedQueries, AFilterWithoutUnicodeTakesItsBoundsAsTheRowsCame)
+{
+    const std::vector<std::string> expected =
+        ServerKeys("SELECT id FROM qc WHERE CONVERT(s USING latin1) = '?' ORDER BY id", true);
+    ASSERT_EQ(4u, expected.size());
+    unsigned long dwContext = 0;
+    for (const Way& way : kWays) {
+        SCOPED_TRACE(way.pszName);
+        StandinConnectionDescription& host = Host(Keys(L"VX Unicode Support=0", way.pszBlocks));
+        StandinContext& context = Context(6, ++dwContext);
+        INATable* piTable = Run(way.bExecution, host, context, Parse(host, L"SELECT id, s FROM qc ORDER BY id LIMIT 20"), 0);
+        ASSERT_NE(nullptr, piTable);
+        CAny low;
+        CAny high;
+        ASSERT_TRUE(NA_bSetWideText(&low, ZLTYPE_DSTRW, L"Ё"));
+        ASSERT_TRUE(NA_bSetWideText(&high, ZLTYPE_DSTRW, L"ё"));
+        ASSERT_EQ(1, piTable->bHFiltre(&context, L"s", &low, 1, &high, 1, nullptr)) << ErrorOf(piTable, context);
+        std::vector<std::string> kept = Loop(piTable, context, L"s", L"id", true);
+        std::sort(kept.begin(), kept.end());
+        EXPECT_EQ(expected, kept);
+        CAny value;
+        ASSERT_TRUE(NA_bSetWideText(&value, ZLTYPE_DSTRW, L"ё"));
+        eNA_LOCKTYPE eLock = kLock;
+        ASSERT_EQ(1, piTable->bHRecherche(&context, L"s", &value, 1, 1, kLock, &eLock, 1, 0))
+            << ErrorOf(piTable, context);
+        std::vector<std::string> found;
+        int bFound = 0;
+        int bValid = 0;
+        while (found.size() < 20 && !bOut(piTable, context, L"s") &&
+               piTable->bEvalHTrouve(&context, L"s", &bFound, &bValid) == 1 && bFound) {
+            found.push_back(Item(piTable, context, L"id"));
+            ASSERT_EQ(1, piTable->bHLitxxx(&context, L"s", kNext, 1, kLock, &eLock, 0)) << ErrorOf(piTable, context);
+        }
+        std::sort(found.begin(), found.end());
+        EXPECT_EQ(expected, found);
+    }
+}
+
 // A query's text read as the session reads it, in each of the sql_modes
 // that change how (NO_BACKSLASH_ESCAPES, ANSI_QUOTES, both, neither): each
 // clause the server takes behind the ORDER BY list, window functions
