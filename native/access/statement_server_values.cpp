@@ -285,8 +285,9 @@ int CNAStatement::_bReadServerFilledValues(eNAQUERYTYPE eKind)
         // stored a value of its own there, a TIMESTAMP its clock), whose
         // values the record does not hold.
         std::vector<CNAColumn*> left(pPlan->filledAtModify);
+        // Most columns hold a value: that cheaper test goes first.
         for (CNAColumn* pclColumn : pPlan->nullStoredOtherwise)
-            if (pclColumn->bValueModified() && !pclColumn->bValueDefined(0))
+            if (!pclColumn->bValueDefined(0) && pclColumn->bValueModified())
                 left.push_back(pclColumn);
         // Where the server sets the row's period columns, a row that no
         // unique key names is read back all the same: two rows alike in the

@@ -62,7 +62,8 @@ int CNAColumn::bTextReachesServer(int bSent)
     const CNAQFRecord* pclBuffer = _pclCurrentBuffer();
     std::wstring sText;
     bool bLost = false;
-    if (!bIsMemo() && pclBuffer != nullptr) {
+    // No record marked at all, the common case: no slot to look at.
+    if (NA_bAnyLostText() && !bIsMemo() && pclBuffer != nullptr) {
         uint32_t nWidth = 0;
         int bDefined = 0;
         const unsigned char* pbySlot = pclBuffer->pbyGetSlot(m_piItem, 0, &nWidth, &bDefined);

@@ -212,15 +212,23 @@ const unsigned char* CNAQFRecord::pbyGetItemValue(const INAItemDescription* piIt
 
 const unsigned char* CNAQFRecord::pbyGetWholeItem(const stItemPlace& stPlace, int* pbDefined) const
 {
-    uint32_t nOffset, nWidth, nByte;
+    uint32_t nByte;
     unsigned char byMask;
     *pbDefined = 0;
-    if (!_bFlag(stPlace.nPhysicalIndice, &nByte, &byMask))
+    if (!_bFlag(stPlace.nPhysicalIndice, &nByte, &byMask) || !stPlace.bItem || m_pbyValues == nullptr ||
+        stPlace.nSize < 0)
+        return nullptr;
+    // The bounds of _bSlot, worked out once for the first element and the
+    // whole item (both start at the item's offset): this runs for every
+    // column at every write.
+    const int64_t nValues = static_cast<int64_t>(m_dwBufferSize) - m_dwFlagFieldSize;
+    const int64_t nStart = stPlace.nOffset;
+    if (nStart > nValues)
         return nullptr;
     // The flag counts where the first element lies inside the record.
-    if (_bSlot(stPlace, 0, &nOffset, &nWidth))
+    if (stPlace.nSize <= nValues - nStart)
         *pbDefined = (m_pbyFlags[nByte] & byMask) != 0;
-    return _bSlot(stPlace, -1, &nOffset, &nWidth) ? m_pbyValues + nOffset : nullptr;
+    return stPlace.nTotal >= 0 && stPlace.nTotal <= nValues - nStart ? m_pbyValues + nStart : nullptr;
 }
 
 int CNAQFRecord::bItemValueDefined(const INAItemDescription* piItem, unsigned) const

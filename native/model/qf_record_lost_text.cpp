@@ -22,8 +22,6 @@ struct stLOST
 
 std::mutex g_lock;
 std::vector<stLOST> g_lost;
-// The entries' count, read without the lock: 0 is the usual answer.
-std::atomic<size_t> g_nLost{0};
 
 // FNV-1a over the slot.
 uint64_t nHash(const unsigned char* pby, uint32_t n)
@@ -40,10 +38,12 @@ template <class F>
 void EraseIf(F f)
 {
     g_lost.erase(std::remove_if(g_lost.begin(), g_lost.end(), f), g_lost.end());
-    g_nLost.store(g_lost.size(), std::memory_order_relaxed);
+    g_nNALostTexts.store(g_lost.size(), std::memory_order_relaxed);
 }
 
 }  // namespace
+
+std::atomic<size_t> g_nNALostTexts{0};
 
 void NA_MarkLostText(const CNAQFRecord* pclRecord, uint32_t nPhysical, const unsigned char* pbySlot, uint32_t nWidth,
                      const wchar_t* pszText, size_t nChars)
@@ -57,28 +57,24 @@ void NA_MarkLostText(const CNAQFRecord* pclRecord, uint32_t nPhysical, const uns
         // Without memory the mark is lost, and the '?' with it goes out as
         // before; nothing else is harmed.
     }
-    g_nLost.store(g_lost.size(), std::memory_order_relaxed);
+    g_nNALostTexts.store(g_lost.size(), std::memory_order_relaxed);
 }
 
-void NA_ForgetLostText(const CNAQFRecord* pclRecord, uint32_t nPhysical)
+void NA_ForgetLostTextMarked(const CNAQFRecord* pclRecord, uint32_t nPhysical)
 {
-    if (g_nLost.load(std::memory_order_relaxed) == 0)
-        return;
     std::lock_guard<std::mutex> guard(g_lock);
     EraseIf([&](const stLOST& e) { return e.pclRecord == pclRecord && e.nPhysical == nPhysical; });
 }
 
-void NA_ForgetRecordLostText(const CNAQFRecord* pclRecord)
+void NA_ForgetRecordLostTextMarked(const CNAQFRecord* pclRecord)
 {
-    if (g_nLost.load(std::memory_order_relaxed) == 0)
-        return;
     std::lock_guard<std::mutex> guard(g_lock);
     EraseIf([&](const stLOST& e) { return e.pclRecord == pclRecord; });
 }
 
-void NA_CopyLostText(const CNAQFRecord* pclSource, const CNAQFRecord* pclTarget)
+void NA_CopyLostTextMarked(const CNAQFRecord* pclSource, const CNAQFRecord* pclTarget)
 {
-    if (g_nLost.load(std::memory_order_relaxed) == 0 || pclSource == pclTarget)
+    if (pclSource == pclTarget)
         return;
     std::lock_guard<std::mutex> guard(g_lock);
     EraseIf([&](const stLOST& e) { return e.pclRecord == pclTarget; });
@@ -93,14 +89,12 @@ void NA_CopyLostText(const CNAQFRecord* pclSource, const CNAQFRecord* pclTarget)
         }
     } catch (...) {
     }
-    g_nLost.store(g_lost.size(), std::memory_order_relaxed);
+    g_nNALostTexts.store(g_lost.size(), std::memory_order_relaxed);
 }
 
-bool NA_bLostText(const CNAQFRecord* pclRecord, uint32_t nPhysical, const unsigned char* pbySlot, uint32_t nWidth,
-                  std::wstring* psText)
+bool NA_bLostTextMarked(const CNAQFRecord* pclRecord, uint32_t nPhysical, const unsigned char* pbySlot,
+                        uint32_t nWidth, std::wstring* psText)
 {
-    if (g_nLost.load(std::memory_order_relaxed) == 0)
-        return false;
     std::lock_guard<std::mutex> guard(g_lock);
     for (const stLOST& e : g_lost) {
         if (e.pclRecord != pclRecord || e.nPhysical != nPhysical || e.nSlotHash != nHash(pbySlot, nWidth))
