@@ -1,6 +1,8 @@
 // The current record's columns: finding them by name, by item and by role,
 // the components of its composite keys, and the ORDER BY columns that give a
 // stable browse order.
+#include <cwchar>
+
 #include "common/text/any.h"
 #include "common/text/str_compare.h"
 #include "native/driver/connection_description.h"
@@ -12,9 +14,13 @@
 
 namespace {
 
-// Names compare without regard to case or accents.
+// Names compare without regard to case or accents. The same text is the
+// same name without the host's locale call: a query's next block looks its
+// columns up by item again.
 bool bSameName(const wchar_t* a, const wchar_t* b)
 {
+    if (a != nullptr && b != nullptr && std::wcscmp(a, b) == 0)
+        return true;
     return STR_nCompareW(a, b, 3) == 0;
 }
 
@@ -51,14 +57,14 @@ CNAColumn* CNARecord::pclGetColumnNoRef(INAItemDescription* piItem)
         const INAItemDescription* piOther = pclColumn->piGetItemNoRef();
         const wchar_t* pszOtherSource = piOther->pszGetSourceName();
         const wchar_t* pszOtherInSource = piOther->pszGetNameInSource();
-        const bool bSameItemName = bSameName(piOther->pszGetName(), pszName);
+        // The item's name is compared only where it decides.
         if (bHasText(pszSource) && bHasText(pszInSource) && bHasText(pszOtherSource) && bHasText(pszOtherInSource)) {
             if (bSameName(pszOtherSource, pszSource) && bSameName(pszOtherInSource, pszInSource)) {
-                if (bSameItemName)
+                if (bSameName(piOther->pszGetName(), pszName))
                     return pclColumn;
                 pclRemembered = pclColumn;
             }
-        } else if (bSameItemName) {
+        } else if (bSameName(piOther->pszGetName(), pszName)) {
             return pclColumn;
         }
     }

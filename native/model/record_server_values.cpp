@@ -50,11 +50,25 @@ bool CNARecord::s_bServerGuard(const CNAColumn* pclColumn, const CNAQFRecord* pc
     uint32_t nWidth = 0;
     int bDefined = 0;
     const unsigned char* pbySlot = pclBuffer->pbyGetSlot(pclColumn->piGetItemNoRef(), -1, &nWidth, &bDefined);
-    // FNV-1a over the slot: a host that changed the item changed its bytes.
-    uint64_t nHash = 0xCBF29CE484222325ull;
-    for (uint32_t i = 0; pbySlot != nullptr && i < nWidth; ++i) {
-        nHash ^= pbySlot[i];
-        nHash *= 0x100000001B3ull;
+    // A hash of the slot: a host that changed the item changed its bytes.
+    // Eight bytes a step (every row read keeps one per column, over the
+    // slot's whole width); the last step takes the bytes left, zero-padded,
+    // and the width is hashed first.
+    uint64_t nHash = 0xCBF29CE484222325ull ^ nWidth;
+    const auto Mix = [&nHash](uint64_t nWord) {
+        nHash = (nHash ^ nWord) * 0x9E3779B97F4A7C15ull;
+        nHash ^= nHash >> 29;
+    };
+    uint32_t i = 0;
+    for (; pbySlot != nullptr && nWidth - i >= 8; i += 8) {
+        uint64_t nWord;
+        std::memcpy(&nWord, pbySlot + i, sizeof nWord);
+        Mix(nWord);
+    }
+    if (pbySlot != nullptr && i < nWidth) {
+        uint64_t nWord = 0;
+        std::memcpy(&nWord, pbySlot + i, nWidth - i);
+        Mix(nWord);
     }
     abyGuard[0] = static_cast<unsigned char>(bDefined ? 1 : 0);
     std::memcpy(abyGuard + 1, &nHash, sizeof nHash);

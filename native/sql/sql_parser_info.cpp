@@ -55,6 +55,7 @@ void CSQLParserInfo::_Clear()
     m_tabRubriques.SupprimeTout();
     m_tabGroupe.SupprimeTout();
     m_tabOrderBy.SupprimeTout();
+    m_tabOrderMatch.clear();
     // The host owns its assignments and insertions: nothing to release.
     m_tabUpdate.SupprimeToutEtLibere();
     m_tabInsert.SupprimeToutEtLibere();

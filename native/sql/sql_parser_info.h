@@ -23,6 +23,7 @@
 // Counted through CInterf, plainly, under the driver-wide lock.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "common/text/ct_string.h"
 #include "common/text/ref_array.h"
@@ -209,6 +210,8 @@ public:
     static int s_bIsFunction(eOPEXPRESSION eOperator);
 
 private:
+    // piGetRubriqueClauseOrder(column) without its memo.
+    IInfoOrderBy* _piFindRubriqueClauseOrder(const CNAColumn* pclColumn) const;
     template <class T>
     static T* _pEnum(const CTTableau<T*>& tab, int32_t& nCursor, int bRestart);
     void _Clear();
@@ -254,6 +257,18 @@ private:
     int32_t m_nGroupeCursor = -1;
     CRefArray<IInfoOrderBy> m_tabOrderBy{30};
     int32_t m_nOrderByCursor = -1;
+    // The answers of piGetRubriqueClauseOrder(column) by the column's
+    // names: every next block of a query asks it for each column again,
+    // and each name compared is a call into the host's locale. Emptied with
+    // the ORDER BY elements.
+    struct OrderMatch
+    {
+        std::wstring sName;
+        std::wstring sOriginal;
+        std::wstring sAlias;
+        IInfoOrderBy* piOrder;
+    };
+    mutable std::vector<OrderMatch> m_tabOrderMatch;
     CTTableau<IInfoAffectation*> m_tabUpdate{30};
     int32_t m_nUpdateCursor = -1;
     CTTableau<IInfoInsertion*> m_tabInsert{30};

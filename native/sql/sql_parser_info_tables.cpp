@@ -1,5 +1,8 @@
 // The parsed-query adapter: tables, their descriptions and physical names,
 // and the questions about output items and record columns.
+#include <string>
+#include <string_view>
+
 #include "common/text/str_compare.h"
 #include "native/model/column.h"
 #include "native/model/item_rules.h"
@@ -250,6 +253,29 @@ IInfoOrderBy* CSQLParserInfo::piGetRubriqueClauseOrder(const CNAColumn* pclColum
 {
     if (pclColumn == nullptr)
         return nullptr;
+    // The answer depends on the three names only: the same names, compared
+    // exactly, give the same element.
+    const wchar_t* pszName = pclColumn->pszGetName();
+    const wchar_t* pszOriginal = pclColumn->pszGetOriginalName();
+    const wchar_t* pszAlias = pclColumn->pszGetAliasNomTable();
+    const std::wstring_view sName = pszName != nullptr ? pszName : L"";
+    const std::wstring_view sOriginal = pszOriginal != nullptr ? pszOriginal : L"";
+    const std::wstring_view sAlias = pszAlias != nullptr ? pszAlias : L"";
+    for (const OrderMatch& match : m_tabOrderMatch) {
+        if (match.sName == sName && match.sOriginal == sOriginal && match.sAlias == sAlias)
+            return match.piOrder;
+    }
+    IInfoOrderBy* piOrder = _piFindRubriqueClauseOrder(pclColumn);
+    // A record has a few dozen columns; a bound keeps a long-lived query's
+    // memo from growing with the names it is asked about.
+    constexpr size_t kMaxOrderMatches = 256;
+    if (m_tabOrderMatch.size() < kMaxOrderMatches)
+        m_tabOrderMatch.push_back({std::wstring(sName), std::wstring(sOriginal), std::wstring(sAlias), piOrder});
+    return piOrder;
+}
+
+IInfoOrderBy* CSQLParserInfo::_piFindRubriqueClauseOrder(const CNAColumn* pclColumn) const
+{
     for (int i = 0; i < m_tabOrderBy.nGetNbElement(); ++i) {
         IInfoRubrique* piItem = piGetRubriqueOUT(m_tabOrderBy[i]->nGetIndex());
         if (piItem == nullptr)
