@@ -237,11 +237,12 @@ CNAExpression* CNARecherche::_pclAddLeaf(CNAColumn* pclColumn, eNAOperator eOp, 
     // value is then made without the column.
     // So does a wide text that the column's 8-bit item would narrow to code
     // page 1252 where the column's character set holds more, or where the
-    // connection carries the column's latin1 as Unicode.
+    // connection carries the column's latin1 as Unicode; a record's memo
+    // holds such a text whole after a write, and names its row by it.
     const bool bWithoutColumn = pclValue != nullptr &&
                                 (((nFlags & NA_SEARCH_GENERIC) != 0 && bDateTextCode(pclColumn->eGetZLType()) &&
                                   NA_bStringCode(pclValue->nGetTypeCode())) ||
-                                 ((nFlags & NA_SEARCH_FROM_RECORD) == 0 &&
+                                 (((nFlags & NA_SEARCH_FROM_RECORD) == 0 || pclColumn->bIsMemo()) &&
                                   CNAExpression::s_bHostTextKept(pclColumn, pclValue->nGetTypeCode())));
     if (bWithoutColumn)
         pclVariant->InitTypeVariantAny(pclValue->nGetTypeCode(), 0);

@@ -5,6 +5,9 @@
 // - A memo of a single-byte character set (an 8-bit item) holds the host's
 //   text whole: on a Unicode connection a cp1251 'ё' or 'е' reaches the
 //   cp1251 column, over a letter the item showed as '?'.
+//   So does it after the write: the record added next as another row, or
+//   another item modified next (a table without key names the row by the
+//   memo's text), after the host read the memo back.
 // - A text the value cannot pass whole is refused with user error 53 naming
 //   the item, nothing sent: a letter a CHAR or VARCHAR's 8-bit item holds as
 //   '?' (the record's slot is the host's), and without "VX Unicode Support"
@@ -27,6 +30,11 @@ enum class Act
 {
     kModify,
     kAdd,
+    // Written by a modify, then the record added as another row (the memo
+    // not written again): both rows hold the host's text.
+    kModifyThenAdd,
+    // Written by a modify, then another item modified: the text stays.
+    kModifyThenModifyOther,
 };
 
 struct Case
@@ -42,6 +50,8 @@ struct Case
     // The host marks c defined after writing it, as a host that keeps its
     // own null flags does: the value is unchanged, so is the refusal.
     bool bMarkedDefined = false;
+    // The table has no key: its rows are named by their values.
+    bool bNoKey = false;
 };
 
 const std::vector<Case>& Cases()
@@ -53,6 +63,14 @@ const std::vector<Case>& Cases()
          L"\u0435", Act::kModify, "E5"},
         {"cp1251 TEXT, 'ё' added, Unicode", L"", "TEXT CHARACTER SET cp1251", "_cp1251 X'E5'", L"a\u0451",
          Act::kAdd, "61B8"},
+        {"cp1251 TEXT, 'е' written, then added, Unicode", L"", "TEXT CHARACTER SET cp1251", "_cp1251 X'B8'",
+         L"\u0435", Act::kModifyThenAdd, "E5"},
+        {"cp1251 TEXT of a table without key, 'е' written, then added, Unicode", L"", "TEXT CHARACTER SET cp1251",
+         "_cp1251 X'B8'", L"\u0435", Act::kModifyThenAdd, "E5", false, true},
+        {"cp1251 TEXT, 'е' written, then another item modified, Unicode", L"", "TEXT CHARACTER SET cp1251",
+         "_cp1251 X'B8'", L"\u0435", Act::kModifyThenModifyOther, "E5"},
+        {"cp1251 TEXT of a table without key, 'е' written, then another item modified, Unicode", L"",
+         "TEXT CHARACTER SET cp1251", "_cp1251 X'B8'", L"\u0435", Act::kModifyThenModifyOther, "E5", false, true},
         {"latin1 TEXT, a letter of code page 1252 written, Unicode", L"", "TEXT CHARACTER SET latin1",
          "_latin1 X'61'", L"\u00e9", Act::kModify, "E9"},
         {"cp1251 VARCHAR holding 'е', 'ё' written, Unicode", L"", "VARCHAR(8) CHARACTER SET cp1251",
@@ -133,7 +151,7 @@ TEST_F(TextWritten, ReachesItsColumnAsWrittenOrIsRefusedNamingTheItem)
     for (const Case& c : Cases()) {
         SCOPED_TRACE(c.pszName);
         const std::string sTable = "tw" + std::to_string(++nTable);
-        ASSERT_TRUE(m_client.bExecute("CREATE TABLE " + sTable + " (id INT NOT NULL PRIMARY KEY, c " + c.pszType +
+        ASSERT_TRUE(m_client.bExecute("CREATE TABLE " + sTable + " (id INT NOT NULL" + (c.bNoKey ? "" : " PRIMARY KEY") + ", c " + c.pszType +
                                       " NULL, w INT)"))
             << m_client.sError();
         ASSERT_TRUE(m_client.bExecute("INSERT INTO " + sTable + " VALUES (1, " + c.pszStored + ", 0), (2, " +
@@ -158,7 +176,23 @@ TEST_F(TextWritten, ReachesItsColumnAsWrittenOrIsRefusedNamingTheItem)
         SetText(pclTable, context, piSource, c.pszText);
         if (c.bMarkedDefined)
             MarkDefined(pclTable, context, piSource, L"c");
-        const int bWritten = Write(pclTable, context, c.eAct);
+        int bWritten = Write(pclTable, context, c.eAct == Act::kAdd ? Act::kAdd : Act::kModify);
+        if (bWritten && c.eAct != Act::kAdd && c.eAct != Act::kModify) {
+            // The host reads the memo back, as it does after each write.
+            CAny read;
+            EXPECT_EQ(1, pclTable->bGetBLOB(&context, 0, &read)) << ErrorOf(pclTable, context);
+        }
+        if (bWritten && c.eAct == Act::kModifyThenAdd) {
+            CAny id;
+            (void)id.SetI4(3);
+            SetItem(pclTable, context, piSource, L"id", id);
+            bWritten = Write(pclTable, context, Act::kAdd);
+        } else if (bWritten && c.eAct == Act::kModifyThenModifyOther) {
+            CAny w;
+            (void)w.SetI4(5);
+            SetItem(pclTable, context, piSource, L"w", w);
+            bWritten = Write(pclTable, context, Act::kModify);
+        }
         vxtest::RawRows expected = before;
         if (c.pszAfter == nullptr) {
             EXPECT_EQ(0, bWritten);
@@ -178,10 +212,12 @@ TEST_F(TextWritten, ReachesItsColumnAsWrittenOrIsRefusedNamingTheItem)
             expected[0][2] = "5";
         } else {
             EXPECT_EQ(1, bWritten) << ErrorOf(pclTable, context);
-            if (c.eAct == Act::kAdd)
-                expected.push_back({"3", c.pszAfter, "0"});
-            else
+            if (c.eAct != Act::kAdd)
                 expected[0][1] = c.pszAfter;
+            if (c.eAct == Act::kAdd || c.eAct == Act::kModifyThenAdd)
+                expected.push_back({"3", c.pszAfter, "0"});
+            if (c.eAct == Act::kModifyThenModifyOther)
+                expected[0][2] = "5";
         }
         EXPECT_EQ(expected, Rows(sTable));
         EXPECT_EQ(1, pclTable->bHFerme(&context));
