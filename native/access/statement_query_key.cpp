@@ -5,7 +5,8 @@
 // selects them, and only integer columns are taken so (their text is their
 // exact value, compared where an index serves); otherwise, for a composite
 // key the query selects in part, and for a table without a unique key of
-// which the query leaves a column out, the row names none, and a write of
+// which the query leaves a column out (but a generated one, which the
+// server derives from the others), the row names none, and a write of
 // it is refused before anything is sent (user error 100, naming the
 // column). A unique key no row leaves NULL (a composite one when each of
 // its columns takes no NULL) that the query selects whole names the row
@@ -154,12 +155,14 @@ int CNAStatement::_nFindQueryRowNaming(CSQLParserInfo* pclQuery, std::vector<std
         return NA_ROW_NAMED_BY_ITEMS;
     INAItemDescription* piKey = piUniqueKey(piTable, pclRecord);
     if (piKey == nullptr) {
-        // Without a unique key every column of the table names the row.
+        // Without a unique key every column of the table names the row, but
+        // a generated one: the server derives it from the others, which name
+        // the row without it.
         for (unsigned i = 0; i < piTable->nGetNumItems() && pcsWhy->nTaille() == 0; ++i) {
             INAItemDescription* piItem = piTable->piNAGetItem(i);
             if (piItem == nullptr)
                 continue;
-            if (!piItem->bIsComposedKey() && !bSelected(pclRecord, piItem->pszGetName()))
+            if (!piItem->bIsComposedKey() && piItem->bUpdatable() && !bSelected(pclRecord, piItem->pszGetName()))
                 pcsWhy->Set(piItem->pszGetName());
             piItem->nExternalRelease();
         }

@@ -41,6 +41,20 @@ bool CaseRun::bKnownKeyAfterAdd(const std::vector<std::string>& values) const
     if (m_c.triggerColumn >= 0 || m_c.view)
         return false;
     const std::vector<int> columns = SourceItemColumns();
+    // Every column an integer the host wrote, stored as sent: the host's
+    // values are the row's, and a twin holding the same ones is changed
+    // to the same table (docs/behaviour.md, which row a write changes).
+    bool bIntegersWritten = true;
+    for (size_t n = 0; n < m_c.columns.size() && bIntegersWritten; ++n) {
+        const Column& col = m_c.columns[n];
+        const auto it = std::find(columns.begin(), columns.end(), static_cast<int>(n));
+        bIntegersWritten = col.family == Family::Integer && col.generated.empty() && col.serverDefault.empty() &&
+                           !col.autoIncrement && it != columns.end() &&
+                           static_cast<size_t>(it - columns.begin()) < values.size() &&
+                           (col.nullable || values[static_cast<size_t>(it - columns.begin())] != "NULL");
+    }
+    if (bIntegersWritten)
+        return true;
     return std::any_of(m_c.keys.begin(), m_c.keys.end(), [&](const Key& key) {
         return key.shape != Key::Index && key.prefix == 0 &&
                std::all_of(key.columns.begin(), key.columns.end(), [&](int n) {

@@ -670,6 +670,16 @@ const std::vector<Write>& Writes()
         {"a column of a table without a key not selected", "(a INT, s VARCHAR(8), w INT, KEY (a))",
          "(1, 'a', 1), (1, 'b', 1)", L"", L"SELECT a, w FROM <t>", Act::kDelete, L"", L"", "a, s, w", "0", "",
          kNoSingleSourceRow},
+        // --- A generated column left out: the server derives it from the
+        // columns the query selects, which name the row without it (a unique
+        // one a row may leave NULL counts as none).
+        {"a VIRTUAL column not selected, without a key",
+         "(rid INT NOT NULL, c1 SMALLINT NULL, c2 BIGINT AS (c1 DIV 2) VIRTUAL, KEY k1 (c1))", "(1, 4, DEFAULT), (1, 5, DEFAULT)", L"",
+         L"SELECT x.rid, x.c1 FROM <t> x ORDER BY x.c1, x.rid", Act::kModify, L"c1=5", L"rid=99", "rid, c1, c2",
+         "c1 = 5", "rid=99"},
+        {"a unique STORED column not selected",
+         "(rid INT NOT NULL, c1 SMALLINT NULL, c2 BIGINT AS (c1 * 2) STORED, UNIQUE KEY (c2))", "(1, 4, DEFAULT), (1, 5, DEFAULT)", L"",
+         L"SELECT rid, c1 FROM <t>", Act::kDelete, L"c1=5", L"", "rid, c1, c2", "c1 = 5", ""},
         // --- No unique key: one row changes, named by every column.
         {"twins without a key", "(a INT, s VARCHAR(8), w INT, KEY (a))", "(1, 'a', 1), (1, 'a', 1)", L"",
          L"SELECT a, s, w FROM <t>", Act::kModify, L"", L"w=99", "a, s, w", "1", "w=99"},
