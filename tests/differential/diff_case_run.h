@@ -411,6 +411,7 @@ private:
     // once per step; the grouped query's rows the host read in a browse.
     std::multimap<int, std::vector<std::string>> m_serverRows;
     bool m_bServerRowsValid = false;
+    bool m_bRowsWithoutLimit = false;  // the server's rows of the query without its own LIMIT and OFFSET
     std::vector<std::vector<std::string>> m_groupRows;
     std::set<int> m_eightBitColumns;  // of a single-byte character set
     bool m_bEightBitKnown = false;
