@@ -95,7 +95,7 @@ private:
     static std::string RowsDisagree(const std::vector<int>& host, const Ranked& server, bool bOrdered,
                                     bool bBackward);
     // Ranks of rows in the order given: the same for neighbours alike in
-    // every byte of the table's row.
+    // the bytes of every element of the query's ORDER BY.
     bool bRankByBytes(Ranked* pRanked);
     bool bTablesAgree(const std::string& sAfter);
     // Whether the table and its shadow hold the same rows, byte for byte.

@@ -107,9 +107,17 @@ bool CaseRun::bServerOrders(int nItem, std::vector<Ranked>* pOrders, bool* pbOrd
 
 bool CaseRun::bRankByBytes(Ranked* pRanked)
 {
+    // Rows alike in the bytes of every element of the query's ORDER BY are
+    // ties the server sorts in any order among themselves, whatever their
+    // other columns hold.
     std::string sBytes = "CONCAT_WS(',', 'r'";
-    for (const Column& col : m_c.columns)
-        sBytes += ", IFNULL(HEX(" + col.name + "), 'N')";
+    for (const QuerySpec::Order& o : m_c.spec.order) {
+        const std::string& sColumn = m_c.columns[static_cast<size_t>(o.column)].name;
+        const std::string sExpr = o.form == QuerySpec::Order::Lower    ? "LOWER(" + sColumn + ")"
+                                  : o.form == QuerySpec::Order::Times2 ? sColumn + "*2"
+                                                                       : sColumn;
+        sBytes += ", IFNULL(HEX(" + sExpr + "), 'N')";
+    }
     const auto rows = m_client.Query("SELECT rid, " + sBytes + ") FROM " + m_sTable);
     if (!rows)
         return bFail("the oracle's SQL fails: " + m_client.sError());
