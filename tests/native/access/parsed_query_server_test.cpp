@@ -1721,6 +1721,18 @@ TEST_F(ParsedQueries, EachTextGivesTheServersRowsInEachSqlMode)
                 nCount = -1;
                 EXPECT_EQ(1, piTable->bHNbEnr(&context, &nCount, kCountRecords, 0)) << ErrorOf(piTable, context);
                 EXPECT_EQ(static_cast<long>(rows.size()), nCount) << "count without the filter";
+                // An upper bound NULL that includes it is no bound, as on a
+                // plain SELECT: 10 to NULL takes every row from 10 on.
+                CAny none;
+                none.SetNull();
+                ASSERT_EQ(1, piTable->bHFiltre(&context, L"w", &low, 1, &none, 1, nullptr))
+                    << ErrorOf(piTable, context);
+                std::vector<Row> fromTen;
+                for (const Row& row : rows)
+                    if (row.nW >= 10)
+                        fromTen.push_back(row);
+                SCOPED_TRACE("filtered from 10 to NULL, by w");
+                expectByW(fromTen, loop(L"w", true));
             }
         }
     }
