@@ -121,6 +121,9 @@ int CNAHeldFilter::_nJudgeLeaf(CNAExpression* pclLeaf, int nRow)
     const CAny& clValue = m_pclStatement != nullptr ? *m_pclStatement->pclValueAsRowsHoldIt(pclColumn, &clGiven, &clRowForm)
                                                     : clGiven;
     const bool bValueNull = CNASortKey::s_bIsNull(clValue);
+    // A NULL upper bound that includes it is no bound, as its SQL drops it.
+    if (bValueNull && eOp == NA_OP_LE)
+        return 1;
     // A NULL row meets a comparison with a value only where its SQL keeps
     // the NULL rows; against NULL, the rows compare as the index orders them
     // (NULL first), as the SQL of such a bound takes them.

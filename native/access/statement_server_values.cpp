@@ -339,7 +339,16 @@ int CNAStatement::_bReadServerFilledValues(eNAQUERYTYPE eKind)
     // Through a query a unique key a row may leave NULL counts as none, as
     // for the rows the query reads.
     CNAColumn* pclKey = pclNamingKey(m_pclCurrentRecord, filled, _bQuerySource() != 0);
-    if (pclKey == nullptr && bNeedsStored) {
+    // A query's record holds no key of its table: it names its row by the
+    // unique key it selects whole, known where the host wrote each column.
+    bool bQueryKeyKnown = false;
+    if (pclKey == nullptr && _bQuerySource()) {
+        CColumnArray key(4);
+        bQueryKeyKnown = _bSelectedUniqueKey(&key) != 0;
+        for (int n = 0; bQueryKeyKnown && n < key.nGetNbElement(); ++n)
+            bQueryKeyKnown = bKnownValue(key[n], filled);
+    }
+    if (pclKey == nullptr && !bQueryKeyKnown && bNeedsStored) {
         // Its items are what the host wrote, not what the server stored, and
         // no key of known value names it: the record names no row. Where
         // every naming column keeps nothing of the server's (integers) and

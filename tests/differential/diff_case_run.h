@@ -95,7 +95,7 @@ private:
     static std::string RowsDisagree(const std::vector<int>& host, const Ranked& server, bool bOrdered,
                                     bool bBackward);
     // Ranks of rows in the order given: the same for neighbours alike in
-    // every byte of the table's row.
+    // the bytes of every element of the query's ORDER BY.
     bool bRankByBytes(Ranked* pRanked);
     bool bTablesAgree(const std::string& sAfter);
     // Whether the table and its shadow hold the same rows, byte for byte.
@@ -412,6 +412,7 @@ private:
     // once per step; the grouped query's rows the host read in a browse.
     std::multimap<int, std::vector<std::string>> m_serverRows;
     bool m_bServerRowsValid = false;
+    bool m_bRowsWithoutLimit = false;  // the server's rows of the query without its own LIMIT and OFFSET
     std::vector<std::vector<std::string>> m_groupRows;
     std::set<int> m_eightBitColumns;  // of a single-byte character set
     bool m_bEightBitKnown = false;

@@ -107,9 +107,17 @@ bool CaseRun::bServerOrders(int nItem, std::vector<Ranked>* pOrders, bool* pbOrd
 
 bool CaseRun::bRankByBytes(Ranked* pRanked)
 {
+    // Rows alike in the bytes of every element of the query's ORDER BY are
+    // ties the server sorts in any order among themselves, whatever their
+    // other columns hold.
     std::string sBytes = "CONCAT_WS(',', 'r'";
-    for (const Column& col : m_c.columns)
-        sBytes += ", IFNULL(HEX(" + col.name + "), 'N')";
+    for (const QuerySpec::Order& o : m_c.spec.order) {
+        const std::string& sColumn = m_c.columns[static_cast<size_t>(o.column)].name;
+        const std::string sExpr = o.form == QuerySpec::Order::Lower    ? "LOWER(" + sColumn + ")"
+                                  : o.form == QuerySpec::Order::Times2 ? sColumn + "*2"
+                                                                       : sColumn;
+        sBytes += ", IFNULL(HEX(" + sExpr + "), 'N')";
+    }
     const auto rows = m_client.Query("SELECT rid, " + sBytes + ") FROM " + m_sTable);
     if (!rows)
         return bFail("the oracle's SQL fails: " + m_client.sError());
@@ -439,7 +447,16 @@ bool CaseRun::bReadZero(const std::string& sWhat, int nRid, bool bNoRow, Finding
     m_nCurrent = nAgain;
     if (nAgain != nRid)
         return bFail("record number 0 read on rid " + std::to_string(nRid) + " reads rid " + std::to_string(nAgain));
-    return bJudgeRecord(sWhat);
+    // The row's name goes without the query's own LIMIT and OFFSET: the
+    // row read is the server's even where a change moved it out of them.
+    if (!m_c.query || m_c.spec.limit < 0)
+        return bJudgeRecord(sWhat);
+    m_bServerRowsValid = false;
+    m_bRowsWithoutLimit = true;
+    const bool bJudged = bJudgeRecord(sWhat);
+    m_bRowsWithoutLimit = false;
+    m_bServerRowsValid = false;
+    return bJudged;
 }
 
 }  // namespace diff

@@ -330,6 +330,13 @@ bool CaseRun::bRecordState(const Step& s)
     // user error 13; 101 where the record names no row.
     if (s.readZero && !(names == Names::Deleted && s.foreign == 3)) {
         sWhat += ", read by record number 0";
+        // A write of the host's that took the row out of its query's WHERE
+        // leaves a row the query's name no longer meets (user error 13).
+        Finding inSource = Finding::Found;
+        if (m_c.query && finding == Finding::Found && names == Names::Row && !bFindingInSource(nNamed, &inSource))
+            return false;
+        if (inSource != Finding::Found)
+            finding = Finding::Either;
         const bool bForeignUnread = m_bForeignUnread;
         m_bForeignUnread = false;
         int nAnswer = 0;

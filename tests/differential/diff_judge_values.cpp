@@ -232,7 +232,10 @@ bool CaseRun::bLoadServerRows()
             sExpr = ServerForm(columns[i], (bFromTable ? "" : "q.") + items[i]);
         sSql += (i == 0 ? "" : ", ") + sExpr;
     }
-    sSql += bFromTable ? " FROM " + m_sTable : " FROM (" + QueryBase() + ") q";
+    Case whole = m_c;
+    if (m_bRowsWithoutLimit)
+        whole.spec.limit = whole.spec.offset = -1;
+    sSql += bFromTable ? " FROM " + m_sTable : " FROM (" + QueryText(whole, m_sTable, m_bChanged) + ") q";
     const auto rows = m_client.Query(sSql);
     if (!rows)
         return bFail("the oracle's SQL fails: " + m_client.sError() + " in " + sSql);

@@ -1774,6 +1774,18 @@ TEST_F(ParsedQueries, EachTextGivesTheServersRowsInEachSqlMode)
                 nCount = -1;
                 EXPECT_EQ(1, piTable->bHNbEnr(&context, &nCount, kCountRecords, 0)) << ErrorOf(piTable, context);
                 EXPECT_EQ(static_cast<long>(rows.size()), nCount) << "count without the filter";
+                // An upper bound NULL that includes it is no bound, as on a
+                // plain SELECT: 10 to NULL takes every row from 10 on.
+                CAny none;
+                none.SetNull();
+                ASSERT_EQ(1, piTable->bHFiltre(&context, L"w", &low, 1, &none, 1, nullptr))
+                    << ErrorOf(piTable, context);
+                std::vector<Row> fromTen;
+                for (const Row& row : rows)
+                    if (row.nW >= 10)
+                        fromTen.push_back(row);
+                SCOPED_TRACE("filtered from 10 to NULL, by w");
+                expectByW(fromTen, loop(L"w", true));
             }
         }
     }
@@ -2209,6 +2221,13 @@ TEST_F(ParsedQueries, AModifyAfterAnAddChangesTheAddedRow)
          "(k CHAR(4) CHARACTER SET utf8mb4 COLLATE utf8mb4_nopad_bin NOT NULL PRIMARY KEY, w INT)",
          "('p', 1), ('q', 1)", L"", L"SELECT k, w FROM <t> ORDER BY k", L"k=a ", L"w=9", "HEX(k), w",
          {"61|9", "71|1"}, 0, true, Road::kQueryAndTable},
+        // A query held whole (in parentheses) names the added row by the
+        // key it selects whole, a long text's beside a TIME's rounded.
+        {"a key of a long text and a TIME(1), held whole",
+         "(k VARCHAR(700) CHARACTER SET ascii COLLATE ascii_bin NOT NULL, t TIME(1) NOT NULL, w INT, "
+         "PRIMARY KEY (k, t))",
+         "('a', '10:00:00', 1)", L"", L"(SELECT k, t, w FROM <t>);", L"t=100000500", L"w=9",
+         "k, CAST(t AS CHAR), w", {"a|10:00:00.0|1", "a|10:00:00.5|9"}},
         // The added copy's key is what its item holds (milliseconds): the
         // row it was copied from, alike to the millisecond, is not changed.
         {"a TIME(6) unique key past milliseconds",
