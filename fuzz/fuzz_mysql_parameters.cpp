@@ -69,16 +69,21 @@ struct stParameter
     int nLength = 0;
 };
 
-// The literal at sent[at], read back: NULL or a quoted text with the
-// escapes the client library writes; its end in *pnEnd. (A number has no
-// end of its own when digits follow it in the text: it is compared as it
-// must be written.)
+// The literal at sent[at], read back: NULL, SPACE(0) (the empty text, which
+// a session under EMPTY_STRING_IS_NULL would read as NULL if written '') or
+// a quoted text with the escapes the client library writes; its end in
+// *pnEnd. (A number has no end of its own when digits follow it in the
+// text: it is compared as it must be written.)
 std::optional<std::string> ReadLiteral(const std::string& sent, size_t at, size_t* pnEnd, bool* pbNull)
 {
     *pbNull = false;
     if (sent.compare(at, 4, "NULL") == 0) {
         *pbNull = true;
         *pnEnd = at + 4;
+        return std::string();
+    }
+    if (sent.compare(at, 8, "SPACE(0)") == 0) {
+        *pnEnd = at + 8;
         return std::string();
     }
     if (at >= sent.size() || sent[at] != '\'')
