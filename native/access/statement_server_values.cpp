@@ -62,28 +62,14 @@ bool bKnownValue(CNAColumn* pclColumn, const std::vector<CNAColumn*>& filled)
     return true;
 }
 
-// Whether no row leaves the key NULL: none of its columns takes NULL.
-bool bKeyTakesNoNull(CNAColumn* pclColumn)
-{
-    if (!pclColumn->bIsComposedKey())
-        return !pclColumn->bIsNullableOnDataBase();
-    const CNAColumn::CColumnArray* pclComponents = pclColumn->pclGetTabComponent();
-    if (pclComponents == nullptr || pclComponents->nGetNbElement() == 0)
-        return false;
-    for (int n = 0; n < pclComponents->nGetNbElement(); ++n)
-        if ((*pclComponents)[n] == nullptr || (*pclComponents)[n]->bIsNullableOnDataBase())
-            return false;
-    return true;
-}
-
-// A unique key of the record whose value is known (with bTakesNoNull, one
-// no row leaves NULL); null when there is none.
-CNAColumn* pclNamingKey(CNARecord* pclRecord, const std::vector<CNAColumn*>& filled, bool bTakesNoNull)
+// A unique key of the record whose value is known; null when there is none.
+// A value known is never NULL, so a key a row may leave NULL names its row
+// too once the record holds a value of it.
+CNAColumn* pclNamingKey(CNARecord* pclRecord, const std::vector<CNAColumn*>& filled)
 {
     for (int i = 0; i < pclRecord->nGetNbColumn(); ++i) {
         CNAColumn* pclColumn = pclRecord->pclGetColumnNoRef(i);
-        if (pclColumn != nullptr && pclColumn->bIsUnique() && bKnownValue(pclColumn, filled) &&
-            (!bTakesNoNull || bKeyTakesNoNull(pclColumn)))
+        if (pclColumn != nullptr && pclColumn->bIsUnique() && bKnownValue(pclColumn, filled))
             return pclColumn;
     }
     return nullptr;
@@ -316,7 +302,7 @@ int CNAStatement::_bReadServerFilledValues(eNAQUERYTYPE eKind)
     // A query whose items do not name a row of its table (a column of a
     // table without a unique key left out) holds nothing that names the row
     // it added, whatever the server stored: the record names no row.
-    if (_bQuerySource() && pclNamingKey(m_pclCurrentRecord, {}, true) == nullptr) {
+    if (_bQuerySource() && pclNamingKey(m_pclCurrentRecord, {}) == nullptr) {
         std::vector<std::wstring> unselected;
         CTString csWhy;
         if (_nQueryRowNaming(&unselected, &csWhy) == NA_ROW_NOT_NAMED) {
@@ -336,9 +322,7 @@ int CNAStatement::_bReadServerFilledValues(eNAQUERYTYPE eKind)
     for (CNAColumn* pclColumn : pPlan->defaults)
         if (!pclColumn->bValueDefined(0))
             filled.push_back(pclColumn);
-    // Through a query a unique key a row may leave NULL counts as none, as
-    // for the rows the query reads.
-    CNAColumn* pclKey = pclNamingKey(m_pclCurrentRecord, filled, _bQuerySource() != 0);
+    CNAColumn* pclKey = pclNamingKey(m_pclCurrentRecord, filled);
     // A query's record holds no key of its table: it names its row by the
     // unique key it selects whole, known where the host wrote each column.
     bool bQueryKeyKnown = false;

@@ -60,8 +60,10 @@ bool CaseRun::bKnownKeyAfterAdd(const std::vector<std::string>& values) const
                std::all_of(key.columns.begin(), key.columns.end(), [&](int n) {
                    const Column& col = m_c.columns[static_cast<size_t>(n)];
                    const auto it = std::find(columns.begin(), columns.end(), n);
+                   // A value written is never NULL: a key a row may leave
+                   // NULL names the added row by it, through a query too.
                    return col.generated.empty() && col.serverDefault.empty() && !col.autoIncrement &&
-                          (!m_c.query || !col.nullable) && it != columns.end() &&
+                          it != columns.end() &&
                           values[static_cast<size_t>(it - columns.begin())] != "NULL";
                });
     });

@@ -157,14 +157,14 @@ const std::vector<Case>& Cases()
          {{Do::kSet, "rid=1000,c2=20200101100000123"}, {Do::kAdd}, {Do::kReadZero, nullptr, kNamesNoRow},
           {Do::kSet, "rid=1001"}, {Do::kModify, nullptr, kNamesNoRow}},
          "rid, c2", {"4|1969-12-31 23:59:59", "1000|2020-01-01 10:00:00"}},
-        // Through a query a unique key a row may leave NULL counts as none:
-        // a text the add wrote into it names no row. Integers the host wrote
-        // into every column do, as the server stores them: of a twin, the
-        // modify changes one.
+        // A value the add wrote into a unique key a row may leave NULL names
+        // the added row (no other row holds it), the row beside it left as
+        // it was. Integers the host wrote into every column name it too, as
+        // the server stores them: of a twin, the modify changes one.
         {"a row added through a query whose key may be NULL", "(rid INT NOT NULL, c2 VARCHAR(8) NULL, UNIQUE KEY (c2))",
          "(3, 'a')", L"SELECT x.rid, x.c2 FROM <t> x", nullptr,
-         {{Do::kSet, "rid=6000,c2=b"}, {Do::kAdd}, {Do::kSet, "rid=6001"}, {Do::kModify, nullptr, kNamesNoRow}},
-         "rid, c2", {"3|a", "6000|b"}},
+         {{Do::kSet, "rid=6000,c2=b"}, {Do::kAdd}, {Do::kSet, "rid=6001"}, {Do::kModify}}, "rid, c2",
+         {"3|a", "6001|b"}},
         {"a twin added through a query, every column an integer",
          "(rid INT NOT NULL, c1 BIGINT NULL, c2 TINYINT UNSIGNED NULL, UNIQUE KEY (c2))", "(1, 5, NULL)",
          L"SELECT rid, c1, c2 FROM <t>", nullptr, {{Do::kAdd}, {Do::kSet, "c1=9"}, {Do::kModify}}, "rid, c1, c2",
