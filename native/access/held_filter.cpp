@@ -194,7 +194,9 @@ int CNAStatement::bFilterHeldRows(CNATableCache* pclTableCache)
     CNAHeldFilter clFilter(this, pclTableCache, m_pclRecordCache);
     if (clFilter.bApply(m_pclFilter->pclGetExpressionNoRef(0)))
         return 1;
-    if (clFilter.bRefused())
+    // A failure that set no error of its own (no index could be made over
+    // the column) is told as a filter not judged, never as 0 alone.
+    if (clFilter.bRefused() || m_pclError == nullptr || m_pclError->eGetErrorType() == NA_ERR_NONE)
         CNAError::g_RaiseSiteError(m_pclError, NAStatementSite::kFilterNotJudged, pclGetConnectionNoRef(),
                                    _pszLogicalName(), pszGetSearchItemName());
     return 0;
