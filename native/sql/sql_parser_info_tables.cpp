@@ -1,5 +1,6 @@
 // The parsed-query adapter: tables, their descriptions and physical names,
 // and the questions about output items and record columns.
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -269,8 +270,13 @@ IInfoOrderBy* CSQLParserInfo::piGetRubriqueClauseOrder(const CNAColumn* pclColum
     // A record has a few dozen columns; a bound keeps a long-lived query's
     // memo from growing with the names it is asked about.
     constexpr size_t kMaxOrderMatches = 256;
-    if (m_tabOrderMatch.size() < kMaxOrderMatches)
-        m_tabOrderMatch.push_back({std::wstring(sName), std::wstring(sOriginal), std::wstring(sAlias), piOrder});
+    if (m_tabOrderMatch.size() < kMaxOrderMatches) {
+        try {
+            m_tabOrderMatch.push_back({std::wstring(sName), std::wstring(sOriginal), std::wstring(sAlias), piOrder});
+        } catch (const std::bad_alloc&) {
+            // Not remembered: the next question looks it up again.
+        }
+    }
     return piOrder;
 }
 
