@@ -18,6 +18,7 @@
 #include "native/model/variant_any.h"
 #include "native/model/zl_type_groups.h"
 #include "native/driver/wide_text_value.h"
+#include "native/sql/command_text.h"
 #include "native/sql/sql_lexis.h"
 #include "native/sql/sql_parser_info.h"
 
@@ -358,9 +359,22 @@ int CNACommand::bAdd(CNACommand* pclOther, eADDMMODE eMode)
     const CTStringConcatAW& clOther = pclOther->m_clOriginal;
     m_bHostText |= pclOther->m_bHostText;
     if (!bBuilderEmpty(clOther)) {
-        const wchar_t* pszOther = clOther.pszGetW();
-        if (!bComplete(pszOther, static_cast<unsigned long>(clOther.nGetLongueurW())))
-            return 0;
+        long nAscii = 0;
+        const char* pszAscii = !(m_bAsWritten && !bBuilderEmpty(m_clFormated)) &&
+                                       clOther.nGetCodePageMaitre() == m_clOriginal.nGetCodePageMaitre()
+                                   ? NA_pszAsciiMaster(clOther, &nAscii)
+                                   : nullptr;
+        if (pszAscii != nullptr) {
+            // Plain ASCII in one code page: its bytes are appended as they
+            // are, without a wide text made and converted back.
+            const long nBefore = _nOriginalMasterLength();
+            m_clOriginal.Add(pszAscii, nAscii, m_clOriginal.nGetCodePageMaitre());
+            _AfterOriginalAppend(nBefore);
+        } else {
+            const wchar_t* pszOther = clOther.pszGetW();
+            if (!bComplete(pszOther, static_cast<unsigned long>(clOther.nGetLongueurW())))
+                return 0;
+        }
     }
     const int bDone = _bAddParameters(pclOther->m_tabParameters, nBase, eMode);
     if (!bDone)

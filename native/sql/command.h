@@ -276,6 +276,18 @@ public:
     void _AddSpaceBetween(wchar_t cNext);
     void _RemplaceLimitParTop();
     void _RemplaceTopParLimit();
+    // " LIMIT [offset, ]n" behind the formatted text.
+    void _AddLimitClause(int64_t llLimit);
+    // What the formatted text is, read from its 8-bit master where that is
+    // plain ASCII: no SELECT; a SELECT without TOP whose text does not end
+    // in LIMIT 0; or unknown, the wide text to be read.
+    enum eSELECTSHAPE : int
+    {
+        kNotSelect,
+        kPlainSelect,
+        kShapeUnknown,
+    };
+    eSELECTSHAPE _nSelectShapeFromBytes() const;
     int64_t llGetLimit() const { return m_llLimit; }
     int64_t llGetOffset() const { return m_llOffset; }
     void SetLimit(int64_t llLimit, int64_t llOffset = -1)

@@ -252,6 +252,16 @@ const wchar_t* CNACommand::_pszFormatedSelect(long* pnLength) const
 
 void CNACommand::_RemplaceTopParLimit()
 {
+    switch (_nSelectShapeFromBytes()) {
+    case kNotSelect:
+        return;
+    case kPlainSelect:
+        if (m_llLimit > 0)
+            _AddLimitClause(m_llLimit);
+        return;
+    default:
+        break;
+    }
     long n = 0;
     const wchar_t* pszText = _pszFormatedSelect(&n);
     if (pszText == nullptr)
@@ -279,12 +289,55 @@ void CNACommand::_RemplaceTopParLimit()
     // it: the comment's line is ended first. Only the host's SQL can end so.
     if (m_bHostText && NA_bEndsInLineComment(m_clFormated.pszGetW(), m_clFormated.nGetLongueurW()))
         m_clFormated.Add(L"\n", 1);
-    m_clFormated.Add(L" LIMIT ", -1);
+    _AddLimitClause(llLimit);
+}
+
+void CNACommand::_AddLimitClause(int64_t llLimit)
+{
+    m_clFormated.Add(L" LIMIT ", 7);
     if (m_llOffset >= 1) {
         m_clFormated.AddNumber(static_cast<long>(m_llOffset));
         m_clFormated.Add(L", ", 2);
     }
     m_clFormated.AddNumber(static_cast<long>(llLimit));
+}
+
+CNACommand::eSELECTSHAPE CNACommand::_nSelectShapeFromBytes() const
+{
+    if (m_bAsWritten)
+        return kNotSelect;
+    // The host's SQL may end in a line comment, which only the wide text's
+    // lexer tells.
+    if (m_bHostText)
+        return kShapeUnknown;
+    long n = 0;
+    const char* p = NA_pszAsciiMaster(m_clFormated, &n);
+    if (p == nullptr)
+        return kShapeUnknown;
+    // ASCII bytes are the wide text's characters one for one: the tests of
+    // the wide road read the same answers here, without the wide text.
+    const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+    const auto word = [&](long nAt, const char* pszWord, long nWord) {
+        if (nAt < 0 || nWord > n - nAt)
+            return false;
+        for (long i = 0; i < nWord; ++i)
+            if (upper(p[nAt + i]) != pszWord[i])
+                return false;
+        return true;
+    };
+    if (!word(0, "SELECT", 6))
+        return kNotSelect;
+    long q = 6;
+    while (q < n && s_bEspaceSQL(static_cast<wchar_t>(p[q])))
+        ++q;
+    if (word(q, "TOP", 3))
+        return kShapeUnknown;
+    // "LIMIT 0" ends the text only where its last character before the
+    // separators is a 0.
+    long nLast = n - 1;
+    while (nLast > 0 && s_bSeparateur(static_cast<wchar_t>(p[nLast])))
+        --nLast;
+    return p[nLast] == '0' ? kShapeUnknown : kPlainSelect;
 }
 
 void CNACommand::_RemplaceLimitParTop()

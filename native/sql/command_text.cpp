@@ -8,8 +8,11 @@
 // pass for a keyword's letter. Every read stays inside the text's length.
 #include <climits>
 #include <cstdint>
+#include <cstring>
 #include <cwchar>
 
+#include "common/text/string_concat_aw.h"
+#include "common/text/string_concat_aw_map.h"
 #include "native/driver/connection_description.h"
 #include "native/model/sql_text_tests.h"
 #include "native/sql/command.h"
@@ -39,6 +42,30 @@ bool NA_bMatchWord(const wchar_t* pszText, long nText, long nAt, const wchar_t* 
             return false;
     }
     return true;
+}
+
+const char* NA_pszAsciiMaster(const CTStringConcatAW& clText, long* pnLength)
+{
+    constexpr unsigned kUtf8 = 65001;
+    const unsigned nCodePage = clText.nGetCodePageMaitre();
+    if (clText.bMaitreLarge() || (nCodePage != kUtf8 && !CCarteMaitreA::s_bUnOctetParCar(nCodePage)))
+        return nullptr;
+    const char* p = clText.pszGetA();
+    const long n = clText.nGetLongueurA();
+    // Eight bytes at a time: a statement is a few hundred of them.
+    uint64_t nHigh = 0;
+    long i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t nWord = 0;
+        std::memcpy(&nWord, p + i, sizeof nWord);
+        nHigh |= nWord;
+    }
+    for (; i < n; ++i)
+        nHigh |= static_cast<unsigned char>(p[i]);
+    if ((nHigh & 0x8080808080808080ULL) != 0)
+        return nullptr;
+    *pnLength = n;
+    return p;
 }
 
 long NA_nSkipBlanks(const wchar_t* pszText, long nText, long nAt)

@@ -393,6 +393,30 @@ TEST_F(Command, AddingACommandPlacesItsParametersBehindTheText)
     }
 }
 
+// An added text, ASCII or not, on either 8-bit code page: the same text and
+// the same count of characters, which places a later parameter.
+TEST_F(Command, AnAddedTextKeepsItsCharactersOnEveryCodePage)
+{
+    for (int nCodePage : {1252, 65001}) {
+        Connection().SetClientTextCodePage(nCodePage);
+        for (const wchar_t* pszOwn : {L"SELECT * FROM T WHERE ", L"SELECT \u00e9 FROM T WHERE "}) {
+            for (const wchar_t* pszOther : {L"A=1 AND ", L"A='\u00e9\u00e8' AND "}) {
+                CNACommand* pclOther = NewCommand();
+                pclOther->bComplete(pszOther, static_cast<unsigned long>(-1));
+                CNACommand* pclCommand = NewCommand();
+                pclCommand->bComplete(pszOwn, static_cast<unsigned long>(-1));
+                ASSERT_EQ(1, pclCommand->bAdd(pclOther, CNACommand::ADDMODE_CLONE));
+                AddParameter(pclCommand, Value(Int(7)));
+                const std::wstring expected = std::wstring(pszOwn) + pszOther;
+                EXPECT_EQ(expected, Original(pclCommand)) << nCodePage;
+                EXPECT_EQ(expected.size(), pclCommand->nGetOriginalLength()) << nCodePage;
+                EXPECT_EQ((Places{static_cast<unsigned long>(expected.size())}), Positions(pclCommand)) << nCodePage;
+                EXPECT_EQ(expected + L"7", Formatted(pclCommand)) << nCodePage;
+            }
+        }
+    }
+}
+
 TEST_F(Command, AddingACommandToItself)
 {
     CNACommand* pclCommand = NewCommand();

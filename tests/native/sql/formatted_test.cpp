@@ -116,12 +116,31 @@ TEST_F(Formatted, RowLimitsOfMySQL)
         {L"SELECT TOP 1", -1, -1, L"SELECT  LIMIT 1", -1},
         {L"SELECT TOP ", 4, -1, L"SELECT TOP  LIMIT 4", 4},
     };
-    for (int nKind : {5, 6}) {
-        Connection().SetDBKind(nKind);
-        for (const auto& c : kCases) {
-            CNACommand* pclCommand = WithText(c.pszText, c.llLimit, c.llOffset);
-            EXPECT_EQ(c.pszExpected, Text(pclCommand)) << nKind << " " << c.pszText;
-            EXPECT_EQ(c.llLimitAfter, pclCommand->llGetLimit()) << c.pszText;
+    // An ASCII text is read from its bytes, one with another character from
+    // its wide form: both give the same answers, on both 8-bit code pages.
+    for (int nCodePage : {1252, 65001}) {
+        Connection().SetClientTextCodePage(nCodePage);
+        for (int nKind : {5, 6}) {
+            Connection().SetDBKind(nKind);
+            for (const auto& c : kCases) {
+                for (const wchar_t* pszOther : {L"", L" \u00e9"}) {
+                    // The other character goes in before FROM, where no
+                    // rule reads.
+                    std::wstring text = c.pszText;
+                    std::wstring expected = c.pszExpected;
+                    if (pszOther[0] != 0) {
+                        const size_t nText = text.find(L" FROM");
+                        const size_t nExpected = expected.find(L" FROM");
+                        if (nText == std::wstring::npos || nExpected == std::wstring::npos)
+                            continue;
+                        text.insert(nText, pszOther);
+                        expected.insert(nExpected, pszOther);
+                    }
+                    CNACommand* pclCommand = WithText(text.c_str(), c.llLimit, c.llOffset);
+                    EXPECT_EQ(expected, Text(pclCommand)) << nCodePage << " " << nKind << " " << text.c_str();
+                    EXPECT_EQ(c.llLimitAfter, pclCommand->llGetLimit()) << text.c_str();
+                }
+            }
         }
     }
 }
