@@ -44,14 +44,16 @@ bool CaseRun::bKnownKeyAfterAdd(const std::vector<std::string>& values) const
     // Every column an integer the host wrote, stored as sent: the host's
     // values are the row's, and a twin holding the same ones is changed
     // to the same table (docs/behaviour.md, which row a write changes).
+    // A column of the server's default is written where the record holds
+    // a value in it, and left to the server where it holds NULL.
     bool bIntegersWritten = true;
     for (size_t n = 0; n < m_c.columns.size() && bIntegersWritten; ++n) {
         const Column& col = m_c.columns[n];
         const auto it = std::find(columns.begin(), columns.end(), static_cast<int>(n));
-        bIntegersWritten = col.family == Family::Integer && col.generated.empty() && col.serverDefault.empty() &&
-                           !col.autoIncrement && it != columns.end() &&
-                           static_cast<size_t>(it - columns.begin()) < values.size() &&
-                           (col.nullable || values[static_cast<size_t>(it - columns.begin())] != "NULL");
+        bIntegersWritten = col.family == Family::Integer && col.generated.empty() && !col.autoIncrement &&
+                           it != columns.end() && static_cast<size_t>(it - columns.begin()) < values.size() &&
+                           (values[static_cast<size_t>(it - columns.begin())] != "NULL" ||
+                            (col.nullable && col.serverDefault.empty()));
     }
     if (bIntegersWritten)
         return true;
@@ -62,7 +64,9 @@ bool CaseRun::bKnownKeyAfterAdd(const std::vector<std::string>& values) const
                    const auto it = std::find(columns.begin(), columns.end(), n);
                    // A value written is never NULL: a key a row may leave
                    // NULL names the added row by it, through a query too.
-                   return col.generated.empty() && col.serverDefault.empty() && !col.autoIncrement &&
+                   // A column of the server's default is the server's
+                   // only where the record leaves it NULL.
+                   return col.generated.empty() && !col.autoIncrement &&
                           it != columns.end() &&
                           values[static_cast<size_t>(it - columns.begin())] != "NULL";
                });

@@ -357,6 +357,12 @@ const std::vector<Case>& Cases()
         {.pszName = "added copy of integers without a key", .pszCreate = "(x INT, w INT)", .pszRows = "(1, 0)",
          .nConnections = kUnicode | kOlder, .acts = {Act::kAddModify, Act::kAddDelete}, .pszKey = L"x",
          .pszHostRow = "1", .pszCheck = "x, w", .pszAddSends = "VALUES ( 1 , 0 )"},
+        // A default of the server's applies to a NULL left only: a value
+        // the host holds there is written and names the row with the rest.
+        {.pszName = "added copy of integers with a default of the server's written",
+         .pszCreate = "(x INT NULL DEFAULT (1+1), w INT)", .pszRows = "(5, 1)",
+         .nConnections = kUnicode | kOlder, .acts = {Act::kAddModify, Act::kAddDelete}, .pszKey = L"x",
+         .pszHostRow = "1", .pszCheck = "x, w", .pszAddSends = "VALUES ( 5 , 1 )"},
         {"added row with a default of the server's", "(x INT NULL DEFAULT (1+1), w INT)", "(NULL, 1)",
          kUnicode | kOlder, {Act::kAddModify, Act::kAddDelete}, L"w", nullptr, nullptr, "1", "x, w", nullptr,
          nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 1, 1, true},
