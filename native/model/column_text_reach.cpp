@@ -7,6 +7,7 @@
 // of, or that the connection cannot carry, is refused at the write with
 // user error 53 naming the item, never sent as '?'.
 #include <algorithm>
+#include <cwchar>
 #include <string>
 
 #include "common/text/cp1252.h"
@@ -53,6 +54,23 @@ void CNAColumn::_KeepWideMemoText(const CAny* pclValue)
         !bWideText(*pclValue, &sText) || bAnsiCompatible(sText.c_str(), pclHolder->nGetConnectionCodePage()))
         return;
     pclHolder->SetValueType(pclValue->nGetTypeCode());
+}
+
+int CNAColumn::bItemTextMayHideLetters() const
+{
+    const eNA_ITEMTYPE eType = eNAGetItemType();
+    if (eType != NA_IT_TEXTE && eType != NA_IT_MEMOTEXTE && eType != NA_IT_CHAR)
+        return 0;
+    if (bTextNarrowed())
+        return 1;
+    const CNARecord* pclRecord = pclGetRecordNoRef();
+    const CNAConnectionDescription* pclConnection = pclRecord != nullptr ? pclRecord->pclGetConnectionNoRef() : nullptr;
+    const int nClient = pclConnection != nullptr ? pclConnection->nGetClientTextCodePage() : kCodePageUTF8;
+    if (nClient <= 0 || nClient == kCodePageUTF8)
+        return 0;
+    const wchar_t* pszCollation = pszGetCollation();
+    return pszCollation != nullptr && *pszCollation != L'\0' && wcsncasecmp(pszCollation, L"latin1_", 7) != 0 &&
+           wcsncasecmp(pszCollation, L"ascii_", 6) != 0 && wcscasecmp(pszCollation, L"binary") != 0;
 }
 
 int CNAColumn::bTextReachesServer(int bSent)
