@@ -5,7 +5,9 @@
 // that a text the column's character set holds reaches it (a cp1251 'ё'
 // through a Unicode connection); a text that a record's 8-bit item made '?'
 // of, or that the connection cannot carry, is refused at the write with
-// user error 53 naming the item, never sent as '?'.
+// user error 53 naming the item, never sent as '?'. The other way, a '?'
+// the item reads may stand for a letter the server holds, which names no
+// row where the row keeps no server text beside it.
 #include <algorithm>
 #include <cwchar>
 #include <string>

@@ -656,7 +656,8 @@ const std::vector<Write>& Writes()
         {"cp1251 key of a text held whole, its text whole, without Unicode",
          "(s CHAR(6) CHARACTER SET cp1251 NOT NULL PRIMARY KEY, tag CHAR(1), w INT)",
          "(_cp1251 X'41', 'p', 1), ('?', 'q', 1)", L"VX Unicode Support=0",
-         L"SELECT s, tag, w, ROUND(AVG(w) OVER (), 2) AS a FROM <t> ORDER BY s DESC", Act::kModify, L"tag=p", L"w=99", "HEX(s), tag, w", "tag = 'p'", "w=99"},
+         L"SELECT s, tag, w, ROUND(AVG(w) OVER (), 2) AS a FROM <t> ORDER BY s DESC", Act::kModify, L"tag=p", L"w=99",
+         "HEX(s), tag, w", "tag = 'p'", "w=99"},
         // A unique key a row may leave NULL names no row for the query's
         // rows read (their server values are not kept), whatever the row
         // written holds: a column not selected leaves it unnamed.
