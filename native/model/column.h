@@ -147,6 +147,11 @@ public:
     // 0x9D (undefined in code page 1252) as U+0081, U+008D, U+008F, U+0090
     // and U+009D. Its rows compare in memory as the server's text of them.
     int bTextNarrowed() const;
+    // Whether a '?' of the item's text may stand for a letter the server
+    // holds (column_text_reach.cpp): the item narrows the column's text, or
+    // the connection without "VX Unicode Support" carries latin1 and the
+    // column's character set holds more.
+    int bItemTextMayHideLetters() const;
     // The server may store a value of its own at an add (NA_OPT_FILLED_AT_ADD),
     // at a modify (NA_OPT_FILLED_AT_MODIFY).
     int bFilledAtAdd() const;

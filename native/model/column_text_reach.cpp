@@ -5,8 +5,11 @@
 // that a text the column's character set holds reaches it (a cp1251 'ё'
 // through a Unicode connection); a text that a record's 8-bit item made '?'
 // of, or that the connection cannot carry, is refused at the write with
-// user error 53 naming the item, never sent as '?'.
+// user error 53 naming the item, never sent as '?'. The other way, a '?'
+// the item reads may stand for a letter the server holds, which names no
+// row where the row keeps no server text beside it.
 #include <algorithm>
+#include <cwchar>
 #include <string>
 
 #include "common/text/cp1252.h"
@@ -53,6 +56,23 @@ void CNAColumn::_KeepWideMemoText(const CAny* pclValue)
         !bWideText(*pclValue, &sText) || bAnsiCompatible(sText.c_str(), pclHolder->nGetConnectionCodePage()))
         return;
     pclHolder->SetValueType(pclValue->nGetTypeCode());
+}
+
+int CNAColumn::bItemTextMayHideLetters() const
+{
+    const eNA_ITEMTYPE eType = eNAGetItemType();
+    if (eType != NA_IT_TEXTE && eType != NA_IT_MEMOTEXTE && eType != NA_IT_CHAR)
+        return 0;
+    if (bTextNarrowed())
+        return 1;
+    const CNARecord* pclRecord = pclGetRecordNoRef();
+    const CNAConnectionDescription* pclConnection = pclRecord != nullptr ? pclRecord->pclGetConnectionNoRef() : nullptr;
+    const int nClient = pclConnection != nullptr ? pclConnection->nGetClientTextCodePage() : kCodePageUTF8;
+    if (nClient <= 0 || nClient == kCodePageUTF8)
+        return 0;
+    const wchar_t* pszCollation = pszGetCollation();
+    return pszCollation != nullptr && *pszCollation != L'\0' && wcsncasecmp(pszCollation, L"latin1_", 7) != 0 &&
+           wcsncasecmp(pszCollation, L"ascii_", 6) != 0 && wcscasecmp(pszCollation, L"binary") != 0;
 }
 
 int CNAColumn::bTextReachesServer(int bSent)

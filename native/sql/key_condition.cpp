@@ -56,6 +56,17 @@ bool bReadText(const CAny& clValue, std::string* psAnsi, std::wstring* psWide, b
     return true;
 }
 
+// Whether a text value holds a '?'.
+bool bHoldsQuestionMark(const CAny* pclValue)
+{
+    std::string sAnsi;
+    std::wstring sWide;
+    bool bWide = false;
+    if (pclValue == nullptr || !bReadText(*pclValue, &sAnsi, &sWide, &bWide))
+        return false;
+    return bWide ? sWide.find(L'?') != std::wstring::npos : sAnsi.find('?') != std::string::npos;
+}
+
 void WriteText(CAny* pclValue, const std::string& sAnsi, const std::wstring& sWide, bool bWide)
 {
     if (bWide)
@@ -221,6 +232,12 @@ CNAExpression* CNARecherche::_pclAddLeaf(CNAColumn* pclColumn, eNAOperator eOp, 
             REF_AddRef(pclLiteral);
         else if (bBlanksCutByServer(pclColumn, pclValue, &clCut))
             pclValue = &clCut;
+        // Without the server's value, a '?' of the record's text may stand
+        // for a letter its item or the connection could not carry (a text
+        // held whole brings no server value): it names no row for certain.
+        if (pclLiteral == nullptr && !bInexact && bHoldsQuestionMark(pclValue) &&
+            pclColumn->bItemTextMayHideLetters())
+            bInexact = true;
     } else if (bLatin1AsServerTakesIt(pclColumn, pclValue, &clCut)) {
         pclValue = &clCut;
     }

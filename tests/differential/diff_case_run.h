@@ -142,6 +142,10 @@ private:
     // changes): a unique key that takes no NULL selected whole, or, the
     // table having none, every column but a generated one.
     bool bQueryNamesRows() const;
+    // Whether the row the host stands on is named, through a text held
+    // whole on a connection without Unicode, by a text the host reads with
+    // a '?' (which may stand for a letter): the driver cannot name it.
+    bool bNamedByLostText() const;
     // Whether the column's item holds what code page 1252 lacks as '?'.
     bool bNarrowed(int nColumn) const;
     // A text set into the column's item as the item holds it.

@@ -244,9 +244,11 @@ bool CaseRun::bDocumentedRefusal(unsigned nId, Op op) const
     if (nId == 35)
         return m_c.query && q.way == QuerySpec::AsWritten;
     // A row read without the exact form of an item that names it: a
-    // browse with DISTINCT.
+    // browse with DISTINCT; a text held whole, whose naming text reached
+    // a connection without Unicode with '?' for a letter (or a '?' of its
+    // own, which the driver cannot tell from one).
     if (nId == 96)
-        return m_c.query && q.grouping == QuerySpec::Distinct;
+        return m_c.query && (q.grouping == QuerySpec::Distinct || (op != Op::Add && bNamedByLostText()));
     // A record just added through a query (whose add never has the stored
     // row returned), or on a server that cannot return it, without a unique
     // key of known value, names no row until it is read again.
@@ -281,6 +283,39 @@ bool CaseRun::bQueryNamesRows() const
         if (m_c.columns[n].generated.empty() && !bSelected(static_cast<int>(n)))
             return false;
     return true;
+}
+
+bool CaseRun::bNamedByLostText() const
+{
+    const QuerySpec& q = m_c.spec;
+    if (!m_c.query || !bHeldInMemory() || q.way == QuerySpec::AsWritten || m_c.connection.unicode || m_nCurrent < 0)
+        return false;
+    auto bSelected = [&](int n) { return std::find(q.columns.begin(), q.columns.end(), n) != q.columns.end(); };
+    // The columns that name the row: a unique key that takes no NULL,
+    // selected whole; without one, every column.
+    std::vector<int> naming;
+    for (const Key& key : m_c.keys) {
+        if (key.shape == Key::Index || key.prefix > 0 ||
+            std::any_of(key.columns.begin(), key.columns.end(),
+                        [&](int n) { return m_c.columns[static_cast<size_t>(n)].nullable; }) ||
+            !std::all_of(key.columns.begin(), key.columns.end(), bSelected))
+            continue;
+        naming = key.columns;
+        break;
+    }
+    if (naming.empty())
+        naming = q.columns;
+    for (const int n : naming) {
+        const Column& col = m_c.columns[static_cast<size_t>(n)];
+        if (col.family != Family::Char && col.family != Family::Text)
+            continue;
+        const auto rows = m_client.Query("SELECT CONVERT(" + col.name + " USING utf8mb4) FROM " + m_sTable +
+                                         " WHERE rid = " + std::to_string(m_nCurrent));
+        for (const auto& row : rows.value_or(vxtest::RawRows{}))
+            if (!row.empty() && row[0].has_value() && Narrowed(*row[0]).find('?') != std::string::npos)
+                return true;
+    }
+    return false;
 }
 
 bool CaseRun::bNarrowed(int nColumn) const

@@ -94,6 +94,8 @@ constexpr unsigned kAsWritten = 4;
 constexpr unsigned kMayModify = 8;
 constexpr unsigned kWriteOnJoin = 8;
 constexpr unsigned kNoSingleSourceRow = 100;
+// A value that names the row reached the host otherwise than the server holds it.
+constexpr unsigned kNotNamedExactly = 96;
 // A count of the records, and its flag that keeps the filter.
 constexpr unsigned kCountRecords = 0x10;
 constexpr unsigned kCountKeepsFilter = 0x4000;
@@ -626,6 +628,36 @@ const std::vector<Write>& Writes()
         {"cp1251 unique key under an alias", "(s VARCHAR(8) CHARACTER SET cp1251, tag CHAR(1), w INT, UNIQUE KEY (s))",
          "(_cp1251 X'E5', 'p', 1), ('?', 'q', 1)", L"VX Cache Size=1", L"SELECT s AS a, tag, w FROM <t> ORDER BY a DESC",
          Act::kDelete, L"tag=p", L"", "HEX(s), tag, w", "tag = 'p'", ""},
+        // A text held whole is sent as written: its rows bring no server text
+        // beside the item's. A key whose text reached the host with '?' in
+        // place of a letter names no row (the decoy '?' would be met), and
+        // the write is refused naming the key, nothing sent.
+        {"cp1251 key of a text held whole, without Unicode",
+         "(s CHAR(6) CHARACTER SET cp1251 NOT NULL PRIMARY KEY, tag CHAR(1), w INT)",
+         "(_cp1251 X'B8', 'p', 1), ('?', 'q', 1)", L"VX Unicode Support=0",
+         L"SELECT s, tag, ROUND(AVG(w) OVER (), 2) AS a FROM <t> ORDER BY s DESC", Act::kModify, L"tag=p", L"s=A",
+         "HEX(s), tag, w", "tag = 'p'", "", kNotNamedExactly},
+        {"cp1251 key of a text held whole, without Unicode",
+         "(s CHAR(6) CHARACTER SET cp1251 NOT NULL PRIMARY KEY, tag CHAR(1), w INT)",
+         "(_cp1251 X'B8', 'p', 1), ('?', 'q', 1)", L"VX Unicode Support=0",
+         L"SELECT s, tag, ROUND(AVG(w) OVER (), 2) AS a FROM <t> ORDER BY s DESC", Act::kDelete, L"tag=p", L"",
+         "HEX(s), tag, w", "tag = 'p'", "", kNotNamedExactly},
+        // A plain SELECT in parentheses keeps the server's text beside the
+        // item's, as does a Unicode connection: the key names its row.
+        {"cp1251 key of a plain SELECT in parentheses, without Unicode",
+         "(s CHAR(6) CHARACTER SET cp1251 NOT NULL PRIMARY KEY, tag CHAR(1), w INT)",
+         "(_cp1251 X'B8', 'p', 1), ('?', 'q', 1)", L"VX Unicode Support=0", L"(SELECT s, tag, w FROM <t>);",
+         Act::kDelete, L"tag=p", L"", "HEX(s), tag, w", "tag = 'p'", ""},
+        {"cp1251 key of a text held whole, Unicode",
+         "(s VARCHAR(8) CHARACTER SET cp1251 NOT NULL PRIMARY KEY, tag CHAR(1), w INT)",
+         "(_cp1251 X'E5', 'p', 1), ('?', 'q', 1)", L"", L"SELECT s, tag, w FROM <t> ORDER BY s LIMIT 5", Act::kModify,
+         L"tag=p", L"w=99", "HEX(s), tag, w", "tag = 'p'", "w=99"},
+        // A key whose text came whole names its row there as anywhere.
+        {"cp1251 key of a text held whole, its text whole, without Unicode",
+         "(s CHAR(6) CHARACTER SET cp1251 NOT NULL PRIMARY KEY, tag CHAR(1), w INT)",
+         "(_cp1251 X'41', 'p', 1), ('?', 'q', 1)", L"VX Unicode Support=0",
+         L"SELECT s, tag, w, ROUND(AVG(w) OVER (), 2) AS a FROM <t> ORDER BY s DESC", Act::kModify, L"tag=p", L"w=99",
+         "HEX(s), tag, w", "tag = 'p'", "w=99"},
         // A unique key a row may leave NULL names no row for the query's
         // rows read (their server values are not kept), whatever the row
         // written holds: a column not selected leaves it unnamed.
