@@ -148,6 +148,9 @@ private:
     bool bNamedByLostText() const;
     // Whether the column's item holds what code page 1252 lacks as '?'.
     bool bNarrowed(int nColumn) const;
+    // The text the host wrote into the column's 8-bit memo since the record
+    // was read, which the memo keeps whole; null where it keeps none.
+    const std::string* WrittenWhole(int nColumn) const;
     // A text set into the column's item as the item holds it.
     std::string HeldText(int nColumn, const std::string& sValue) const;
     // The same cut to the room of an 8-bit CHAR(n) or VARCHAR(n) item, its

@@ -1,7 +1,8 @@
 // The shadow's statement of an add: the record as the host's record holds
 // it written back under a new rid (the add of a record read, and the put
 // back of a record the host deleted), with what the item of each column
-// holds (date-times cut to milliseconds, an 8-bit text with '?', a DECIMAL
+// holds (date-times cut to milliseconds, an 8-bit text with '?' but for a
+// memo's text the host wrote, which it keeps whole, a DECIMAL
 // wider than 38 digits as its real, a default of the server's where the
 // record held NULL, the clock for a TIMESTAMP that takes no NULL written
 // NULL).
@@ -16,6 +17,21 @@ bool bNullableMemo(const Column& col)
     const bool bMemo = col.family == Family::Text || col.family == Family::Blob || col.family == Family::Json ||
                        col.family == Family::Enum || col.family == Family::Set;
     return bMemo && col.nullable;
+}
+
+const std::string* CaseRun::WrittenWhole(int nColumn) const
+{
+    // A memo of a single-byte set keeps the text the host wrote into it
+    // whole until the record is read again (docs/behaviour.md), on a
+    // Unicode connection: its copy writes that text, not the row's as the
+    // item holds it after a read.
+    const Column& col = m_c.columns[static_cast<size_t>(nColumn)];
+    if (col.family != Family::Text || !col.eightBit || !m_c.connection.unicode)
+        return nullptr;
+    const auto it = m_written.find(HostItem(nColumn));
+    if (it == m_written.end() || it->second.empty() || it->second.back() == "NULL" || it->second.back().empty())
+        return nullptr;
+    return &it->second.back();
 }
 
 bool CaseRun::bCopySql(const std::string& sSource, int nNewRid, int nColumn, int nValue,
@@ -77,6 +93,8 @@ bool CaseRun::bCopySql(const std::string& sSource, int nNewRid, int nColumn, int
             if (!digits)
                 return bFail("the oracle's SQL fails: " + m_client.sError());
             e = digits->empty() || !(*digits)[0][0] ? "NULL" : RealLiteral(*(*digits)[0][0]);
+        } else if (const std::string* psWhole = WrittenWhole(n)) {
+            e = "_utf8mb4 X'" + Hex(*psWhole) + "'";
         } else if ((col.family == Family::Char || col.family == Family::Text) &&
                    (col.eightBit || !m_c.connection.unicode)) {
             // As the host's item holds it: what code page 1252 lacks as
