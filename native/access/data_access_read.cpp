@@ -67,6 +67,24 @@ int CNADataAccess::bHLitxxx(const wchar_t* pszItem, eNA_PARSEDIRECTION eDirectio
         }
     }
     m_bReuseLastStatement = 0;
+    // A result held whole was sent once: a read from its first or last row
+    // takes the rows held, as every browse before it saw them (a join
+    // without ORDER BY may come back in another order). Only running the
+    // query again, or a changed filter, sends the text again.
+    // Read by no item from the first row, the rows are read again through
+    // the statement that read them (from the last, or by an item, the text
+    // is still sent again).
+    CNAStatement* pclHeldStatement = nullptr;
+    const bool bNoItem = (nFlags & NAParseFlag::kQueryOrder) != 0 || pszItem == nullptr || pszItem[0] == 0;
+    if (pclStatement == nullptr && bNoItem && eDirection == NADirection::kFirst && _bKeepsHeldRows()) {
+        nFlags |= kTableCacheRead;
+        pclHeldStatement = m_pclTableCache->pclGetStatementNoRef();
+    }
+    if (pclHeldStatement != nullptr && !pclHeldStatement->bExistRechercheObject() &&
+        bSameName(pclHeldStatement->pszGetParseItemName(), pszItem)) {
+        REF_AddRef(pclHeldStatement);
+        pclStatement = pclHeldStatement;
+    }
     if (pclStatement == nullptr)
         pclStatement = _pclGetNewItemStatement(pszItem, eDirection, nFlags);
     if (pclStatement == nullptr)

@@ -1944,13 +1944,15 @@ TEST_F(ParsedQueries, AWindowFunctionGivesTheValuesOfTheWholeResult)
     }
 }
 
-// Another connection deletes a row after the host ran its query: the
-// host's first read from either end gives the rows the execution read (the
-// deleted one among them), and no SELECT goes to the server for it; each
-// read from an end after it sends the query again and gives the rows as
-// they are now. Sent as written, bounded by its own LIMIT, and with a
-// clause behind its ORDER BY, held whole in every way the host runs it.
-TEST_F(ParsedQueries, TheFirstReadAfterTheRunGivesTheRowsOfTheRun)
+// Another connection deletes a row after the host ran its query: the first
+// read from either end, and every read from the first after it, gives the
+// rows the execution read (the deleted one among them), and no SELECT goes
+// to the server for them (a join without
+// ORDER BY sent again may come back in another order, under the positions
+// a browse saved); running the query again gives the rows as they are now.
+// Sent as written, bounded by its own LIMIT, with a clause behind its ORDER
+// BY, and a join in parentheses, held whole in every way the host runs it.
+TEST_F(ParsedQueries, EachReadFromAnEndGivesTheRowsOfTheRun)
 {
     const struct
     {
@@ -1962,6 +1964,8 @@ TEST_F(ParsedQueries, TheFirstReadAfterTheRunGivesTheRowsOfTheRun)
         {"sent as written, no ORDER BY", L"SELECT id, w FROM qdel", true},
         {"its own LIMIT", L"SELECT id, w FROM qdel ORDER BY id LIMIT 10", false},
         {"FOR UPDATE behind its ORDER BY", L"SELECT id, w FROM qdel ORDER BY id FOR UPDATE", false},
+        {"a join in parentheses, no ORDER BY",
+         L"(SELECT x.id, x.w FROM qdel AS x JOIN qdel AS y ON y.id = x.id)", false},
     };
     unsigned long dwContext = 0;
     for (const auto& query : queries) {
@@ -1988,12 +1992,16 @@ TEST_F(ParsedQueries, TheFirstReadAfterTheRunGivesTheRowsOfTheRun)
                 EXPECT_EQ((std::vector<std::string>{"1", "2", "3", "4"}), first);
                 EXPECT_EQ(nAfterRun, vxtest::SessionCounter(Driver(), &host, "Com_select"))
                     << "SELECTs sent for the first read";
-                std::vector<std::string> again = Loop(piTable, context, L"", L"id", bForward);
+                std::vector<std::string> again = Loop(piTable, context, L"", L"id", true);
+                EXPECT_EQ((std::vector<std::string>{"1", "2", "3", "4"}), again);
+                EXPECT_EQ(nAfterRun, vxtest::SessionCounter(Driver(), &host, "Com_select"))
+                    << "SELECTs sent for the next read from the first";
+                INATable* piRunAgain = Run(way.bExecution, host, context, parse, query.bAsWritten ? kAsWritten : 0);
+                ASSERT_NE(nullptr, piRunAgain);
+                std::vector<std::string> now = Loop(piRunAgain, context, L"", L"id", bForward);
                 if (!bForward)
-                    std::reverse(again.begin(), again.end());
-                EXPECT_EQ((std::vector<std::string>{"1", "2", "4"}), again);
-                EXPECT_EQ(nAfterRun + 1, vxtest::SessionCounter(Driver(), &host, "Com_select"))
-                    << "SELECTs sent for the next read from an end";
+                    std::reverse(now.begin(), now.end());
+                EXPECT_EQ((std::vector<std::string>{"1", "2", "4"}), now);
             }
         }
     }
