@@ -67,23 +67,22 @@ int CNADataAccess::bHLitxxx(const wchar_t* pszItem, eNA_PARSEDIRECTION eDirectio
         }
     }
     m_bReuseLastStatement = 0;
-    // A result held whole was sent once: a read from its first or last row
-    // takes the rows held, as every browse before it saw them (a join
-    // without ORDER BY may come back in another order). Only running the
-    // query again, or a changed filter, sends the text again.
-    // Read by no item from the first row, the rows are read again through
-    // the statement that read them (from the last, or by an item, the text
-    // is still sent again).
-    CNAStatement* pclHeldStatement = nullptr;
-    const bool bNoItem = (nFlags & NAParseFlag::kQueryOrder) != 0 || pszItem == nullptr || pszItem[0] == 0;
-    if (pclStatement == nullptr && bNoItem && eDirection == NADirection::kFirst && _bKeepsHeldRows()) {
+    // A result held whole is read once per run: every later read from its
+    // first or last row, by an item or none, takes the rows held, in the
+    // order the server gave them (a join without ORDER BY sent again may
+    // come back in another order, under the positions a browse saved).
+    // Read by no item, they are read again through the statement that read
+    // them; by an item, through that item's index over them.
+    if (bStartsParse(eDirection) && (nFlags & kTableCacheRead) == 0 &&
+        (nFlags & (NAParseFlag::kNoRecordCache | NAParseFlag::kForwardOnly)) == 0 && _bKeepsHeldRows()) {
         nFlags |= kTableCacheRead;
-        pclHeldStatement = m_pclTableCache->pclGetStatementNoRef();
-    }
-    if (pclHeldStatement != nullptr && !pclHeldStatement->bExistRechercheObject() &&
-        bSameName(pclHeldStatement->pszGetParseItemName(), pszItem)) {
-        REF_AddRef(pclHeldStatement);
-        pclStatement = pclHeldStatement;
+        CNAStatement* pclHeld = m_pclTableCache->pclGetStatementNoRef();
+        const bool bNoItem = (nFlags & NAParseFlag::kQueryOrder) != 0 || pszItem == nullptr || pszItem[0] == 0;
+        if (pclStatement == nullptr && bNoItem && pclHeld != nullptr && !pclHeld->bExistRechercheObject() &&
+            bSameName(pclHeld->pszGetParseItemName(), pszItem)) {
+            REF_AddRef(pclHeld);
+            pclStatement = pclHeld;
+        }
     }
     if (pclStatement == nullptr)
         pclStatement = _pclGetNewItemStatement(pszItem, eDirection, nFlags);

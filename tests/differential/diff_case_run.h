@@ -352,17 +352,22 @@ private:
     std::string m_sStep;
     int m_nCurrent = -1;   // the rid the host stands on, -1 unknown
     bool m_bStale = false; // a query written: its rows now the server's answer to its text again
+    bool m_bFiltered = false; // a filter set since the query ran: a result held whole read again
     bool m_bGrouped = false;
     // A second connection wrote since the last read from an end: a table
     // held whole counts the rows it holds, and a result held in memory
-    // (a query sent as written or with its own LIMIT) searches them.
+    // (a query sent as written or with its own LIMIT) searches and browses
+    // them until the query runs again.
     bool m_bForeignUnread = false;
     // A read that sends its own SELECT (from an end; a search or a filter
     // but in a result held in memory) shows the second connection's writes:
     // the records it reads are judged against the server's rows.
     void ReadAfresh(bool bSearch)
     {
-        if (!bSearch || !bHeldInMemory())
+        // A result held whole is read once per run: its reads from an end
+        // give the rows of the run until a filter or a write through the
+        // query reads its text again.
+        if ((!bSearch || !bHeldInMemory()) && (!bHeldInMemory() || m_bStale || m_bFiltered))
             m_bForeignUnread = false;
         m_bReadSinceRun = m_bReadSinceRun || !bSearch;
     }

@@ -362,6 +362,7 @@ bool CaseRun::bFilterSearch(const Step& s)
     }
     if (!bAnswer(bFiltered, sWhat + ": the filter"))
         return false;
+    m_bFiltered = true;
     // The filter sends its own SELECT, a query with its own LIMIT as a
     // derived table.
     std::vector<int> rids;
@@ -579,6 +580,7 @@ bool CaseRun::bExecuteAgain()
     // none written, nothing of another connection's unread.
     m_nCurrent = -1;
     m_bStale = false;
+    m_bFiltered = false;
     m_bForeignUnread = false;
     Reread();
     return true;

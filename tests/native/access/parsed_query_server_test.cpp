@@ -1944,14 +1944,15 @@ TEST_F(ParsedQueries, AWindowFunctionGivesTheValuesOfTheWholeResult)
     }
 }
 
-// Another connection deletes a row after the host ran its query: the first
-// read from either end, and every read from the first after it, gives the
-// rows the execution read (the deleted one among them), and no SELECT goes
-// to the server for them (a join without
-// ORDER BY sent again may come back in another order, under the positions
-// a browse saved); running the query again gives the rows as they are now.
-// Sent as written, bounded by its own LIMIT, with a clause behind its ORDER
-// BY, and a join in parentheses, held whole in every way the host runs it.
+// Another connection deletes a row after the host ran its query: every
+// read of that run gives the rows the execution read (the deleted one among
+// them), in the order the server first gave them, and no SELECT goes to the
+// server for them: from either end, by no item or by another, a search, a
+// position saved and put back (a join without ORDER BY sent again may come
+// back in another order, under the positions a browse saved). Running the
+// query again gives the rows as they are now. Sent as written, bounded by
+// its own LIMIT, with a clause behind its ORDER BY, and a join in
+// parentheses, held whole in every way the host runs it.
 TEST_F(ParsedQueries, EachReadFromAnEndGivesTheRowsOfTheRun)
 {
     const struct
@@ -1992,10 +1993,37 @@ TEST_F(ParsedQueries, EachReadFromAnEndGivesTheRowsOfTheRun)
                 EXPECT_EQ((std::vector<std::string>{"1", "2", "3", "4"}), first);
                 EXPECT_EQ(nAfterRun, vxtest::SessionCounter(Driver(), &host, "Com_select"))
                     << "SELECTs sent for the first read";
-                std::vector<std::string> again = Loop(piTable, context, L"", L"id", true);
-                EXPECT_EQ((std::vector<std::string>{"1", "2", "3", "4"}), again);
+                const std::vector<std::string> all{"1", "2", "3", "4"};
+                const std::vector<std::string> back{"4", "3", "2", "1"};
+                EXPECT_EQ(all, Loop(piTable, context, L"", L"id", true)) << "from the first again";
+                EXPECT_EQ(back, Loop(piTable, context, L"", L"id", false)) << "from the last again";
+                EXPECT_EQ(all, Loop(piTable, context, L"w", L"id", true)) << "by w from the first";
+                EXPECT_EQ(back, Loop(piTable, context, L"w", L"id", false)) << "by w from the last";
+                EXPECT_EQ(all, Loop(piTable, context, L"", L"id", true)) << "from the first after w";
+                CAny value;
+                ASSERT_TRUE(NA_bSetWideText(&value, ZLTYPE_DSTRW, L"30"));
+                eNA_LOCKTYPE eLock = kLock;
+                EXPECT_EQ(1, piTable->bHRecherche(&context, L"w", &value, 1, 1, kLock, &eLock, 1, 0))
+                    << ErrorOf(piTable, context);
+                EXPECT_FALSE(bOut(piTable, context, L"w")) << "the search for the row deleted since the run";
+                // A position saved on the third row, the browse read to its
+                // end, the position put back: the third row again, the
+                // fourth after it.
+                std::vector<std::string> walked = Walk(piTable, context, L"", L"id", true, 2);
+                ASSERT_EQ((std::vector<std::string>{"1", "2", "3", "2", "1"}), walked);
+                for (int n = 0; n < 2; ++n)
+                    ASSERT_EQ(1, piTable->bHLitxxx(&context, L"", kNext, 1, kLock, &eLock, 0));
+                EXPECT_EQ("3", Item(piTable, context, L"id"));
+                int nPosition = -1;
+                ASSERT_EQ(1, piTable->bHSauvePosition(&context, L"", &nPosition, 0)) << ErrorOf(piTable, context);
+                EXPECT_EQ(all, Loop(piTable, context, L"", L"id", true)) << "from the first, a position saved";
+                wchar_t szItem[256] = L"";
+                ASSERT_EQ(1, piTable->bHRetourPosition(&context, nPosition, szItem, 1, 0)) << ErrorOf(piTable, context);
+                EXPECT_EQ("3", Item(piTable, context, L"id")) << "the position put back";
+                ASSERT_EQ(1, piTable->bHLitxxx(&context, L"", kNext, 1, kLock, &eLock, 0)) << ErrorOf(piTable, context);
+                EXPECT_EQ("4", Item(piTable, context, L"id")) << "next after the position put back";
                 EXPECT_EQ(nAfterRun, vxtest::SessionCounter(Driver(), &host, "Com_select"))
-                    << "SELECTs sent for the next read from the first";
+                    << "SELECTs sent for the reads after the first";
                 INATable* piRunAgain = Run(way.bExecution, host, context, parse, query.bAsWritten ? kAsWritten : 0);
                 ASSERT_NE(nullptr, piRunAgain);
                 std::vector<std::string> now = Loop(piRunAgain, context, L"", L"id", bForward);
