@@ -353,6 +353,7 @@ private:
     int m_nCurrent = -1;   // the rid the host stands on, -1 unknown
     bool m_bStale = false; // a query written: its rows now the server's answer to its text again
     bool m_bFiltered = false; // a filter set since the query ran: a result held whole read again
+    bool m_bHeldWritten = false; // a write through the query done since its rows were read
     bool m_bGrouped = false;
     // A second connection wrote since the last read from an end: a table
     // held whole counts the rows it holds, and a result held in memory
@@ -365,10 +366,12 @@ private:
     void ReadAfresh(bool bSearch)
     {
         // A result held whole is read once per run: its reads from an end
-        // give the rows of the run until a filter or a write through the
-        // query reads its text again.
-        if ((!bSearch || !bHeldInMemory()) && (!bHeldInMemory() || m_bStale || m_bFiltered))
+        // and its searches give the rows of the run until a filter, or the
+        // first read after a write through the query, reads its text again.
+        if (!bHeldInMemory() ? !bSearch : m_bHeldWritten || m_bFiltered) {
             m_bForeignUnread = false;
+            m_bHeldWritten = false;
+        }
         m_bReadSinceRun = m_bReadSinceRun || !bSearch;
     }
     // A read from an end since the query ran: the execution's rows serve

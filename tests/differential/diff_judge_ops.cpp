@@ -581,6 +581,7 @@ bool CaseRun::bExecuteAgain()
     m_nCurrent = -1;
     m_bStale = false;
     m_bFiltered = false;
+    m_bHeldWritten = false;
     m_bForeignUnread = false;
     Reread();
     return true;

@@ -438,6 +438,7 @@ bool CaseRun::bWrite(const Step& s)
         ReleaseClock();
     if (m_c.query)
         m_bStale = true;
+    m_bHeldWritten = m_bHeldWritten || bDone == 1;
     // The record after a modify, a write or an add holds the row as the
     // server now holds it.
     m_bServerRowsValid = false;
