@@ -161,6 +161,12 @@ bool CaseRun::bWrite(const Step& s)
         CountSkip(sKind + ": the source holds no record");
         return true;
     }
+    // The record holds the row as the query's run read it: a write names
+    // that row, which another connection may have changed since.
+    if (s.op != Op::Add && bHeldInMemory() && m_bForeignUnread) {
+        CountSkip(sKind + ": a result held whole, the second connection's write not read since its run");
+        return true;
+    }
     m_bServerRowsValid = false;
     if (m_pCoverage != nullptr)
         ++m_pCoverage->sent[sKind];

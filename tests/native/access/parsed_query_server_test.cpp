@@ -1995,17 +1995,27 @@ TEST_F(ParsedQueries, EachReadFromAnEndGivesTheRowsOfTheRun)
                     << "SELECTs sent for the first read";
                 const std::vector<std::string> all{"1", "2", "3", "4"};
                 const std::vector<std::string> back{"4", "3", "2", "1"};
+                // The row deleted since the run shows the text was not sent
+                // again; by no item, nothing at all goes to the server.
+                long nSent = nAfterRun;
+                const auto nothingSent = [&](const char* pszAfter) {
+                    EXPECT_EQ(nSent, vxtest::SessionCounter(Driver(), &host, "Com_select"))
+                        << "SELECTs sent by " << pszAfter;
+                };
                 EXPECT_EQ(all, Loop(piTable, context, L"", L"id", true)) << "from the first again";
                 EXPECT_EQ(back, Loop(piTable, context, L"", L"id", false)) << "from the last again";
+                nothingSent("the reads by no item");
                 EXPECT_EQ(all, Loop(piTable, context, L"w", L"id", true)) << "by w from the first";
                 EXPECT_EQ(back, Loop(piTable, context, L"w", L"id", false)) << "by w from the last";
                 EXPECT_EQ(all, Loop(piTable, context, L"", L"id", true)) << "from the first after w";
+                nSent = vxtest::SessionCounter(Driver(), &host, "Com_select");
                 CAny value;
                 ASSERT_TRUE(NA_bSetWideText(&value, ZLTYPE_DSTRW, L"30"));
                 eNA_LOCKTYPE eLock = kLock;
                 EXPECT_EQ(1, piTable->bHRecherche(&context, L"w", &value, 1, 1, kLock, &eLock, 1, 0))
                     << ErrorOf(piTable, context);
                 EXPECT_FALSE(bOut(piTable, context, L"w")) << "the search for the row deleted since the run";
+                nothingSent("the search");
                 // A position saved on the third row, the browse read to its
                 // end, the position put back: the third row again, the
                 // fourth after it.
@@ -2022,8 +2032,7 @@ TEST_F(ParsedQueries, EachReadFromAnEndGivesTheRowsOfTheRun)
                 EXPECT_EQ("3", Item(piTable, context, L"id")) << "the position put back";
                 ASSERT_EQ(1, piTable->bHLitxxx(&context, L"", kNext, 1, kLock, &eLock, 0)) << ErrorOf(piTable, context);
                 EXPECT_EQ("4", Item(piTable, context, L"id")) << "next after the position put back";
-                EXPECT_EQ(nAfterRun, vxtest::SessionCounter(Driver(), &host, "Com_select"))
-                    << "SELECTs sent for the reads after the first";
+                nothingSent("the position put back");
                 INATable* piRunAgain = Run(way.bExecution, host, context, parse, query.bAsWritten ? kAsWritten : 0);
                 ASSERT_NE(nullptr, piRunAgain);
                 std::vector<std::string> now = Loop(piRunAgain, context, L"", L"id", bForward);
