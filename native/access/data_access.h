@@ -468,6 +468,10 @@ public:
     // ORDER BY of the driver's would change which rows it gives), one the
     // driver writes nothing into (CSQLParserInfo::bQueryResultsetLimited).
     int _bResultHeldWhole();
+    // Whether a read from the first or last row of a result held whole
+    // takes the rows held: the cache holds every row, no filter was set and
+    // nothing written through the query since (either sends the text again).
+    int _bKeepsHeldRows();
     // Whether a read in the query's own order (the flags' kQueryOrder) is
     // read whole because its ORDER BY holds more than output items (an
     // expression, a COLLATE clause): no condition on the row's values goes
@@ -678,6 +682,8 @@ protected:
     CNARecordCachePosition* m_pclRecordSaves = nullptr;
     int32_t m_nCurrentRecordSaveID = -1;
     CNATableCache* m_pclTableCache = nullptr;
+    // A write went through the query since its table cache was built.
+    int m_bHeldRowsWritten = 0;
     int32_t m_bReadOnlyItem = 0;
     int32_t m_bReuseLastStatement = 0;
     CNAStatement* m_pclExecutionStatement = nullptr;

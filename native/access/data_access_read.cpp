@@ -67,6 +67,25 @@ int CNADataAccess::bHLitxxx(const wchar_t* pszItem, eNA_PARSEDIRECTION eDirectio
         }
     }
     m_bReuseLastStatement = 0;
+    // A result held whole is read once per run: every later read from its
+    // first or last row, by an item or none, takes the rows held, in the
+    // order the server gave them (a join without ORDER BY sent again may
+    // come back in another order, under the positions a browse saved).
+    // Read by no item, they are read again through the statement that read
+    // them; by an item, through that item's index over them.
+    bool bHeldRows = false;
+    if (bStartsParse(eDirection) && (nFlags & kTableCacheRead) == 0 &&
+        (nFlags & (NAParseFlag::kNoRecordCache | NAParseFlag::kForwardOnly)) == 0 && _bKeepsHeldRows()) {
+        nFlags |= kTableCacheRead;
+        bHeldRows = true;
+        CNAStatement* pclHeld = m_pclTableCache->pclGetStatementNoRef();
+        const bool bNoItem = (nFlags & NAParseFlag::kQueryOrder) != 0 || pszItem == nullptr || pszItem[0] == 0;
+        if (pclStatement == nullptr && bNoItem && pclHeld != nullptr && !pclHeld->bExistRechercheObject() &&
+            bSameName(pclHeld->pszGetParseItemName(), pszItem)) {
+            REF_AddRef(pclHeld);
+            pclStatement = pclHeld;
+        }
+    }
     if (pclStatement == nullptr)
         pclStatement = _pclGetNewItemStatement(pszItem, eDirection, nFlags);
     if (pclStatement == nullptr)
@@ -104,12 +123,23 @@ int CNADataAccess::bHLitxxx(const wchar_t* pszItem, eNA_PARSEDIRECTION eDirectio
                               pclStatement->bBlockStartsAtFirstRow() && pclStatement->bCacheCompleted()))
                 bRestart = 1;
         }
-        if (pclStatement->bExistRechercheObject() &&
-            !(m_pclTableCache != nullptr && !bRestart && (nFlags & kTableCacheRead) != 0)) {
+        // A search before it ends with a read of the rows held too, which
+        // stay.
+        if (pclStatement->bExistRechercheObject() && bHeldRows && !bRestart) {
+            pclStatement->DesactivateRechercheUserAndInternal();
+        } else if (pclStatement->bExistRechercheObject() &&
+                   !(m_pclTableCache != nullptr && !bRestart && (nFlags & kTableCacheRead) != 0)) {
             pclStatement->DesactivateRechercheUserAndInternal();
             bRestart = 1;
         }
         pclStatement->AnnuleRechercheUser();
+        // From an end over the rows held nothing is found again: a place
+        // the statement was to return to (the rows read afresh under it
+        // since) would hold every read on it.
+        if (bHeldRows) {
+            pclStatement->SetRecordLost(0);
+            (void)pclStatement->bSetParseNeedUpdate(NA_PNU_NONE, -1);
+        }
         pclStatement->SetParseFlags(nFlags);
         const wchar_t* pszSearchItem =
             (nFlags & NAParseFlag::kQueryOrder) != 0 ? _pszGetDefaultParseItem() : (pszItem != nullptr ? pszItem : L"");
@@ -144,7 +174,12 @@ int CNADataAccess::bHLitxxx(const wchar_t* pszItem, eNA_PARSEDIRECTION eDirectio
                      bSameName(m_csTableCacheItemName.pszGet(), pszItem)) ||
                     (bIncomplete && bDefaultItem) ||
                     (m_pclConnection != nullptr && m_pclConnection->bOpenedBySQLFunctions());
-                if (!bNormalFetch)
+                // Read by no item, a result held whole gives its rows in the
+                // order they came, whichever item's index the statement
+                // browsed by since.
+                if (bDefaultItem && _bResultHeldWhole())
+                    bFailed = !pclStatement->bOpenInHeldOrder();
+                else if (!bNormalFetch)
                     bFailed = !pclStatement->bOpenUsingTableCache();
             }
         } else if (m_pclConnection != nullptr && m_pclConnection->bOpenedBySQLFunctions() &&

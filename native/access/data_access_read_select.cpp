@@ -48,6 +48,13 @@ int CNADataAccess::_bResultHeldWhole()
     return bRequeteSansCorrection() || bQueryResultsetLimited();
 }
 
+int CNADataAccess::_bKeepsHeldRows()
+{
+    return m_bQuery && _bResultHeldWhole() && !m_bHeldRowsWritten && m_pclLatestFilter == nullptr &&
+           m_pclTableCache != nullptr &&
+           m_pclTableCache->bFilterEquals(nullptr) && m_pclTableCache->pclGetCompleteCacheNoRef() != nullptr;
+}
+
 int CNADataAccess::_bOwnOrderReadWhole(NA_WRITEPARSEFLAGS nFlags)
 {
     return m_bQuery && (m_dwQueryMode & (kQueryAsWritten | kQueryWithJoin)) == 0 && !bQueryResultsetLimited() &&

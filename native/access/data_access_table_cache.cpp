@@ -34,6 +34,7 @@ void CNADataAccess::_FreeTableCache()
     NA_ForEachHeld<CNAStatement>(m_tabStatement, [](CNAStatement* pclStatement) { pclStatement->DestroyCacheIndex(); });
     CNATableCache* pclCache = m_pclTableCache;
     m_pclTableCache = nullptr;
+    m_bHeldRowsWritten = 0;
     pclCache->dwRelease();
 }
 

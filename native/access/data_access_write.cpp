@@ -163,6 +163,8 @@ void CNADataAccess::_NotifyOperation(eNAQUERYTYPE eKind, CNAStatement* pclStatem
 {
     if ((m_nNotificationOptions & 2) != 0)
         return;
+    if (m_pclTableCache != nullptr)
+        m_bHeldRowsWritten = 1;
     // The table cache's rows follow the write, in the full cache or in the
     // cache of the statement that read them all and holds them still: the
     // statements sharing it leave that to this.

@@ -441,6 +441,10 @@ public:
     int bIndexCache();
     int bCanUpdateParse();
     int bOpenUsingTableCache();
+    // The rows of the table cache read in the order they came, without an
+    // item's index: a result held whole read by no item after a browse by
+    // an item, or through another statement than the one that read it.
+    int bOpenInHeldOrder();
     int bUpdateParsePositionInCacheIndex(int* pbFound);
 
     // --- Saved positions. A position is re-established by its row while

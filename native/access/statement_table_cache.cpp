@@ -29,6 +29,30 @@ int CNAStatement::bOpenUsingTableCache()
     return 1;
 }
 
+int CNAStatement::bOpenInHeldOrder()
+{
+    CNATableCache* pclTableCache = m_pclDataAccess != nullptr ? m_pclDataAccess->pclGetTableCacheNoRef() : nullptr;
+    if (pclTableCache == nullptr)
+        return 0;
+    // The statement that read the rows reads them in its own cache.
+    if (m_pclTableCacheIndex == nullptr && pclTableCache->bIsStatementParse(this))
+        return 1;
+    // Taken first: the reading statement lets the rows go to it, and a
+    // close of that statement no longer ends the table cache.
+    CNARecordCache* pclFull = pclTableCache->pclGetFullCache();
+    if (pclFull == nullptr)
+        return 0;
+    Close();
+    if (m_pclTableCacheIndex != nullptr) {
+        m_pclTableCacheIndex->dwRelease();
+        m_pclTableCacheIndex = nullptr;
+    }
+    _SetRecordCache(pclFull);
+    SetStatementSQL(nullptr);
+    SetParseStarted();
+    return 1;
+}
+
 int CNAStatement::_bCreateTableCacheIndex()
 {
     CNATableCache* pclTableCache = m_pclDataAccess != nullptr ? m_pclDataAccess->pclGetTableCacheNoRef() : nullptr;

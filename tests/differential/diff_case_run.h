@@ -359,18 +359,26 @@ private:
     std::string m_sStep;
     int m_nCurrent = -1;   // the rid the host stands on, -1 unknown
     bool m_bStale = false; // a query written: its rows now the server's answer to its text again
+    bool m_bFiltered = false; // a filter set since the query ran: a result held whole read again
+    bool m_bHeldWritten = false; // a write through the query done since its rows were read
     bool m_bGrouped = false;
     // A second connection wrote since the last read from an end: a table
     // held whole counts the rows it holds, and a result held in memory
-    // (a query sent as written or with its own LIMIT) searches them.
+    // (a query sent as written or with its own LIMIT) searches and browses
+    // them until the query runs again.
     bool m_bForeignUnread = false;
     // A read that sends its own SELECT (from an end; a search or a filter
     // but in a result held in memory) shows the second connection's writes:
     // the records it reads are judged against the server's rows.
     void ReadAfresh(bool bSearch)
     {
-        if (!bSearch || !bHeldInMemory())
+        // A result held whole is read once per run: its reads from an end
+        // and its searches give the rows of the run until a filter, or the
+        // first read after a write through the query, reads its text again.
+        if (!bHeldInMemory() ? !bSearch : m_bHeldWritten || m_bFiltered) {
             m_bForeignUnread = false;
+            m_bHeldWritten = false;
+        }
         m_bReadSinceRun = m_bReadSinceRun || !bSearch;
     }
     // A read from an end since the query ran: the execution's rows serve

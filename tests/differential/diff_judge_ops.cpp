@@ -328,7 +328,12 @@ bool CaseRun::bStandToModify(const Step& s, int* pnRid)
         return false;
     if (m_nCurrent < 0)
         CountSkip(sKind + ": the source holds no record");
-    else if (*pnRid < 0)
+    else if (bHeldInMemory() && m_bForeignUnread) {
+        // The record holds the row as the query's run read it: a write
+        // names that row, which another connection may have changed since.
+        *pnRid = -1;
+        CountSkip(sKind + ": a result held whole, the second connection's write not read since its run");
+    } else if (*pnRid < 0)
         CountSkip(sKind + ": twins share the record's rid");
     else if (!bPlainWrite(s.column, s.value)) {
         *pnRid = -1;
@@ -362,6 +367,7 @@ bool CaseRun::bFilterSearch(const Step& s)
     }
     if (!bAnswer(bFiltered, sWhat + ": the filter"))
         return false;
+    m_bFiltered = true;
     // The filter sends its own SELECT, a query with its own LIMIT as a
     // derived table.
     std::vector<int> rids;
@@ -579,6 +585,8 @@ bool CaseRun::bExecuteAgain()
     // none written, nothing of another connection's unread.
     m_nCurrent = -1;
     m_bStale = false;
+    m_bFiltered = false;
+    m_bHeldWritten = false;
     m_bForeignUnread = false;
     Reread();
     return true;

@@ -27,6 +27,10 @@ bool CaseRun::bRead(const Step& s)
         return false;
     if (m_bGrouped)
         return bJudgeGroups(sWhat);
+    if (m_bForeignUnread) {
+        CountSkip("browse: a result held whole, the second connection's write not read since its run");
+        return true;
+    }
     std::vector<Ranked> orders;
     bool bOrdered = true;
     if (!bServerOrders(s.item, &orders, &bOrdered))
@@ -197,7 +201,7 @@ bool CaseRun::bWalk(const Step& s)
 
 bool CaseRun::bWalkInOrder(int nItem, const std::vector<int>& forward, const std::string& sWhat)
 {
-    if (m_bGrouped)
+    if (m_bGrouped || m_bForeignUnread)
         return true;
     std::vector<Ranked> orders;
     bool bOrdered = true;
@@ -314,6 +318,7 @@ bool CaseRun::bFilter(const Step& s)
     const std::string sWhat = "filter on " + sItem + " from '" + sLow + "' to '" + sHigh + "'";
     if (!bAnswer(m_host.Filter(sItem, sLow, sHigh), sWhat))
         return false;
+    m_bFiltered = true;
     std::vector<int> rids;
     ReadAfresh(false);
     if (!bLoop(m_host.Read(sItem, 0), sItem, false, false, &rids, sWhat + ", browsed"))

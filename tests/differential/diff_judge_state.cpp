@@ -185,6 +185,7 @@ bool CaseRun::bRecordState(const Step& s)
         const int bDone = w.op == Op::Modify ? m_host.Modify() : w.op == Op::Delete ? m_host.Delete() : m_host.Add();
         // A query written through holds the table's rows as they are now.
         m_bStale = m_bStale || m_c.query;
+        m_bHeldWritten = m_bHeldWritten || bDone == 1;
         unsigned nId = 0;
         std::string sError;
         if (bDone != 1) {
@@ -392,6 +393,7 @@ bool CaseRun::bRecordState(const Step& s)
     m_bForeignUnread = m_bForeignUnread || m_c.query;
     if (m_c.query)
         m_bStale = true;
+    m_bHeldWritten = m_bHeldWritten || bDone == 1;
     unsigned nId = 0;
     std::string sError;
     if (bDone == 1) {

@@ -165,6 +165,12 @@ bool CaseRun::bWrite(const Step& s)
         CountSkip(sKind + ": the source holds no record");
         return true;
     }
+    // The record holds the row as the query's run read it: a write names
+    // that row, which another connection may have changed since.
+    if (s.op != Op::Add && bHeldInMemory() && m_bForeignUnread) {
+        CountSkip(sKind + ": a result held whole, the second connection's write not read since its run");
+        return true;
+    }
     m_bServerRowsValid = false;
     if (m_pCoverage != nullptr)
         ++m_pCoverage->sent[sKind];
@@ -442,6 +448,7 @@ bool CaseRun::bWrite(const Step& s)
         ReleaseClock();
     if (m_c.query)
         m_bStale = true;
+    m_bHeldWritten = m_bHeldWritten || bDone == 1;
     // The record after a modify, a write or an add holds the row as the
     // server now holds it.
     m_bServerRowsValid = false;

@@ -187,25 +187,14 @@ TEST_F(DataAccessQuery, AQuerySentAsWrittenIsReadThroughItsTableCache)
     long llCount = -1;
     EXPECT_EQ(1, pclAccess->bHNbEnr(&llCount, 0x10, 0));
     EXPECT_EQ(5, llCount);
-    // A new browse in the query's order runs the query again.
+    // A new browse in the query's order reads the rows held, in the order
+    // the query gave them: the result is read once per run, and its cache
+    // stays whole, writes announced.
     ASSERT_EQ(1, Read(pclAccess, best.c_str(), NADirection::kFirst, kQueryOrder)) << m_pclError->pszGetError();
     EXPECT_EQ((Ids{"7", "6", "5", "4", "3"}), Rest(pclAccess, best.c_str(), L"id"));
-    // The query run again has a table cache that is not whole yet: writes
-    // are refused, with user error 55, or with the message in front of an
-    // error already there.
     ASSERT_NE(nullptr, pclAccess->pclGetTableCacheNoRef());
-    EXPECT_EQ(0, pclAccess->bSetNextOperation(2));
-    m_pclError->Reset();
-    EXPECT_EQ(0, pclAccess->bSetNextOperation(1));
-    EXPECT_EQ(55u, m_pclError->nGetUserErrorCode());
-    EXPECT_STREQ(L"Q2", m_pclError->pszGetLogicalTableName());
-    m_pclError->Reset();
-    EXPECT_EQ(0, pclAccess->bHLit(3, kLock, nullptr));
-    const unsigned nEarlier = m_pclError->nGetUserErrorCode();
-    EXPECT_EQ(0, pclAccess->bSetNextOperation(3));
-    EXPECT_EQ(nEarlier, m_pclError->nGetUserErrorCode());
-    EXPECT_NE(std::wstring::npos, std::wstring(m_pclError->pszGetError()).find(L"pas complet"))
-        << m_pclError->pszGetError();
+    ASSERT_NE(nullptr, pclAccess->pclGetTableCacheNoRef()->pclGetFullCacheNoRef());
+    EXPECT_EQ(1, pclAccess->bSetNextOperation(2));
     // Other operations are no concern of the cache.
     EXPECT_EQ(1, pclAccess->bSetNextOperation(4));
 }

@@ -1976,13 +1976,16 @@ TEST_F(ParsedQueries, AWindowFunctionGivesTheValuesOfTheWholeResult)
     }
 }
 
-// Another connection deletes a row after the host ran its query: the
-// host's first read from either end gives the rows the execution read (the
-// deleted one among them), and no SELECT goes to the server for it; each
-// read from an end after it sends the query again and gives the rows as
-// they are now. Sent as written, bounded by its own LIMIT, and with a
-// clause behind its ORDER BY, held whole in every way the host runs it.
-TEST_F(ParsedQueries, TheFirstReadAfterTheRunGivesTheRowsOfTheRun)
+// Another connection deletes a row after the host ran its query: every
+// read of that run gives the rows the execution read (the deleted one among
+// them), in the order the server first gave them, and no SELECT goes to the
+// server for them: from either end, by no item or by another, a search, a
+// position saved and put back (a join without ORDER BY sent again may come
+// back in another order, under the positions a browse saved). Running the
+// query again gives the rows as they are now. Sent as written, bounded by
+// its own LIMIT, with a clause behind its ORDER BY, and a join in
+// parentheses, held whole in every way the host runs it.
+TEST_F(ParsedQueries, EachReadFromAnEndGivesTheRowsOfTheRun)
 {
     const struct
     {
@@ -1994,6 +1997,8 @@ TEST_F(ParsedQueries, TheFirstReadAfterTheRunGivesTheRowsOfTheRun)
         {"sent as written, no ORDER BY", L"SELECT id, w FROM qdel", true},
         {"its own LIMIT", L"SELECT id, w FROM qdel ORDER BY id LIMIT 10", false},
         {"FOR UPDATE behind its ORDER BY", L"SELECT id, w FROM qdel ORDER BY id FOR UPDATE", false},
+        {"a join in parentheses, no ORDER BY",
+         L"(SELECT x.id, x.w FROM qdel AS x JOIN qdel AS y ON y.id = x.id)", false},
     };
     unsigned long dwContext = 0;
     for (const auto& query : queries) {
@@ -2020,12 +2025,52 @@ TEST_F(ParsedQueries, TheFirstReadAfterTheRunGivesTheRowsOfTheRun)
                 EXPECT_EQ((std::vector<std::string>{"1", "2", "3", "4"}), first);
                 EXPECT_EQ(nAfterRun, vxtest::SessionCounter(Driver(), &host, "Com_select"))
                     << "SELECTs sent for the first read";
-                std::vector<std::string> again = Loop(piTable, context, L"", L"id", bForward);
+                const std::vector<std::string> all{"1", "2", "3", "4"};
+                const std::vector<std::string> back{"4", "3", "2", "1"};
+                // The row deleted since the run shows the text was not sent
+                // again; by no item, nothing at all goes to the server.
+                long nSent = nAfterRun;
+                const auto nothingSent = [&](const char* pszAfter) {
+                    EXPECT_EQ(nSent, vxtest::SessionCounter(Driver(), &host, "Com_select"))
+                        << "SELECTs sent by " << pszAfter;
+                };
+                EXPECT_EQ(all, Loop(piTable, context, L"", L"id", true)) << "from the first again";
+                EXPECT_EQ(back, Loop(piTable, context, L"", L"id", false)) << "from the last again";
+                nothingSent("the reads by no item");
+                EXPECT_EQ(all, Loop(piTable, context, L"w", L"id", true)) << "by w from the first";
+                EXPECT_EQ(back, Loop(piTable, context, L"w", L"id", false)) << "by w from the last";
+                EXPECT_EQ(all, Loop(piTable, context, L"", L"id", true)) << "from the first after w";
+                nSent = vxtest::SessionCounter(Driver(), &host, "Com_select");
+                CAny value;
+                ASSERT_TRUE(NA_bSetWideText(&value, ZLTYPE_DSTRW, L"30"));
+                eNA_LOCKTYPE eLock = kLock;
+                EXPECT_EQ(1, piTable->bHRecherche(&context, L"w", &value, 1, 1, kLock, &eLock, 1, 0))
+                    << ErrorOf(piTable, context);
+                EXPECT_FALSE(bOut(piTable, context, L"w")) << "the search for the row deleted since the run";
+                nothingSent("the search");
+                // A position saved on the third row, the browse read to its
+                // end, the position put back: the third row again, the
+                // fourth after it.
+                std::vector<std::string> walked = Walk(piTable, context, L"", L"id", true, 2);
+                ASSERT_EQ((std::vector<std::string>{"1", "2", "3", "2", "1"}), walked);
+                for (int n = 0; n < 2; ++n)
+                    ASSERT_EQ(1, piTable->bHLitxxx(&context, L"", kNext, 1, kLock, &eLock, 0));
+                EXPECT_EQ("3", Item(piTable, context, L"id"));
+                int nPosition = -1;
+                ASSERT_EQ(1, piTable->bHSauvePosition(&context, L"", &nPosition, 0)) << ErrorOf(piTable, context);
+                EXPECT_EQ(all, Loop(piTable, context, L"", L"id", true)) << "from the first, a position saved";
+                wchar_t szItem[256] = L"";
+                ASSERT_EQ(1, piTable->bHRetourPosition(&context, nPosition, szItem, 1, 0)) << ErrorOf(piTable, context);
+                EXPECT_EQ("3", Item(piTable, context, L"id")) << "the position put back";
+                ASSERT_EQ(1, piTable->bHLitxxx(&context, L"", kNext, 1, kLock, &eLock, 0)) << ErrorOf(piTable, context);
+                EXPECT_EQ("4", Item(piTable, context, L"id")) << "next after the position put back";
+                nothingSent("the position put back");
+                INATable* piRunAgain = Run(way.bExecution, host, context, parse, query.bAsWritten ? kAsWritten : 0);
+                ASSERT_NE(nullptr, piRunAgain);
+                std::vector<std::string> now = Loop(piRunAgain, context, L"", L"id", bForward);
                 if (!bForward)
-                    std::reverse(again.begin(), again.end());
-                EXPECT_EQ((std::vector<std::string>{"1", "2", "4"}), again);
-                EXPECT_EQ(nAfterRun + 1, vxtest::SessionCounter(Driver(), &host, "Com_select"))
-                    << "SELECTs sent for the next read from an end";
+                    std::reverse(now.begin(), now.end());
+                EXPECT_EQ((std::vector<std::string>{"1", "2", "4"}), now);
             }
         }
     }
