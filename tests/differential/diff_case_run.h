@@ -404,7 +404,7 @@ private:
     // record holds, none NULL, none the server fills; through a query one
     // that takes no NULL (one a row may leave NULL counts as none there);
     // or, without one, every column an integer the host wrote as stored.
-    bool bKnownKeyAfterAdd(const std::vector<std::string>& values) const;
+    bool bKnownKeyAfterAdd(const std::vector<std::string>& values, bool bFloatKnown = false) const;
     // The last write's row was changed by the server where no key names it:
     // the record may name no row until read again.
     bool m_bUnnamed = false;

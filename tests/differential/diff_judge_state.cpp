@@ -241,8 +241,9 @@ bool CaseRun::bRecordState(const Step& s)
             // named by a unique key of known value where the server does not
             // return the row (through a query it never does).
             nNamed = w.op == Op::Add ? w.rid : nNamed;
-            names = (m_c.query || !bServerReturnsRows()) && !bKnownKeyAfterAdd(after) ? Names::NoRow : Names::Row;
-            bMayNoRow = false;
+            const bool bUnreturned = m_c.query || !bServerReturnsRows();
+            names = bUnreturned && !bKnownKeyAfterAdd(after, true) ? Names::NoRow : Names::Row;
+            bMayNoRow = bUnreturned && names == Names::Row && !bKnownKeyAfterAdd(after);
         } else if (bChanged) {
             // A modify the server changed where no key it leaves names the
             // row (docs/behaviour.md, which row a write changes).

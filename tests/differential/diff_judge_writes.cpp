@@ -33,7 +33,7 @@ std::string CaseRun::HeldLiteral(int nColumn, const std::string& sHeld) const
     }
 }
 
-bool CaseRun::bKnownKeyAfterAdd(const std::vector<std::string>& values) const
+bool CaseRun::bKnownKeyAfterAdd(const std::vector<std::string>& values, bool bFloatKnown) const
 {
     // A trigger before inserts may store other values in any column: only
     // an automatic identifier would be known, and none is drawn unique
@@ -65,8 +65,12 @@ bool CaseRun::bKnownKeyAfterAdd(const std::vector<std::string>& values) const
                    // A value written is never NULL: a key a row may leave
                    // NULL names the added row by it, through a query too.
                    // A column of the server's default is the server's
-                   // only where the record leaves it NULL.
+                   // only where the record leaves it NULL. A FLOAT stores
+                   // the value written rounded to single precision, which
+                   // the value written may not find (0.3): unread, the
+                   // driver cannot know what names it, and may refuse.
                    return col.generated.empty() && !col.autoIncrement &&
+                          (bFloatKnown || col.family != Family::Float) &&
                           it != columns.end() &&
                           values[static_cast<size_t>(it - columns.begin())] != "NULL";
                });
