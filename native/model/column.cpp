@@ -330,10 +330,15 @@ int CNAColumn::bTextBeyondLatin1() const
     return bDatabaseOption(m_pclImported, _pclDriverItem(), &CNAItemDescription::bTextBeyondLatin1);
 }
 
-int CNAColumn::bTextNarrowed() const
+bool CNAColumn::bTextItem() const
 {
     const eNA_ITEMTYPE eType = eNAGetItemType();
-    if (eType != NA_IT_TEXTE && eType != NA_IT_MEMOTEXTE && eType != NA_IT_CHAR)
+    return eType == NA_IT_TEXTE || eType == NA_IT_MEMOTEXTE || eType == NA_IT_CHAR;
+}
+
+int CNAColumn::bTextNarrowed() const
+{
+    if (!bTextItem())
         return 0;
     if (bTextBeyondLatin1())
         return 1;

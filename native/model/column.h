@@ -147,6 +147,9 @@ public:
     // 0x9D (undefined in code page 1252) as U+0081, U+008D, U+008F, U+0090
     // and U+009D. Its rows compare in memory as the server's text of them.
     int bTextNarrowed() const;
+    // A text item (text, memo text, character): the items whose letters a
+    // code page may lose.
+    bool bTextItem() const;
     // Whether a '?' of the item's text may stand for a letter the server
     // holds (column_text_reach.cpp): the item narrows the column's text, or
     // the connection without "VX Unicode Support" carries latin1 and the

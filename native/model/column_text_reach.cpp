@@ -60,13 +60,11 @@ void CNAColumn::_KeepWideMemoText(const CAny* pclValue)
 
 int CNAColumn::bItemTextMayHideLetters() const
 {
-    const eNA_ITEMTYPE eType = eNAGetItemType();
-    if (eType != NA_IT_TEXTE && eType != NA_IT_MEMOTEXTE && eType != NA_IT_CHAR)
+    if (!bTextItem())
         return 0;
     if (bTextNarrowed())
         return 1;
-    const CNARecord* pclRecord = pclGetRecordNoRef();
-    const CNAConnectionDescription* pclConnection = pclRecord != nullptr ? pclRecord->pclGetConnectionNoRef() : nullptr;
+    const CNAConnectionDescription* pclConnection = pclGetCnx();
     const int nClient = pclConnection != nullptr ? pclConnection->nGetClientTextCodePage() : kCodePageUTF8;
     if (nClient <= 0 || nClient == kCodePageUTF8)
         return 0;

@@ -1048,6 +1048,30 @@ protected:
         EXPECT_EQ(1, bRead) << ErrorOf(piTable, context);
         return keys;
     }
+    // The host's search for a text by an item, then its loop while the
+    // rows found go on: the key item's values, sorted. Every read must
+    // succeed.
+    std::vector<std::string> FoundKeys(INATable* piTable, StandinContext& context, const wchar_t* pszItem,
+                                       const wchar_t* pszValue, bool bExact, bool bForward)
+    {
+        std::vector<std::string> keys;
+        CAny value;
+        EXPECT_TRUE(NA_bSetWideText(&value, ZLTYPE_DSTRW, pszValue));
+        eNA_LOCKTYPE eLock = kLock;
+        int bRead = piTable->bHRecherche(&context, pszItem, &value, bExact ? 1 : 0, 1, kLock, &eLock,
+                                         bForward ? 1 : 0, 0);
+        EXPECT_EQ(1, bRead) << ErrorOf(piTable, context);
+        int bFound = 0;
+        int bValid = 0;
+        while (bRead == 1 && keys.size() < 20 && !bOut(piTable, context, pszItem) &&
+               piTable->bEvalHTrouve(&context, pszItem, &bFound, &bValid) == 1 && bFound) {
+            keys.push_back(Item(piTable, context, L"id"));
+            bRead = piTable->bHLitxxx(&context, pszItem, bForward ? kNext : kPrevious, 1, kLock, &eLock, 0);
+            EXPECT_EQ(1, bRead) << ErrorOf(piTable, context);
+        }
+        std::sort(keys.begin(), keys.end());
+        return keys;
+    }
     // The host's walk from an end, by an item or none: the first read, k
     // steps on, then k steps back, the first item's value at each.
     std::vector<std::string> Walk(INATable* piTable, StandinContext& context, const wchar_t* pszItem,
@@ -1449,24 +1473,7 @@ TEST_F(ParsedQueries, AFilterOnAQueryWithItsOwnLimitKeepsItsColumnsCollations)
                 for (const bool bForward : {true, false}) {
                     SCOPED_TRACE(Utf8(search.pszValue) + (search.bExact ? ", exact" : ", generic") +
                                  (bForward ? ", forwards" : ", backwards"));
-                    CAny value;
-                    ASSERT_TRUE(NA_bSetWideText(&value, ZLTYPE_DSTRW, search.pszValue));
-                    eNA_LOCKTYPE eLock = kLock;
-                    ASSERT_EQ(1, piTable->bHRecherche(&context, L"t", &value, search.bExact ? 1 : 0, 1, kLock, &eLock,
-                                                      bForward ? 1 : 0, 0))
-                        << ErrorOf(piTable, context);
-                    std::vector<std::string> keys;
-                    int bFound = 0;
-                    int bValid = 0;
-                    while (keys.size() < 20 && !bOut(piTable, context, L"t") &&
-                           piTable->bEvalHTrouve(&context, L"t", &bFound, &bValid) == 1 && bFound) {
-                        keys.push_back(Item(piTable, context, L"id"));
-                        ASSERT_EQ(1, piTable->bHLitxxx(&context, L"t", bForward ? kNext : kPrevious, 1, kLock, &eLock,
-                                                       0))
-                            << ErrorOf(piTable, context);
-                    }
-                    std::sort(keys.begin(), keys.end());
-                    EXPECT_EQ(found, keys);
+                    EXPECT_EQ(found, FoundKeys(piTable, context, L"t", search.pszValue, search.bExact, bForward));
                 }
             }
         }
@@ -1498,21 +1505,7 @@ TEST_F(ParsedQueries, AFilterWithoutUnicodeTakesItsBoundsAsTheRowsCame)
         std::vector<std::string> kept = Loop(piTable, context, L"s", L"id", true);
         std::sort(kept.begin(), kept.end());
         EXPECT_EQ(expected, kept);
-        CAny value;
-        ASSERT_TRUE(NA_bSetWideText(&value, ZLTYPE_DSTRW, L"ё"));
-        eNA_LOCKTYPE eLock = kLock;
-        ASSERT_EQ(1, piTable->bHRecherche(&context, L"s", &value, 1, 1, kLock, &eLock, 1, 0))
-            << ErrorOf(piTable, context);
-        std::vector<std::string> found;
-        int bFound = 0;
-        int bValid = 0;
-        while (found.size() < 20 && !bOut(piTable, context, L"s") &&
-               piTable->bEvalHTrouve(&context, L"s", &bFound, &bValid) == 1 && bFound) {
-            found.push_back(Item(piTable, context, L"id"));
-            ASSERT_EQ(1, piTable->bHLitxxx(&context, L"s", kNext, 1, kLock, &eLock, 0)) << ErrorOf(piTable, context);
-        }
-        std::sort(found.begin(), found.end());
-        EXPECT_EQ(expected, found);
+        EXPECT_EQ(expected, FoundKeys(piTable, context, L"s", L"ё", true, true));
     }
 }
 
