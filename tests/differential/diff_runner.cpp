@@ -473,7 +473,7 @@ bool CaseRun::bTablesSame()
     return *table == *shadow;
 }
 
-bool CaseRun::bTwinConditions(int nRid, std::vector<std::string>* pConditions)
+bool CaseRun::bTwinConditions(int nRid, std::vector<std::string>* pConditions, const std::string& sFrom)
 {
     pConditions->clear();
     std::string sColumns;
@@ -481,7 +481,7 @@ bool CaseRun::bTwinConditions(int nRid, std::vector<std::string>* pConditions)
         sColumns += (sColumns.empty() ? "" : ", ") + ("HEX(CONCAT(" + col.name + "))");
     if (sColumns.empty())
         return true;
-    const auto rows = m_client.Query("SELECT DISTINCT " + sColumns + " FROM " + m_sShadow +
+    const auto rows = m_client.Query("SELECT DISTINCT " + sColumns + " FROM " + (sFrom.empty() ? m_sShadow : sFrom) +
                                      " WHERE rid = " + std::to_string(nRid));
     if (!rows)
         return bFail("the oracle's SQL fails: " + m_client.sError());
