@@ -144,8 +144,10 @@ private:
     // table having none, every column but a generated one.
     bool bQueryNamesRows() const;
     // Whether the row the host stands on is named, through a text held
-    // whole on a connection without Unicode, by a text the host reads with
-    // a '?' (which may stand for a letter): the driver cannot name it.
+    // whole, by a value its item holds less exactly than the server (a
+    // date-time past the millisecond, a DECIMAL(65,30), a FLOAT) or, on a
+    // connection without Unicode, by a text the host reads with a '?'
+    // (which may stand for a letter): the driver cannot name it.
     bool bNamedByLostText() const;
     // Whether the column's item holds what code page 1252 lacks as '?'.
     bool bNarrowed(int nColumn) const;

@@ -658,6 +658,41 @@ const std::vector<Write>& Writes()
          "(_cp1251 X'41', 'p', 1), ('?', 'q', 1)", L"VX Unicode Support=0",
          L"SELECT s, tag, w, ROUND(AVG(w) OVER (), 2) AS a FROM <t> ORDER BY s DESC", Act::kModify, L"tag=p", L"w=99",
          "HEX(s), tag, w", "tag = 'p'", "w=99"},
+        // A value its item holds less exactly than the server (a fraction
+        // past the millisecond, a decimal past the item's digits, a FLOAT
+        // the server sends with six digits) reaches the host cut: through a
+        // text held whole the cut value names no row, or the decoy that
+        // holds it, and the write is refused naming the item, nothing sent.
+        {"DATETIME(6) key of a text held whole", "(k DATETIME(6) NOT NULL PRIMARY KEY, tag CHAR(1), w INT)",
+         "('2020-01-01 10:00:00.123456', 'p', 1), ('2020-01-01 10:00:00.123', 'q', 1)", L"",
+         L"SELECT k, tag, w, ROUND(AVG(w) OVER (), 2) AS a FROM <t>", Act::kModify, L"tag=p", L"w=99",
+         "CAST(k AS CHAR), tag, w", "tag = 'p'", "", kNotNamedExactly},
+        {"DATETIME(6) key of a text held whole", "(k DATETIME(6) NOT NULL PRIMARY KEY, tag CHAR(1), w INT)",
+         "('2020-01-01 10:00:00.123456', 'p', 1), ('2020-01-01 10:00:00.123', 'q', 1)", L"",
+         L"SELECT k, tag, w, ROUND(AVG(w) OVER (), 2) AS a FROM <t>", Act::kDelete, L"tag=p", L"",
+         "CAST(k AS CHAR), tag, w", "tag = 'p'", "", kNotNamedExactly},
+        {"TIMESTAMP(4) key of a text held whole", "(k TIMESTAMP(4) NOT NULL PRIMARY KEY, tag CHAR(1), w INT)",
+         "('2020-01-01 10:00:00.1234', 'p', 1), ('2020-01-01 10:00:00.123', 'q', 1)", L"",
+         L"SELECT k, tag, w, ROUND(AVG(w) OVER (), 2) AS a FROM <t>", Act::kModify, L"tag=p", L"w=99",
+         "CAST(k AS CHAR), tag, w", "tag = 'p'", "", kNotNamedExactly},
+        // Without a key every column names the row: the cut value names none.
+        {"TIMESTAMP(4) of a text held whole, no key", "(k TIMESTAMP(4) NULL, tag CHAR(1), w INT)",
+         "('2020-01-01 10:00:00.1234', 'p', 1), ('2020-01-01 10:00:00.123', 'q', 1)", L"",
+         L"SELECT k, tag, w, ROUND(AVG(w) OVER (), 2) AS a FROM <t>", Act::kModify, L"tag=p", L"w=99",
+         "CAST(k AS CHAR), tag, w", "tag = 'p'", "", kNotNamedExactly},
+        {"DECIMAL(65,30) key of a text held whole", "(k DECIMAL(65,30) NOT NULL PRIMARY KEY, tag CHAR(1), w INT)",
+         "(0.100000000000000000000000000001, 'p', 1), (0.1, 'q', 1)", L"",
+         L"SELECT k, tag, w, ROUND(AVG(w) OVER (), 2) AS a FROM <t>", Act::kDelete, L"tag=p", L"",
+         "CAST(k AS CHAR), tag, w", "tag = 'p'", "", kNotNamedExactly},
+        {"FLOAT key of a text held whole", "(k FLOAT NOT NULL PRIMARY KEY, tag CHAR(1), w INT)",
+         "(16777217, 'p', 1), (16777200, 'q', 1)", L"",
+         L"SELECT k, tag, w, ROUND(AVG(w) OVER (), 2) AS a FROM <t>", Act::kModify, L"tag=p", L"w=99",
+         "CAST(k + 0e0 AS CHAR), tag, w", "tag = 'p'", "", kNotNamedExactly},
+        // A fraction within the item's milliseconds names its row there too.
+        {"DATETIME(3) key of a text held whole", "(k DATETIME(3) NOT NULL PRIMARY KEY, tag CHAR(1), w INT)",
+         "('2020-01-01 10:00:00.123', 'p', 1), ('2020-01-01 10:00:00.124', 'q', 1)", L"",
+         L"SELECT k, tag, w, ROUND(AVG(w) OVER (), 2) AS a FROM <t>", Act::kModify, L"tag=p", L"w=99",
+         "CAST(k AS CHAR), tag, w", "tag = 'p'", "w=99"},
         // A unique key a row may leave NULL names no row for the query's
         // rows read (their server values are not kept), whatever the row
         // written holds: a column not selected leaves it unnamed.
@@ -2305,6 +2340,13 @@ TEST_F(ParsedQueries, AModifyAfterAnAddChangesTheAddedRow)
          "PRIMARY KEY (k, t))",
          "('a', '10:00:00', 1)", L"", L"(SELECT k, t, w FROM <t>);", L"t=100000500", L"w=9",
          "k, CAST(t AS CHAR), w", {"a|10:00:00.0|1", "a|10:00:00.5|9"}},
+        // A date-time past the millisecond the host wrote through a window's
+        // text is what the server holds: it names the added row, where one
+        // read through it would name none.
+        {"a DATETIME(6) key added through a text held whole", "(k DATETIME(6) NOT NULL PRIMARY KEY, w INT)",
+         "('2020-01-01 10:00:00.123456', 1)", L"", L"SELECT k, w, ROUND(AVG(w) OVER (), 2) AS a FROM <t>",
+         L"k=20200101100000500", L"w=9", "CAST(k AS CHAR), w",
+         {"2020-01-01 10:00:00.123456|1", "2020-01-01 10:00:00.500000|9"}},
         // The added copy's key is what its item holds (milliseconds): the
         // row it was copied from, alike to the millisecond, is not changed.
         {"a TIME(6) unique key past milliseconds",
