@@ -222,11 +222,13 @@ CNAExpression* CNARecherche::_pclAddLeaf(CNAColumn* pclColumn, eNAOperator eOp, 
             REF_AddRef(pclLiteral);
         else if (bBlanksCutByServer(pclColumn, pclValue, &clCut))
             pclValue = &clCut;
-        // Without the server's value, a '?' of the record's text may stand
-        // for a letter its item or the connection could not carry (a text
-        // held whole brings no server value): it names no row for certain.
+        // A '?' of a text read, where no literal of the server's value can
+        // be written (a text held whole), may stand for a letter its item or
+        // the connection could not carry: it names no row for certain. A '?'
+        // the host wrote (an add, a column written) is what the server holds.
         if (pclLiteral == nullptr && !bInexact && pclColumn->bTextItem() && pclColumn->bItemMayHoldLessExactly() &&
-            CNAColumn::s_bTextHoldsQuestionMark(pclValue))
+            CNAColumn::s_bTextHoldsQuestionMark(pclValue) && pclRecord != nullptr &&
+            CNAServerLiteral::s_bKeepsValueRead(pclColumn, pclRecord->pclGetCurrentRecordValueNoRef()))
             bInexact = true;
     } else if (bLatin1AsServerTakesIt(pclColumn, pclValue, &clCut)) {
         pclValue = &clCut;

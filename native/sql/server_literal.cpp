@@ -148,6 +148,14 @@ bool CNAServerLiteral::s_bNamesValue(CNAColumn* pclColumn, const CNARecordValue*
     return bValue;
 }
 
+bool CNAServerLiteral::s_bKeepsValueRead(const CNAColumn* pclColumn, const CNARecordValue* pclRow)
+{
+    const CNAServerValues* pclValues = pclRow != nullptr ? pclRow->pclGetServerValuesNoRef() : nullptr;
+    CNAServerValues::stVALUE value;
+    return pclColumn != nullptr && pclValues != nullptr && !pclValues->bEmpty() &&
+           pclValues->bFind(pclColumn->nGetPhysicalIndice(), &value) && value.eForm != NA_SF_NONE;
+}
+
 CNAServerLiteral* CNAServerLiteral::pclMake(const CNAColumn* pclColumn, const CNARecordValue* pclRow, bool* pbInexact)
 {
     *pbInexact = false;

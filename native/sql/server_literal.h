@@ -39,6 +39,10 @@ public:
     // the row keeps the server's value of it where the item reads NULL
     // (NULL written into a column that takes none, read back).
     static bool s_bNamesValue(CNAColumn* pclColumn, const CNARecordValue* pclRow);
+    // Whether the row keeps the column's value as the server sent it at a
+    // read; false where the value is the host's own (the row added or the
+    // column written since).
+    static bool s_bKeepsValueRead(const CNAColumn* pclColumn, const CNARecordValue* pclRow);
 
     bool bNull() const { return m_bNull; }
     // The side compared with the value; null: the column itself.

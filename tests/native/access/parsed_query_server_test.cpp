@@ -2423,12 +2423,14 @@ TEST_F(ParsedQueries, AModifyAfterAnAddChangesTheAddedRow)
          L"c3=c\u00E9", L"w=9",
          "rid, HEX(c2), HEX(c3), w", {"1|00610062|6364|1", "1|00610062|63E9|9"}, 0, false, Road::kQuery, nullptr, 0,
          {"1|00610062|6364|1"}},
-        // A '?' the add wrote where the row read held a letter the item
-        // could not carry may stand for another: the key names no row.
-        {"a nullable unique key holding a '?' of a letter lost, without Unicode",
+        // A '?' the add wrote, where the row read held a letter the item
+        // could not carry, is what the server holds: the key names the
+        // added row, beside a row holding the letter itself.
+        {"a nullable unique key holding a '?' the add wrote, without Unicode",
          "(rid INT NOT NULL, c2 VARCHAR(8) CHARACTER SET cp1251 NULL, c3 INT NULL, w INT, UNIQUE KEY k1 (c2, c3))",
-         "(1, X'B8', 1, 1)", L"VX Unicode Support=0", L"SELECT rid, c2, c3, w FROM <t>", L"c3=2", L"w=9",
-         "rid, c3, w", {"1|1|1", "1|2|1"}, 101, false, Road::kQuery, nullptr, 0, {"1|1|1", "1|2|1"}},
+         "(1, X'B8', 1, 1), (3, X'B8', 2, 1)", L"VX Unicode Support=0", L"SELECT rid, c2, c3, w FROM <t> ORDER BY rid",
+         L"c3=2", L"w=9", "rid, HEX(c2), c3, w", {"1|B8|1|1", "3|B8|2|1", "1|3F|2|9"}, 0, false, Road::kQuery,
+         nullptr, 0, {"1|B8|1|1", "3|B8|2|1"}},
         {"a nullable unique key the add leaves NULL in part",
          "(rid INT NOT NULL, c4 SMALLINT NULL, c1 TIMESTAMP(4) NULL DEFAULT NULL, w INT, UNIQUE KEY k1 (c4, c1))",
          "(1, 5, NULL, 1)", L"", L"SELECT rid, c4, c1, w FROM <t>", L"rid=2", L"w=9", "rid, c4, c1, w",
