@@ -324,7 +324,9 @@ bool CaseRun::bNamedByLostText() const
                     return true;
             continue;
         }
-        if (m_c.connection.unicode || (col.family != Family::Char && col.family != Family::Text))
+        // A text whose item narrows it (an 8-bit item, or a connection
+        // without Unicode): a '?' may stand for a letter it lost.
+        if (!bNarrowed(n))
             continue;
         const auto rows = m_client.Query("SELECT CONVERT(" + col.name + " USING utf8mb4) FROM " + m_sTable +
                                          " WHERE rid = " + std::to_string(m_nCurrent));
