@@ -125,6 +125,16 @@ const std::vector<Case>& Cases()
          {{Do::kOther, "UPDATE <t> SET s = 'x' WHERE a = 1"}, {Do::kReadZero, nullptr, kRowGone}, {Do::kSet, "w=8"},
           {Do::kModify, nullptr, kRowGone}},
          "a, s, w", {"1|x|0", "2|b|0"}, nullptr, true},
+        // The name of a row without a key is every column byte for byte, for
+        // the read as for the write: 'Ä' for 'ä' under a _ci collation is
+        // another name, and the read must not take the row the modify
+        // would then refuse.
+        {"a row without a key whose text another connection changed to a collation twin",
+         "(a INT, s VARCHAR(8) CHARACTER SET utf8mb3 COLLATE utf8mb3_general_ci, w INT)", "(1, 'ä', 0), (2, 'b', 0)",
+         L"SELECT a, s, w FROM <t>", "a=1",
+         {{Do::kOther, "UPDATE <t> SET s = 'Ä' WHERE a = 1"}, {Do::kReadZero, nullptr, kRowGone},
+          {Do::kSet, "w=8"}, {Do::kModify, nullptr, kRowGone}},
+         "a, s, w", {"1|Ä|0", "2|b|0"}, nullptr, true},
         {"a key another connection moved", "(id INT NOT NULL PRIMARY KEY, w INT)", "(5, 0), (6, 0)",
          L"SELECT id, w FROM <t>", "id=5",
          {{Do::kOther, "UPDATE <t> SET id = 7 WHERE id = 5"}, {Do::kReadZero, nullptr, kRowGone}, {Do::kSet, "w=8"},
