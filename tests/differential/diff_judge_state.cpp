@@ -79,6 +79,13 @@ bool CaseRun::bRecordState(const Step& s)
         CountSkip(m_nCurrent < 0 ? sKind + ": the source holds no record" : sKind + ": twins share the record's rid");
         return true;
     }
+    // The record holds the row as the query's run read it, which another
+    // connection may have changed since: its writes name that row, which
+    // the shadow's, by rid, cannot repeat.
+    if (bHeldInMemory() && m_bForeignUnread) {
+        CountSkip(sKind + ": a result held whole, the second connection's write not read since its run");
+        return true;
+    }
     for (const Write& w : s.writes)
         if (w.op != Op::Delete && w.column >= 0 && !m_host.bHasItem(HostItem(w.column))) {
             CountSkip(sKind + ": the source has no item of the column set");
