@@ -141,6 +141,12 @@ const std::vector<Case>& Cases()
          {{Do::kOther, "DELETE FROM <t> WHERE HEX(s) = 'C3A4'"}, {Do::kReadZero, nullptr, kRowGone},
           {Do::kSet, "w=8"}, {Do::kModify, nullptr, kRowGone}},
          "a, s, w", {"1|Ä|0"}, nullptr, true},
+        // A join's rows are no table's and never written: read again by the
+        // items' values in the join's own names (the cp1251 text as the
+        // server sent it), never by a table's column the join holds twice.
+        {"a row of a join read again", "(a INT, s VARCHAR(8) CHARACTER SET cp1251, w INT)", "(1, 'a', 0)",
+         L"SELECT x.a, x.s, x.w FROM <t> x JOIN <t> y ON y.a = x.a", nullptr, {{Do::kReadZero}}, "a, s, w",
+         {"1|a|0"}},
         {"a key another connection moved", "(id INT NOT NULL PRIMARY KEY, w INT)", "(5, 0), (6, 0)",
          L"SELECT id, w FROM <t>", "id=5",
          {{Do::kOther, "UPDATE <t> SET id = 7 WHERE id = 5"}, {Do::kReadZero, nullptr, kRowGone}, {Do::kSet, "w=8"},
@@ -359,7 +365,8 @@ protected:
                 return pclSource->pclNAGetItemNoRef(sItem.c_str(), 0);
             }};
         std::wstring sQuery = pszQuery;
-        sQuery.replace(sQuery.find(L"<t>"), 3, FromUtf8(sTable));
+        for (size_t n = sQuery.find(L"<t>"); n != std::wstring::npos; n = sQuery.find(L"<t>", n))
+            sQuery.replace(n, 3, FromUtf8(sTable));
         m_parsed.push_back(std::make_unique<StandinParsedQuery>(vxstandin::ParseSelect(sQuery, catalog)));
         StandinQueryExecution execution(0, L"");
         const int bDone = nSlot == 33 ? m_piDriver->bHExecuteRequeteSQLEx(&piTable, &context, L"Q", &host,
