@@ -613,13 +613,16 @@ public:
     // a unique key, the query leaves out).
     int _nQueryRowNaming(std::vector<std::wstring>* pUnselected, CTString* pcsWhy);
     // *pKey: the columns of the table's composite unique key, where the
-    // query selects them all.
+    // query selects them all; *pNullableKey: those of a unique key a row may
+    // leave NULL, where the table has no other and the query selects it
+    // whole.
     int _nFindQueryRowNaming(CSQLParserInfo* pclQuery, std::vector<std::wstring>* pUnselected, CTString* pcsWhy,
-                             std::vector<std::wstring>* pKey);
+                             std::vector<std::wstring>* pKey, std::vector<std::wstring>* pNullableKey);
     // The record's columns that read the table's unique key the query
     // selects whole, put in the empty *pclColumns (referenced); 0 and
     // *pclColumns left empty where the query selects no such key or a
-    // column of it is not one the row can be named by (a generated one).
+    // column of it is not one the row can be named by (a generated one, or
+    // NULL in a key a row may leave NULL).
     int _bSelectedUniqueKey(CColumnArray* pclColumns);
     // A query's SELECT: the key it does not select, beside its items, kept
     // with each row read.
@@ -822,6 +825,9 @@ protected:
         std::vector<std::wstring> columns;
         CTString csWhy;
         std::vector<std::wstring> key;
+        // Where key is empty: a unique key a row may leave NULL that the
+        // query selects whole, which names a row holding a value in it.
+        std::vector<std::wstring> nullableKey;
     };
     std::unique_ptr<stROWNAMING> m_pRowNaming;
     int32_t m_bSearchOfNextBlock = 0;

@@ -10,7 +10,10 @@
 // it is refused before anything is sent (user error 100, naming the
 // column). A unique key no row leaves NULL (a composite one when each of
 // its columns takes no NULL) that the query selects whole names the row
-// alone, whichever of the table's keys it is.
+// alone, whichever of the table's keys it is. Without one, a unique key a
+// row may leave NULL that the query selects whole names a row holding a
+// value in each of its columns (read, or written by an add), and every
+// column names the others.
 #include <cwctype>
 #include <new>
 #include <string>
@@ -27,6 +30,7 @@
 #include "native/model/record.h"
 #include "native/model/record_value.h"
 #include "native/model/server_values.h"
+#include "native/sql/server_literal.h"
 #include "native/sql/sql_parser_info.h"
 
 namespace {
@@ -114,6 +118,28 @@ INAItemDescription* piUniqueKey(INADataSourceDescription* piTable, CNARecord* pc
     return piFound;
 }
 
+// The columns of the first unique key a row may leave NULL that the query
+// selects whole, in *pKey; left empty where there is none.
+void NullableKeySelected(INADataSourceDescription* piTable, CNARecord* pclRecord, std::vector<std::wstring>* pKey)
+{
+    for (unsigned i = 0; i < piTable->nGetNumKeys() && pKey->empty(); ++i) {
+        INAItemDescription* piItem = piTable->piNAGetKey(i);
+        if (piItem == nullptr)
+            continue;
+        if (piItem->bUnique() && bSelectedWhole(pclRecord, piItem)) {
+            const int nComponents = piItem->bIsComposedKey() ? piItem->nGetNumComponents() : 1;
+            for (int n = 1; n <= nComponents; ++n) {
+                INAItemDescription* piColumn = piItem->bIsComposedKey() ? piItem->piGetItemComponent(n) : piItem;
+                if (piColumn != nullptr)
+                    pKey->push_back(piColumn->pszGetName());
+                if (piColumn != nullptr && piColumn != piItem)
+                    piColumn->nExternalRelease();
+            }
+        }
+        piItem->nExternalRelease();
+    }
+}
+
 }  // namespace
 
 int CNAStatement::_nQueryRowNaming(std::vector<std::wstring>* pUnselected, CTString* pcsWhy)
@@ -130,8 +156,10 @@ int CNAStatement::_nQueryRowNaming(std::vector<std::wstring>* pUnselected, CTStr
     if (stNaming.pvRecord == nullptr || stNaming.pvRecord != m_pclCurrentRecord || stNaming.pvQuery != pclQuery) {
         stNaming.columns.clear();
         stNaming.key.clear();
+        stNaming.nullableKey.clear();
         stNaming.csWhy.Set(L"");
-        stNaming.nNaming = _nFindQueryRowNaming(pclQuery, &stNaming.columns, &stNaming.csWhy, &stNaming.key);
+        stNaming.nNaming = _nFindQueryRowNaming(pclQuery, &stNaming.columns, &stNaming.csWhy, &stNaming.key,
+                                                &stNaming.nullableKey);
         stNaming.pvRecord = m_pclCurrentRecord;
         stNaming.pvQuery = pclQuery;
     }
@@ -141,7 +169,8 @@ int CNAStatement::_nQueryRowNaming(std::vector<std::wstring>* pUnselected, CTStr
 }
 
 int CNAStatement::_nFindQueryRowNaming(CSQLParserInfo* pclQuery, std::vector<std::wstring>* pUnselected,
-                                       CTString* pcsWhy, std::vector<std::wstring>* pKey)
+                                       CTString* pcsWhy, std::vector<std::wstring>* pKey,
+                                       std::vector<std::wstring>* pNullableKey)
 {
     CNARecord* pclRecord = m_pclCurrentRecord;
     IInfoFrom* piFrom = pclQuery != nullptr && pclQuery->nGetFichierFromNbr() == 1 ? pclQuery->piGetFichierFrom(0)
@@ -166,7 +195,13 @@ int CNAStatement::_nFindQueryRowNaming(CSQLParserInfo* pclQuery, std::vector<std
                 pcsWhy->Set(piItem->pszGetName());
             piItem->nExternalRelease();
         }
-        return pcsWhy->nTaille() == 0 ? NA_ROW_NAMED_BY_ITEMS : NA_ROW_NOT_NAMED;
+        if (pcsWhy->nTaille() > 0)
+            return NA_ROW_NOT_NAMED;
+        // Beside them, a unique key a row may leave NULL that the query
+        // selects whole names a row holding a value in each of its columns,
+        // which no other row holds.
+        NullableKeySelected(piTable, pclRecord, pNullableKey);
+        return NA_ROW_NAMED_BY_ITEMS;
     }
     const int nComponents = piKey->bIsComposedKey() ? piKey->nGetNumComponents() : 1;
     if (nComponents > 32)
@@ -287,14 +322,21 @@ int CNAStatement::_bSelectedUniqueKey(CColumnArray* pclColumns)
     std::vector<std::wstring> unselected;
     CTString csWhy;
     if (m_pclCurrentRecord == nullptr || _nQueryRowNaming(&unselected, &csWhy) != NA_ROW_NAMED_BY_ITEMS ||
-        m_pRowNaming == nullptr || m_pRowNaming->key.empty())
+        m_pRowNaming == nullptr)
         return 0;
+    const bool bNullable = m_pRowNaming->key.empty();
+    const std::vector<std::wstring>& names = bNullable ? m_pRowNaming->nullableKey : m_pRowNaming->key;
+    if (names.empty())
+        return 0;
+    const CNARecordValue* pclRow = m_pclCurrentRecord->pclGetCurrentRecordValueNoRef();
     std::vector<CNAColumn*> key;
-    for (const std::wstring& sName : m_pRowNaming->key) {
+    for (const std::wstring& sName : names) {
         CNAColumn* pclColumn = pclSelected(m_pclCurrentRecord, sName.c_str());
         // A column the server computes may be read from before the last
-        // write: every column names the row then, as without the key.
-        if (pclColumn == nullptr || pclColumn->eGetTypeColonne() != 0 || !pclColumn->bUpdatable())
+        // write: every column names the row then, as without the key. So
+        // does a NULL in a key a row may leave NULL, which rows share.
+        if (pclColumn == nullptr || pclColumn->eGetTypeColonne() != 0 || !pclColumn->bUpdatable() ||
+            (bNullable && (pclRow == nullptr || !CNAServerLiteral::s_bNamesValue(pclColumn, pclRow))))
             return 0;
         key.push_back(pclColumn);
     }

@@ -248,16 +248,27 @@ void CNAStatement::_KeepServerValues()
         // selected for it, and kept under its own number.
         const bool bUnselected = stCapture.pclColumn == nullptr;
         const int32_t nRead = bUnselected ? stCapture.nCompanion : stCapture.nPhysical;
-        if (!_bGetServerText(static_cast<unsigned>(nRead), &pbyText, &nText) ||
-            (!bUnselected && stCapture.nCompanion >= 0 &&
-             !_bGetServerText(static_cast<unsigned>(stCapture.nCompanion), &pbyCompanion, &nCompanion))) {
+        if (!_bGetServerText(static_cast<unsigned>(nRead), &pbyText, &nText)) {
             // A row whose values cannot all be had names itself by its items.
             pclValues->Reset();
             return;
         }
+        // A companion the result does not hold (a text held whole selects
+        // nothing beside its items): the column is named by its item, or,
+        // where the item holds less than the server (a FLOAT, an instant
+        // past the millisecond), the value is kept as read without it, and
+        // names no row. A text's '?' is judged where the row is named.
+        uint8_t eForm = stCapture.eForm;
+        if (!bUnselected && stCapture.nCompanion >= 0 &&
+            !_bGetServerText(static_cast<unsigned>(stCapture.nCompanion), &pbyCompanion, &nCompanion)) {
+            if (stCapture.pclColumn->bTextItem() || !stCapture.pclColumn->bItemMayHoldLessExactly())
+                continue;
+            eForm = NA_SF_INEXACT;
+            pbyCompanion = nullptr;
+        }
         unsigned char abyGuard[9];
         const bool bGuard = CNARecord::s_bServerGuard(stCapture.pclColumn, pclBuffer, abyGuard);
-        if (!pclValues->bAdd(stCapture.nPhysical, stCapture.eForm, pbyText == nullptr, bGuard ? abyGuard : nullptr,
+        if (!pclValues->bAdd(stCapture.nPhysical, eForm, pbyText == nullptr, bGuard ? abyGuard : nullptr,
                              bGuard ? sizeof abyGuard : 0, pbyText, pbyText != nullptr ? nText : 0, pbyCompanion,
                              pbyCompanion != nullptr ? nCompanion : 0))
             return;

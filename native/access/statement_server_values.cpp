@@ -331,6 +331,16 @@ int CNAStatement::_bReadServerFilledValues(eNAQUERYTYPE eKind)
         bQueryKeyKnown = _bSelectedUniqueKey(&key) != 0;
         for (int n = 0; bQueryKeyKnown && n < key.nGetNbElement(); ++n)
             bQueryKeyKnown = bKnownValue(key[n], filled);
+        // Nor where a value of it is one its item holds less exactly than
+        // the server (a '?' that may stand for a letter lost): the key's
+        // condition, made as a write makes it, says so.
+        CNACommand* pclCondition = bQueryKeyKnown ? m_pclDataAccess->pclAllocCommand(m_pclError) : nullptr;
+        if (pclCondition != nullptr) {
+            REF_AddRef(pclCondition);
+            CTString csInexact;
+            bQueryKeyKnown = _bAddWHERECurrentRecord(pclCondition, 0, &key, 0, &csInexact) && csInexact.nTaille() == 0;
+            REF_Release(pclCondition);
+        }
     }
     if (pclKey == nullptr && !bQueryKeyKnown && bNeedsStored) {
         // Its items are what the host wrote, not what the server stored, and

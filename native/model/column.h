@@ -155,6 +155,15 @@ public:
     // the connection without "VX Unicode Support" carries latin1 and the
     // column's character set holds more.
     int bItemTextMayHideLetters() const;
+    // Whether the item may hold the column's values less exactly than the
+    // server sends them (column_item_exactness.cpp): a date-time or a time
+    // past the millisecond, a decimal past the item's digits, a FLOAT (its
+    // text has six digits), a text whose letters the item may hide. Such a
+    // value read without the server's own beside it names no row.
+    bool bItemMayHoldLessExactly() const;
+    // Whether a text value holds a '?' (false for any other value), looked
+    // for in its own data, uncopied.
+    static bool s_bTextHoldsQuestionMark(const CAny* pclValue);
     // The server may store a value of its own at an add (NA_OPT_FILLED_AT_ADD),
     // at a modify (NA_OPT_FILLED_AT_MODIFY).
     int bFilledAtAdd() const;

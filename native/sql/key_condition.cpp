@@ -56,17 +56,6 @@ bool bReadText(const CAny& clValue, std::string* psAnsi, std::wstring* psWide, b
     return true;
 }
 
-// Whether a text value holds a '?'.
-bool bHoldsQuestionMark(const CAny* pclValue)
-{
-    std::string sAnsi;
-    std::wstring sWide;
-    bool bWide = false;
-    if (pclValue == nullptr || !bReadText(*pclValue, &sAnsi, &sWide, &bWide))
-        return false;
-    return bWide ? sWide.find(L'?') != std::wstring::npos : sAnsi.find('?') != std::string::npos;
-}
-
 void WriteText(CAny* pclValue, const std::string& sAnsi, const std::wstring& sWide, bool bWide)
 {
     if (bWide)
@@ -220,7 +209,8 @@ CNAExpression* CNARecherche::_pclAddLeaf(CNAColumn* pclColumn, eNAOperator eOp, 
     // The record's value as the server sent it, when the row keeps it; else
     // its item's, which after a write holds what the host wrote: a text the
     // server holds without its trailing blanks is compared without them (a
-    // collation without padding would tell them apart).
+    // collation without padding would tell them apart). A value the row
+    // marks as read less exactly than the server holds it names no row.
     CNAServerLiteral* pclLiteral = nullptr;
     bool bInexact = false;
     CAny clCut;
@@ -235,8 +225,8 @@ CNAExpression* CNARecherche::_pclAddLeaf(CNAColumn* pclColumn, eNAOperator eOp, 
         // Without the server's value, a '?' of the record's text may stand
         // for a letter its item or the connection could not carry (a text
         // held whole brings no server value): it names no row for certain.
-        if (pclLiteral == nullptr && !bInexact && bHoldsQuestionMark(pclValue) &&
-            pclColumn->bItemTextMayHideLetters())
+        if (pclLiteral == nullptr && !bInexact && pclColumn->bTextItem() && pclColumn->bItemMayHoldLessExactly() &&
+            CNAColumn::s_bTextHoldsQuestionMark(pclValue))
             bInexact = true;
     } else if (bLatin1AsServerTakesIt(pclColumn, pclValue, &clCut)) {
         pclValue = &clCut;

@@ -158,8 +158,7 @@ CNAServerLiteral* CNAServerLiteral::pclMake(const CNAColumn* pclColumn, const CN
     const int nPhysical = pclColumn->nGetPhysicalIndice();
     const CNAServerForm* pstForm = pclRecord->pclGetServerForm(nPhysical);
     CNAServerValues::stVALUE value;
-    if (pstForm == nullptr || pstForm->eForm == NA_SF_NONE || !pclValues->bFind(nPhysical, &value) ||
-        value.eForm == NA_SF_NONE)
+    if (!pclValues->bFind(nPhysical, &value) || value.eForm == NA_SF_NONE)
         return nullptr;
     // A value kept with a guard names the column only while the row's
     // buffer holds what was read with it.
@@ -169,6 +168,14 @@ CNAServerLiteral* CNAServerLiteral::pclMake(const CNAColumn* pclColumn, const CN
             !CNARecord::s_bServerGuard(pclColumn, pclRow->pclGetNAQFRecordNoRef(), abyGuard) ||
             std::memcmp(abyGuard, value.pbyGuard, sizeof abyGuard) != 0)
             return nullptr;
+    }
+    // The value as read, which the record writing it has no form to write
+    // (a text held whole brings the row's values to a record of its
+    // table's): where its item holds less of it than the server, the item
+    // names no row.
+    if (pstForm == nullptr || pstForm->eForm == NA_SF_NONE) {
+        *pbInexact = !value.bNull && !pclColumn->bTextItem() && pclColumn->bItemMayHoldLessExactly();
+        return nullptr;
     }
     if (value.eForm != pstForm->eForm) {
         *pbInexact = true;

@@ -103,7 +103,8 @@ private:
     // The conditions naming each distinct row of the shadow that shares
     // the rid, when twins a write has since told apart share it; none
     // while its rows are alike.
-    bool bTwinConditions(int nRid, std::vector<std::string>* pConditions);
+    // Of the shadow, or of the table named (the rows a held result reads).
+    bool bTwinConditions(int nRid, std::vector<std::string>* pConditions, const std::string& sFrom = "");
     bool bServerInt(const std::string& sSql, long* pn);
 
     // Reading loops through the host: rids until out (or not found).
@@ -143,8 +144,10 @@ private:
     // table having none, every column but a generated one.
     bool bQueryNamesRows() const;
     // Whether the row the host stands on is named, through a text held
-    // whole on a connection without Unicode, by a text the host reads with
-    // a '?' (which may stand for a letter): the driver cannot name it.
+    // whole, by a value its item holds less exactly than the server (a
+    // date-time past the millisecond, a DECIMAL(65,30), a FLOAT) or, on a
+    // connection without Unicode, by a text the host reads with a '?'
+    // (which may stand for a letter): the driver cannot name it.
     bool bNamedByLostText() const;
     // Whether the column's item holds what code page 1252 lacks as '?'.
     bool bNarrowed(int nColumn) const;
@@ -367,6 +370,19 @@ private:
     // (a query sent as written or with its own LIMIT) searches and browses
     // them until the query runs again.
     bool m_bForeignUnread = false;
+    // A result held in memory reads the rows of its run past the second
+    // connection's writes: a copy of the shadow taken before the first of
+    // them (RunRows()), each row as the host's record last held it (a row
+    // read by record number 0 since as the server's, a row added since
+    // too), from which an add copies the record, as the host holds it.
+    bool m_bRunKept = false;
+    std::string RunRows() const { return m_sShadow + "r"; }
+    bool bKeepRunRows();
+    bool bRunRowAgain(int nRid);
+    std::string CopySource() const
+    {
+        return m_bRunKept && m_bForeignUnread && bHeldInMemory() ? RunRows() : m_sShadow;
+    }
     // A read that sends its own SELECT (from an end; a search or a filter
     // but in a result held in memory) shows the second connection's writes:
     // the records it reads are judged against the server's rows.
@@ -377,6 +393,7 @@ private:
         // first read after a write through the query, reads its text again.
         if (!bHeldInMemory() ? !bSearch : m_bHeldWritten || m_bFiltered) {
             m_bForeignUnread = false;
+            m_bRunKept = false;
             m_bHeldWritten = false;
         }
         m_bReadSinceRun = m_bReadSinceRun || !bSearch;

@@ -5,7 +5,8 @@
 // memo's text the host wrote, which it keeps whole, a DECIMAL
 // wider than 38 digits as its real, a default of the server's where the
 // record held NULL, the clock for a TIMESTAMP that takes no NULL written
-// NULL).
+// NULL). A result held in memory gives the rows of its run past the second
+// connection's writes: the add copies the record from a copy of them.
 #include <algorithm>
 
 #include "tests/differential/diff_case_run.h"
@@ -32,6 +33,32 @@ const std::string* CaseRun::WrittenWhole(int nColumn) const
     if (it == m_written.end() || it->second.empty() || it->second.back() == "NULL" || it->second.back().empty())
         return nullptr;
     return &it->second.back();
+}
+
+bool CaseRun::bKeepRunRows()
+{
+    // Taken before the second connection's first write since the result
+    // was read: the shadow then holds the rows the host's records hold.
+    if (!bHeldInMemory() || m_bRunKept)
+        return true;
+    if (!m_client.bExecute("DROP TEMPORARY TABLE IF EXISTS " + RunRows()) ||
+        !m_client.bExecute("CREATE TEMPORARY TABLE " + RunRows() + " ENGINE=MyISAM AS SELECT * FROM " + m_sShadow))
+        return bFail("the oracle's SQL fails: " + m_client.sError());
+    m_bRunKept = true;
+    return true;
+}
+
+bool CaseRun::bRunRowAgain(int nRid)
+{
+    // The record now holds the row as the server does (read by record
+    // number 0, or added).
+    if (!m_bRunKept)
+        return true;
+    const std::string sWhere = " WHERE rid = " + std::to_string(nRid);
+    if (!m_client.bExecute("DELETE FROM " + RunRows() + sWhere) ||
+        !m_client.bExecute("INSERT INTO " + RunRows() + " SELECT * FROM " + m_sShadow + sWhere))
+        return bFail("the oracle's SQL fails: " + m_client.sError());
+    return true;
 }
 
 bool CaseRun::bCopySql(const std::string& sSource, int nNewRid, int nColumn, int nValue,

@@ -49,6 +49,8 @@ bool CaseRun::bForeign(const Step& s)
 
 bool CaseRun::bForeignOnBoth(const std::function<std::string(const std::string& sTable)>& statementOn)
 {
+    if (!bKeepRunRows())
+        return false;
     // NULL written into a TIMESTAMP that takes no NULL stores the server's
     // clock, which two statements would read apart: the session's clock
     // is held still for both, then let go.

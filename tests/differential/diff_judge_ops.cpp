@@ -588,6 +588,7 @@ bool CaseRun::bExecuteAgain()
     m_bFiltered = false;
     m_bHeldWritten = false;
     m_bForeignUnread = false;
+    m_bRunKept = false;
     Reread();
     return true;
 }

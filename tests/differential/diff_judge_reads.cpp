@@ -452,6 +452,8 @@ bool CaseRun::bReadZero(const std::string& sWhat, int nRid, bool bNoRow, Finding
     m_nCurrent = nAgain;
     if (nAgain != nRid)
         return bFail("record number 0 read on rid " + std::to_string(nRid) + " reads rid " + std::to_string(nAgain));
+    if (!bRunRowAgain(nRid))
+        return false;
     // The row's name goes without the query's own LIMIT and OFFSET: the
     // row read is the server's even where a change moved it out of them.
     if (!m_c.query || m_c.spec.limit < 0)

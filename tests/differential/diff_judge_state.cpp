@@ -79,9 +79,8 @@ bool CaseRun::bRecordState(const Step& s)
         CountSkip(m_nCurrent < 0 ? sKind + ": the source holds no record" : sKind + ": twins share the record's rid");
         return true;
     }
-    // The record holds the row as the query's run read it, which another
-    // connection may have changed since: its writes name that row, which
-    // the shadow's, by rid, cannot repeat.
+    // The record holds the row as the query's run read it: its writes name
+    // that row, which another connection may have changed since.
     if (bHeldInMemory() && m_bForeignUnread) {
         CountSkip(sKind + ": a result held whole, the second connection's write not read since its run");
         return true;

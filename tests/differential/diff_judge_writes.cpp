@@ -214,8 +214,12 @@ bool CaseRun::bWrite(const Step& s)
     // the table's value of the row added where it lies between the clock
     // before the add and after it.
     std::vector<std::string> addClocks;
+    // A result held in memory gives the record as its run read it, past
+    // the second connection's writes since: the row where it is gone, its
+    // values where they changed.
+    const std::string sCopied = CopySource();
     auto AddSql = [&](const std::string& sFrom, std::string* pSql) {
-        return bCopySql(m_sShadow + sFrom, s.rid, s.column, s.value, before, m_bUnnamed, pSql, &addClocks);
+        return bCopySql(sCopied + sFrom, s.rid, s.column, s.value, before, m_bUnnamed, pSql, &addClocks);
     };
     // The same change on the shadow, in a transaction.
     // sUpdateSql: the change itself, where sShadowSql judges it no change
@@ -260,7 +264,7 @@ bool CaseRun::bWrite(const Step& s)
     // on one of them, which the rid cannot tell. Listed before the change,
     // which may delete one.
     std::vector<std::string> twins;
-    if (!bTwinConditions(nRid, &twins))
+    if (!bTwinConditions(nRid, &twins, s.op == Op::Add ? sCopied : m_sShadow))
         return false;
     // The same change of one twin (its conditions); empty when the change
     // names no row by its rid.
@@ -547,8 +551,11 @@ bool CaseRun::bWrite(const Step& s)
         m_nCurrent = s.rid;
     // An added record names no row until read again, also after a write that
     // sent nothing.
-    if (s.op == Op::Add && bDone == 1)
+    if (s.op == Op::Add && bDone == 1) {
         m_bJustAdded = true;
+        if (!bRunRowAgain(s.rid))
+            return false;
+    }
     return bOk;
 }
 

@@ -246,7 +246,8 @@ bool CaseRun::bDocumentedRefusal(unsigned nId, Op op) const
     // A row read without the exact form of an item that names it: a
     // browse with DISTINCT; a text held whole, whose naming text reached
     // a connection without Unicode with '?' for a letter (or a '?' of its
-    // own, which the driver cannot tell from one).
+    // own, which the driver cannot tell from one), or whose naming value
+    // its item holds less exactly than the server.
     if (nId == 96)
         return m_c.query && (q.grouping == QuerySpec::Distinct || (op != Op::Add && bNamedByLostText()));
     // A record just added through a query (whose add never has the stored
@@ -288,7 +289,7 @@ bool CaseRun::bQueryNamesRows() const
 bool CaseRun::bNamedByLostText() const
 {
     const QuerySpec& q = m_c.spec;
-    if (!m_c.query || !bHeldInMemory() || q.way == QuerySpec::AsWritten || m_c.connection.unicode || m_nCurrent < 0)
+    if (!m_c.query || !bHeldInMemory() || q.way == QuerySpec::AsWritten || m_nCurrent < 0)
         return false;
     auto bSelected = [&](int n) { return std::find(q.columns.begin(), q.columns.end(), n) != q.columns.end(); };
     // The columns that name the row: a unique key that takes no NULL,
@@ -307,7 +308,23 @@ bool CaseRun::bNamedByLostText() const
         naming = q.columns;
     for (const int n : naming) {
         const Column& col = m_c.columns[static_cast<size_t>(n)];
-        if (col.family != Family::Char && col.family != Family::Text)
+        // An item that holds less than the server sends: a fraction past
+        // the millisecond, a decimal past 38 digits, a FLOAT's six digits.
+        // Its value read names no row where the text brings none beside it.
+        const bool bLessExact = ((col.family == Family::DateTime || col.family == Family::Timestamp ||
+                                  col.family == Family::Time) &&
+                                 col.fraction > 3) ||
+                                (col.family == Family::Decimal && col.type.rfind("DECIMAL(65", 0) == 0) ||
+                                col.family == Family::Float;
+        if (bLessExact) {
+            const auto rows = m_client.Query("SELECT " + col.name + " IS NOT NULL FROM " + m_sTable +
+                                             " WHERE rid = " + std::to_string(m_nCurrent));
+            for (const auto& row : rows.value_or(vxtest::RawRows{}))
+                if (!row.empty() && row[0] == std::optional<std::string>("1"))
+                    return true;
+            continue;
+        }
+        if (m_c.connection.unicode || (col.family != Family::Char && col.family != Family::Text))
             continue;
         const auto rows = m_client.Query("SELECT CONVERT(" + col.name + " USING utf8mb4) FROM " + m_sTable +
                                          " WHERE rid = " + std::to_string(m_nCurrent));
@@ -473,7 +490,7 @@ bool CaseRun::bTablesSame()
     return *table == *shadow;
 }
 
-bool CaseRun::bTwinConditions(int nRid, std::vector<std::string>* pConditions)
+bool CaseRun::bTwinConditions(int nRid, std::vector<std::string>* pConditions, const std::string& sFrom)
 {
     pConditions->clear();
     std::string sColumns;
@@ -481,7 +498,7 @@ bool CaseRun::bTwinConditions(int nRid, std::vector<std::string>* pConditions)
         sColumns += (sColumns.empty() ? "" : ", ") + ("HEX(CONCAT(" + col.name + "))");
     if (sColumns.empty())
         return true;
-    const auto rows = m_client.Query("SELECT DISTINCT " + sColumns + " FROM " + m_sShadow +
+    const auto rows = m_client.Query("SELECT DISTINCT " + sColumns + " FROM " + (sFrom.empty() ? m_sShadow : sFrom) +
                                      " WHERE rid = " + std::to_string(nRid));
     if (!rows)
         return bFail("the oracle's SQL fails: " + m_client.sError());

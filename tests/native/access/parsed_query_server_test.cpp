@@ -658,6 +658,41 @@ const std::vector<Write>& Writes()
          "(_cp1251 X'41', 'p', 1), ('?', 'q', 1)", L"VX Unicode Support=0",
          L"SELECT s, tag, w, ROUND(AVG(w) OVER (), 2) AS a FROM <t> ORDER BY s DESC", Act::kModify, L"tag=p", L"w=99",
          "HEX(s), tag, w", "tag = 'p'", "w=99"},
+        // A value its item holds less exactly than the server (a fraction
+        // past the millisecond, a decimal past the item's digits, a FLOAT
+        // the server sends with six digits) reaches the host cut: through a
+        // text held whole the cut value names no row, or the decoy that
+        // holds it, and the write is refused naming the item, nothing sent.
+        {"DATETIME(6) key of a text held whole", "(k DATETIME(6) NOT NULL PRIMARY KEY, tag CHAR(1), w INT)",
+         "('2020-01-01 10:00:00.123456', 'p', 1), ('2020-01-01 10:00:00.123', 'q', 1)", L"",
+         L"SELECT k, tag, w, ROUND(AVG(w) OVER (), 2) AS a FROM <t>", Act::kModify, L"tag=p", L"w=99",
+         "CAST(k AS CHAR), tag, w", "tag = 'p'", "", kNotNamedExactly},
+        {"DATETIME(6) key of a text held whole", "(k DATETIME(6) NOT NULL PRIMARY KEY, tag CHAR(1), w INT)",
+         "('2020-01-01 10:00:00.123456', 'p', 1), ('2020-01-01 10:00:00.123', 'q', 1)", L"",
+         L"SELECT k, tag, w, ROUND(AVG(w) OVER (), 2) AS a FROM <t>", Act::kDelete, L"tag=p", L"",
+         "CAST(k AS CHAR), tag, w", "tag = 'p'", "", kNotNamedExactly},
+        {"TIMESTAMP(4) key of a text held whole", "(k TIMESTAMP(4) NOT NULL PRIMARY KEY, tag CHAR(1), w INT)",
+         "('2020-01-01 10:00:00.1234', 'p', 1), ('2020-01-01 10:00:00.123', 'q', 1)", L"",
+         L"SELECT k, tag, w, ROUND(AVG(w) OVER (), 2) AS a FROM <t>", Act::kModify, L"tag=p", L"w=99",
+         "CAST(k AS CHAR), tag, w", "tag = 'p'", "", kNotNamedExactly},
+        // Without a key every column names the row: the cut value names none.
+        {"TIMESTAMP(4) of a text held whole, no key", "(k TIMESTAMP(4) NULL, tag CHAR(1), w INT)",
+         "('2020-01-01 10:00:00.1234', 'p', 1), ('2020-01-01 10:00:00.123', 'q', 1)", L"",
+         L"SELECT k, tag, w, ROUND(AVG(w) OVER (), 2) AS a FROM <t>", Act::kModify, L"tag=p", L"w=99",
+         "CAST(k AS CHAR), tag, w", "tag = 'p'", "", kNotNamedExactly},
+        {"DECIMAL(65,30) key of a text held whole", "(k DECIMAL(65,30) NOT NULL PRIMARY KEY, tag CHAR(1), w INT)",
+         "(0.100000000000000000000000000001, 'p', 1), (0.1, 'q', 1)", L"",
+         L"SELECT k, tag, w, ROUND(AVG(w) OVER (), 2) AS a FROM <t>", Act::kDelete, L"tag=p", L"",
+         "CAST(k AS CHAR), tag, w", "tag = 'p'", "", kNotNamedExactly},
+        {"FLOAT key of a text held whole", "(k FLOAT NOT NULL PRIMARY KEY, tag CHAR(1), w INT)",
+         "(16777217, 'p', 1), (16777200, 'q', 1)", L"",
+         L"SELECT k, tag, w, ROUND(AVG(w) OVER (), 2) AS a FROM <t>", Act::kModify, L"tag=p", L"w=99",
+         "CAST(k + 0e0 AS CHAR), tag, w", "tag = 'p'", "", kNotNamedExactly},
+        // A fraction within the item's milliseconds names its row there too.
+        {"DATETIME(3) key of a text held whole", "(k DATETIME(3) NOT NULL PRIMARY KEY, tag CHAR(1), w INT)",
+         "('2020-01-01 10:00:00.123', 'p', 1), ('2020-01-01 10:00:00.124', 'q', 1)", L"",
+         L"SELECT k, tag, w, ROUND(AVG(w) OVER (), 2) AS a FROM <t>", Act::kModify, L"tag=p", L"w=99",
+         "CAST(k AS CHAR), tag, w", "tag = 'p'", "w=99"},
         // A unique key a row may leave NULL names no row for the query's
         // rows read (their server values are not kept), whatever the row
         // written holds: a column not selected leaves it unnamed.
@@ -2217,10 +2252,17 @@ struct AddThenModify
     const char* pszTrigger = nullptr;
     // The query's mode (kMayModify: run to modify its table).
     unsigned nMode = 0;
+    // Where not empty, a read by record number 0 comes before the modify,
+    // and a delete after it, each answering as the modify does; the rows the
+    // check reads after the delete.
+    std::vector<const char*> rowsAfterDelete = {};
 };
 
 TEST_F(ParsedQueries, AModifyAfterAnAddChangesTheAddedRow)
 {
+    static constexpr const char* kTextKey =
+        "(rid INT NOT NULL, c2 VARCHAR(8) CHARACTER SET utf16 NULL, c3 VARCHAR(8) CHARACTER SET latin1 NULL, w INT, "
+        "UNIQUE KEY k1 (c2, c3))";
     const AddThenModify cases[] = {
         // The table cache is filled when the add is told to it: the record
         // stays the added row.
@@ -2298,6 +2340,13 @@ TEST_F(ParsedQueries, AModifyAfterAnAddChangesTheAddedRow)
          "PRIMARY KEY (k, t))",
          "('a', '10:00:00', 1)", L"", L"(SELECT k, t, w FROM <t>);", L"t=100000500", L"w=9",
          "k, CAST(t AS CHAR), w", {"a|10:00:00.0|1", "a|10:00:00.5|9"}},
+        // A date-time past the millisecond the host wrote through a window's
+        // text is what the server holds: it names the added row, where one
+        // read through it would name none.
+        {"a DATETIME(6) key added through a text held whole", "(k DATETIME(6) NOT NULL PRIMARY KEY, w INT)",
+         "('2020-01-01 10:00:00.123456', 1)", L"", L"SELECT k, w, ROUND(AVG(w) OVER (), 2) AS a FROM <t>",
+         L"k=20200101100000500", L"w=9", "CAST(k AS CHAR), w",
+         {"2020-01-01 10:00:00.123456|1", "2020-01-01 10:00:00.500000|9"}},
         // The added copy's key is what its item holds (milliseconds): the
         // row it was copied from, alike to the millisecond, is not changed.
         {"a TIME(6) unique key past milliseconds",
@@ -2354,6 +2403,36 @@ TEST_F(ParsedQueries, AModifyAfterAnAddChangesTheAddedRow)
          "(1, '2000-01-01 00:00:00', 0), (2, '2000-01-01 00:00:00', 0)", L"", L"SELECT ts, c FROM <t> ORDER BY k",
          L"ts=NULL", L"c=8", "k, ts = '2000-01-01 00:00:00', c", {"1|0|8", "2|1|0"}, 0, true, Road::kQuery, nullptr,
          kMayModify},
+        // The only unique key a row may leave NULL, and the add wrote a value
+        // into each of its columns: no other row holds it, and it names the
+        // added row, beside a twin differing in one key column (and one
+        // differing past milliseconds). Where the add left a column of it
+        // NULL, rows may share it: the record names none.
+        {"a nullable unique key of a SMALLINT and a TIMESTAMP(4), written whole",
+         "(rid INT NOT NULL, c4 SMALLINT NULL, c1 TIMESTAMP(4) NULL DEFAULT NULL, w INT, UNIQUE KEY k1 (c4, c1))",
+         "(1, 5, '2024-01-01 10:00:00.1230', 1), (2, 6, '2024-01-01 10:00:00.1234', 1)", L"",
+         L"SELECT rid, c4, c1, w FROM <t> ORDER BY rid", L"c4=6", L"w=9", "rid, c4, CAST(c1 AS CHAR), w",
+         {"1|5|2024-01-01 10:00:00.1230|1", "2|6|2024-01-01 10:00:00.1234|1", "1|6|2024-01-01 10:00:00.1230|9"}, 0,
+         false, Road::kQuery, nullptr, 0, {"1|5|2024-01-01 10:00:00.1230|1", "2|6|2024-01-01 10:00:00.1234|1"}},
+        {"a nullable unique key of a utf16 and a latin1 VARCHAR, written whole",
+         kTextKey, "(1, 'ab', 'cd', 1)", L"", L"SELECT rid, c2, c3, w FROM <t>", L"c2=\u0436", L"w=9",
+         "rid, HEX(c2), HEX(c3), w", {"1|00610062|6364|1", "1|0436|6364|9"}, 0, false, Road::kQuery, nullptr, 0,
+         {"1|00610062|6364|1"}},
+        {"a nullable unique key of a utf16 and a latin1 VARCHAR, without Unicode",
+         kTextKey, "(1, 'ab', 'cd', 1)", L"VX Unicode Support=0", L"SELECT rid, c2, c3, w FROM <t>",
+         L"c3=c\u00E9", L"w=9",
+         "rid, HEX(c2), HEX(c3), w", {"1|00610062|6364|1", "1|00610062|63E9|9"}, 0, false, Road::kQuery, nullptr, 0,
+         {"1|00610062|6364|1"}},
+        // A '?' the add wrote where the row read held a letter the item
+        // could not carry may stand for another: the key names no row.
+        {"a nullable unique key holding a '?' of a letter lost, without Unicode",
+         "(rid INT NOT NULL, c2 VARCHAR(8) CHARACTER SET cp1251 NULL, c3 INT NULL, w INT, UNIQUE KEY k1 (c2, c3))",
+         "(1, X'B8', 1, 1)", L"VX Unicode Support=0", L"SELECT rid, c2, c3, w FROM <t>", L"c3=2", L"w=9",
+         "rid, c3, w", {"1|1|1", "1|2|1"}, 101, false, Road::kQuery, nullptr, 0, {"1|1|1", "1|2|1"}},
+        {"a nullable unique key the add leaves NULL in part",
+         "(rid INT NOT NULL, c4 SMALLINT NULL, c1 TIMESTAMP(4) NULL DEFAULT NULL, w INT, UNIQUE KEY k1 (c4, c1))",
+         "(1, 5, NULL, 1)", L"", L"SELECT rid, c4, c1, w FROM <t>", L"rid=2", L"w=9", "rid, c4, c1, w",
+         {"1|5|NULL|1", "2|5|NULL|1"}, 101, false, Road::kQuery, nullptr, 0, {"1|5|NULL|1", "2|5|NULL|1"}},
     };
     int nCase = 100;
     for (const AddThenModify& c : cases) {
@@ -2380,17 +2459,26 @@ TEST_F(ParsedQueries, AModifyAfterAnAddChangesTheAddedRow)
             Set(piTable, context, c.pszAdd);
             ASSERT_EQ(1, c.bModifyFirst ? piTable->bHModifie(&context, 0, 0, kLock) : piTable->bHAjoute(&context, 0, kLock))
                 << ErrorOf(piTable, context);
+            const auto expectAnswer = [&](int bDone, const char* pszWhat) {
+                SCOPED_TRACE(pszWhat);
+                if (c.nRefused != 0) {
+                    EXPECT_EQ(0, bDone);
+                    INAError* piError = piTable->piGetLastError(&context);
+                    ASSERT_NE(nullptr, piError);
+                    EXPECT_EQ(c.nRefused, piError->dwGetErrorId()) << ErrorOf(piTable, context);
+                } else {
+                    EXPECT_EQ(1, bDone) << ErrorOf(piTable, context);
+                }
+            };
+            if (!c.rowsAfterDelete.empty())
+                expectAnswer(piTable->bHLit(&context, 0, kLock, &eLock), "the read by record number 0");
             Set(piTable, context, c.pszModify);
-            const int bDone = piTable->bHModifie(&context, 0, 0, kLock);
-            if (c.nRefused != 0) {
-                EXPECT_EQ(0, bDone);
-                INAError* piError = piTable->piGetLastError(&context);
-                ASSERT_NE(nullptr, piError);
-                EXPECT_EQ(c.nRefused, piError->dwGetErrorId()) << ErrorOf(piTable, context);
-            } else {
-                EXPECT_EQ(1, bDone) << ErrorOf(piTable, context);
-            }
+            expectAnswer(piTable->bHModifie(&context, 0, 0, kLock), "the modify");
             ExpectRows("SELECT " + std::string(c.pszCheck) + " FROM " + sTable, c.rows);
+            if (!c.rowsAfterDelete.empty()) {
+                expectAnswer(piTable->bHSupprime(&context, 0, kLock), "the delete");
+                ExpectRows("SELECT " + std::string(c.pszCheck) + " FROM " + sTable, c.rowsAfterDelete);
+            }
         }
     }
 }

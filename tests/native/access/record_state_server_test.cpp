@@ -146,6 +146,20 @@ const std::vector<Case>& Cases()
          {{Do::kOther, "UPDATE <t> SET id = 7 WHERE id = 5"}, {Do::kReadZero, nullptr, kRowGone}, {Do::kSet, "w=8"},
           {Do::kModify, nullptr, kRowGone}},
          "id, w", {"7|0", "6|0"}, nullptr, true},
+        // A modify refused because the row is gone leaves the record as the
+        // host set it: an add of it then writes what the host typed, a row
+        // of its own (the query holding its rows whole too).
+        {"an add after a modify of a row another connection deleted", "(id INT NOT NULL PRIMARY KEY, w INT)",
+         "(5, 0), (6, 0)", L"SELECT id, w FROM <t>", "id=5",
+         {{Do::kOther, "DELETE FROM <t> WHERE id = 5"}, {Do::kSet, "w=8"}, {Do::kModify, nullptr, kRowGone},
+          {Do::kAdd}},
+         "id, w", {"5|8", "6|0"}, nullptr, true},
+        {"an add after a modify of a row another connection deleted, a query with its own LIMIT",
+         "(id INT NOT NULL PRIMARY KEY, w INT)", "(5, 0), (6, 0)", L"SELECT id, w FROM <t> ORDER BY id LIMIT 5",
+         "id=5",
+         {{Do::kOther, "DELETE FROM <t> WHERE id = 5"}, {Do::kSet, "w=8"}, {Do::kModify, nullptr, kRowGone},
+          {Do::kSet, "id=9"}, {Do::kAdd}},
+         "id, w", {"9|8", "6|0"}},
         // The trigger moves the key: the record names no row, and neither
         // the read nor the next modify adds the row again.
         {"a key a trigger before updates moved", "(id INT NOT NULL PRIMARY KEY, w INT)", "(5, 0)",
