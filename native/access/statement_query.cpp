@@ -480,8 +480,11 @@ int CNAStatement::_bAddWHERELatestRead(CNACommand* pclCommand, int bAddWhere, co
         return bDone && bRestored;
     }
     // A write of a row no unique value names changes that row only, found
-    // byte for byte.
-    const int bOneOfSeveral = bAddWhere && bDone && !_bRowNamedByUniqueValue();
+    // byte for byte; a read by record number 0 of a row a write could
+    // change (not a join's) finds it by the same name, or it could take a
+    // collation twin, which the next write would then change.
+    const int bOneOfSeveral = (bAddWhere || (m_bReadingRowByName && _bRowsHaveSourceRows())) && bDone &&
+                              !_bRowNamedByUniqueValue();
     CTString csInexact;
     if (bDone) {
         std::optional<CTableNamesOfWrite> names;

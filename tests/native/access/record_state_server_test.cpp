@@ -10,7 +10,8 @@
 // nothing, and reads the whole table back through the raw client:
 // - a read by record number 0 of a row another connection deleted, moved
 //   or changed, or that a query's WHERE no longer meets, fails with user
-//   error 13 and leaves the record as it was; a record that names no row
+//   error 13 and leaves the record as it was (a row without a key named
+//   byte for byte, as a write names it: never its collation twin); a record that names no row
 //   (after a write the server changed) is refused with 101, and the next
 //   modify too: neither ever puts a row back as an add;
 // - the host's own delete is put back by an INSERT alone: never an UPDATE
@@ -125,6 +126,21 @@ const std::vector<Case>& Cases()
          {{Do::kOther, "UPDATE <t> SET s = 'x' WHERE a = 1"}, {Do::kReadZero, nullptr, kRowGone}, {Do::kSet, "w=8"},
           {Do::kModify, nullptr, kRowGone}},
          "a, s, w", {"1|x|0", "2|b|0"}, nullptr, true},
+        // The name of a row without a key is every column byte for byte, for
+        // the read as for the write: 'Ä' for 'ä' under a _ci collation is
+        // another row, which the read must not take for the one deleted.
+        {"a row without a key deleted beside its collation twin",
+         "(a INT, s VARCHAR(8) CHARACTER SET utf8mb3 COLLATE utf8mb3_general_ci, w INT)", "(1, 'ä', 0), (1, 'Ä', 0)",
+         L"SELECT a, s, w FROM <t>", "s=ä",
+         {{Do::kOther, "DELETE FROM <t> WHERE HEX(s) = 'C3A4'"}, {Do::kReadZero, nullptr, kRowGone},
+          {Do::kSet, "w=8"}, {Do::kModify, nullptr, kRowGone}},
+         "a, s, w", {"1|Ä|0"}, nullptr, true},
+        // A join's rows are no table's and never written: read again by the
+        // items' values in the join's own names (the cp1251 text as the
+        // server sent it), never by a table's column the join holds twice.
+        {"a row of a join read again", "(a INT, s VARCHAR(8) CHARACTER SET cp1251, w INT)", "(1, 'a', 0)",
+         L"SELECT x.a, x.s, x.w FROM <t> x JOIN <t> y ON y.a = x.a", nullptr, {{Do::kReadZero}}, "a, s, w",
+         {"1|a|0"}},
         {"a key another connection moved", "(id INT NOT NULL PRIMARY KEY, w INT)", "(5, 0), (6, 0)",
          L"SELECT id, w FROM <t>", "id=5",
          {{Do::kOther, "UPDATE <t> SET id = 7 WHERE id = 5"}, {Do::kReadZero, nullptr, kRowGone}, {Do::kSet, "w=8"},
@@ -357,7 +373,8 @@ protected:
                 return pclSource->pclNAGetItemNoRef(sItem.c_str(), 0);
             }};
         std::wstring sQuery = pszQuery;
-        sQuery.replace(sQuery.find(L"<t>"), 3, FromUtf8(sTable));
+        for (size_t n = sQuery.find(L"<t>"); n != std::wstring::npos; n = sQuery.find(L"<t>", n))
+            sQuery.replace(n, 3, FromUtf8(sTable));
         m_parsed.push_back(std::make_unique<StandinParsedQuery>(vxstandin::ParseSelect(sQuery, catalog)));
         StandinQueryExecution execution(0, L"");
         const int bDone = nSlot == 33 ? m_piDriver->bHExecuteRequeteSQLEx(&piTable, &context, L"Q", &host,
