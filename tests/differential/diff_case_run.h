@@ -149,6 +149,8 @@ private:
     // connection without Unicode, by a text the host reads with a '?'
     // (which may stand for a letter): the driver cannot name it.
     bool bNamedByLostText() const;
+    // The same of the row nRid of sRows (the row as the record read it).
+    bool bRowNamedByLostText(const std::string& sRows, int nRid) const;
     // Whether the column's item holds what code page 1252 lacks as '?'.
     bool bNarrowed(int nColumn) const;
     // The text the host wrote into the column's 8-bit memo since the record

@@ -215,6 +215,9 @@ bool CaseRun::bForeignWrite(const Step& s, int nRid)
     Finding finding = Finding::Lost;
     if (!bWritten || (s.foreign != 1 && !bFindingAfterUpdate(sBefore, nRid, &finding)))
         return false;
+    // Named by a value its item holds less exactly than the server, read
+    // through a text held whole, the row is named by none: user error 96.
+    const bool bLostName = bRowNamedByLostText(sBefore, nRid);
     (void)m_client.bExecute("DROP TEMPORARY TABLE IF EXISTS " + sBefore);
     const std::string& sValue = col.hostValues[static_cast<size_t>(s.value)];
     bool bChanged = true;
@@ -234,7 +237,10 @@ bool CaseRun::bForeignWrite(const Step& s, int nRid)
     // the one the record held, which sends nothing.
     unsigned nId = 0;
     std::string sError;
-    const bool bNotFound = bDone == 0 && m_host.bError(&nId, &sError) && nId == 13;
+    const bool bRefused = bDone == 0 && m_host.bError(&nId, &sError);
+    if (bRefused && nId == 96 && bLostName)
+        return bTablesAgree(sWhat + ", refused: its name holds a value its item holds less exactly");
+    const bool bNotFound = bRefused && nId == 13;
     if (bNotFound && (finding != Finding::Found || nSame > 0))
         return bTablesAgree(sWhat + ", refused as not found");
     if (bNotFound)

@@ -288,8 +288,13 @@ bool CaseRun::bQueryNamesRows() const
 
 bool CaseRun::bNamedByLostText() const
 {
+    return bRowNamedByLostText(m_sTable, m_nCurrent);
+}
+
+bool CaseRun::bRowNamedByLostText(const std::string& sRows, int nRid) const
+{
     const QuerySpec& q = m_c.spec;
-    if (!m_c.query || !bHeldInMemory() || q.way == QuerySpec::AsWritten || m_nCurrent < 0)
+    if (!m_c.query || !bHeldInMemory() || q.way == QuerySpec::AsWritten || nRid < 0)
         return false;
     auto bSelected = [&](int n) { return std::find(q.columns.begin(), q.columns.end(), n) != q.columns.end(); };
     // The columns that name the row: a unique key that takes no NULL,
@@ -317,8 +322,8 @@ bool CaseRun::bNamedByLostText() const
                                 (col.family == Family::Decimal && col.type.rfind("DECIMAL(65", 0) == 0) ||
                                 col.family == Family::Float;
         if (bLessExact) {
-            const auto rows = m_client.Query("SELECT " + col.name + " IS NOT NULL FROM " + m_sTable +
-                                             " WHERE rid = " + std::to_string(m_nCurrent));
+            const auto rows = m_client.Query("SELECT " + col.name + " IS NOT NULL FROM " + sRows +
+                                             " WHERE rid = " + std::to_string(nRid));
             for (const auto& row : rows.value_or(vxtest::RawRows{}))
                 if (!row.empty() && row[0] == std::optional<std::string>("1"))
                     return true;
@@ -328,8 +333,8 @@ bool CaseRun::bNamedByLostText() const
         // without Unicode): a '?' may stand for a letter it lost.
         if (!bNarrowed(n))
             continue;
-        const auto rows = m_client.Query("SELECT CONVERT(" + col.name + " USING utf8mb4) FROM " + m_sTable +
-                                         " WHERE rid = " + std::to_string(m_nCurrent));
+        const auto rows = m_client.Query("SELECT CONVERT(" + col.name + " USING utf8mb4) FROM " + sRows +
+                                         " WHERE rid = " + std::to_string(nRid));
         for (const auto& row : rows.value_or(vxtest::RawRows{}))
             if (!row.empty() && row[0].has_value() && Narrowed(*row[0]).find('?') != std::string::npos)
                 return true;
