@@ -42,14 +42,18 @@ void CIndexItem::_ServerTextOfRow(const CNARecordValue* pclRow, bool bGuarded, s
         return;
     const CNARecord* pclRecord = _pclGetRecordNoRef();
     const int nPhysical = m_pclColumn->nGetPhysicalIndice();
-    const CNAServerForm* pstForm = pclRecord != nullptr ? pclRecord->pclGetServerForm(nPhysical) : nullptr;
-    if (pstForm == nullptr || pstForm->eForm != NA_SF_TEXT ||
-        std::wcsncmp(pstForm->csIntroducer.pszGet(), L"_utf8", 5) != 0)
-        return;
     const CNAServerValues* pclValues = pclRow->pclGetServerValuesNoRef();
     CNAServerValues::stVALUE value;
     if (pclValues == nullptr || !pclValues->bFind(nPhysical, &value) || value.eForm != NA_SF_TEXT || value.bNull ||
         value.nText > 0x10000)
+        return;
+    // The record's form says how its rows' texts came. A record described
+    // again once its rows were read (a text held whole, after its first
+    // read) has none: the row's own value says it, a text being kept as such
+    // only from a connection that sends UTF-8 (latin1's come as bytes).
+    const CNAServerForm* pstForm = pclRecord != nullptr ? pclRecord->pclGetServerForm(nPhysical) : nullptr;
+    if (pstForm != nullptr &&
+        (pstForm->eForm != NA_SF_TEXT || std::wcsncmp(pstForm->csIntroducer.pszGet(), L"_utf8", 5) != 0))
         return;
     // A row the host may have changed since it was read: its server text
     // names it only while its buffer holds what was read with it.

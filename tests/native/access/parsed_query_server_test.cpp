@@ -311,6 +311,14 @@ const Search kSearches[] = {
      "SELECT id FROM qc WHERE s = 'Ё'"},
     {"cp1251_bin 'е', generic, in memory", L"", L"SELECT id, b FROM qc ORDER BY id LIMIT 20", false, L"b", L"е",
      "SELECT id FROM qc WHERE b LIKE 'е%'"},
+    // Held whole by a window function, its record described again once the
+    // rows are read: they are searched by the server's texts they keep.
+    {"cp1251 'е', generic, held whole by a window function", L"",
+     L"SELECT x.id, x.s AS a, ROUND(AVG(x.id) OVER (), 2) AS w FROM qc AS x ORDER BY x.id;", false, L"a", L"е",
+     "SELECT id FROM qc WHERE s LIKE 'е%'"},
+    {"cp1251_bin 'е', exact, held whole by a window function", L"",
+     L"SELECT x.id, x.b AS a, ROUND(AVG(x.id) OVER (), 2) AS w FROM qc AS x ORDER BY x.id;", true, L"a", L"е",
+     "SELECT id FROM qc WHERE b = 'е'"},
     // Held in memory (its own LIMIT) on a connection without Unicode, the
     // rows hold '?' for what code page 1252 lacks, and the value is taken
     // alike.
@@ -365,6 +373,7 @@ struct Read
     std::vector<std::pair<const wchar_t*, const char*>> browses;
     const wchar_t* pszKey = nullptr;
     bool bAsWritten = false;  // sent to the server as it stands
+    const wchar_t* pszKinds = L"";  // the connection's keys
 };
 
 const std::vector<Read>& Reads()
@@ -444,6 +453,20 @@ const std::vector<Read>& Reads()
          {{L"s", "SELECT id FROM qc ORDER BY s, id"}, {L"b", "SELECT id FROM qc ORDER BY b, id"}}},
         {"cp1251 held in memory, rows its items do not name", L"SELECT id*2 AS d, s FROM qc ORDER BY id LIMIT 20",
          "SELECT id*2 FROM qc ORDER BY id", {{L"s", "SELECT id*2 FROM qc ORDER BY s, id"}}},
+        // A text held whole whose record is described again once its rows
+        // are read: they are browsed by the server's texts they keep, on a
+        // Unicode connection; without Unicode, as they came ('?').
+        {"cp1251 held whole by a window function",
+         L"SELECT x.id, x.s AS a, x.b, ROUND(AVG(x.id) OVER (), 2) AS w FROM qc AS x ORDER BY x.id;",
+         "SELECT id FROM qc ORDER BY id",
+         {{L"a", "SELECT id FROM qc ORDER BY s, id"}, {L"b", "SELECT id FROM qc ORDER BY b, id"}}},
+        {"cp1251 held whole by a window function, without Unicode",
+         L"SELECT x.id, x.s AS a, x.b, ROUND(AVG(x.id) OVER (), 2) AS w FROM qc AS x ORDER BY x.id;",
+         "SELECT id FROM qc ORDER BY id",
+         {{L"a",
+           "SELECT id FROM qc ORDER BY CONVERT(CONVERT(s USING latin1) USING cp1251) COLLATE cp1251_general_ci, id"},
+          {L"b", "SELECT id FROM qc ORDER BY CONVERT(CONVERT(b USING latin1) USING cp1251) COLLATE cp1251_bin, id"}},
+         nullptr, false, L"VX Unicode Support=0"},
         {"ENUM primary key", L"SELECT id, e FROM qke", "SELECT id FROM qke ORDER BY e",
          {{L"e", "SELECT id FROM qke ORDER BY e"}}},
         {"SET primary key", L"SELECT id, st FROM qks", "SELECT id FROM qks ORDER BY st",
@@ -1179,7 +1202,7 @@ protected:
 
 void ParsedQueries::RunRead(const Read& read, const Way& way, unsigned long dwContext)
 {
-    StandinConnectionDescription& host = Host(Keys(L"", way.pszBlocks));
+    StandinConnectionDescription& host = Host(Keys(read.pszKinds, way.pszBlocks));
     StandinContext& context = Context(1, dwContext);
     INATable* piTable = Run(way.bExecution, host, context, Parse(host, read.pszText), read.bAsWritten ? kAsWritten : 0);
     ASSERT_NE(nullptr, piTable);
