@@ -359,6 +359,11 @@ bool CaseRun::bRecordState(const Step& s)
             finding = Finding::Found;
         } else if (nAnswer == 101) {
             names = Names::NoRow;
+        } else if (names == Names::NoRow) {
+            // Not found (user error 13): the driver named the row after all
+            // (every column the host wrote, a keyless row), and it is gone.
+            names = Names::Row;
+            finding = Finding::Lost;
         } else if (names == Names::RowOrNone) {
             names = Names::Row;  // not found where it was last read
         }
