@@ -383,6 +383,17 @@ bool CaseRun::bRecordNumber()
     Finding finding = Finding::Found;
     if (!m_bGrouped && !bFindingInSource(nRid, &finding))
         return false;
+    // A result held in memory gives the record as its run read it, past
+    // the second connection's writes: the row is named by that row's
+    // values, which the second connection may have changed (on a table
+    // without a key, any column).
+    if (!m_bGrouped && finding != Finding::Lost && m_bRunKept && m_bForeignUnread && bHeldInMemory()) {
+        Finding byRun = Finding::Found;
+        if (!bFindingAfterUpdate(RunRows(), nRid, &byRun))
+            return false;
+        if (byRun != Finding::Found)
+            finding = byRun;
+    }
     return bReadZero("bHLit(0) on rid " + std::to_string(nRid), nRid,
                      (m_bJustAdded && m_bAddedUnnamed) || m_bUnnamed, finding, nullptr);
 }
