@@ -27,6 +27,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "common/text/any.h"
 #include "common/text/ct_string.h"
 #include "common/text/ref_array.h"
 #include "native/driver/na_forward.h"
@@ -328,6 +329,7 @@ protected:
     // A memo of an 8-bit item takes a wide text that the item's code page
     // cannot hold as the host gave it (column_text_reach.cpp).
     void _KeepWideMemoText(const CAny* pclValue);
+    static int _bMemoDiffers(const CAny& clHeld, const CAny& clValue, bool bNullForMemo);
     CNAQFRecord* _pclOriginalBuffer() const;
     // The item's null flag in a buffer; 0 without buffer.
     int _bDefinedIn(const CNAQFRecord* pclBuffer, unsigned nFlags) const;
@@ -358,6 +360,11 @@ protected:
     CTString m_csSelectName;
     CNAConvertVariant* m_pclValue = nullptr;
     int32_t m_bModified = 0;
+    // A memo's value as read, kept from the host's first change of it: a
+    // later write of that value is no change (a refused add leaves the
+    // typed value in the record, the row still holds the one read).
+    CAny m_clMemoAsRead;
+    bool m_bMemoAsReadKept = false;
     CTString m_csMemoFile;
     mutable const CNAItemDescription* m_pclDriverItem = nullptr;
     mutable bool m_bDriverItemKnown = false;

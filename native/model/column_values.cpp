@@ -158,19 +158,29 @@ int CNAColumn::_bSetValueMemoToDB(const CAny* pclValue, unsigned nFlags, const C
     }
     if (!m_bModified) {
         const CAny* pclCurrent = pclHolder->pclGetValue();
-        if (pclCurrent->bIsNull()) {
-            m_bModified = !bNullForMemo;
-        } else {
-            // The runtime's inequality; a test that fails (a NULL operand
-            // among others) counts as a change, so the value is stored.
-            int bDifferent = 0;
-            m_bModified = nDifferent(*pclCurrent, *pclValue, &bDifferent, 0) != 0 || bDifferent != 0;
-        }
+        m_bModified = _bMemoDiffers(*pclCurrent, *pclValue, bNullForMemo);
         if (!m_bModified)
             return 1;
+        m_clMemoAsRead = *pclCurrent;
+        m_bMemoAsReadKept = true;
+    } else if (m_bMemoAsReadKept && !_bMemoDiffers(m_clMemoAsRead, *pclValue, bNullForMemo)) {
+        // Changed, then set back to the value as read: no change again.
+        m_bModified = 0;
+        m_bMemoAsReadKept = false;
+        return pclHolder->bSetValue(&m_clMemoAsRead);
     }
     _KeepWideMemoText(pclValue);
     return pclHolder->bSetValue(pclValue);
+}
+
+int CNAColumn::_bMemoDiffers(const CAny& clHeld, const CAny& clValue, bool bNullForMemo)
+{
+    if (clHeld.bIsNull())
+        return !bNullForMemo;
+    // The runtime's inequality; a test that fails (a NULL operand among
+    // others) counts as a change, so the value is stored.
+    int bDifferent = 0;
+    return nDifferent(clHeld, clValue, &bDifferent, 0) != 0 || bDifferent != 0;
 }
 
 int CNAColumn::bValueModified()
@@ -333,6 +343,7 @@ void CNAColumn::SetNotModified()
 {
     m_csMemoFile.Vide();
     m_bModified = 0;
+    m_bMemoAsReadKept = false;
 }
 
 void CNAColumn::SetValueIsUnreadYet()

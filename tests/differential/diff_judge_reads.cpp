@@ -383,6 +383,30 @@ bool CaseRun::bRecordNumber()
     Finding finding = Finding::Found;
     if (!m_bGrouped && !bFindingInSource(nRid, &finding))
         return false;
+    // A result held in memory gives the record as its run read it, past
+    // the second connection's writes: the row is named by that row's
+    // values, which the second connection may have changed (on a table
+    // without a key, any column).
+    if (!m_bGrouped && finding != Finding::Lost && m_bRunKept && m_bForeignUnread && bHeldInMemory()) {
+        // Only a run row the server no longer holds byte for byte; of
+        // twins, either may be the record's.
+        std::string sSame = "TRUE";
+        for (const Column& col : m_c.columns)
+            if (col.generated.empty())
+                sSame += " AND CAST(b." + col.name + " AS BINARY) <=> CAST(a." + col.name + " AS BINARY)";
+        const std::string sRid = std::to_string(nRid);
+        long nChanged = 0, nRunRows = 0;
+        if (!bServerInt("SELECT COUNT(*) FROM " + RunRows() + " b WHERE b.rid = " + sRid + " AND NOT EXISTS (SELECT 1 FROM " +
+                            m_sTable + " a WHERE a.rid = b.rid AND " + sSame + ")",
+                        &nChanged) ||
+            !bServerInt("SELECT COUNT(*) FROM " + RunRows() + " WHERE rid = " + sRid, &nRunRows))
+            return false;
+        Finding byRun = nChanged == 0 ? Finding::Found : Finding::Either;
+        if (nChanged > 0 && nRunRows == 1 && !bFindingAfterUpdate(RunRows(), nRid, &byRun))
+            return false;
+        if (byRun != Finding::Found)
+            finding = byRun;
+    }
     return bReadZero("bHLit(0) on rid " + std::to_string(nRid), nRid,
                      (m_bJustAdded && m_bAddedUnnamed) || m_bUnnamed, finding, nullptr);
 }

@@ -298,6 +298,17 @@ const std::vector<Case>& Cases()
          {{Do::kSet, "m=q"}, {Do::kModify}, {Do::kSetHeld, "m"}, {Do::kSetHeld, "w"}, {Do::kModify, nullptr, 1, true},
           {Do::kSet, "m=q"}, {Do::kModify, nullptr, 1, true}},
          "a, m, w", {"1|q|0", "2|c|0"}, nullptr, true},
+        // An add the server refuses leaves the values the host typed; the
+        // row is still the one read: a memo set back to its value as read
+        // sends nothing, one left as typed is written.
+        {"a write of the values read after an add the server refused",
+         "(id INT NOT NULL PRIMARY KEY, m BLOB NULL, w INT)", "(5, 'b', 0)", L"SELECT id, m, w FROM <t>", nullptr,
+         {{Do::kSet, "m=q"}, {Do::kAdd, nullptr, 22}, {Do::kSet, "m=b"}, {Do::kModify, nullptr, 1, true}},
+         "id, m, w", {"5|b|0"}, "BEFORE UPDATE ON <t> FOR EACH ROW SET NEW.w = NEW.w + 100", true},
+        {"a write of the memo typed before an add the server refused",
+         "(id INT NOT NULL PRIMARY KEY, m BLOB NULL, w INT)", "(5, 'b', 0)", L"SELECT id, m, w FROM <t>", nullptr,
+         {{Do::kSet, "m=q"}, {Do::kAdd, nullptr, 22}, {Do::kModify}},
+         "id, m, w", {"5|q|100"}, "BEFORE UPDATE ON <t> FOR EACH ROW SET NEW.w = NEW.w + 100", true},
         // Memos of other sets than the connection's, written by an add, then
         // given back or typed again by the host.
         {"a write of the memo texts held right after an add",
