@@ -134,6 +134,7 @@ bool CaseRun::bRecordState(const Step& s)
     int nNamed = nRid;
     bool bMayNoRow = false;  // the server changed the row where no key it kept names it
     bool bStopped = false;   // a write refused: the record holds what the host set
+    bool bNamedAsWritten = false;  // an add or a put back: named by the host's values
     if (!m_client.bExecute("SET TRANSACTION ISOLATION LEVEL READ COMMITTED") ||
         !m_client.bExecute("START TRANSACTION"))
         return bFail("the oracle's transaction: " + m_client.sError());
@@ -201,6 +202,17 @@ bool CaseRun::bRecordState(const Step& s)
             // A record that names no row is refused before anything is sent;
             // an add names the record it copies by no row.
             const bool bNoRow = w.op != Op::Add && (names == Names::NoRow || bMayNoRow);
+            // Named as read through a text held whole by a value its item
+            // holds less exactly than the server: user error 96, nothing
+            // sent.
+            if (nId == 96 && w.op != Op::Add && names == Names::Row && !bNamedAsWritten &&
+                bRowNamedByLostText(m_sShadow, nNamed)) {
+                if (m_pCoverage != nullptr)
+                    ++m_pCoverage->refusals[sKind + ", " + OpName(w.op) + ", user error 96"];
+                if (!bNothingSent(sWhat + " (user error 96)"))
+                    return false;
+                continue;
+            }
             if (nId == 101 && bNoRow) {
                 if (m_pCoverage != nullptr)
                     ++m_pCoverage->refusals[sKind + ", " + OpName(w.op) + ", user error 101"];
@@ -247,6 +259,7 @@ bool CaseRun::bRecordState(const Step& s)
             // named by a unique key of known value where the server does not
             // return the row (through a query it never does).
             nNamed = w.op == Op::Add ? w.rid : nNamed;
+            bNamedAsWritten = true;
             const bool bUnreturned = m_c.query || !bServerReturnsRows();
             names = bUnreturned && !bKnownKeyAfterAdd(after, true) ? Names::NoRow : Names::Row;
             bMayNoRow = bUnreturned && names == Names::Row && !bKnownKeyAfterAdd(after);
