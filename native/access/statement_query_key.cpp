@@ -180,9 +180,30 @@ int CNAStatement::_nFindQueryRowNaming(CSQLParserInfo* pclQuery, std::vector<std
     // the items name the row. A unique key a row may leave NULL is no such
     // key, whatever the row at hand holds: the answer holds for every row
     // the statement reads, which keep their server values by it.
-    if (pclRecord == nullptr || piTable == nullptr || !_bRowsHaveSourceRows() || pclRecord->bUniqueKeyNotNullable())
+    if (pclRecord == nullptr || piTable == nullptr || !_bRowsHaveSourceRows())
         return NA_ROW_NAMED_BY_ITEMS;
     INAItemDescription* piKey = piUniqueKey(piTable, pclRecord);
+    if (pclRecord->bUniqueKeyNotNullable()) {
+        // The table's own key no row leaves NULL, where the query selects it
+        // whole, names the row alone: an item the record takes for a key
+        // (a column the table lets hold NULL) may hold less than the server.
+        if (piKey != nullptr && bSelectedWhole(pclRecord, piKey)) {
+            const int nKeyColumns = piKey->bIsComposedKey() ? piKey->nGetNumComponents() : 1;
+            for (int n = 0; n < nKeyColumns && n < 32; ++n) {
+                INAItemDescription* piColumn = piKey->bIsComposedKey() ? piKey->piGetItemComponent(n + 1) : piKey;
+                if (piColumn == nullptr)
+                    break;
+                pKey->push_back(piColumn->pszGetName());
+                if (piColumn != piKey)
+                    piColumn->nExternalRelease();
+            }
+            if (static_cast<int>(pKey->size()) != nKeyColumns)
+                pKey->clear();
+        }
+        if (piKey != nullptr)
+            piKey->nExternalRelease();
+        return NA_ROW_NAMED_BY_ITEMS;
+    }
     if (piKey == nullptr) {
         // Without a unique key every column of the table names the row, but
         // a generated one: the server derives it from the others, which name

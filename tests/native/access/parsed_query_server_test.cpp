@@ -716,6 +716,19 @@ const std::vector<Write>& Writes()
          "('2020-01-01 10:00:00.123', 'p', 1), ('2020-01-01 10:00:00.124', 'q', 1)", L"",
          L"SELECT k, tag, w, ROUND(AVG(w) OVER (), 2) AS a FROM <t>", Act::kModify, L"tag=p", L"w=99",
          "CAST(k AS CHAR), tag, w", "tag = 'p'", "w=99"},
+        // The table's primary key the query selects names the row alone,
+        // beside a unique key a row may leave NULL that the item holds less
+        // exactly than the server.
+        {"primary key beside a nullable DECIMAL(65,30) unique key, a text held whole",
+         "(k INT NOT NULL PRIMARY KEY, d DECIMAL(65,30) NULL, tag CHAR(1), w INT, UNIQUE KEY (d))",
+         "(1, 0.100000000000000000000000000001, 'p', 1), (2, 0.1, 'q', 1)", L"",
+         L"SELECT tag, d AS ad, w, k, ROUND(AVG(w) OVER (), 2) AS a FROM <t> ORDER BY ad", Act::kModify, L"tag=p",
+         L"w=99", "k, tag, w", "tag = 'p'", "w=99"},
+        {"primary key beside a nullable DECIMAL(65,30) unique key, a text held whole",
+         "(k INT NOT NULL PRIMARY KEY, d DECIMAL(65,30) NULL, tag CHAR(1), w INT, UNIQUE KEY (d))",
+         "(1, 0.100000000000000000000000000001, 'p', 1), (2, 0.1, 'q', 1)", L"",
+         L"SELECT tag, d AS ad, w, k, ROUND(AVG(w) OVER (), 2) AS a FROM <t> ORDER BY ad", Act::kDelete, L"tag=p",
+         L"", "k, tag, w", "tag = 'p'", ""},
         // A unique key a row may leave NULL names no row for the query's
         // rows read (their server values are not kept), whatever the row
         // written holds: a column not selected leaves it unnamed.
