@@ -329,6 +329,7 @@ int CDataExtractor::_bInstallePlan(int fdCible, const std::wstring& sCible, cons
     // abandons them all (the destructor), the directory as it was.
     CFichiersEnAttente attente(fdCible);
     attente.SetAuRenommage(m_pfnAuRenommage, m_pContexteRenommage);
+    attente.SetAEtapeCopie(m_pfnEtapeCopie, m_pContexteCopie);
     // What runs that died left goes before the space is counted: it may be
     // what fills the disk.
     for (const CPlanInstallation::stFichier& fichier : plan.aFichiers())
@@ -363,9 +364,24 @@ void CDataExtractor::_ShowMiseEnPlace(CFichiersEnAttente::eMiseEnPlace eResultat
         return;
     const std::wstring sSysteme = sSystemText(echec.nErrno);
     if (eResultat == CFichiersEnAttente::MISE_EN_PLACE_REFUSEE) {
-        EcritErreurStd(sMessageInstalleur(echec.bCopie ? MSG_COPIE_SANS_LIEN : MSG_NON_REMPLACABLE,
-                                          echec.sCible.c_str(), sSysteme.c_str())
-                           .pszGet());
+        const wchar_t* pszCible = echec.sCible.c_str();
+        switch (echec.eCause) {
+        case CFichiersEnAttente::REFUS_FICHIER_PROTEGE:
+            EcritErreurStd(sMessageInstalleur(MSG_FICHIER_PROTEGE, pszCible).pszGet());
+            break;
+        case CFichiersEnAttente::REFUS_REPERTOIRE_PROTEGE:
+            EcritErreurStd(sMessageInstalleur(MSG_REPERTOIRE_PROTEGE, s_sRepertoireDe(pszCible).c_str()).pszGet());
+            break;
+        case CFichiersEnAttente::REFUS_COPIE_SANS_LIEN:
+            EcritErreurStd(sMessageInstalleur(MSG_COPIE_SANS_LIEN, pszCible, sSysteme.c_str()).pszGet());
+            break;
+        case CFichiersEnAttente::REFUS_COPIE_TROP_DE_LIENS:
+            EcritErreurStd(sMessageInstalleur(MSG_COPIE_TROP_DE_LIENS, pszCible, sSysteme.c_str()).pszGet());
+            break;
+        default:
+            EcritErreurStd(sMessageInstalleur(MSG_NON_REMPLACABLE, pszCible, sSysteme.c_str()).pszGet());
+            break;
+        }
         return;
     }
     CTString sTexte = sMessageInstalleur(MSG_MISE_EN_PLACE_ECHOUEE, echec.sCible.c_str(), sSysteme.c_str());

@@ -100,6 +100,14 @@ public:
         m_pfnAuRenommage = pfn;
         m_pContexteRenommage = pContexte;
     }
+    // Test seam: called at each step of a copy that keeps an earlier file
+    // aside, with the final path and the step (install_copy_aside.h); an
+    // errno value it returns fails that step.
+    void SetAEtapeCopie(int (*pfn)(void*, const wchar_t*, int), void* pContexte)
+    {
+        m_pfnEtapeCopie = pfn;
+        m_pContexteCopie = pContexte;
+    }
     // Test seam: called with the license's temporary file once it is created
     // empty, before the entry is written into it.
     void SetAvantExtractionLicence(void (*pfn)(void*, const wchar_t*), void* pContexte)
@@ -194,6 +202,8 @@ private:
     void* m_pContexte = nullptr;
     int (*m_pfnAuRenommage)(void*, const wchar_t*, bool) = nullptr;
     void* m_pContexteRenommage = nullptr;
+    int (*m_pfnEtapeCopie)(void*, const wchar_t*, int) = nullptr;
+    void* m_pContexteCopie = nullptr;
     void (*m_pfnAvantExtractionLicence)(void*, const wchar_t*) = nullptr;
     void* m_pContexteLicence = nullptr;
     void (*m_pfnAvantRelectureLicence)(void*, const wchar_t*) = nullptr;

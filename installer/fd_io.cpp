@@ -1,5 +1,8 @@
 #include "installer/fd_io.h"
 
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -34,4 +37,19 @@ ssize_t nLitToutFd(int fd, void* p, size_t n)
         nLu += static_cast<size_t>(r);
     }
     return static_cast<ssize_t>(nLu);
+}
+
+int nRenommeSansEcraser(int fdRepertoire, const char* pszDe, const char* pszVers)
+{
+    if (renameat2(fdRepertoire, pszDe, fdRepertoire, pszVers, RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL)
+        return errno;
+    // A file system without the flag: the lock keeps other runs out, and
+    // what another process makes meanwhile under that name would be
+    // replaced by a file of the same directory.
+    struct stat st;
+    if (fstatat(fdRepertoire, pszVers, &st, AT_SYMLINK_NOFOLLOW) == 0)
+        return EEXIST;
+    return renameat(fdRepertoire, pszDe, fdRepertoire, pszVers) == 0 ? 0 : errno;
 }

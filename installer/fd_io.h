@@ -15,6 +15,10 @@ bool bEcritToutFd(int fd, const void* p, size_t n);
 // read, or -1 with errno set.
 ssize_t nLitToutFd(int fd, void* p, size_t n);
 
+// Renames pszDe to pszVers within the directory unless that name is taken:
+// 0, or the errno of the failure (EEXIST: taken).
+int nRenommeSansEcraser(int fdRepertoire, const char* pszDe, const char* pszVers);
+
 // Closes a descriptor at the end of its scope.
 class CFd
 {

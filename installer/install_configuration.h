@@ -10,6 +10,7 @@
 // the descriptor that was checked. A FIFO or device in its place is refused
 // without blocking.
 //
-// 1 with the value (empty when the file or the key is missing); 0 after
-// reporting a refusal.
+// 1 with the value (empty when the key is missing); 0 after reporting a
+// refusal: a missing file (or a directory on its way) is said missing, any
+// other failure to reach it gives the system's reason.
 int bLitBinPath(const wchar_t* pszConfiguration, std::wstring& sValeur);

@@ -3,7 +3,8 @@
 // The names an installation gives its own files in the directories it
 // installs into, and the names it reads back there. Both kinds are hidden
 // and begin ".vxsetup-" and 16 random hexadecimal digits:
-// - a temporary file (the new content before its rename) ends there;
+// - a temporary file (the new content before its rename, or the copy of an
+//   earlier file before it is whole) ends there;
 // - an earlier file kept aside during the renames goes on with "." and the
 //   name it is kept for (just "." when that would pass 255 bytes), so that a
 //   later run knows what it holds, and for which name.

@@ -54,3 +54,6 @@ constexpr unsigned MSG_ANCIEN_CONSERVE = 5020;
 constexpr unsigned MSG_ANCIEN_CACHE = 5021;
 constexpr unsigned MSG_RESTE_CONSERVE = 5022;
 constexpr unsigned MSG_RESTE_CACHE = 5023;
+constexpr unsigned MSG_FICHIER_PROTEGE = 5024;
+constexpr unsigned MSG_COPIE_TROP_DE_LIENS = 5025;
+constexpr unsigned MSG_CONFIGURATION_ABSENTE = 5026;

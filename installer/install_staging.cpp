@@ -144,18 +144,48 @@ int CFichiersEnAttente::fdCreeTemporaire(int fdRepertoire, std::string& sTemp)
     return fd;
 }
 
-int CFichiersEnAttente::_nGardeAncien(stFichier& f, bool* pbCopie)
+int CFichiersEnAttente::_nGardeAncien(stFichier& f, eCauseRefus* peCause) const
 {
+    *peCause = REFUS_SYSTEME;
+    // The seam of the copy's steps, told the file's final path.
+    struct stSeam
+    {
+        const CFichiersEnAttente* pThis;
+        const std::wstring* psCible;
+    } seam{this, &f.sCible};
+    stEtapesCopie etapes;
+    if (m_pfnEtapeCopie != nullptr) {
+        etapes.pfn = [](void* p, eEtapeCopie e) {
+            const stSeam& s = *static_cast<stSeam*>(p);
+            return s.pThis->m_pfnEtapeCopie(s.pThis->m_pContexteCopie, s.psCible->c_str(), e);
+        };
+        etapes.pContexte = &seam;
+    }
     for (int nEssai = 0; nEssai < 100; ++nEssai) {
         const std::string sAncien = sNomAncien(f.sNom);
         // The link itself when the name is a symbolic link.
-        int nErr = linkat(f.fdRepertoire, f.sNom.c_str(), f.fdRepertoire, sAncien.c_str(), 0) == 0 ? 0 : errno;
-        // Where the file system gives no file a second name, a copy keeps
-        // the earlier file instead; a file marked so that it could not be
-        // replaced is refused as before.
-        if (bSansLienPhysique(nErr) && !bFichierProtege(f.fdRepertoire, f.sNom.c_str())) {
-            *pbCopie = true;
-            nErr = nCopieAPart(f.fdRepertoire, f.sNom.c_str(), sAncien.c_str());
+        const int nErrLien =
+            linkat(f.fdRepertoire, f.sNom.c_str(), f.fdRepertoire, sAncien.c_str(), 0) == 0 ? 0 : errno;
+        int nErr = nErrLien;
+        if (bSansLienPhysique(nErrLien)) {
+            // A file or directory marked immutable or append-only (a mark
+            // may come while the run goes on) refuses a link as a file
+            // system without them does: said for what it is, and no copy
+            // made, for the file could not be replaced either.
+            if (bFichierProtege(f.fdRepertoire, f.sNom.c_str())) {
+                *peCause = REFUS_FICHIER_PROTEGE;
+                return nErrLien;
+            }
+            if (bRepertoireProtege(f.fdRepertoire)) {
+                *peCause = REFUS_REPERTOIRE_PROTEGE;
+                return nErrLien;
+            }
+            // Otherwise a copy keeps the earlier file instead.
+            nErr = nCopieAPart(f.fdRepertoire, f.sNom.c_str(), sAncien.c_str(), etapes);
+            if (nErr != 0 && nErr != ENOENT && nErr != EEXIST)
+                *peCause = bRepertoireProtege(f.fdRepertoire) ? REFUS_REPERTOIRE_PROTEGE
+                           : nErrLien == EMLINK                ? REFUS_COPIE_TROP_DE_LIENS
+                                                               : REFUS_COPIE_SANS_LIEN;
         }
         if (nErr == 0) {
             f.sAncien = sAncien;

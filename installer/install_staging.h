@@ -14,10 +14,12 @@
 // Before the first rename every file the installation replaces gets a second
 // (hidden) name beside it: a hard link, or where the file system has none a
 // copy (install_copy_aside.h); one that cannot be kept aside (an immutable
-// file, a file mounted over, a copy that fails) stops the work with nothing
-// renamed. A rename that fails part-way renames those second names back
-// onto the files already replaced and removes the new files that had no
-// earlier one, so that the directory is again as it was; only when that
+// file or directory, a file mounted over, a copy that fails) stops the work
+// with nothing renamed, and the caller is told why (a link refused for a
+// mark of the file or its directory is never taken for a file system
+// without hard links). A rename that fails part-way renames those second
+// names back onto the files already replaced and removes the new files that
+// had no earlier one, so that the directory is again as it was; only when that
 // fails too is the installation left partial, and the caller is told which
 // files are new and which are not. An earlier file that could not be put
 // back is never removed: it is kept under a visible name beside its own
@@ -87,6 +89,21 @@ public:
         // A rename failed, and so did putting an earlier file back.
         MISE_EN_PLACE_PARTIELLE,
     };
+    enum eCauseRefus
+    {
+        // nErrno says it.
+        REFUS_SYSTEME,
+        // The file is marked immutable or append-only.
+        REFUS_FICHIER_PROTEGE,
+        // So is its directory (marked while the run went on).
+        REFUS_REPERTOIRE_PROTEGE,
+        // The file system gives no file a second name, and the copy made
+        // instead failed with nErrno.
+        REFUS_COPIE_SANS_LIEN,
+        // The file has as many names as its file system keeps, and the copy
+        // made instead failed with nErrno.
+        REFUS_COPIE_TROP_DE_LIENS,
+    };
     struct stNouveau
     {
         // The final path, now holding the new file.
@@ -102,9 +119,8 @@ public:
         // The file that could not be kept aside or put in place.
         std::wstring sCible;
         int nErrno = 0;
-        // Refused: the file system gives no file a second name, and the
-        // copy made instead failed.
-        bool bCopie = false;
+        // Refused: why the earlier file could not be kept aside.
+        eCauseRefus eCause = REFUS_SYSTEME;
         // Partial: the first file that could not be put back.
         std::wstring sCibleRemise;
         int nErrnoRemise = 0;
@@ -132,6 +148,14 @@ public:
         m_pfnAuRenommage = pfn;
         m_pContexte = pContexte;
     }
+    // Test seam: called at each step of a copy that keeps an earlier file
+    // aside (install_copy_aside.h), with the final path and the step
+    // (eEtapeCopie); an errno value it returns fails that step.
+    void SetAEtapeCopie(int (*pfn)(void*, const wchar_t*, int), void* pContexte)
+    {
+        m_pfnEtapeCopie = pfn;
+        m_pContexteCopie = pContexte;
+    }
 
 private:
     struct stFichier
@@ -150,9 +174,8 @@ private:
     };
 
     // 0 after giving f's earlier file (when there is one) a second name, or
-    // the errno of the failure (*pbCopie: that of a copy made for want of a
-    // hard link).
-    static int _nGardeAncien(stFichier& f, bool* pbCopie);
+    // the errno of the failure and in *peCause what it means.
+    int _nGardeAncien(stFichier& f, eCauseRefus* peCause) const;
     // Puts back the earlier files of the first nEnPlace files, last first;
     // false after filling echec's partial part when one could not be.
     bool _bRemetAnciens(size_t nEnPlace, stEchec& echec);
@@ -183,4 +206,6 @@ private:
     bool m_bCibleVue = false;
     int (*m_pfnAuRenommage)(void*, const wchar_t*, bool) = nullptr;
     void* m_pContexte = nullptr;
+    int (*m_pfnEtapeCopie)(void*, const wchar_t*, int) = nullptr;
+    void* m_pContexteCopie = nullptr;
 };

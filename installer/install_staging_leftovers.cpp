@@ -83,22 +83,6 @@ bool bMemeLien(int fdRepertoire, const char* pszUn, const char* pszAutre)
            std::memcmp(un.data(), autre.data(), static_cast<size_t>(n)) == 0;
 }
 
-// Renames within the directory unless the new name is taken (EEXIST).
-int nRenommeSansEcraser(int fdRepertoire, const char* pszDe, const char* pszVers)
-{
-    if (renameat2(fdRepertoire, pszDe, fdRepertoire, pszVers, RENAME_NOREPLACE) == 0)
-        return 0;
-    if (errno != EINVAL)
-        return errno;
-    // A file system without the flag: the lock keeps other runs out, and
-    // what another process makes meanwhile under that name would be
-    // replaced by a file of the same directory.
-    struct stat st;
-    if (fstatat(fdRepertoire, pszVers, &st, AT_SYMLINK_NOFOLLOW) == 0)
-        return EEXIST;
-    return renameat(fdRepertoire, pszDe, fdRepertoire, pszVers) == 0 ? 0 : errno;
-}
-
 }  // namespace
 
 std::string CFichiersEnAttente::_sRendVisible(int fdRepertoire, const std::string& sCache,

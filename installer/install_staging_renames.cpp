@@ -16,12 +16,12 @@ CFichiersEnAttente::eMiseEnPlace CFichiersEnAttente::eMetEnPlace(stEchec& echec)
     // Every earlier file gets its second name before anything is renamed:
     // one that cannot be kept aside could not be put back either.
     for (stFichier& f : m_aFichiers) {
-        bool bCopie = false;
-        const int nErr = _nGardeAncien(f, &bCopie);
+        eCauseRefus eCause = REFUS_SYSTEME;
+        const int nErr = _nGardeAncien(f, &eCause);
         if (nErr != 0) {
             echec.sCible = f.sCible;
             echec.nErrno = nErr;
-            echec.bCopie = bCopie;
+            echec.eCause = eCause;
             Abandonne();
             return MISE_EN_PLACE_REFUSEE;
         }

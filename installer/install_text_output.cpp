@@ -82,8 +82,13 @@ void EcritErreurStd(const wchar_t* pszText)
 {
     if (pszText == nullptr || pszText[0] == L'\0')
         return;
-    std::string sUtf8(UTF8ByteLen(pszText) + 1, '\0');
-    const size_t n = static_cast<size_t>(WideToUTF8(sUtf8.data(), pszText));
+    // Room for the text, its terminator and a line break.
+    std::string sUtf8(UTF8ByteLen(pszText) + 2, '\0');
+    size_t n = static_cast<size_t>(WideToUTF8(sUtf8.data(), pszText));
+    // A message reads as a line of its own: the next one (the final
+    // "L'installation a échoué.", for one) never runs on from its last word.
+    if (n > 0 && n + 1 < sUtf8.size() && sUtf8[n - 1] != '\n')
+        sUtf8[n++] = '\n';
     // A closed or full stream is not worth failing the run for.
     bEcritToutFd(STDERR_FILENO, sUtf8.data(), n);
 }

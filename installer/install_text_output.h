@@ -28,6 +28,7 @@ CTString sMessageInstalleur(unsigned nId, const wchar_t* pszParam1, const wchar_
 CTString sMessageInstalleur(unsigned nId, const wchar_t* pszParam1, const wchar_t* pszParam2,
                             const wchar_t* pszParam3);
 
-// Writes the text as UTF-8 with one write (a short write goes on with the
-// rest); nothing for a null or empty text. A closed stream is ignored.
+// Writes the text, one whole message, as UTF-8 with one write (a short
+// write goes on with the rest), ended by a line break when it has none of
+// its own; nothing for a null or empty text. A closed stream is ignored.
 void EcritErreurStd(const wchar_t* pszText);

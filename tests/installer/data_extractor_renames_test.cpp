@@ -38,6 +38,7 @@
 #include <vector>
 
 #include "installer/data_extractor.h"
+#include "tests/installer/support/install_tree.h"
 #include "tests/installer/support/zip_builder.h"
 #include "tests/installer/support/zip_tools.h"
 
@@ -157,77 +158,8 @@ bool Has(const std::string& s, const std::string& part)
     return s.find(part) != std::string::npos;
 }
 
-// One path as a line: kind, owner, mode, links (unless withLinks is
-// false); and for what is not a directory its size, modification time, link
-// target, extended attributes (an ACL among them) and a digest of its bytes.
-std::string Describe(const std::string& path, bool withLinks = true)
-{
-    struct stat st;
-    if (lstat(path.c_str(), &st) != 0)
-        return "absent";
-    const char kind = S_ISDIR(st.st_mode) ? 'd' : S_ISLNK(st.st_mode) ? 'l' : S_ISREG(st.st_mode) ? 'f' : 'o';
-    char head[128];
-    std::snprintf(head, sizeof head, "%c %u:%u %o %lu", kind, st.st_uid, st.st_gid, st.st_mode & 07777,
-                  withLinks ? static_cast<unsigned long>(st.st_nlink) : 0UL);
-    std::string out = head;
-    if (S_ISDIR(st.st_mode))
-        return out;
-    out += " " + std::to_string(st.st_size) + " " + std::to_string(st.st_mtim.tv_sec) + "." +
-           std::to_string(st.st_mtim.tv_nsec);
-    if (S_ISLNK(st.st_mode)) {
-        char target[4096] = {};
-        const ssize_t n = readlink(path.c_str(), target, sizeof target - 1);
-        out += " -> " + std::string(target, n > 0 ? static_cast<size_t>(n) : 0);
-    }
-    char names[4096] = {};
-    const ssize_t n = llistxattr(path.c_str(), names, sizeof names);
-    std::vector<std::string> attributes;
-    for (ssize_t i = 0; i < n; i += static_cast<ssize_t>(std::strlen(names + i)) + 1) {
-        char value[4096];
-        const ssize_t v = lgetxattr(path.c_str(), names + i, value, sizeof value);
-        std::string hex;
-        for (ssize_t j = 0; j < v; ++j) {
-            char b[3];
-            std::snprintf(b, sizeof b, "%02x", static_cast<unsigned char>(value[j]));
-            hex += b;
-        }
-        attributes.push_back(std::string(names + i) + "=" + hex);
-    }
-    std::sort(attributes.begin(), attributes.end());
-    for (const std::string& a : attributes)
-        out += " " + a;
-    if (S_ISREG(st.st_mode))
-        out += " #" + std::to_string(std::hash<std::string>{}(ziptest::ReadFile(path)));
-    return out;
-}
-
-// Every path below a directory with its description: a whole tree to
-// compare.
-std::string State(const std::string& dir, const std::string& below = "")
-{
-    std::vector<std::string> lines;
-    DIR* d = opendir((dir + below).c_str());
-    while (d != nullptr) {
-        const dirent* e = readdir(d);
-        if (e == nullptr)
-            break;
-        const std::string name = e->d_name;
-        if (name == "." || name == "..")
-            continue;
-        const std::string rel = below + "/" + name;
-        lines.push_back(rel + " " + Describe(dir + rel) + "\n");
-        struct stat st;
-        if (lstat((dir + rel).c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-            lines.push_back(State(dir, rel));
-    }
-    if (d != nullptr)
-        closedir(d);
-    std::sort(lines.begin(), lines.end());
-    std::string out;
-    for (const std::string& l : lines)
-        out += l;
-    return out;
-}
+using installtree::Describe;
+using installtree::State;
 
 // chattr where the test may use it: root, on a file system that keeps the
 // marks (tmpfs, for one, may not).
@@ -246,16 +178,9 @@ bool PrivateMounts()
 // An access ACL: the owner rw, user 4321 r, group none, mask r, others r.
 std::string Acl()
 {
-    std::string a;
-    ziptest::Put32(a, 2);
-    for (const auto& [tag, perm, id] : std::vector<std::tuple<uint16_t, uint16_t, uint32_t>>{
-             {0x01, 6, 0xFFFFFFFF}, {0x02, 4, 4321}, {0x04, 0, 0xFFFFFFFF}, {0x10, 4, 0xFFFFFFFF},
-             {0x20, 4, 0xFFFFFFFF}}) {
-        ziptest::Put16(a, tag);
-        ziptest::Put16(a, perm);
-        ziptest::Put32(a, id);
-    }
-    return a;
+    using namespace installtree;
+    return installtree::Acl({{kOwner, 6, kNoId}, {kUser, 4, 4321}, {kGroupOwner, 0, kNoId}, {kMask, 4, kNoId},
+                             {kOther, 4, kNoId}});
 }
 
 class InstallRenames : public ::testing::Test

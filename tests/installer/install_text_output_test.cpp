@@ -68,4 +68,27 @@ TEST(InstallTextOutput, WritesUtf8WhateverTheLocale)
               std::string(buffer, n > 0 ? static_cast<size_t>(n) : 0));
 }
 
+TEST(InstallTextOutput, EachMessageEndsOnALineOfItsOwn)
+{
+    int fds[2];
+    ASSERT_EQ(0, pipe(fds));
+    const int saved = dup(STDERR_FILENO);
+    ASSERT_EQ(STDERR_FILENO, dup2(fds[1], STDERR_FILENO));
+    close(fds[1]);
+    // A message without a line break, one that ends with its own (either
+    // kind), one that ends with a blank line.
+    EcritErreurStd(L"Fichier concern\u00e9 : <a>\r\nIs a directory");
+    EcritErreurStd(L"b\r\n");
+    EcritErreurStd(L"c\n");
+    EcritErreurStd(L"L'installation a \u00e9chou\u00e9.\n\n");
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+    char buffer[256] = {};
+    const ssize_t n = read(fds[0], buffer, sizeof buffer);
+    close(fds[0]);
+    EXPECT_EQ(std::string("Fichier concern\xC3\xA9 : <a>\r\nIs a directory\nb\r\nc\nL'installation a "
+                          "\xC3\xA9" "chou\xC3\xA9.\n\n"),
+              std::string(buffer, n > 0 ? static_cast<size_t>(n) : 0));
+}
+
 }  // namespace

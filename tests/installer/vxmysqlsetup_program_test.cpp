@@ -10,12 +10,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
+#include <cwchar>
+#include <functional>
 #include <string>
 #include <vector>
-#include <cwchar>
 
 #include "installer/install_program.h"
 #include "tests/installer/support/zip_tools.h"
@@ -686,6 +689,53 @@ TEST_F(SetupSeams, ASignalDuringALargeEntryStopsCleanly)
     EXPECT_EQ("old driver", ziptest::ReadFile(bin + "/x.so"));
     EXPECT_NE(0, access((bin + "/y.so").c_str(), F_OK));
     EXPECT_EQ(std::string::npos, Tree(bin).find(".vxsetup-"));
+}
+
+TEST_F(SetupSeams, EachMessageIsASentenceOfItsOwnAndAMissingFileIsSaidMissing)
+{
+    const std::string failed = "\nL'installation a \xC3\xA9" "chou\xC3\xA9.\n\n";
+    const std::string confPath = dir / "conf";
+    struct Case
+    {
+        const char* what;
+        std::function<void()> make;
+        // The configuration file looked for, when not the usual one.
+        std::string configuration;
+        std::string expected;
+    } cases[] = {
+        {"no configuration file", [&] { unlink(confPath.c_str()); }, "",
+         "Le fichier de configuration du runtime <" + confPath + "> est introuvable : le r\xC3\xA9pertoire des "
+         "programmes (cl\xC3\xA9 BINPATH de la section DEFAULT) ne peut pas \xC3\xAAtre connu." + failed},
+        {"no directory on its way", [] {}, dir / "no such dir/conf",
+         "Le fichier de configuration du runtime <" + (dir / "no such dir/conf") + "> est introuvable : le "
+         "r\xC3\xA9pertoire des programmes (cl\xC3\xA9 BINPATH de la section DEFAULT) ne peut pas \xC3\xAAtre "
+         "connu." + failed},
+        {"a file on its way", [] {}, dir / "a.zip/conf",
+         "Impossible d'acc\xC3\xA9" "der \xC3\xA0 <" + (dir / "a.zip/conf") + "> : " + std::strerror(ENOTDIR) +
+             failed},
+        {"no key", [&] { ziptest::WriteFile(confPath, "[DEFAULT]\nOTHER=1\n"); }, "",
+         "Le r\xC3\xA9pertoire des programmes est introuvable : la cl\xC3\xA9 BINPATH de la section DEFAULT manque "
+         "dans /etc/Tarvok/MORVAT/20.0/MORVAT.conf." + failed},
+        {"no library", [&] { unlink((bin + "/vx200vm64.so").c_str()); }, "",
+         "Impossible d'acc\xC3\xA9" "der \xC3\xA0 <vx200vm64.so> : " + std::string(std::strerror(ENOENT)) + failed},
+        {"a directory in place of a file", [&] { mkdir((bin + "/y.so").c_str(), 0755); }, "",
+         "Fichier concern\xC3\xA9 : <" + bin + "/y.so>\r\n" + std::strerror(EISDIR) + failed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.make();
+        const std::wstring configuration = ziptest::Wide(c.configuration);
+        if (!c.configuration.empty())
+            paths.pszConfiguration = configuration.c_str();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(-1, nInstallerMain(0, nullptr, 0, paths));
+        EXPECT_EQ(c.expected, testing::internal::GetCapturedStderr());
+        // Back to a working set-up.
+        paths.pszConfiguration = conf.c_str();
+        ziptest::WriteFile(confPath, "[DEFAULT]\nBINPATH=" + bin + "\n");
+        ziptest::WriteFile(bin + "/vx200vm64.so", "vm");
+        rmdir((bin + "/y.so").c_str());
+    }
 }
 
 TEST(SetupFlow, ConfigurationAndArchiveComeFromTheSeam)
