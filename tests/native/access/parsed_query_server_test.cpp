@@ -2040,6 +2040,315 @@ TEST_F(ParsedQueries, AWindowFunctionGivesTheValuesOfTheWholeResult)
     }
 }
 
+// A name of a host query means what the server takes it for where it
+// stands, in every way the host runs the query (slots 16 and 33 in blocks
+// of 1, 2 and 100, and sent as written): the select list, the WHERE and an
+// aggregate's argument read a table's column before an output item's alias
+// (the rows of the column, never the alias's, an aggregate named after its
+// column never refused); a GROUP BY element reads the column first, the
+// HAVING the alias first but for a column the rows are grouped by; the
+// ORDER BY the alias; an alias no column bears in the WHERE is the server's
+// refusal. A user variable the select list assigns counts once for the
+// whole result, and the items of a WITH's own name take the values the
+// server sent. Each text is read whole from either end, browsed both ways
+// by two items, searched and filtered, every item of every row against the
+// server's rows of the same text.
+TEST_F(ParsedQueries, EachNameMeansWhatTheServerTakesItFor)
+{
+    // Columns g and w, with ties and a NULL, that aliases below shadow.
+    for (const char* psz :
+         {"CREATE TABLE qa (id INT PRIMARY KEY, g INT NOT NULL, w INT NULL, s VARCHAR(10) COLLATE utf8mb4_general_ci)",
+          "INSERT INTO qa VALUES (1, 1, 10, 'a'), (2, 2, 20, 'B'), (3, 3, 10, 'c'), (4, 1, 5, 'A'), (5, 2, 30, 'b'), "
+          "(6, 3, 0, 'C'), (7, 1, 20, 'd'), (8, 2, 5, 'D'), (9, 3, 40, 'e'), (10, 1, 10, 'E'), (11, 2, NULL, 'f'), "
+          "(12, 3, 20, 'F'), (13, 1, 15, 'g'), (14, 2, 10, 'G')"})
+        ASSERT_TRUE(m_client.bExecute(psz)) << m_client.sError();
+    const struct
+    {
+        const char* pszName;
+        const wchar_t* pszText;
+        // The item its ORDER BY orders its rows by (ties in any order);
+        // none: in any order.
+        const wchar_t* pszOrderedBy;
+        // Two items browsed by (the second may be none), a number each.
+        const wchar_t* pszBy;
+        const wchar_t* pszThen;
+        // An item searched for a value, and one filtered from low to high
+        // (none: a search or a filter on an aggregate goes to the WHERE,
+        // which the server refuses, a matter apart).
+        const wchar_t* pszSearched = nullptr;
+        const wchar_t* pszValue = nullptr;
+        const wchar_t* pszFiltered = nullptr;
+        const wchar_t* pszLow = nullptr;
+        const wchar_t* pszHigh = nullptr;
+    } texts[] = {
+        // The WHERE and an aggregate's argument read the column.
+        {"the WHERE's w is the column, not g's alias", L"SELECT id, g AS w FROM qa WHERE w >= 10 ORDER BY id", L"id",
+         L"w", L"id", L"w", L"3", L"w", L"1", L"2"},
+        {"the WHERE's w is the column, aliases swapped", L"SELECT id, s AS w, w AS s FROM qa WHERE w >= 10", nullptr,
+         L"s", L"id", L"s", L"10", L"s", L"10", L"20"},
+        {"the WHERE's g is the column, not w + 0's alias", L"SELECT id, w, w + 0 AS g FROM qa WHERE g >= 3", nullptr,
+         L"g", L"w", L"g", L"20", L"g", L"0", L"20"},
+        {"an aggregate's w in the HAVING is the column", L"SELECT g, MAX(id) AS w FROM qa GROUP BY g HAVING MAX(w) >= 30",
+         nullptr, L"w", L"g", L"g", L"2", L"g", L"2", L"3"},
+        // Aggregates and expressions named after their column.
+        {"SUM(w) AS w", L"SELECT g, SUM(w) AS w FROM qa GROUP BY g", nullptr, L"w", L"g", L"g", L"3", L"g", L"1",
+         L"2"},
+        {"COUNT(*) and MIN(w) AS w", L"SELECT COUNT(*) AS n, MIN(w) AS w FROM qa", nullptr, L"w", L"n"},
+        {"MAX(id) AS id, MIN(w) AS w, WHERE w", L"SELECT MAX(id) AS id, MIN(w) AS w FROM qa WHERE w > 0", nullptr,
+         L"id", L"w"},
+        {"SUM(w) AS w, ORDER BY w", L"SELECT SUM(w) AS w FROM qa ORDER BY w", L"w", L"w", nullptr},
+        {"COALESCE(w, 0) AS w", L"SELECT id, COALESCE(w, 0) AS w FROM qa", nullptr, L"w", L"id", L"w", L"0", L"w",
+         L"0", L"5"},
+        {"40 - w AS w, ORDER BY w", L"SELECT id, 40 - w AS w FROM qa ORDER BY w", L"w", L"w", L"id", L"w", L"30", L"w",
+         L"20", L"30"},
+        {"SUM(w) AS w, its own LIMIT", L"SELECT g, SUM(w) AS w FROM qa GROUP BY g ORDER BY g LIMIT 10", L"g", L"w",
+         L"g", L"w", L"60", L"w", L"50", L"70"},
+        {"COALESCE(w, 0) AS w, its own LIMIT", L"SELECT id, COALESCE(w, 0) AS w FROM qa ORDER BY id LIMIT 20", L"id",
+         L"w", L"id", L"w", L"0", L"w", L"0", L"5"},
+        {"40 - w AS w, ORDER BY w, its own LIMIT", L"SELECT id, 40 - w AS w FROM qa ORDER BY w, id LIMIT 20", L"w",
+         L"w", L"id", L"w", L"30", L"w", L"20", L"30"},
+        // The server's own rules: a GROUP BY element and an aggregate's
+        // argument in the HAVING read the column first, then the alias; the
+        // HAVING elsewhere the alias, but for the column the rows are
+        // grouped by; the WHERE refuses an alias no column bears.
+        {"GROUP BY g is the column, not MIN(w)'s alias", L"SELECT MIN(w) AS g, COUNT(*) AS n FROM qa GROUP BY g",
+         nullptr, L"g", L"n"},
+        {"the HAVING's w is the alias", L"SELECT g, 100 - MAX(w) AS w FROM qa GROUP BY g HAVING w > 65", nullptr, L"w",
+         L"g", L"g", L"2", L"g", L"1", L"1"},
+        {"the HAVING's w is the column the rows are grouped by",
+         L"SELECT MAX(g) AS w, COUNT(*) AS n FROM qa GROUP BY w HAVING w >= 10", nullptr, L"n", L"w"},
+        {"an aggregate's v in the HAVING is the alias no column bears",
+         L"SELECT g, g * 10 AS v, COUNT(*) AS n FROM qa GROUP BY g HAVING MAX(v) > 15", nullptr, L"v", L"n", L"v",
+         L"30", L"v", L"20", L"25"},
+        {"the WHERE's v is no column: refused", L"SELECT id, w + 1 AS v FROM qa WHERE v > 3", nullptr, L"v", L"id",
+         L"v", L"1"},
+        // A user variable the select list assigns: once for the whole
+        // result, however it is read.
+        {"a user variable assigned", L"SELECT id, w, (@n:=IFNULL(@n,0)+1) AS rn FROM qa", nullptr, L"w", L"rn", L"rn",
+         L"7", L"rn", L"3", L"9"},
+        {"a user variable assigned, ORDER BY", L"SELECT id, w, (@n:=IFNULL(@n,0)+1) AS rn FROM qa ORDER BY w DESC, id",
+         L"w", L"rn", L"w", L"w", L"10", L"rn", L"3", L"9"},
+        // A WITH's own name read by the main SELECT: its items are no
+        // catalog table's.
+        {"a WITH read by its own name",
+         L"WITH c AS (SELECT id, w, s FROM qa WHERE id <= 3) SELECT id, w, s FROM c ORDER BY id", L"id", L"w", L"id",
+         L"w", L"20", L"w", L"10", L"10"},
+        {"a WITH read by its own name, qualified",
+         L"WITH c AS (SELECT id, w, s FROM qa WHERE id <= 3) SELECT c.id, c.w, c.s FROM c ORDER BY c.id", L"id", L"id",
+         L"w", L"w", L"10", L"id", L"2", L"3"},
+    };
+    using Row = std::vector<std::string>;
+    // Numbers in their order, NULL first.
+    const auto before = [](const std::string& a, const std::string& b) {
+        if (a == "NULL" || b == "NULL")
+            return a == "NULL" && b != "NULL";
+        return std::stod(a) < std::stod(b);
+    };
+    const auto within = [](const std::string& s, const wchar_t* pszLow, const wchar_t* pszHigh) {
+        return s != "NULL" && std::stod(s) >= std::stod(Utf8(pszLow)) && std::stod(s) <= std::stod(Utf8(pszHigh));
+    };
+    std::vector<Way> ways = {{"slot 16, blocks of 1", false, L"1"},   {"slot 16, blocks of 2", false, L"2"},
+                             {"slot 16, blocks of 100", false, L"100"}, {"slot 33, blocks of 1", true, L"1"},
+                             {"slot 33, blocks of 2", true, L"2"},     {"slot 33, blocks of 100", true, L"100"},
+                             {"sent as written", false, L"2"}};
+    // The module knows the tables of the database; a WITH's own name is none.
+    const auto parse = [this](StandinConnectionDescription& host, const std::wstring& sText) -> StandinParsedQuery& {
+        const vxstandin::SqlCatalog catalog{
+            [this, &host](const std::wstring& sTable) -> INADataSourceDescription* {
+                return sTable == L"qa" ? Source(host, sTable) : nullptr;
+            },
+            [this, &host](const std::wstring& sTable, const std::wstring& sItem) -> INAItemDescription* {
+                CNADataSourceDescription* pclSource = sTable == L"qa" ? Source(host, sTable) : nullptr;
+                return pclSource != nullptr ? pclSource->pclNAGetItemNoRef(sItem.c_str(), 0) : nullptr;
+            }};
+        m_parsed.push_back(std::make_unique<StandinParsedQuery>(vxstandin::ParseSelect(sText, catalog)));
+        return *m_parsed.back();
+    };
+    unsigned long dwContext = 0;
+    for (const auto& text : texts) {
+        const bool bVariable = std::wstring(text.pszText).find(L'@') != std::wstring::npos;
+        ASSERT_TRUE(m_client.bExecute("SET @n = NULL")) << m_client.sError();
+        const auto served = m_client.Query(Utf8(text.pszText));
+        const unsigned nServerError = served.has_value() ? 0 : m_client.nError();
+        std::vector<Row> rows;
+        for (const RawRow& raw : served.value_or(RawRows{})) {
+            Row row;
+            for (const auto& value : raw)
+                row.push_back(value.value_or("NULL"));
+            rows.push_back(row);
+        }
+        for (const Way& way : ways) {
+            const bool bAsWritten = std::string(way.pszName) == "sent as written";
+            SCOPED_TRACE(std::string(text.pszName) + ", " + way.pszName);
+            StandinConnectionDescription& host = Host(Keys(L"", way.pszBlocks));
+            ASSERT_EQ(1, m_piDriver->bOpenConnection(&host)) << Utf8(DriverError()->pszGetError());
+            // The session's variable as the server's rows were read.
+            const auto unset = [&] {
+                if (!bVariable)
+                    return;
+                CNAConnectionDescription* pclConnection = Driver()->_pclGetConnection(&host);
+                ASSERT_NE(nullptr, pclConnection);
+                CNAError clError;
+                EXPECT_EQ(1, pclConnection->bExecuteQueryNoResult(&clError, L"SET @n = NULL"))
+                    << Utf8(clError.pszGetError());
+                Driver()->nReleaseConnection(pclConnection);
+            };
+            unset();
+            StandinContext& context = Context(12, ++dwContext);
+            INATable* piTable = nullptr;
+            StandinQueryExecution execution(0, L"");
+            StandinParsedQuery& parsed = parse(host, text.pszText);
+            const unsigned nMode = bAsWritten ? kAsWritten : 0;
+            const int bDone =
+                way.bExecution
+                    ? m_piDriver->bHExecuteRequeteSQLEx(&piTable, &context, L"Q", &host, &parsed, nMode, &execution)
+                    : m_piDriver->bHExecuteRequeteSQL(&piTable, &context, L"Q", &host, &parsed, nMode);
+            if (piTable != nullptr)
+                m_tables.push_back(piTable);
+            if (nServerError != 0) {
+                EXPECT_EQ(0, bDone);
+                INAError* piError = piTable != nullptr ? piTable->piGetLastError(&context) : m_piDriver->piGetLastError();
+                EXPECT_EQ(nServerError, vxtest::MySQLNumberIn(vxtest::ReadHostError(piError).sText))
+                    << ErrorOf(piTable, context);
+                continue;
+            }
+            EXPECT_EQ(1, bDone) << ErrorOf(piTable, context);
+            if (bDone != 1 || piTable == nullptr)
+                continue;
+            std::vector<std::wstring> items;
+            INADataSourceDescription* piSource = piTable->piGetDataSourceDescription();
+            ASSERT_NE(nullptr, piSource);
+            for (unsigned n = 0; n < piSource->nGetNumItems(); ++n) {
+                INAItemDescription* piItem = piSource->piNAGetItem(n);
+                ASSERT_NE(nullptr, piItem);
+                items.push_back(piItem->pszGetName());
+                piItem->nExternalRelease();
+            }
+            piSource->nExternalRelease();
+            if (!rows.empty() && rows.front().size() != items.size()) {
+                ADD_FAILURE() << items.size() << " items for the server's " << rows.front().size();
+                continue;
+            }
+            const auto column = [&](const wchar_t* pszItem) {
+                return static_cast<size_t>(std::find(items.begin(), items.end(), pszItem) - items.begin());
+            };
+            // The rows read from an end by the item (none: the query's order),
+            // each whole; in the order read forwards.
+            const auto loop = [&](const wchar_t* pszItem, bool bForward) {
+                std::vector<Row> read;
+                eNA_LOCKTYPE eLock = kLock;
+                int bRead = piTable->bHLitxxx(&context, pszItem, bForward ? kFirst : kLast, 1, kLock, &eLock, 0);
+                while (bRead == 1 && read.size() < 40 && !bOut(piTable, context, pszItem)) {
+                    Row row;
+                    for (const std::wstring& sItem : items)
+                        row.push_back(Item(piTable, context, sItem.c_str()));
+                    read.push_back(row);
+                    bRead = piTable->bHLitxxx(&context, pszItem, bForward ? kNext : kPrevious, 1, kLock, &eLock, 0);
+                }
+                EXPECT_EQ(1, bRead) << ErrorOf(piTable, context);
+                if (!bForward)
+                    std::reverse(read.begin(), read.end());
+                return read;
+            };
+            // Rows browsed by the item: the rows given, the item's values in
+            // their order.
+            const auto expectBy = [&](const wchar_t* pszItem, std::vector<Row> wanted, std::vector<Row> read) {
+                const size_t n = column(pszItem);
+                ASSERT_LT(n, items.size()) << Utf8(pszItem);
+                for (size_t i = 1; i < read.size(); ++i)
+                    EXPECT_FALSE(before(read[i][n], read[i - 1][n])) << "row " << i << " by " << Utf8(pszItem);
+                std::sort(wanted.begin(), wanted.end());
+                std::sort(read.begin(), read.end());
+                EXPECT_EQ(wanted, read);
+            };
+            for (const bool bForward : {true, false}) {
+                SCOPED_TRACE(bForward ? "forwards" : "backwards");
+                {
+                    SCOPED_TRACE("read whole");
+                    std::vector<Row> read = loop(L"", bForward);
+                    if (text.pszOrderedBy != nullptr) {
+                        const size_t n = column(text.pszOrderedBy);
+                        ASSERT_LT(n, items.size());
+                        std::vector<std::string> wanted;
+                        std::vector<std::string> order;
+                        for (size_t i = 0; i < rows.size(); ++i) {
+                            wanted.push_back(rows[i][n]);
+                            order.push_back(i < read.size() ? read[i][n] : "(none)");
+                        }
+                        EXPECT_EQ(wanted, order);
+                    }
+                    std::vector<Row> wanted = rows;
+                    std::sort(read.begin(), read.end());
+                    std::sort(wanted.begin(), wanted.end());
+                    EXPECT_EQ(wanted, read);
+                }
+                for (const wchar_t* pszBy : {text.pszBy, text.pszThen}) {
+                    if (pszBy == nullptr)
+                        continue;
+                    SCOPED_TRACE("by " + Utf8(pszBy));
+                    expectBy(pszBy, rows, loop(pszBy, bForward));
+                }
+                if (text.pszSearched == nullptr)
+                    continue;
+                SCOPED_TRACE("searched for " + Utf8(text.pszSearched) + " = " + Utf8(text.pszValue));
+                const size_t nSearched = column(text.pszSearched);
+                ASSERT_LT(nSearched, items.size());
+                std::vector<Row> found;
+                for (const Row& row : rows)
+                    if (row[nSearched] != "NULL" && std::stod(row[nSearched]) == std::stod(Utf8(text.pszValue)))
+                        found.push_back(row);
+                CAny value;
+                ASSERT_TRUE(NA_bSetWideText(&value, ZLTYPE_DSTRW, text.pszValue));
+                eNA_LOCKTYPE eLock = kLock;
+                EXPECT_EQ(1, piTable->bHRecherche(&context, text.pszSearched, &value, 1, 1, kLock, &eLock,
+                                                  bForward ? 1 : 0, 0))
+                    << ErrorOf(piTable, context);
+                std::vector<Row> read;
+                while (read.size() < 20 && !bOut(piTable, context, text.pszSearched) &&
+                       bFound(piTable, context, text.pszSearched)) {
+                    Row row;
+                    for (const std::wstring& sItem : items)
+                        row.push_back(Item(piTable, context, sItem.c_str()));
+                    read.push_back(row);
+                    if (piTable->bHLitxxx(&context, text.pszSearched, bForward ? kNext : kPrevious, 1, kLock, &eLock,
+                                          0) != 1) {
+                        ADD_FAILURE() << ErrorOf(piTable, context);
+                        break;
+                    }
+                }
+                std::sort(found.begin(), found.end());
+                std::sort(read.begin(), read.end());
+                EXPECT_EQ(found, read);
+            }
+            // A query sent as written takes no filter.
+            if (bAsWritten || text.pszFiltered == nullptr)
+                continue;
+            CAny low;
+            CAny high;
+            ASSERT_TRUE(NA_bSetWideText(&low, ZLTYPE_DSTRW, text.pszLow));
+            ASSERT_TRUE(NA_bSetWideText(&high, ZLTYPE_DSTRW, text.pszHigh));
+            EXPECT_EQ(1, piTable->bHFiltre(&context, text.pszFiltered, &low, 1, &high, 1, nullptr))
+                << ErrorOf(piTable, context);
+
+            const size_t nFiltered = column(text.pszFiltered);
+            ASSERT_LT(nFiltered, items.size());
+            std::vector<Row> kept;
+            for (const Row& row : rows)
+                if (within(row[nFiltered], text.pszLow, text.pszHigh))
+                    kept.push_back(row);
+            EXPECT_FALSE(kept.empty()) << "a filter that keeps no row";
+            for (const bool bForward : {true, false}) {
+                SCOPED_TRACE(bForward ? "filtered, forwards" : "filtered, backwards");
+                // Under a filter each read from an end reads the text again
+                // (docs/behaviour.md), which assigns the variable again from
+                // what the session holds.
+                unset();
+                expectBy(text.pszFiltered, kept, loop(text.pszFiltered, bForward));
+            }
+        }
+    }
+}
+
 // Another connection deletes a row after the host ran its query: every
 // read of that run gives the rows the execution read (the deleted one among
 // them), in the order the server first gave them, and no SELECT goes to the
