@@ -152,8 +152,10 @@ public:
     // direction behind it (no expression, no COLLATE); true without ORDER BY.
     int bOrderByOutputItemsOnly();
     // What keeps a row of the result from being one row of its table: the
-    // name of an aggregate item, "GROUP BY" or "DISTINCT"; null when each
-    // row is one row of its table.
+    // name of an aggregate item, "GROUP BY" or "DISTINCT", or the table of
+    // an item the module does not describe (bUndescribedItem: a WITH's own
+    // name; the item's name when it names no table); null when each row is
+    // one row of its table.
     const wchar_t* pszWhyNoSourceRow() const;
     // With exactly one FROM table: whether one of its elements is of the
     // host's auto-identifier kinds 38 or 24.
@@ -275,6 +277,8 @@ private:
     // Whether a GROUP BY element of that name groups by a column: 1 it
     // does, 0 none does, -1 not known.
     int _nGroupedByColumn(const wchar_t* pszName) const;
+    // Whether the output item is a column the module does not describe.
+    int _bUndescribed(const IInfoRubrique* piItem) const;
 
     CNAError* m_pclError;
     ISQLParserInformation* m_piParse = nullptr;

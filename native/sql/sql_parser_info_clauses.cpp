@@ -196,6 +196,15 @@ const wchar_t* CSQLParserInfo::_pszFindWhyNoSourceRow() const
     }
     if (m_tabGroupe.nGetNbElement() > 0)
         return L"GROUP BY";
+    // A table the module does not know (a WITH's own name): its rows are
+    // no database table's.
+    for (int i = 0; bUndescribedItem() && i < m_tabRubriques.nGetNbElement(); ++i) {
+        const IInfoRubrique* piItem = m_tabRubriques[i];
+        if (!_bUndescribed(piItem))
+            continue;
+        const wchar_t* pszTable = piItem->pszGetNomTable();
+        return pszTable != nullptr && pszTable[0] != L'\0' ? pszTable : piItem->pszGetNom();
+    }
     const wchar_t* pszText = pszGetRequete();
     const long n = pszText != nullptr ? static_cast<long>(std::wcslen(pszText)) : 0;
     const long nSelect = NA_nSkipBlanks(pszText, n, 0);

@@ -60,24 +60,27 @@ int CSQLParserInfo::bQueryResultsetLimited(CNAConnectionDescription* pclConnecti
     return m_nLimited;
 }
 
-int CSQLParserInfo::bUndescribedItem() const
+int CSQLParserInfo::_bUndescribed(const IInfoRubrique* piItem) const
 {
     // The host's value of an item it computes.
     constexpr unsigned kCalculatedItem = 1;
+    if (piItem->eGetKind() != IInfoRubrique::KIND_ITEM || !piItem->bIsItem() ||
+        piItem->dwGetCalculValue() == kCalculatedItem)
+        return 0;
+    INAItemDescription* piDescription = piGetItemDescription(piItem);
+    if (piDescription == nullptr)
+        return 1;
+    piDescription->nExternalRelease();
+    return 0;
+}
+
+int CSQLParserInfo::bUndescribedItem() const
+{
     if (m_nUndescribed >= 0)
         return m_nUndescribed;
     m_nUndescribed = 0;
-    for (int i = 0; i < m_tabRubriques.nGetNbElement() && m_nUndescribed == 0; ++i) {
-        const IInfoRubrique* piItem = m_tabRubriques[i];
-        if (piItem->eGetKind() != IInfoRubrique::KIND_ITEM || !piItem->bIsItem() ||
-            piItem->dwGetCalculValue() == kCalculatedItem)
-            continue;
-        INAItemDescription* piDescription = piGetItemDescription(piItem);
-        if (piDescription != nullptr)
-            piDescription->nExternalRelease();
-        else
-            m_nUndescribed = 1;
-    }
+    for (int i = 0; i < m_tabRubriques.nGetNbElement() && m_nUndescribed == 0; ++i)
+        m_nUndescribed = _bUndescribed(m_tabRubriques[i]);
     return m_nUndescribed;
 }
 

@@ -20,7 +20,11 @@
 // Items are columns (optionally qualified), integers, text literals,
 // arithmetic, function calls, comparisons (LIKE, IS [NOT] NULL among them)
 // joined by AND and OR, user variables ("@name") and assignments to them
-// (":="), and an item may carry AS and its alias (a word, or a
+// (":="); a column carries its description in the table it names, or in
+// the first FROM table the catalog gives it for, wherever it stands (the
+// WHERE, the HAVING, an aggregate's argument), as the host's module
+// describes a column however an alias shadows it; and an item may carry AS
+// and its alias (a word, or a
 // name in backquotes, where a doubled quote stands for one, as in a string).
 // An ORDER BY element names an output item (by its name, its alias
 // or its place) with what follows it (COLLATE, a direction) left in the

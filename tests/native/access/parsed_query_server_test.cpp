@@ -1006,6 +1006,22 @@ protected:
         m_parsed.push_back(std::make_unique<StandinParsedQuery>(ParseSpec(host, sText)));
         return *m_parsed.back();
     }
+    // The query as the module parses it knowing one table of the database
+    // only (a WITH's own name is none it knows).
+    StandinParsedQuery& ParseKnowing(StandinConnectionDescription& host, const std::wstring& sText,
+                                     const std::wstring& sKnown)
+    {
+        const vxstandin::SqlCatalog catalog{
+            [this, &host, sKnown](const std::wstring& sTable) -> INADataSourceDescription* {
+                return sTable == sKnown ? Source(host, sTable) : nullptr;
+            },
+            [this, &host, sKnown](const std::wstring& sTable, const std::wstring& sItem) -> INAItemDescription* {
+                CNADataSourceDescription* pclSource = sTable == sKnown ? Source(host, sTable) : nullptr;
+                return pclSource != nullptr ? pclSource->pclNAGetItemNoRef(sItem.c_str(), 0) : nullptr;
+            }};
+        m_parsed.push_back(std::make_unique<StandinParsedQuery>(vxstandin::ParseSelect(sText, catalog)));
+        return *m_parsed.back();
+    }
     // The host runs the query in a context of its own.
     INATable* Run(bool bExecution, StandinConnectionDescription& host, StandinContext& context,
                   StandinParsedQuery& parse, unsigned nMode, const wchar_t* pszExecutionItem = L"")
@@ -2151,19 +2167,6 @@ TEST_F(ParsedQueries, EachNameMeansWhatTheServerTakesItFor)
                              {"slot 16, blocks of 100", false, L"100"}, {"slot 33, blocks of 1", true, L"1"},
                              {"slot 33, blocks of 2", true, L"2"},     {"slot 33, blocks of 100", true, L"100"},
                              {"sent as written", false, L"2"}};
-    // The module knows the tables of the database; a WITH's own name is none.
-    const auto parse = [this](StandinConnectionDescription& host, const std::wstring& sText) -> StandinParsedQuery& {
-        const vxstandin::SqlCatalog catalog{
-            [this, &host](const std::wstring& sTable) -> INADataSourceDescription* {
-                return sTable == L"qa" ? Source(host, sTable) : nullptr;
-            },
-            [this, &host](const std::wstring& sTable, const std::wstring& sItem) -> INAItemDescription* {
-                CNADataSourceDescription* pclSource = sTable == L"qa" ? Source(host, sTable) : nullptr;
-                return pclSource != nullptr ? pclSource->pclNAGetItemNoRef(sItem.c_str(), 0) : nullptr;
-            }};
-        m_parsed.push_back(std::make_unique<StandinParsedQuery>(vxstandin::ParseSelect(sText, catalog)));
-        return *m_parsed.back();
-    };
     unsigned long dwContext = 0;
     for (const auto& text : texts) {
         const bool bVariable = std::wstring(text.pszText).find(L'@') != std::wstring::npos;
@@ -2197,7 +2200,7 @@ TEST_F(ParsedQueries, EachNameMeansWhatTheServerTakesItFor)
             StandinContext& context = Context(12, ++dwContext);
             INATable* piTable = nullptr;
             StandinQueryExecution execution(0, L"");
-            StandinParsedQuery& parsed = parse(host, text.pszText);
+            StandinParsedQuery& parsed = ParseKnowing(host, text.pszText, L"qa");
             const unsigned nMode = bAsWritten ? kAsWritten : 0;
             const int bDone =
                 way.bExecution
@@ -2344,6 +2347,72 @@ TEST_F(ParsedQueries, EachNameMeansWhatTheServerTakesItFor)
                 // what the session holds.
                 unset();
                 expectBy(text.pszFiltered, kept, loop(text.pszFiltered, bForward));
+            }
+        }
+    }
+}
+
+// The rows of a WITH's own name are no database table's: a modify, a
+// delete and an add through them are refused before anything is sent (user
+// error 100 naming that table), in either mode and way the host runs the
+// query, never sent to a table of the query's name, which the admin client
+// reads back unchanged beside the table the WITH reads.
+TEST_F(ParsedQueries, AWriteThroughAWithsOwnNameIsRefused)
+{
+    for (const char* psz : {"CREATE TABLE qa (id INT PRIMARY KEY, w INT NULL, s VARCHAR(10))",
+                            "INSERT INTO qa VALUES (1, 10, 'a'), (2, 20, 'b'), (3, 10, 'c'), (4, 5, 'd')",
+                            "CREATE TABLE Q (id INT PRIMARY KEY, w INT NULL, s VARCHAR(10))",
+                            "INSERT INTO Q VALUES (1, 10, 'a'), (2, 20, 'b')"})
+        ASSERT_TRUE(m_client.bExecute(psz)) << m_client.sError();
+    const auto rows = [this] {
+        auto qa = m_client.Query("SELECT * FROM qa");
+        auto q = m_client.Query("SELECT * FROM Q");
+        EXPECT_TRUE(qa.has_value() && q.has_value()) << m_client.sError();
+        std::vector<std::string> all = vxtest::SortedHexRows(qa.value_or(RawRows{}), 3);
+        all.push_back("Q:");
+        for (const std::string& sRow : vxtest::SortedHexRows(q.value_or(RawRows{}), 3))
+            all.push_back(sRow);
+        return all;
+    };
+    const std::vector<std::string> before = rows();
+    unsigned long dwContext = 0;
+    for (const Act eAct : {Act::kModify, Act::kDelete, Act::kAdd}) {
+        for (const bool bExecution : {false, true}) {
+            for (const unsigned nMode : {0u, kMayModify}) {
+                SCOPED_TRACE(std::to_string(static_cast<int>(eAct)) + (bExecution ? ", slot 33" : ", slot 16") +
+                             ", mode " + std::to_string(nMode));
+                StandinConnectionDescription& host = Host(Keys(L"", L"2"));
+                StandinContext& context = Context(13, ++dwContext);
+                INATable* piTable = Run(bExecution, host, context,
+                                        ParseKnowing(host,
+                                                     L"WITH c AS (SELECT id, w, s FROM qa WHERE id <= 3) "
+                                                     L"SELECT id, w, s FROM c ORDER BY id",
+                                                     L"qa"),
+                                        nMode);
+                ASSERT_NE(nullptr, piTable);
+                eNA_LOCKTYPE eLock = kLock;
+                ASSERT_EQ(1, piTable->bHLitxxx(&context, L"", kFirst, 1, kLock, &eLock, 0)) << ErrorOf(piTable, context);
+                ASSERT_EQ("1", Item(piTable, context, L"id"));
+                long nWrites = 0;
+                for (const char* pszCounter : {"Com_update", "Com_delete", "Com_insert"})
+                    nWrites += vxtest::SessionCounter(Driver(), &host, pszCounter);
+                int bDone = 0;
+                if (eAct == Act::kDelete) {
+                    bDone = piTable->bHSupprime(&context, 0, kLock);
+                } else {
+                    Set(piTable, context, L"id=9,w=77");
+                    bDone = eAct == Act::kAdd ? piTable->bHAjoute(&context, 0, kLock)
+                                              : piTable->bHModifie(&context, 0, 0, kLock);
+                }
+                EXPECT_EQ(0, bDone);
+                const vxtest::HostErrorRead error = vxtest::ReadHostError(piTable->piGetLastError(&context));
+                EXPECT_EQ(kNoSingleSourceRow, error.nId) << ErrorOf(piTable, context);
+                EXPECT_NE(std::wstring::npos, error.sText.find(L"(c)")) << ErrorOf(piTable, context);
+                long nAfter = 0;
+                for (const char* pszCounter : {"Com_update", "Com_delete", "Com_insert"})
+                    nAfter += vxtest::SessionCounter(Driver(), &host, pszCounter);
+                EXPECT_EQ(nWrites, nAfter) << "writes sent";
+                EXPECT_EQ(before, rows());
             }
         }
     }
