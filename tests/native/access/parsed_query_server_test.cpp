@@ -2056,19 +2056,20 @@ TEST_F(ParsedQueries, AWindowFunctionGivesTheValuesOfTheWholeResult)
     }
 }
 
-// A name of a host query means what the server takes it for where it
-// stands, in every way the host runs the query (slots 16 and 33 in blocks
-// of 1, 2 and 100, and sent as written): the select list, the WHERE and an
-// aggregate's argument read a table's column before an output item's alias
-// (the rows of the column, never the alias's, an aggregate named after its
-// column never refused); a GROUP BY element reads the column first, the
-// HAVING the alias first but for a column the rows are grouped by; the
-// ORDER BY the alias; an alias no column bears in the WHERE is the server's
-// refusal. A user variable the select list assigns counts once for the
-// whole result, and the items of a WITH's own name take the values the
-// server sent. Each text is read whole from either end, browsed both ways
-// by two items, searched and filtered, every item of every row against the
-// server's rows of the same text.
+// A name of a host query means what the server (MariaDB 10.11) takes it for
+// where it stands, in every way the host runs the query (slots 16 and 33 in
+// blocks of 1, 2 and 100, and sent as written): the select list and the
+// WHERE read a table's column, never an output item's alias (the rows of the
+// column, not the alias's; an aggregate named after its column is no item
+// naming itself); a GROUP BY element and an aggregate's argument in the
+// HAVING read the column first, then an alias no column bears; the HAVING
+// elsewhere reads the alias first, but for a column the rows are grouped
+// by; the ORDER BY reads the alias; an alias in the WHERE no column bears is
+// the server's refusal. A user variable the select list assigns counts once
+// for the whole result, and the items of a WITH's own name take the values
+// the server sent. Each text is read whole from either end, browsed both
+// ways by two items, searched and filtered, every item of every row against
+// the server's rows of the same text.
 TEST_F(ParsedQueries, EachNameMeansWhatTheServerTakesItFor)
 {
     // Columns g and w, with ties and a NULL, that aliases below shadow.
@@ -2104,7 +2105,8 @@ TEST_F(ParsedQueries, EachNameMeansWhatTheServerTakesItFor)
          L"s", L"id", L"s", L"10", L"s", L"10", L"20"},
         {"the WHERE's g is the column, not w + 0's alias", L"SELECT id, w, w + 0 AS g FROM qa WHERE g >= 3", nullptr,
          L"g", L"w", L"g", L"20", L"g", L"0", L"20"},
-        {"an aggregate's w in the HAVING is the column", L"SELECT g, MAX(id) AS w FROM qa GROUP BY g HAVING MAX(w) >= 30",
+        {"an aggregate's w in the HAVING is the column",
+         L"SELECT g, MAX(id) AS w FROM qa GROUP BY g HAVING MAX(w) >= 30",
          nullptr, L"w", L"g", L"g", L"2", L"g", L"2", L"3"},
         // Aggregates and expressions named after their column.
         {"SUM(w) AS w", L"SELECT g, SUM(w) AS w FROM qa GROUP BY g", nullptr, L"w", L"g", L"g", L"3", L"g", L"1",
@@ -2210,7 +2212,8 @@ TEST_F(ParsedQueries, EachNameMeansWhatTheServerTakesItFor)
                 m_tables.push_back(piTable);
             if (nServerError != 0) {
                 EXPECT_EQ(0, bDone);
-                INAError* piError = piTable != nullptr ? piTable->piGetLastError(&context) : m_piDriver->piGetLastError();
+                INAError* piError =
+                    piTable != nullptr ? piTable->piGetLastError(&context) : m_piDriver->piGetLastError();
                 EXPECT_EQ(nServerError, vxtest::MySQLNumberIn(vxtest::ReadHostError(piError).sText))
                     << ErrorOf(piTable, context);
                 continue;
@@ -2391,7 +2394,8 @@ TEST_F(ParsedQueries, AWriteThroughAWithsOwnNameIsRefused)
                                         nMode);
                 ASSERT_NE(nullptr, piTable);
                 eNA_LOCKTYPE eLock = kLock;
-                ASSERT_EQ(1, piTable->bHLitxxx(&context, L"", kFirst, 1, kLock, &eLock, 0)) << ErrorOf(piTable, context);
+                ASSERT_EQ(1, piTable->bHLitxxx(&context, L"", kFirst, 1, kLock, &eLock, 0))
+                    << ErrorOf(piTable, context);
                 ASSERT_EQ("1", Item(piTable, context, L"id"));
                 long nWrites = 0;
                 for (const char* pszCounter : {"Com_update", "Com_delete", "Com_insert"})
