@@ -2131,6 +2131,8 @@ TEST_F(ParsedQueries, EachNameMeansWhatTheServerTakesItFor)
         // grouped by; the WHERE refuses an alias no column bears.
         {"GROUP BY g is the column, not MIN(w)'s alias", L"SELECT MIN(w) AS g, COUNT(*) AS n FROM qa GROUP BY g",
          nullptr, L"g", L"n"},
+        {"GROUP BY g is the column, not w's alias", L"SELECT w AS g, COUNT(*) AS n FROM qa GROUP BY g, w", nullptr,
+         L"g", L"n", L"g", L"10", L"g", L"5", L"10"},
         {"the HAVING's w is the alias", L"SELECT g, 100 - MAX(w) AS w FROM qa GROUP BY g HAVING w > 65", nullptr, L"w",
          L"g", L"g", L"2", L"g", L"1", L"1"},
         {"the HAVING's w is the column the rows are grouped by",
