@@ -357,6 +357,11 @@ public:
     // 16 prepared.
     uint32_t dwGetQueryMode() const { return m_dwQueryMode; }
     int bRequeteSansCorrection() const { return m_bQuery && (m_dwQueryMode & 4) != 0; }
+    // Whether the query's description is taken from its result, as one
+    // sent as written is: sent so, or a parsed SELECT one of whose output
+    // items the module does not describe (CSQLParserInfo::bUndescribedItem),
+    // whose type only the result gives; such a result is held whole.
+    int bTypedFromResult() const;
     int bRequeteAutoriseModifierFichier() const { return (m_dwQueryMode & 8) != 0; }
     int bRequeteAPreparer() const { return (m_dwQueryMode & 16) != 0; }
     // Whether the query source reads several tables (then it cannot be

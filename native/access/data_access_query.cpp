@@ -95,7 +95,9 @@ int CNADataAccess::_bExecuteQuery(CNAStatement** ppclStatement, CNACommand* pclC
 {
     *ppclStatement = nullptr;
     CNAStatement* pclStatement = nullptr;
-    if (!bRequeteSansCorrection() && bHasItem(pszItem))
+    // A query typed from its result is run and held as one sent as written.
+    const int bFromResult = bTypedFromResult();
+    if (!bFromResult && bHasItem(pszItem))
         pclStatement = _pclGetNewItemStatement(pszItem, NADirection::kFirst, 0);
     else
         pclStatement = _pclGetQueryStatement();
@@ -103,7 +105,7 @@ int CNADataAccess::_bExecuteQuery(CNAStatement** ppclStatement, CNACommand* pclC
         return 0;
     // A query sent as written is sorted by the server as the host wrote it,
     // at its first execution too.
-    if (bRequeteSansCorrection() && (nMode & kInternalQuery) == 0)
+    if (bFromResult && (nMode & kInternalQuery) == 0)
         pclStatement->SortByQueryOrder(m_pclSourceQuery);
     int bDone = 0;
     if ((nMode & kPrepareOnly) != 0) {
@@ -114,7 +116,7 @@ int CNADataAccess::_bExecuteQuery(CNAStatement** ppclStatement, CNACommand* pclC
         // A query sent as written is held whole in the table cache, in the
         // driver's form: the client library streams its rows there instead
         // of holding them a second time.
-        if (bRequeteSansCorrection() && (nMode & kInternalQuery) == 0 && !bPrepared)
+        if (bFromResult && (nMode & kInternalQuery) == 0 && !bPrepared)
             (void)pclStatement->bSetResultStreamed(1);
         bDone = bPrepared ? pclStatement->bExecutePreparedQuery(nFlags, 1)
                           : pclStatement->bExecuteDirectNewCommand(pclCommand, nFlags);
@@ -162,7 +164,7 @@ int CNADataAccess::_bInitQueryParse(int* pbHasResult, CNAStatement* pclStatement
             pclStatement->SetCurrentRecord(m_pclCurrentRecord);
             m_bCompatible = 1;
             CNACommand* pclCommand = pclStatement->pclGetCommandNoRef();
-            if (bAsWritten && pclCommand != nullptr) {
+            if (bTypedFromResult() && pclCommand != nullptr) {
                 for (int n = 0; n < m_pclCurrentRecord->nGetNbColumn(); ++n) {
                     CNAColumn* pclColumn = m_pclCurrentRecord->pclGetColumnNoRef(n);
                     if (pclColumn != nullptr && !pclColumn->bIsComposedKey())
@@ -178,7 +180,7 @@ int CNADataAccess::_bInitQueryParse(int* pbHasResult, CNAStatement* pclStatement
         if ((nMode & kPrepareOnly) != 0)
             return 1;
     }
-    if ((bHasItem(pszItem) || bRequeteSansCorrection()) && *pbHasResult) {
+    if ((bHasItem(pszItem) || bTypedFromResult()) && *pbHasResult) {
         const int bResult = _bInitParcoursRequete(pclStatement);
         m_bOpened = 1;
         return bResult;
@@ -193,7 +195,7 @@ int CNADataAccess::_bInitParcoursRequete(CNAStatement* pclStatement)
     m_pclLastStatement = pclStatement;
     pclStatement->SetParseStarted();
     int bResult = 1;
-    if (bRequeteSansCorrection()) {
+    if (bTypedFromResult()) {
         const wchar_t* pszBest = pszGetBestParseItemName();
         if (wcscmp(pszBest, pclStatement->pszGetSearchItemName()) != 0) {
             // The key goes before the names it is read from change.

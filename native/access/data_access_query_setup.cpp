@@ -108,7 +108,10 @@ int CNADataAccess::_bInitQuery(CNACommand** ppclCommand, CTString* pcsItem, cons
     pclDescription->nRelease();
 
     const eTYPEREQUETE eType = m_pclSourceQuery != nullptr ? m_pclSourceQuery->eGetTypeRequete() : TYPEREQUETE_NONE;
-    if (bIsSelect(eType) && !bRequeteSansCorrection()) {
+    // A SELECT is described from its parse, its first record read by an
+    // item; one whose items only its result can type is run first, then
+    // described from its result as one sent as written is.
+    if (bIsSelect(eType) && !bTypedFromResult()) {
         const int bDescribed = pclDescription->bCompleteDescription(m_pclSourceQuery) && _bInitCurrentRecord();
         NA_WRITEPARSEFLAGS nFlags = kDefaultItem;
         IInfoRubrique* piOut = nullptr;
@@ -163,6 +166,14 @@ int CNADataAccess::_bInitQuery(CNACommand** ppclCommand, CTString* pcsItem, cons
     }
     *ppclCommand = pclCommand;
     return 1;
+}
+
+int CNADataAccess::bTypedFromResult() const
+{
+    if (bRequeteSansCorrection())
+        return 1;
+    return m_bQuery && m_pclSourceQuery != nullptr && bIsSelect(m_pclSourceQuery->eGetTypeRequete()) &&
+           m_pclSourceQuery->bUndescribedItem();
 }
 
 int CNADataAccess::_bSetQuery(int bQuery, const wchar_t* pszName, ISQLParserInformation* piQuery, unsigned nMode)

@@ -252,8 +252,9 @@ int CNAQueryWriter::_bColumn(IExpOpExpression* piParent, IExpOpExpression* piNod
     INAItemDescription* piItem = piNode->piGetItemDescription();
     const eOPEXPRESSION eOperator = piParent != nullptr ? piParent->eGetOperator() : OPEXP_NONE;
     int bDone = 1;
+    // Read as the server reads the name where it stands.
     IInfoRubrique* piOutput =
-        m_pclQuery != nullptr ? m_pclQuery->piGetInfoRubriqueFromAlias(pszTable, pszItem) : nullptr;
+        m_pclQuery != nullptr ? m_pclQuery->piOutputNamed(pszTable, pszItem, piItem, _eNamePlace(eElement)) : nullptr;
     if (piOutput != nullptr && piOutput->eGetKind() != IInfoRubrique::KIND_ITEM) {
         // A calculated output item named by its alias: written as its
         // expression.
@@ -279,6 +280,22 @@ int CNAQueryWriter::_bColumn(IExpOpExpression* piParent, IExpOpExpression* piNod
         SkipTo(nBound(st.nStop + 1));
     m_piCarried = piItem;
     return bDone;
+}
+
+CSQLParserInfo::eNamePlace CNAQueryWriter::_eNamePlace(CNASqlElt::eSQLELT eElement) const
+{
+    // An output item's own expression, written where its alias stood, reads
+    // its names as the select list does.
+    if (m_clCommand.m_piCurrentCalculatedItem != nullptr)
+        return CSQLParserInfo::NAME_COLUMNS_ONLY;
+    switch (eElement) {
+    case CNASqlElt::SQLELT_GROUPBY:
+        return CSQLParserInfo::NAME_GROUP_BY;
+    case CNASqlElt::SQLELT_HAVING:
+        return m_nAggregateDepth > 0 ? CSQLParserInfo::NAME_HAVING_AGGREGATE : CSQLParserInfo::NAME_HAVING;
+    default:
+        return CSQLParserInfo::NAME_COLUMNS_ONLY;
+    }
 }
 
 int CNAQueryWriter::_nEmptyDate(IExpOpExpression* piNode, CNASqlElt::eSQLELT eElement)
@@ -343,6 +360,9 @@ int CNAQueryWriter::_bOperator(IExpOpExpression* piParent, IExpOpExpression* piN
             *m_pnPosition = m_n;
     };
     const int nOperands = piNode->nGetOperandNbr();
+    // An aggregate's arguments read names otherwise (_eNamePlace).
+    const int nAggregate = CSQLParserInfo::s_bIsGroupmentColumn(eOperator) ? 1 : 0;
+    m_nAggregateDepth += nAggregate;
     for (int i = 0; i < nOperands; ++i) {
         if (i > 0) {
             if (m_clCommand._vbSkipOperande(piNode, i))
@@ -352,9 +372,12 @@ int CNAQueryWriter::_bOperator(IExpOpExpression* piParent, IExpOpExpression* piN
         }
         arguments();
         m_nOperandType = _eTypeParameter(piNode, i, eElement);
-        if (!bNode(piNode, piNode->piGetOperand(i), eElement, i))
+        if (!bNode(piNode, piNode->piGetOperand(i), eElement, i)) {
+            m_nAggregateDepth -= nAggregate;
             return 0;
+        }
     }
+    m_nAggregateDepth -= nAggregate;
     if (nOperands > 0)
         arguments();
     _Closing(piNode);

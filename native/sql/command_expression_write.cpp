@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/text/ct_string.h"
+#include "common/text/str_compare.h"
 #include "native/driver/connection_description.h"
 #include "native/driver/driver.h"
 #include "native/driver/error_object.h"
@@ -285,7 +286,18 @@ int bFormatGROUPBY(CNACommand& clCommand, CNAQueryWriter& clWriter, CSQLParserIn
             continue;
         clWriter.CopyTo(clWriter.nBound(st.nStart));
         const wchar_t* pszTable = pi->bIsAvecTable() ? pi->pszGetAlias() : nullptr;
-        IInfoRubrique* piOutput = pclQuery->piGetInfoRubriqueFromAlias(pszTable, pi->pszGetNomRubrique());
+        // An output item where the server reads its alias there: no FROM
+        // column of the name.
+        IInfoRubrique* piOutput =
+            pclQuery->piOutputNamed(pszTable, pi->pszGetNomRubrique(), nullptr, CSQLParserInfo::NAME_GROUP_BY);
+        if (piOutput == nullptr && pszTable == nullptr) {
+            // A column the select list names as its own item: under that
+            // item's table.
+            IInfoRubrique* piSame = pclQuery->piEnumRubriqueOUT(pi->pszGetNomRubrique());
+            if (piSame != nullptr && piSame->eGetKind() == IInfoRubrique::KIND_ITEM &&
+                STR_nCompareW(piSame->pszGetNomRubrique(), pi->pszGetNomRubrique(), 3) == 0)
+                piOutput = piSame;
+        }
         if (piOutput != nullptr && piOutput->eGetKind() != IInfoRubrique::KIND_ITEM)
             bDone = clCommand.bFormatExpressionColonneCalculee(pclQuery, piOutput, CNASqlElt::SQLELT_GROUPBY);
         else if (piOutput != nullptr)

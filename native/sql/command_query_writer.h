@@ -11,6 +11,7 @@
 // starts behind the read position or ends past the text fails the writing
 // (the driver's internal error).
 #include "native/sql/command.h"
+#include "native/sql/sql_parser_info.h"
 
 class IInfoRubrique;
 
@@ -50,6 +51,9 @@ private:
     void _Closing(IExpOpExpression* piNode);
     int _bLiteral(IExpOpExpression* piParent, IExpOpExpression* piNode, CNASqlElt::eSQLELT eElement);
     int _bColumn(IExpOpExpression* piParent, IExpOpExpression* piNode, CNASqlElt::eSQLELT eElement);
+    // Where a name the walk meets stands, for the query's question of what
+    // it names there.
+    CSQLParserInfo::eNamePlace _eNamePlace(CNASqlElt::eSQLELT eElement) const;
     int _bOperator(IExpOpExpression* piParent, IExpOpExpression* piNode, CNASqlElt::eSQLELT eElement);
     // The comparison with an empty date written as a NULL test or a
     // constant; -1 when the rule does not apply.
@@ -67,6 +71,8 @@ private:
     int m_nDepth = 0;
     // The type the parent wants of the operand being written (0 none).
     int m_nOperandType = 0;
+    // Aggregates the walk is inside the arguments of.
+    int m_nAggregateDepth = 0;
 };
 
 // A name's length in a text from a position: the text between "[" and "]",

@@ -82,6 +82,7 @@ void CSQLParserInfo::Set(ISQLParserInformation* piParse, INAQueryParametersValue
     if (m_piParse != nullptr)
         m_piParse->nExternalRelease();
     m_piParse = piParse;
+    m_bCondition = bWithoutClauses ? 1 : 0;
     // The cached limit test belongs to the former text.
     m_nLimited = -1;
     m_nLimitStart = -2;
@@ -89,6 +90,7 @@ void CSQLParserInfo::Set(ISQLParserInformation* piParse, INAQueryParametersValue
     m_nStatementEnd = -2;
     m_nWhyNoSourceRow = -2;
     m_pszWhyNoSourceRow = nullptr;
+    m_nUndescribed = -1;
 
     if (piParse != nullptr) {
         for (IInfoFrom* pi = piParse->piEnumFrom(1); pi != nullptr; pi = piParse->piEnumFrom(0)) {

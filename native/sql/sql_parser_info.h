@@ -128,6 +128,11 @@ public:
     // whose every part it has read (_nFindTail), with its own LIMIT or not.
     // Found with bQueryResultsetLimited.
     int bTextWrittenInto(CNAConnectionDescription* pclConnection);
+    // Whether an output item is a column the module does not describe (of
+    // a table it does not know: a WITH's own name, a derived table): its
+    // type is the result's alone, and such a SELECT is held whole, as one
+    // limited (bQueryResultsetLimited). Found once and kept.
+    int bUndescribedItem() const;
     // False with an aggregate, a GROUP BY, a computed output item, or
     // " DISTINCT " / " distinct " in the text.
     int bHOperationAllowed() const;
@@ -147,8 +152,10 @@ public:
     // direction behind it (no expression, no COLLATE); true without ORDER BY.
     int bOrderByOutputItemsOnly();
     // What keeps a row of the result from being one row of its table: the
-    // name of an aggregate item, "GROUP BY" or "DISTINCT"; null when each
-    // row is one row of its table.
+    // name of an aggregate item, "GROUP BY" or "DISTINCT", or the table of
+    // an item the module does not describe (bUndescribedItem: a WITH's own
+    // name; the item's name when it names no table); null when each row is
+    // one row of its table.
     const wchar_t* pszWhyNoSourceRow() const;
     // With exactly one FROM table: whether one of its elements is of the
     // host's auto-identifier kinds 38 or 24.
@@ -190,6 +197,30 @@ public:
     static IInfoRubrique* g_piGetInfoRubriqueFromAlias(ISQLParserInformation* piParse, const wchar_t* pszTableAlias,
                                                        const wchar_t* pszItem);
     IInfoRubrique* piGetInfoRubriqueFromAlias(const wchar_t* pszTableAlias, const wchar_t* pszItem) const;
+    // Where a name of the host's text stands, as the server reads names
+    // there: the select list, the WHERE, a join's condition and an output
+    // item's own expression see the FROM's columns only; a GROUP BY element
+    // and an aggregate's argument in the HAVING see them first, then the
+    // output items' aliases; the HAVING elsewhere sees an alias first,
+    // unless the GROUP BY groups by a column of that name.
+    enum eNamePlace
+    {
+        NAME_COLUMNS_ONLY,
+        NAME_GROUP_BY,
+        NAME_HAVING,
+        NAME_HAVING_AGGREGATE,
+    };
+    // The output item a name of the host's text stands for in that place,
+    // as the server reads the name there; a name the node's description
+    // names as a column never is one. Null where it is a column, and where
+    // the driver cannot tell (a FROM table the module does not describe):
+    // the name is written as it stands, for the server to read. A qualified
+    // name its (described) table has no column of is the output item of
+    // that table under that name, wherever it stands. A condition's parse
+    // (taken without clauses, over a result) names output items wherever
+    // its names stand.
+    IInfoRubrique* piOutputNamed(const wchar_t* pszTable, const wchar_t* pszName,
+                                 const INAItemDescription* piDescription, eNamePlace ePlace) const;
     // The table item's description behind a plain output item, with an
     // external reference for the caller; null for a computed item or when
     // the module fails.
@@ -219,7 +250,8 @@ private:
     // nGetTailStart's search in the text given (the parse's own); with
     // pbPlain, whether the driver has read every part of it and may write
     // into it: a SELECT (no WITH before it, not in parentheses) with no
-    // window function nor set operation outside a sub-query, no WITH,
+    // window function, set operation nor assignment of a user variable
+    // (":=") outside a sub-query, no WITH,
     // INTO, locking, FETCH or PROCEDURE clause, no versioned comment the
     // reading cannot judge, that does not end inside a string or a quoted
     // name.
@@ -237,9 +269,22 @@ private:
                       int (*pfnTest)(const INAItemDescription*)) const;
     // Whether the expression reads a memo item.
     static int _bExpressionIsMemo(const IExpOpExpression* piNode, int nDepth);
+    // Whether a FROM table (the one of that alias or name, with one) has a
+    // column of that name: 1 one has, 0 none of them (each described), -1
+    // not known (one the module does not describe, none of the alias, or a
+    // failing host).
+    int _nFromColumn(const wchar_t* pszTable, const wchar_t* pszName) const;
+    // Whether a GROUP BY element of that name groups by a column: 1 it
+    // does, 0 none does, -1 not known.
+    int _nGroupedByColumn(const wchar_t* pszName) const;
+    // Whether the output item is a column the module does not describe.
+    int _bUndescribed(const IInfoRubrique* piItem) const;
 
     CNAError* m_pclError;
     ISQLParserInformation* m_piParse = nullptr;
+    // A condition's parse, taken without clauses: its names are the
+    // result's items.
+    int32_t m_bCondition = 0;
     int32_t m_eTypeRequete = 0;
     INAQueryParametersValue* m_piValues = nullptr;
     IInfoRubrique* m_piBestParseItem = nullptr;
@@ -285,6 +330,8 @@ private:
     int32_t m_bPlain = 0;
     long m_nLimitStart = -2;
     mutable long m_nWindowStart = -2;
+    // bUndescribedItem's answer (-1: not yet).
+    mutable int32_t m_nUndescribed = -1;
     // pszWhyNoSourceRow's answer, found once (-2: not yet).
     mutable int32_t m_nWhyNoSourceRow = -2;
     mutable const wchar_t* m_pszWhyNoSourceRow = nullptr;

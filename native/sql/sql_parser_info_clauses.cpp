@@ -37,8 +37,9 @@ bool bWordAt(const wchar_t* pszText, long n, long nAt, const wchar_t* pszWord)
 constexpr const wchar_t* kTailKeywords[] = {L"LIMIT", L"OFFSET", L"FETCH", L"FOR", L"LOCK", L"INTO", L"PROCEDURE"};
 
 // Words that, outside a sub-query, make a text one the driver cannot write
-// into: at any depth a window (its values are the whole result's) or a set
-// operation; outside parentheses a WITH (a common table, ROLLUP, TIES) and
+// into (as a user variable's assignment does, _nFindTail): at any depth a
+// window (its values are the whole result's) or a set operation; outside
+// parentheses a WITH (a common table, ROLLUP, TIES) and
 // the clauses above that are no LIMIT of the text's own, wherever they
 // stand (an INTO before the FROM).
 constexpr const wchar_t* kWholeAtAnyDepth[] = {L"OVER", L"WINDOW", L"UNION", L"INTERSECT", L"EXCEPT"};
@@ -103,6 +104,12 @@ long CSQLParserInfo::_nFindTail(const wchar_t* pszText, bool* pbPlain) const
             bPlain = bPlain && lexis.bKeyword(L"SELECT");
         bFirstWord = false;
         if (nSubQuery < 0 && (bAnyKeyword(lexis, kWholeAtAnyDepth) || (nDepth == 0 && bAnyKeyword(lexis, kWholeOutside))))
+            bPlain = false;
+        // A user variable assigned (":="): each statement the driver sends
+        // would assign it again, its values those of the block, not of the
+        // result.
+        if (nSubQuery < 0 && eKind == CNASqlLexis::kMark && pszText[lexis.nGetStart()] == L':' &&
+            lexis.nGetStart() + 1 < n && pszText[lexis.nGetStart() + 1] == L'=')
             bPlain = false;
         // Never one that ends the text (no clause of one word).
         if (nTail >= 0 || lexis.nGetStart() <= nLast || lexis.nGetEnd() >= n || nDepth != 0)
@@ -189,6 +196,15 @@ const wchar_t* CSQLParserInfo::_pszFindWhyNoSourceRow() const
     }
     if (m_tabGroupe.nGetNbElement() > 0)
         return L"GROUP BY";
+    // A table the module does not know (a WITH's own name): its rows are
+    // no database table's.
+    for (int i = 0; bUndescribedItem() && i < m_tabRubriques.nGetNbElement(); ++i) {
+        const IInfoRubrique* piItem = m_tabRubriques[i];
+        if (!_bUndescribed(piItem))
+            continue;
+        const wchar_t* pszTable = piItem->pszGetNomTable();
+        return pszTable != nullptr && pszTable[0] != L'\0' ? pszTable : piItem->pszGetNom();
+    }
     const wchar_t* pszText = pszGetRequete();
     const long n = pszText != nullptr ? static_cast<long>(std::wcslen(pszText)) : 0;
     const long nSelect = NA_nSkipBlanks(pszText, n, 0);

@@ -3,6 +3,7 @@
 #include <cwchar>
 
 #include "native/driver/host_query_parameters.h"
+#include "native/model/na_item_description.h"
 #include "native/model/record.h"
 #include "native/sql/command.h"
 #include "native/sql/sql_parser_info.h"
@@ -52,11 +53,35 @@ int CSQLParserInfo::bQueryResultsetLimited(CNAConnectionDescription* pclConnecti
         m_bPlain = bPlain ? 1 : 0;
         if (m_nLimitStart == -2)
             m_nLimitStart = nTail;
-        if ((nTail > 0 || !bPlain) &&
+        if ((nTail > 0 || !bPlain || bUndescribedItem()) &&
             (m_eTypeRequete == TYPEREQUETE_SELECT || m_eTypeRequete == TYPEREQUETE_SELECT_2))
             m_nLimited = 1;
     }
     return m_nLimited;
+}
+
+int CSQLParserInfo::_bUndescribed(const IInfoRubrique* piItem) const
+{
+    // The host's value of an item it computes.
+    constexpr unsigned kCalculatedItem = 1;
+    if (piItem->eGetKind() != IInfoRubrique::KIND_ITEM || !piItem->bIsItem() ||
+        piItem->dwGetCalculValue() == kCalculatedItem)
+        return 0;
+    INAItemDescription* piDescription = piGetItemDescription(piItem);
+    if (piDescription == nullptr)
+        return 1;
+    piDescription->nExternalRelease();
+    return 0;
+}
+
+int CSQLParserInfo::bUndescribedItem() const
+{
+    if (m_nUndescribed >= 0)
+        return m_nUndescribed;
+    m_nUndescribed = 0;
+    for (int i = 0; i < m_tabRubriques.nGetNbElement() && m_nUndescribed == 0; ++i)
+        m_nUndescribed = _bUndescribed(m_tabRubriques[i]);
+    return m_nUndescribed;
 }
 
 int CSQLParserInfo::bTextWrittenInto(CNAConnectionDescription* pclConnection)

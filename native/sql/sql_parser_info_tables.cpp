@@ -165,6 +165,81 @@ IInfoRubrique* CSQLParserInfo::piGetInfoRubriqueFromAlias(const wchar_t* pszTabl
     return g_piGetInfoRubriqueFromAlias(m_piParse, pszTableAlias, pszItem);
 }
 
+int CSQLParserInfo::_nFromColumn(const wchar_t* pszTable, const wchar_t* pszName) const
+{
+    int nAnswer = 0;
+    int nTables = 0;
+    try {
+        for (int i = 0; i < m_tabFrom.nGetNbElement() && nAnswer != 1; ++i) {
+            IInfoFrom* piFrom = m_tabFrom[i];
+            if (!bEmpty(pszTable) && !bSameName(piFrom->pszGetAlias(), pszTable) &&
+                !(bEmpty(piFrom->pszGetAlias()) && bSameName(piFrom->pszGetNom(), pszTable)))
+                continue;
+            ++nTables;
+            INADataSourceDescription* piTable = piFrom->piGetNADataSourceDescription();
+            INAItemDescription* piColumn = piTable != nullptr ? piTable->piNAGetItem(pszName) : nullptr;
+            if (piColumn != nullptr) {
+                piColumn->nExternalRelease();
+                nAnswer = 1;
+            } else if (piTable == nullptr) {
+                nAnswer = -1;
+            }
+        }
+    } catch (...) {
+        return -1;
+    }
+    return nTables > 0 ? nAnswer : -1;
+}
+
+int CSQLParserInfo::_nGroupedByColumn(const wchar_t* pszName) const
+{
+    int nAnswer = 0;
+    for (int i = 0; i < m_tabGroupe.nGetNbElement() && nAnswer != 1; ++i) {
+        const CInfoGroupe* piGroup = m_tabGroupe[i];
+        if (!bSameName(piGroup->pszGetNomRubrique(), pszName))
+            continue;
+        if (piGroup->bIsAvecTable()) {
+            nAnswer = 1;
+            continue;
+        }
+        // Unqualified: a column first, as the server reads a GROUP BY; an
+        // alias only where no FROM table has the column.
+        const int nColumn = _nFromColumn(nullptr, pszName);
+        if (nColumn != 0)
+            nAnswer = nColumn;
+    }
+    return nAnswer;
+}
+
+IInfoRubrique* CSQLParserInfo::piOutputNamed(const wchar_t* pszTable, const wchar_t* pszName,
+                                             const INAItemDescription* piDescription, eNamePlace ePlace) const
+{
+    if (m_bCondition)
+        return piGetInfoRubriqueFromAlias(pszTable, pszName);
+    if (bEmpty(pszName) || piDescription != nullptr)
+        return nullptr;
+    // A qualified name no column of its table bears, where the server
+    // finds none: an output item of that table under that name.
+    if (!bEmpty(pszTable))
+        return _nFromColumn(pszTable, pszName) == 0 ? piGetInfoRubriqueFromAlias(pszTable, pszName) : nullptr;
+    if (ePlace == NAME_COLUMNS_ONLY)
+        return nullptr;
+    IInfoRubrique* piOutput = piEnumRubriqueOUT(pszName);
+    if (piOutput == nullptr)
+        return nullptr;
+    switch (ePlace) {
+    case NAME_HAVING:
+        // The alias first, but for a column the rows are grouped by.
+        return _nGroupedByColumn(pszName) == 0 ? piOutput : nullptr;
+    case NAME_GROUP_BY:
+    case NAME_HAVING_AGGREGATE:
+        // The FROM's columns first: an alias only where none has the name.
+        return _nFromColumn(nullptr, pszName) == 0 ? piOutput : nullptr;
+    default:
+        return nullptr;
+    }
+}
+
 INAItemDescription* CSQLParserInfo::piGetItemDescription(const IInfoRubrique* piItem) const
 {
     if (piItem == nullptr || !piItem->bIsItem())

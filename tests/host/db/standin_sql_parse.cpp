@@ -20,6 +20,8 @@ constexpr int kOr = 201;
 constexpr int kFunction = 202;
 constexpr int kIsNull = 203;     // x IS NULL, its right operand the NULL
 constexpr int kIsNotNull = 204;
+constexpr int kVariable = 205;   // @name, written as it stands
+constexpr int kAssign = 206;     // @name := value
 // The host's codes of the functions the driver knows.
 constexpr int kCount = 27;
 constexpr int kMax = 28;
@@ -44,6 +46,7 @@ struct Token
         String,
         Quoted,
         Parameter,  // ":name", its text the name
+        Variable,   // "@name", its text as written
         Symbol,
         End
     } kind;
@@ -136,6 +139,14 @@ std::vector<Token> Tokens(const std::wstring& text)
             tokens.push_back({Token::Parameter,
                               text.substr(static_cast<size_t>(start + 1), static_cast<size_t>(i - start - 1)), start,
                               i - 1});
+        } else if (c == L'@' && i + 1 < n && (std::iswalnum(static_cast<wint_t>(text[static_cast<size_t>(i + 1)])) ||
+                                             text[static_cast<size_t>(i + 1)] == L'_')) {
+            ++i;
+            while (i < n && (std::iswalnum(static_cast<wint_t>(text[static_cast<size_t>(i)])) ||
+                             text[static_cast<size_t>(i)] == L'_'))
+                ++i;
+            tokens.push_back({Token::Variable, text.substr(static_cast<size_t>(start), static_cast<size_t>(i - start)),
+                              start, i - 1});
         } else if (c == L'\'' || c == L'`' || c == L'"') {
             // A doubled quote stands for one; double quotes hold a name (an
             // alias), as under ANSI_QUOTES.
@@ -151,7 +162,7 @@ std::vector<Token> Tokens(const std::wstring& text)
             ++i;
             tokens.push_back({c == L'\'' ? Token::String : Token::Quoted, inside, start, i - 1});
         } else {
-            static const wchar_t* const kTwo[] = {L"<>", L"<=", L">=", L"!="};
+            static const wchar_t* const kTwo[] = {L"<>", L"<=", L">=", L"!=", L":="};
             std::wstring symbol(1, c);
             for (const wchar_t* psz : kTwo)
                 if (i + 1 < n && text[static_cast<size_t>(i)] == psz[0] && text[static_cast<size_t>(i + 1)] == psz[1])
@@ -246,6 +257,8 @@ private:
         }
     }
 
+    // An assignment to a variable (right to left), else Or.
+    ExpressionSpec Expression();
     ExpressionSpec Or();
     ExpressionSpec And();
     ExpressionSpec Comparison();
@@ -263,6 +276,8 @@ private:
     // The FROM table a qualifier names (its alias or its name), or the
     // first that has the item; null when none does.
     const FromSpec* pFrom(const std::wstring& qualifier, const std::wstring& item) const;
+    // Whether the table is a common table the WITH before the SELECT names.
+    bool bCommon(const std::wstring& table) const;
     void Describe(ExpressionSpec& node) const;
 
     const std::wstring& m_text;
@@ -271,7 +286,17 @@ private:
     std::vector<Token> m_tokens;
     size_t m_at = 0;
     ParsedQuerySpec m_spec;
+    std::vector<std::wstring> m_common;
 };
+
+ExpressionSpec Parser::Expression()
+{
+    ExpressionSpec left = Or();
+    if (!bSymbol(L":="))
+        return left;
+    Next();
+    return Binary(kAssign, std::move(left), Expression());
+}
 
 ExpressionSpec Parser::Or()
 {
@@ -363,6 +388,8 @@ ExpressionSpec Parser::Primary()
                 return {.eOperator = OPEXP_LITERAL, .position = {token.start, token.stop}, .value = parameter.value};
         throw std::invalid_argument("a parameter without a value");
     }
+    if (token.kind == Token::Variable)
+        return {.eOperator = kVariable, .position = {token.start, token.stop}};
     if (token.kind == Token::String) {
         // A text literal: its characters between the quotes.
         auto value = std::make_shared<CAny>();
@@ -371,7 +398,7 @@ ExpressionSpec Parser::Primary()
         return {.eOperator = OPEXP_LITERAL, .position = {token.start, token.stop}, .value = value};
     }
     if (token.kind == Token::Symbol && token.text == L"(") {
-        ExpressionSpec inner = Or();
+        ExpressionSpec inner = Expression();
         if (bKeyword(L"COLLATE")) {
             Next();
             Next();
@@ -400,7 +427,7 @@ ExpressionSpec Parser::Primary()
         Next();
         ExpressionSpec node{.eOperator = eOperator};
         while (!bSymbol(L")")) {
-            node.operands.push_back(bSymbol(L"*") ? (Next(), ExpressionSpec{}) : Or());
+            node.operands.push_back(bSymbol(L"*") ? (Next(), ExpressionSpec{}) : Expression());
             if (bSymbol(L","))
                 Next();
         }
@@ -430,13 +457,26 @@ ExpressionSpec Parser::Primary()
     return column;
 }
 
+bool Parser::bCommon(const std::wstring& table) const
+{
+    for (const std::wstring& name : m_common)
+        if (bSame(name, table.c_str()))
+            return true;
+    return false;
+}
+
 const FromSpec* Parser::pFrom(const std::wstring& qualifier, const std::wstring& item) const
 {
     for (const FromSpec& from : m_spec.from) {
         if (!qualifier.empty() ? bSame(from.alias, qualifier.c_str()) || bSame(from.name, qualifier.c_str())
-                               : m_catalog.item(from.name, item) != nullptr)
+                               : !bCommon(from.name) && m_catalog.item(from.name, item) != nullptr)
             return &from;
     }
+    // A common table's columns are known to no catalog: a name no other
+    // table has is taken for its own.
+    for (const FromSpec& from : m_spec.from)
+        if (qualifier.empty() && bCommon(from.name))
+            return &from;
     return nullptr;
 }
 
@@ -444,7 +484,7 @@ void Parser::Describe(ExpressionSpec& node) const
 {
     if (node.eOperator == OPEXP_ITEM) {
         const FromSpec* pTable = pFrom(node.table, node.item);
-        if (pTable != nullptr)
+        if (pTable != nullptr && !bCommon(pTable->name))
             node.description = m_catalog.item(pTable->name, node.item);
     }
     for (ExpressionSpec& operand : node.operands)
@@ -463,7 +503,7 @@ ParsedQuerySpec Parser::Parse()
         do {
             if (bSymbol(L","))
                 Next();
-            Next();
+            m_common.push_back(Next().text);
             if (bSymbol(L"("))
                 SkipParentheses();
             Expect(L"AS");
@@ -490,7 +530,7 @@ ParsedQuerySpec Parser::Parse()
     do {
         if (!outputs.empty())
             Next();
-        Output output{Or()};
+        Output output{Expression()};
         if (bKeyword(L"AS")) {
             Next();
             output.bAs = 1;
@@ -525,7 +565,8 @@ ParsedQuerySpec Parser::Parse()
         }
         if (from.alias.empty())
             from.alias = from.name;
-        from.description = m_catalog.table(from.name);
+        // The host's catalog knows no common table.
+        from.description = bCommon(from.name) ? nullptr : m_catalog.table(from.name);
         from.physicalName = from.name;
         m_spec.from.push_back(from);
         if (bKeyword(L"ON")) {

@@ -13,11 +13,18 @@
 // What the host's module reads of a WITH before the SELECT, of a query in
 // parentheses, of an INTO before the FROM and of a set operation (UNION,
 // INTERSECT, EXCEPT and the queries behind it) is the main SELECT's: the
-// rest stays text only. A final ';' ends the statement.
+// rest stays text only. A final ';' ends the statement. A table the WITH
+// names is one the catalog does not know: its columns carry no description,
+// and an unqualified name no other table has is taken for its own.
 //
 // Items are columns (optionally qualified), integers, text literals,
 // arithmetic, function calls, comparisons (LIKE, IS [NOT] NULL among them)
-// joined by AND and OR, and an item may carry AS and its alias (a word, or a
+// joined by AND and OR, user variables ("@name") and assignments to them
+// (":="); a column carries its description in the table it names, or in
+// the first FROM table the catalog gives it for, wherever it stands (the
+// WHERE, the HAVING, an aggregate's argument), as the host's module
+// describes a column however an alias shadows it; and an item may carry AS
+// and its alias (a word, or a
 // name in backquotes, where a doubled quote stands for one, as in a string).
 // An ORDER BY element names an output item (by its name, its alias
 // or its place) with what follows it (COLLATE, a direction) left in the

@@ -1006,6 +1006,22 @@ protected:
         m_parsed.push_back(std::make_unique<StandinParsedQuery>(ParseSpec(host, sText)));
         return *m_parsed.back();
     }
+    // The query as the module parses it knowing one table of the database
+    // only (a WITH's own name is none it knows).
+    StandinParsedQuery& ParseKnowing(StandinConnectionDescription& host, const std::wstring& sText,
+                                     const std::wstring& sKnown)
+    {
+        const vxstandin::SqlCatalog catalog{
+            [this, &host, sKnown](const std::wstring& sTable) -> INADataSourceDescription* {
+                return sTable == sKnown ? Source(host, sTable) : nullptr;
+            },
+            [this, &host, sKnown](const std::wstring& sTable, const std::wstring& sItem) -> INAItemDescription* {
+                CNADataSourceDescription* pclSource = sTable == sKnown ? Source(host, sTable) : nullptr;
+                return pclSource != nullptr ? pclSource->pclNAGetItemNoRef(sItem.c_str(), 0) : nullptr;
+            }};
+        m_parsed.push_back(std::make_unique<StandinParsedQuery>(vxstandin::ParseSelect(sText, catalog)));
+        return *m_parsed.back();
+    }
     // The host runs the query in a context of its own.
     INATable* Run(bool bExecution, StandinConnectionDescription& host, StandinContext& context,
                   StandinParsedQuery& parse, unsigned nMode, const wchar_t* pszExecutionItem = L"")
@@ -2035,6 +2051,374 @@ TEST_F(ParsedQueries, AWindowFunctionGivesTheValuesOfTheWholeResult)
                     }
                     EXPECT_EQ(wanted, ids);
                 }
+            }
+        }
+    }
+}
+
+// A name of a host query means what the server (MariaDB 10.11) takes it for
+// where it stands, in every way the host runs the query (slots 16 and 33 in
+// blocks of 1, 2 and 100, and sent as written): the select list and the
+// WHERE read a table's column, never an output item's alias (the rows of the
+// column, not the alias's; an aggregate named after its column is no item
+// naming itself); a GROUP BY element and an aggregate's argument in the
+// HAVING read the column first, then an alias no column bears; the HAVING
+// elsewhere reads the alias first, but for a column the rows are grouped
+// by; the ORDER BY reads the alias; an alias in the WHERE no column bears is
+// the server's refusal. A user variable the select list assigns counts once
+// for the whole result, and the items of a WITH's own name take the values
+// the server sent. Each text is read whole from either end, browsed both
+// ways by two items, searched and filtered, every item of every row against
+// the server's rows of the same text.
+TEST_F(ParsedQueries, EachNameMeansWhatTheServerTakesItFor)
+{
+    // Columns g and w, with ties and a NULL, that aliases below shadow.
+    for (const char* psz :
+         {"CREATE TABLE qa (id INT PRIMARY KEY, g INT NOT NULL, w INT NULL, s VARCHAR(10) COLLATE utf8mb4_general_ci)",
+          "INSERT INTO qa VALUES (1, 1, 10, 'a'), (2, 2, 20, 'B'), (3, 3, 10, 'c'), (4, 1, 5, 'A'), (5, 2, 30, 'b'), "
+          "(6, 3, 0, 'C'), (7, 1, 20, 'd'), (8, 2, 5, 'D'), (9, 3, 40, 'e'), (10, 1, 10, 'E'), (11, 2, NULL, 'f'), "
+          "(12, 3, 20, 'F'), (13, 1, 15, 'g'), (14, 2, 10, 'G')"})
+        ASSERT_TRUE(m_client.bExecute(psz)) << m_client.sError();
+    const struct
+    {
+        const char* pszName;
+        const wchar_t* pszText;
+        // The item its ORDER BY orders its rows by (ties in any order);
+        // none: in any order.
+        const wchar_t* pszOrderedBy;
+        // Two items browsed by (the second may be none), a number each.
+        const wchar_t* pszBy;
+        const wchar_t* pszThen;
+        // An item searched for a value, and one filtered from low to high
+        // (none: a search or a filter on an aggregate goes to the WHERE,
+        // which the server refuses, a matter apart).
+        const wchar_t* pszSearched = nullptr;
+        const wchar_t* pszValue = nullptr;
+        const wchar_t* pszFiltered = nullptr;
+        const wchar_t* pszLow = nullptr;
+        const wchar_t* pszHigh = nullptr;
+    } texts[] = {
+        // The WHERE and an aggregate's argument read the column.
+        {"the WHERE's w is the column, not g's alias", L"SELECT id, g AS w FROM qa WHERE w >= 10 ORDER BY id", L"id",
+         L"w", L"id", L"w", L"3", L"w", L"1", L"2"},
+        {"the WHERE's w is the column, aliases swapped", L"SELECT id, s AS w, w AS s FROM qa WHERE w >= 10", nullptr,
+         L"s", L"id", L"s", L"10", L"s", L"10", L"20"},
+        {"the WHERE's g is the column, not w + 0's alias", L"SELECT id, w, w + 0 AS g FROM qa WHERE g >= 3", nullptr,
+         L"g", L"w", L"g", L"20", L"g", L"0", L"20"},
+        {"an aggregate's w in the HAVING is the column",
+         L"SELECT g, MAX(id) AS w FROM qa GROUP BY g HAVING MAX(w) >= 30",
+         nullptr, L"w", L"g", L"g", L"2", L"g", L"2", L"3"},
+        // Aggregates and expressions named after their column.
+        {"SUM(w) AS w", L"SELECT g, SUM(w) AS w FROM qa GROUP BY g", nullptr, L"w", L"g", L"g", L"3", L"g", L"1",
+         L"2"},
+        {"COUNT(*) and MIN(w) AS w", L"SELECT COUNT(*) AS n, MIN(w) AS w FROM qa", nullptr, L"w", L"n"},
+        {"MAX(id) AS id, MIN(w) AS w, WHERE w", L"SELECT MAX(id) AS id, MIN(w) AS w FROM qa WHERE w > 0", nullptr,
+         L"id", L"w"},
+        {"SUM(w) AS w, ORDER BY w", L"SELECT SUM(w) AS w FROM qa ORDER BY w", L"w", L"w", nullptr},
+        {"COALESCE(w, 0) AS w", L"SELECT id, COALESCE(w, 0) AS w FROM qa", nullptr, L"w", L"id", L"w", L"0", L"w",
+         L"0", L"5"},
+        {"40 - w AS w, ORDER BY w", L"SELECT id, 40 - w AS w FROM qa ORDER BY w", L"w", L"w", L"id", L"w", L"30", L"w",
+         L"20", L"30"},
+        {"SUM(w) AS w, its own LIMIT", L"SELECT g, SUM(w) AS w FROM qa GROUP BY g ORDER BY g LIMIT 10", L"g", L"w",
+         L"g", L"w", L"60", L"w", L"50", L"70"},
+        {"COALESCE(w, 0) AS w, its own LIMIT", L"SELECT id, COALESCE(w, 0) AS w FROM qa ORDER BY id LIMIT 20", L"id",
+         L"w", L"id", L"w", L"0", L"w", L"0", L"5"},
+        {"40 - w AS w, ORDER BY w, its own LIMIT", L"SELECT id, 40 - w AS w FROM qa ORDER BY w, id LIMIT 20", L"w",
+         L"w", L"id", L"w", L"30", L"w", L"20", L"30"},
+        // The server's own rules: a GROUP BY element and an aggregate's
+        // argument in the HAVING read the column first, then the alias; the
+        // HAVING elsewhere the alias, but for the column the rows are
+        // grouped by; the WHERE refuses an alias no column bears.
+        {"GROUP BY g is the column, not MIN(w)'s alias", L"SELECT MIN(w) AS g, COUNT(*) AS n FROM qa GROUP BY g",
+         nullptr, L"g", L"n"},
+        {"GROUP BY g is the column, not w's alias", L"SELECT w AS g, COUNT(*) AS n FROM qa GROUP BY g, w", nullptr,
+         L"g", L"n", L"g", L"10", L"g", L"5", L"10"},
+        {"the HAVING's w is the alias", L"SELECT g, 100 - MAX(w) AS w FROM qa GROUP BY g HAVING w > 65", nullptr, L"w",
+         L"g", L"g", L"2", L"g", L"1", L"1"},
+        {"the HAVING's w is the column the rows are grouped by",
+         L"SELECT MAX(g) AS w, COUNT(*) AS n FROM qa GROUP BY w HAVING w >= 10", nullptr, L"n", L"w"},
+        {"an aggregate's v in the HAVING is the alias no column bears",
+         L"SELECT g, g * 10 AS v, COUNT(*) AS n FROM qa GROUP BY g HAVING MAX(v) > 15", nullptr, L"v", L"n", L"v",
+         L"30", L"v", L"20", L"25"},
+        {"the WHERE's v is no column: refused", L"SELECT id, w + 1 AS v FROM qa WHERE v > 3", nullptr, L"v", L"id",
+         L"v", L"1"},
+        // A user variable the select list assigns: once for the whole
+        // result, however it is read.
+        {"a user variable assigned", L"SELECT id, w, (@n:=IFNULL(@n,0)+1) AS rn FROM qa", nullptr, L"w", L"rn", L"rn",
+         L"7", L"rn", L"3", L"9"},
+        {"a user variable assigned, ORDER BY", L"SELECT id, w, (@n:=IFNULL(@n,0)+1) AS rn FROM qa ORDER BY w DESC, id",
+         L"w", L"rn", L"w", L"w", L"10", L"rn", L"3", L"9"},
+        // A WITH's own name read by the main SELECT: its items are no
+        // catalog table's.
+        {"a WITH read by its own name",
+         L"WITH c AS (SELECT id, w, s FROM qa WHERE id <= 3) SELECT id, w, s FROM c ORDER BY id", L"id", L"w", L"id",
+         L"w", L"20", L"w", L"10", L"10"},
+        {"a WITH read by its own name, qualified",
+         L"WITH c AS (SELECT id, w, s FROM qa WHERE id <= 3) SELECT c.id, c.w, c.s FROM c ORDER BY c.id", L"id", L"id",
+         L"w", L"w", L"10", L"id", L"2", L"3"},
+    };
+    using Row = std::vector<std::string>;
+    // Numbers in their order, NULL first.
+    const auto before = [](const std::string& a, const std::string& b) {
+        if (a == "NULL" || b == "NULL")
+            return a == "NULL" && b != "NULL";
+        return std::stod(a) < std::stod(b);
+    };
+    const auto within = [](const std::string& s, const wchar_t* pszLow, const wchar_t* pszHigh) {
+        return s != "NULL" && std::stod(s) >= std::stod(Utf8(pszLow)) && std::stod(s) <= std::stod(Utf8(pszHigh));
+    };
+    std::vector<Way> ways = {{"slot 16, blocks of 1", false, L"1"},   {"slot 16, blocks of 2", false, L"2"},
+                             {"slot 16, blocks of 100", false, L"100"}, {"slot 33, blocks of 1", true, L"1"},
+                             {"slot 33, blocks of 2", true, L"2"},     {"slot 33, blocks of 100", true, L"100"},
+                             {"sent as written", false, L"2"}};
+    unsigned long dwContext = 0;
+    for (const auto& text : texts) {
+        const bool bVariable = std::wstring(text.pszText).find(L'@') != std::wstring::npos;
+        ASSERT_TRUE(m_client.bExecute("SET @n = NULL")) << m_client.sError();
+        const auto served = m_client.Query(Utf8(text.pszText));
+        const unsigned nServerError = served.has_value() ? 0 : m_client.nError();
+        std::vector<Row> rows;
+        for (const RawRow& raw : served.value_or(RawRows{})) {
+            Row row;
+            for (const auto& value : raw)
+                row.push_back(value.value_or("NULL"));
+            rows.push_back(row);
+        }
+        for (const Way& way : ways) {
+            const bool bAsWritten = std::string(way.pszName) == "sent as written";
+            SCOPED_TRACE(std::string(text.pszName) + ", " + way.pszName);
+            StandinConnectionDescription& host = Host(Keys(L"", way.pszBlocks));
+            ASSERT_EQ(1, m_piDriver->bOpenConnection(&host)) << Utf8(DriverError()->pszGetError());
+            // The session's variable as the server's rows were read.
+            const auto unset = [&] {
+                if (!bVariable)
+                    return;
+                CNAConnectionDescription* pclConnection = Driver()->_pclGetConnection(&host);
+                ASSERT_NE(nullptr, pclConnection);
+                CNAError clError;
+                EXPECT_EQ(1, pclConnection->bExecuteQueryNoResult(&clError, L"SET @n = NULL"))
+                    << Utf8(clError.pszGetError());
+                Driver()->nReleaseConnection(pclConnection);
+            };
+            unset();
+            StandinContext& context = Context(12, ++dwContext);
+            INATable* piTable = nullptr;
+            StandinQueryExecution execution(0, L"");
+            StandinParsedQuery& parsed = ParseKnowing(host, text.pszText, L"qa");
+            const unsigned nMode = bAsWritten ? kAsWritten : 0;
+            const int bDone =
+                way.bExecution
+                    ? m_piDriver->bHExecuteRequeteSQLEx(&piTable, &context, L"Q", &host, &parsed, nMode, &execution)
+                    : m_piDriver->bHExecuteRequeteSQL(&piTable, &context, L"Q", &host, &parsed, nMode);
+            if (piTable != nullptr)
+                m_tables.push_back(piTable);
+            if (nServerError != 0) {
+                EXPECT_EQ(0, bDone);
+                INAError* piError =
+                    piTable != nullptr ? piTable->piGetLastError(&context) : m_piDriver->piGetLastError();
+                EXPECT_EQ(nServerError, vxtest::MySQLNumberIn(vxtest::ReadHostError(piError).sText))
+                    << ErrorOf(piTable, context);
+                continue;
+            }
+            EXPECT_EQ(1, bDone) << ErrorOf(piTable, context);
+            if (bDone != 1 || piTable == nullptr)
+                continue;
+            std::vector<std::wstring> items;
+            INADataSourceDescription* piSource = piTable->piGetDataSourceDescription();
+            ASSERT_NE(nullptr, piSource);
+            for (unsigned n = 0; n < piSource->nGetNumItems(); ++n) {
+                INAItemDescription* piItem = piSource->piNAGetItem(n);
+                ASSERT_NE(nullptr, piItem);
+                items.push_back(piItem->pszGetName());
+                piItem->nExternalRelease();
+            }
+            piSource->nExternalRelease();
+            if (!rows.empty() && rows.front().size() != items.size()) {
+                ADD_FAILURE() << items.size() << " items for the server's " << rows.front().size();
+                continue;
+            }
+            const auto column = [&](const wchar_t* pszItem) {
+                return static_cast<size_t>(std::find(items.begin(), items.end(), pszItem) - items.begin());
+            };
+            // The rows read from an end by the item (none: the query's order),
+            // each whole; in the order read forwards.
+            const auto loop = [&](const wchar_t* pszItem, bool bForward) {
+                std::vector<Row> read;
+                eNA_LOCKTYPE eLock = kLock;
+                int bRead = piTable->bHLitxxx(&context, pszItem, bForward ? kFirst : kLast, 1, kLock, &eLock, 0);
+                while (bRead == 1 && read.size() < 40 && !bOut(piTable, context, pszItem)) {
+                    Row row;
+                    for (const std::wstring& sItem : items)
+                        row.push_back(Item(piTable, context, sItem.c_str()));
+                    read.push_back(row);
+                    bRead = piTable->bHLitxxx(&context, pszItem, bForward ? kNext : kPrevious, 1, kLock, &eLock, 0);
+                }
+                EXPECT_EQ(1, bRead) << ErrorOf(piTable, context);
+                if (!bForward)
+                    std::reverse(read.begin(), read.end());
+                return read;
+            };
+            // Rows browsed by the item: the rows given, the item's values in
+            // their order.
+            const auto expectBy = [&](const wchar_t* pszItem, std::vector<Row> wanted, std::vector<Row> read) {
+                const size_t n = column(pszItem);
+                ASSERT_LT(n, items.size()) << Utf8(pszItem);
+                for (size_t i = 1; i < read.size(); ++i)
+                    EXPECT_FALSE(before(read[i][n], read[i - 1][n])) << "row " << i << " by " << Utf8(pszItem);
+                std::sort(wanted.begin(), wanted.end());
+                std::sort(read.begin(), read.end());
+                EXPECT_EQ(wanted, read);
+            };
+            for (const bool bForward : {true, false}) {
+                SCOPED_TRACE(bForward ? "forwards" : "backwards");
+                {
+                    SCOPED_TRACE("read whole");
+                    std::vector<Row> read = loop(L"", bForward);
+                    if (text.pszOrderedBy != nullptr) {
+                        const size_t n = column(text.pszOrderedBy);
+                        ASSERT_LT(n, items.size());
+                        std::vector<std::string> wanted;
+                        std::vector<std::string> order;
+                        for (size_t i = 0; i < rows.size(); ++i) {
+                            wanted.push_back(rows[i][n]);
+                            order.push_back(i < read.size() ? read[i][n] : "(none)");
+                        }
+                        EXPECT_EQ(wanted, order);
+                    }
+                    std::vector<Row> wanted = rows;
+                    std::sort(read.begin(), read.end());
+                    std::sort(wanted.begin(), wanted.end());
+                    EXPECT_EQ(wanted, read);
+                }
+                for (const wchar_t* pszBy : {text.pszBy, text.pszThen}) {
+                    if (pszBy == nullptr)
+                        continue;
+                    SCOPED_TRACE("by " + Utf8(pszBy));
+                    expectBy(pszBy, rows, loop(pszBy, bForward));
+                }
+                if (text.pszSearched == nullptr)
+                    continue;
+                SCOPED_TRACE("searched for " + Utf8(text.pszSearched) + " = " + Utf8(text.pszValue));
+                const size_t nSearched = column(text.pszSearched);
+                ASSERT_LT(nSearched, items.size());
+                std::vector<Row> found;
+                for (const Row& row : rows)
+                    if (row[nSearched] != "NULL" && std::stod(row[nSearched]) == std::stod(Utf8(text.pszValue)))
+                        found.push_back(row);
+                CAny value;
+                ASSERT_TRUE(NA_bSetWideText(&value, ZLTYPE_DSTRW, text.pszValue));
+                eNA_LOCKTYPE eLock = kLock;
+                EXPECT_EQ(1, piTable->bHRecherche(&context, text.pszSearched, &value, 1, 1, kLock, &eLock,
+                                                  bForward ? 1 : 0, 0))
+                    << ErrorOf(piTable, context);
+                std::vector<Row> read;
+                while (read.size() < 20 && !bOut(piTable, context, text.pszSearched) &&
+                       bFound(piTable, context, text.pszSearched)) {
+                    Row row;
+                    for (const std::wstring& sItem : items)
+                        row.push_back(Item(piTable, context, sItem.c_str()));
+                    read.push_back(row);
+                    if (piTable->bHLitxxx(&context, text.pszSearched, bForward ? kNext : kPrevious, 1, kLock, &eLock,
+                                          0) != 1) {
+                        ADD_FAILURE() << ErrorOf(piTable, context);
+                        break;
+                    }
+                }
+                std::sort(found.begin(), found.end());
+                std::sort(read.begin(), read.end());
+                EXPECT_EQ(found, read);
+            }
+            // A query sent as written takes no filter.
+            if (bAsWritten || text.pszFiltered == nullptr)
+                continue;
+            CAny low;
+            CAny high;
+            ASSERT_TRUE(NA_bSetWideText(&low, ZLTYPE_DSTRW, text.pszLow));
+            ASSERT_TRUE(NA_bSetWideText(&high, ZLTYPE_DSTRW, text.pszHigh));
+            EXPECT_EQ(1, piTable->bHFiltre(&context, text.pszFiltered, &low, 1, &high, 1, nullptr))
+                << ErrorOf(piTable, context);
+
+            const size_t nFiltered = column(text.pszFiltered);
+            ASSERT_LT(nFiltered, items.size());
+            std::vector<Row> kept;
+            for (const Row& row : rows)
+                if (within(row[nFiltered], text.pszLow, text.pszHigh))
+                    kept.push_back(row);
+            EXPECT_FALSE(kept.empty()) << "a filter that keeps no row";
+            for (const bool bForward : {true, false}) {
+                SCOPED_TRACE(bForward ? "filtered, forwards" : "filtered, backwards");
+                // Under a filter each read from an end reads the text again
+                // (docs/behaviour.md), which assigns the variable again from
+                // what the session holds.
+                unset();
+                expectBy(text.pszFiltered, kept, loop(text.pszFiltered, bForward));
+            }
+        }
+    }
+}
+
+// The rows of a WITH's own name are no database table's: a modify, a
+// delete and an add through them are refused before anything is sent (user
+// error 100 naming that table), in either mode and way the host runs the
+// query, never sent to a table of the query's name, which the admin client
+// reads back unchanged beside the table the WITH reads.
+TEST_F(ParsedQueries, AWriteThroughAWithsOwnNameIsRefused)
+{
+    for (const char* psz : {"CREATE TABLE qa (id INT PRIMARY KEY, w INT NULL, s VARCHAR(10))",
+                            "INSERT INTO qa VALUES (1, 10, 'a'), (2, 20, 'b'), (3, 10, 'c'), (4, 5, 'd')",
+                            "CREATE TABLE Q (id INT PRIMARY KEY, w INT NULL, s VARCHAR(10))",
+                            "INSERT INTO Q VALUES (1, 10, 'a'), (2, 20, 'b')"})
+        ASSERT_TRUE(m_client.bExecute(psz)) << m_client.sError();
+    const auto rows = [this] {
+        auto qa = m_client.Query("SELECT * FROM qa");
+        auto q = m_client.Query("SELECT * FROM Q");
+        EXPECT_TRUE(qa.has_value() && q.has_value()) << m_client.sError();
+        std::vector<std::string> all = vxtest::SortedHexRows(qa.value_or(RawRows{}), 3);
+        all.push_back("Q:");
+        for (const std::string& sRow : vxtest::SortedHexRows(q.value_or(RawRows{}), 3))
+            all.push_back(sRow);
+        return all;
+    };
+    const std::vector<std::string> before = rows();
+    unsigned long dwContext = 0;
+    for (const Act eAct : {Act::kModify, Act::kDelete, Act::kAdd}) {
+        for (const bool bExecution : {false, true}) {
+            for (const unsigned nMode : {0u, kMayModify}) {
+                SCOPED_TRACE(std::to_string(static_cast<int>(eAct)) + (bExecution ? ", slot 33" : ", slot 16") +
+                             ", mode " + std::to_string(nMode));
+                StandinConnectionDescription& host = Host(Keys(L"", L"2"));
+                StandinContext& context = Context(13, ++dwContext);
+                INATable* piTable = Run(bExecution, host, context,
+                                        ParseKnowing(host,
+                                                     L"WITH c AS (SELECT id, w, s FROM qa WHERE id <= 3) "
+                                                     L"SELECT id, w, s FROM c ORDER BY id",
+                                                     L"qa"),
+                                        nMode);
+                ASSERT_NE(nullptr, piTable);
+                eNA_LOCKTYPE eLock = kLock;
+                ASSERT_EQ(1, piTable->bHLitxxx(&context, L"", kFirst, 1, kLock, &eLock, 0))
+                    << ErrorOf(piTable, context);
+                ASSERT_EQ("1", Item(piTable, context, L"id"));
+                long nWrites = 0;
+                for (const char* pszCounter : {"Com_update", "Com_delete", "Com_insert"})
+                    nWrites += vxtest::SessionCounter(Driver(), &host, pszCounter);
+                int bDone = 0;
+                if (eAct == Act::kDelete) {
+                    bDone = piTable->bHSupprime(&context, 0, kLock);
+                } else {
+                    Set(piTable, context, L"id=9,w=77");
+                    bDone = eAct == Act::kAdd ? piTable->bHAjoute(&context, 0, kLock)
+                                              : piTable->bHModifie(&context, 0, 0, kLock);
+                }
+                EXPECT_EQ(0, bDone);
+                const vxtest::HostErrorRead error = vxtest::ReadHostError(piTable->piGetLastError(&context));
+                EXPECT_EQ(kNoSingleSourceRow, error.nId) << ErrorOf(piTable, context);
+                EXPECT_NE(std::wstring::npos, error.sText.find(L"(c)")) << ErrorOf(piTable, context);
+                long nAfter = 0;
+                for (const char* pszCounter : {"Com_update", "Com_delete", "Com_insert"})
+                    nAfter += vxtest::SessionCounter(Driver(), &host, pszCounter);
+                EXPECT_EQ(nWrites, nAfter) << "writes sent";
+                EXPECT_EQ(before, rows());
             }
         }
     }

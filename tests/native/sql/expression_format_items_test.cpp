@@ -1,6 +1,9 @@
 // Items and literals of a parsed query written into a command: calculated
-// aliases expanded (their parameters moved in, an alias met again in its
-// own expansion refused, directly or through a chain of aliases), the
+// aliases expanded where the server reads a name as the alias (their
+// parameters moved in; the names of an expansion read as the select list
+// reads them, the FROM's columns; in a condition over a result, an alias met
+// again in its own expansion refused, directly or through a chain of
+// aliases), the
 // inline form, operator 73, literals as parameters (LIKE patterns with
 // their escape; bound to the record's column of their item), INSERT and
 // UPDATE lists, outer-join columns and the host's "utf8" marker.
@@ -13,38 +16,64 @@ using vxstandin::ItemSpec;
 class ExpressionFormatItems : public vxtest::ExpressionFormatTest
 {
 protected:
-    // SELECT <x> AS X, <y> AS Y FROM T WHERE X > 0: X and Y calculated,
-    // each expression as given.
+    // SELECT <x> AS X, <y> AS Y FROM T <clause> X > 0: X and Y calculated,
+    // each expression as given; the clause a HAVING (where the server reads
+    // X as the alias) or a WHERE (where it reads the column X).
     StandinParsedQuery& Aliases(const std::wstring& text, const vxstandin::ExpressionSpec& x,
                                 const vxstandin::ExpressionSpec& y, const std::wstring& xText,
                                 const std::wstring& yText)
     {
-        return Parse({.text = text,
-                      .from = {{.name = L"T", .position = At(text, L"T")}},
-                      .items = {{.alias = L"X", .text = xText, .eKind = IInfoRubrique::KIND_EXPRESSION, .bAs = 1,
-                                 .bIsItem = 0, .position = At(text, xText), .expression = x},
-                                {.alias = L"Y", .text = yText, .eKind = IInfoRubrique::KIND_EXPRESSION, .bAs = 1,
-                                 .bIsItem = 0, .position = At(text, yText), .expression = y}},
-                      .whereStart = static_cast<long>(text.find(L"WHERE")),
-                      .whereEnd = static_cast<long>(text.size() - 1),
-                      .where = Op(OPEXP_SUPERIOR, text, L"X > 0",
-                                  {Column(text, L"X", L"", 1), Number(text, L"0", 0)})});
+        vxstandin::ParsedQuerySpec spec{
+            .text = text,
+            .from = {{.name = L"T", .position = At(text, L"T")}},
+            .items = {{.alias = L"X", .text = xText, .eKind = IInfoRubrique::KIND_EXPRESSION, .bAs = 1,
+                       .bIsItem = 0, .position = At(text, xText), .expression = x},
+                      {.alias = L"Y", .text = yText, .eKind = IInfoRubrique::KIND_EXPRESSION, .bAs = 1,
+                       .bIsItem = 0, .position = At(text, yText), .expression = y}}};
+        vxstandin::ExpressionSpec condition =
+            Op(OPEXP_SUPERIOR, text, L"X > 0", {Column(text, L"X"), Number(text, L"0", 0)});
+        condition.operands[0].position = {condition.position.nStart, condition.position.nStart};
+        const size_t nHaving = text.find(L"HAVING");
+        if (nHaving != std::wstring::npos) {
+            spec.havingStart = static_cast<long>(nHaving);
+            spec.havingEnd = static_cast<long>(text.size() - 1);
+            spec.having = condition;
+        } else {
+            spec.whereStart = static_cast<long>(text.find(L"WHERE"));
+            spec.whereEnd = static_cast<long>(text.size() - 1);
+            spec.where = condition;
+        }
+        return Parse(spec);
+    }
+    // The parse as a condition over a result (taken without clauses).
+    CSQLParserInfo* Condition(StandinParsedQuery& parse)
+    {
+        auto* pclQuery = new CSQLParserInfo(m_pclError, &parse, nullptr, 1);
+        REF_AddRef(pclQuery);
+        m_queries.push_back(pclQuery);
+        return pclQuery;
     }
 };
 
 TEST_F(ExpressionFormatItems, ACalculatedAliasIsWrittenAsItsExpression)
 {
-    const std::wstring& text = Text(L"SELECT A + 5 AS X, B AS Y FROM T WHERE X > 0");
+    const std::wstring& text = Text(L"SELECT A + 5 AS X, B AS Y FROM T HAVING X > 0");
     StandinParsedQuery& parse =
         Aliases(text, Op(1, text, L"A + 5", {Column(text, L"A"), Number(text, L"5", 5)}), Column(text, L"B"),
                 L"A + 5", L"B");
     CNACommand* pclCommand = Written(parse);
     // The expression in parentheses where the alias stood; its literal a
     // parameter of this command at the place it landed.
-    EXPECT_EQ(L"SELECT `A` +  AS `X`, `B` AS `Y` FROM `T` WHERE (`A` + ) > ", Original(pclCommand));
-    EXPECT_EQ((std::vector<unsigned long>{13, 55, 59}), Positions(pclCommand));
+    EXPECT_EQ(L"SELECT `A` +  AS `X`, `B` AS `Y` FROM `T` HAVING (`A` + ) > ", Original(pclCommand));
+    EXPECT_EQ((std::vector<unsigned long>{13, 56, 60}), Positions(pclCommand));
     EXPECT_EQ(L"5|5|0", Values(pclCommand));
-    EXPECT_EQ(L"SELECT `A` + 5 AS `X`, `B` AS `Y` FROM `T` WHERE (`A` + 5 ) > 0", Formatted(pclCommand));
+    EXPECT_EQ(L"SELECT `A` + 5 AS `X`, `B` AS `Y` FROM `T` HAVING (`A` + 5 ) > 0", Formatted(pclCommand));
+    // In the WHERE the server reads the column X, never the alias.
+    const std::wstring& where = Text(L"SELECT A + 5 AS X, B AS Y FROM T WHERE X > 0");
+    StandinParsedQuery& column =
+        Aliases(where, Op(1, where, L"A + 5", {Column(where, L"A"), Number(where, L"5", 5)}), Column(where, L"B"),
+                L"A + 5", L"B");
+    EXPECT_EQ(L"SELECT `A` + 5 AS `X`, `B` AS `Y` FROM `T` WHERE `X` > 0", Formatted(Written(column)));
     // The inline form writes the values in the text.
     CTString csText;
     CNACommand* pclOther = NewCommand();
@@ -59,16 +88,35 @@ TEST_F(ExpressionFormatItems, ACalculatedAliasIsWrittenAsItsExpression)
     EXPECT_EQ(0, pclByName->bFormatExpressionColonneCalculee(Query(parse), L"NOPE", CNASqlElt::SQLELT_WHERE));
 }
 
-TEST_F(ExpressionFormatItems, AnAliasMetAgainInItsOwnExpansionFails)
+TEST_F(ExpressionFormatItems, AnExpansionReadsItsNamesAsTheSelectListDoes)
 {
-    // X = X + 1: the alias itself.
+    // X = X + 1: the X inside is the column, as the server reads the select
+    // list; expanded once, never refused.
+    const std::wstring& self = Text(L"SELECT X + 1 AS X, B AS Y FROM T HAVING X > 0");
+    StandinParsedQuery& direct =
+        Aliases(self, Op(1, self, L"X + 1", {Column(self, L"X"), Number(self, L"1", 1)}), Column(self, L"B"),
+                L"X + 1", L"B");
+    EXPECT_EQ(L"SELECT `X` + 1 AS `X`, `B` AS `Y` FROM `T` HAVING (`X` + 1 ) > 0", Formatted(Written(direct)));
+    // X = Y + 1 and Y = X + 1: each names the other's column, not its alias.
+    const std::wstring& chain = Text(L"SELECT Y + 1 AS X, X + 1 AS Y FROM T HAVING X > 0");
+    StandinParsedQuery& loop =
+        Aliases(chain, Op(1, chain, L"Y + 1", {Column(chain, L"Y"), Number(chain, L"1", 1)}),
+                Op(1, chain, L"X + 1", {Column(chain, L"X", L"", 1), Number(chain, L"1", 1, 1)}), L"Y + 1", L"X + 1");
+    EXPECT_EQ(L"SELECT `Y` + 1 AS `X`, `X` + 1 AS `Y` FROM `T` HAVING (`Y` + 1 ) > 0", Formatted(Written(loop)));
+    CNACommand* pclAlone = NewCommand();
+    EXPECT_EQ(1, pclAlone->bFormatExpressionColonneCalculee(Query(loop), L"X", CNASqlElt::SQLELT_WHERE));
+    EXPECT_EQ(L"(`Y` + )", Original(pclAlone));
+}
+
+TEST_F(ExpressionFormatItems, AConditionsAliasMetAgainInItsOwnExpansionFails)
+{
+    // Over a result a condition's names are its items wherever they stand:
+    // X = X + 1 names itself.
     const std::wstring& self = Text(L"SELECT X + 1 AS X, B AS Y FROM T WHERE X > 0");
     StandinParsedQuery& direct =
         Aliases(self, Op(1, self, L"X + 1", {Column(self, L"X"), Number(self, L"1", 1)}), Column(self, L"B"),
                 L"X + 1", L"B");
-    int bDone = 1;
-    Written(direct, nullptr, 1, 0, &bDone);
-    EXPECT_EQ(0, bDone);
+    EXPECT_EQ(0, NewCommand()->bAddFilterExpression(Condition(direct)));
     EXPECT_EQ(32u, ErrorCode());
     EXPECT_NE(std::wstring::npos, ErrorText().find(L"<X>"));
     m_pclError->Reset();
@@ -78,13 +126,12 @@ TEST_F(ExpressionFormatItems, AnAliasMetAgainInItsOwnExpansionFails)
     StandinParsedQuery& loop =
         Aliases(chain, Op(1, chain, L"Y + 1", {Column(chain, L"Y"), Number(chain, L"1", 1)}),
                 Op(1, chain, L"X + 1", {Column(chain, L"X"), Number(chain, L"1", 1, 1)}), L"Y + 1", L"X + 1");
-    Written(loop, nullptr, 1, 0, &bDone);
-    EXPECT_EQ(0, bDone);
+    EXPECT_EQ(0, NewCommand()->bAddFilterExpression(Condition(loop)));
     EXPECT_EQ(32u, ErrorCode());
-    // Written alone from the WHERE clause: X expands Y, which meets X.
+    // Written alone: X expands Y, which meets X.
     m_pclError->Reset();
     CNACommand* pclAlone = NewCommand();
-    EXPECT_EQ(0, pclAlone->bFormatExpressionColonneCalculee(Query(loop), L"X", CNASqlElt::SQLELT_WHERE));
+    EXPECT_EQ(0, pclAlone->bFormatExpressionColonneCalculee(Condition(loop), L"X", CNASqlElt::SQLELT_WHERE));
     EXPECT_NE(std::wstring::npos, ErrorText().find(L"<X>"));
 }
 

@@ -7,6 +7,7 @@
 #include <cwchar>
 #include <vector>
 
+#include "tests/host/db/standin_data_source_description.h"
 #include "tests/native/sql/expression_format_fixture.h"
 
 namespace {
@@ -297,12 +298,14 @@ TEST_F(ExpressionFormatKinds, TextLiteralsComparedWithDatesBecomeDates)
 
 TEST_F(ExpressionFormatKinds, HavingNamesItsItemsExceptOnMySQL)
 {
+    // T has no column N: C.N can only be the host's name of the item.
+    StandinDataSourceDescription table({{L"A", NA_IT_I4, 4}}, L"T");
     for (const int nKind : {5, 1}) {
         Connection().SetDBKind(nKind);
         const std::wstring& text = Text(L"SELECT C.A AS N FROM T C GROUP BY C.A HAVING C.N > 1");
         StandinParsedQuery& parse =
             Parse({.text = text,
-                   .from = {{.name = L"T", .alias = L"C", .position = At(text, L"T C")}},
+                   .from = {{.name = L"T", .alias = L"C", .position = At(text, L"T C"), .description = &table}},
                    .items = {{.alias = L"N", .item = L"A", .table = L"T", .tableAlias = L"C", .bAs = 1,
                               .position = At(text, L"C.A")}},
                    .groupBy = {{.alias = L"C", .bAvecTable = 1, .table = L"T", .item = L"A",

@@ -4,6 +4,7 @@
 // them as written; a further condition joined to the WHERE clause; the
 // statement taken as written under mode 1; positions that do not fit the
 // text.
+#include "tests/host/db/standin_data_source_description.h"
 #include "tests/host/db/standin_tab_val_parser.h"
 #include "tests/native/sql/expression_format_fixture.h"
 
@@ -198,9 +199,11 @@ TEST_F(ExpressionFormat, GroupByAndHavingNameTheirItems)
 {
     const std::wstring& text = Text(L"SELECT T.A AS K, SUM(B) AS S FROM T GROUP BY K, T.C HAVING T.A > 1");
     vxstandin::ExpressionSpec sum = Op(OPEXP_AGGREGATE_FIRST, text, L"SUM(B)", {Column(text, L"B")});
+    // T has no column K: the GROUP BY's K is the item's alias.
+    StandinDataSourceDescription table({{L"A", NA_IT_I4, 4}, {L"B", NA_IT_I4, 4}, {L"C", NA_IT_I4, 4}}, L"T");
     StandinParsedQuery& parse = Parse(
         {.text = text,
-         .from = {{.name = L"T", .position = At(text, L"T", 1)}},
+         .from = {{.name = L"T", .position = At(text, L"T", 1), .description = &table}},
          .items = {{.alias = L"K", .item = L"A", .table = L"T", .bAs = 1, .position = At(text, L"T.A")},
                    {.alias = L"S", .text = L"SUM(B)", .eKind = IInfoRubrique::KIND_AGGREGATE, .bAs = 1,
                     .bIsItem = 0, .position = At(text, L"SUM(B)"), .expression = sum}},

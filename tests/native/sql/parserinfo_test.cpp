@@ -596,6 +596,15 @@ TEST_F(ParserInfo, ResultsetLimitedAskedOnceAndKept)
         {L"SELECT A FROM T ORDER BY A ; -- the end", 0},
         {L"SELECT A FROM T ORDER BY A FOR UPDATE;", 1},
         {L"SELECT SUBSTRING(A FROM 1 FOR 2) FROM T", 0},
+        // A user variable assigned outside a sub-query: each statement would
+        // assign it again. Read, in a string, a named parameter, inside a
+        // sub-query: a plain SELECT.
+        {L"SELECT A, (@n:=IFNULL(@n,0)+1) AS R FROM T", 1},
+        {L"SELECT A, @n := A FROM T ORDER BY A", 1},
+        {L"SELECT A FROM T WHERE B > @n", 0},
+        {L"SELECT A FROM T WHERE B = ':='", 0},
+        {L"SELECT A FROM T WHERE B = :v", 0},
+        {L"SELECT A FROM (SELECT A, @n:=A AS R FROM T) X", 0},
     };
     CNAConnectionDescription* other = vxtest::NewTestConnection(&m_hostConnection);
     REF_AddRef(other);
