@@ -125,6 +125,7 @@ int CNAStatement::_RestaureRecordFromCache(long nRow)
     CNARecordValue* pclOriginal = m_pclCurrentRecord->pclGetOriginalRecordValueNoRef();
     if (pclOriginal == nullptr || !m_pclRecordCache->bGetAt(pclOriginal, static_cast<unsigned>(nRow)))
         return 0;
+    m_pclCurrentRecord->MemosAsRead();
     if (!m_pclCurrentRecord->bCopyOriginalRecordToCurrentRecord())
         return 0;
     m_bRestoredByPosition = 1;
