@@ -246,7 +246,11 @@ int CNAStatement::bUpdateParsePositionInRecordCache()
             !m_pclDataAccess->bRestoreOriginalRecordSave(m_nRecordSaveID))
             return 0;
         const CNARecordValue* pclSaved = m_pclCurrentRecord->pclGetOriginalRecordValueNoRef();
-        const int nRow = pclSaved != nullptr ? m_pclRecordCache->nGetRecordIndice(pclSaved->pclGetRecordIDNoRef()) : -1;
+        int nRow = pclSaved != nullptr ? m_pclRecordCache->nGetRecordIndice(pclSaved->pclGetRecordIDNoRef()) : -1;
+        // A row written since it was read holds its new values in the cache,
+        // in its place among the rows held: the browse stands on it there.
+        if (nRow < 0 && bCacheCompleted() && m_pclWrittenRow != nullptr)
+            nRow = m_pclRecordCache->nGetRecordIndice(m_pclWrittenRow->pclGetRecordIDNoRef());
         if (nRow >= 0) {
             m_llCurrentRecord = nRow;
             break;
