@@ -313,6 +313,10 @@ public:
     // it saved before reads of its own (a cache completed): the record is
     // taken back as saved, without a read of its own.
     int bReturnAfterOwnReads(int nId, wchar_t* pszItem);
+    // The rows this data access added were undone (a roll-back): its
+    // positions let go of their saves of them, and a return to such a
+    // position is refused as a record not found again (user error 13).
+    void DropAddedPositionSaves();
     int _bFreePosition(int nId);
     // The saved position with one reference for the caller, or null.
     CNAPosition* _pclFindPosition(int nId);

@@ -117,6 +117,16 @@ int CNADataAccess::_bSetPosition(wchar_t* pszItem, int nId, int bKeep, eNAPOSITI
         const wchar_t* pszSaved = pclPosition->pszGetItem();
         (void)STR_nCopy(pszItem, kItemRoom, pszSaved != nullptr ? pszSaved : L"", -1);
     }
+    // The row added there was undone since: nothing moves, as a return
+    // whose row another connection deleted.
+    if (pclPosition->bAddedRowUndone()) {
+        CNAError::g_RaiseSiteError(m_pclError, NASite::kReturnToUndoneAdd, m_pclConnection, pszGetLogicalName(),
+                                   pclPosition->pszGetItem(), pszGetLogicalName());
+        REF_Release(pclPosition);
+        if (!bKeep)
+            (void)_bFreePosition(nId);
+        return 0;
+    }
     int bResult = _bRestorePositionStatement(pclPosition, eMode);
     if (bResult && bReadAgain) {
         // The host's return, unlike the driver's own after its reads, is
@@ -137,6 +147,12 @@ int CNADataAccess::_bSetPosition(wchar_t* pszItem, int nId, int bKeep, eNAPOSITI
         if (m_nCurrentRecordSaveID != -1) {
             AddRefRecordSave(m_nCurrentRecordSaveID);
             bResult = bRestoreOriginalRecordSave(m_nCurrentRecordSaveID) && bCopyOriginalRecordToCurrentRecord();
+            // The row added is read itself, as a read by record number 0
+            // reads it: gone since, the return is refused (user error 13);
+            // changed, it comes back as the server holds it, never with the
+            // values it was added with.
+            if (bResult && bReadAgain)
+                bResult = bHLit(0, static_cast<eNA_LOCKTYPE>(0), nullptr);
         }
     }
     REF_Release(pclPosition);
@@ -170,6 +186,16 @@ int CNADataAccess::_bFreePosition(int nId)
         REF_Release(pclPosition);
     }
     return 1;
+}
+
+void CNADataAccess::DropAddedPositionSaves()
+{
+    unsigned dwCursor = 0;
+    CNAPosition* pclPosition = nullptr;
+    int nId = 0;
+    while (m_tabPosition.bParseTable(&dwCursor, 0, &pclPosition, &nId))
+        if (pclPosition != nullptr)
+            pclPosition->DropAddedRow();
 }
 
 void CNADataAccess::_DeleteAllPosition()

@@ -406,6 +406,17 @@ int CNADataAccess::bHLit(long llRecord, eNA_LOCKTYPE eLock, eNA_LOCKTYPE* peLock
             (void)nReleaseRecordSave(m_nCurrentRecordSaveID);
         m_nCurrentRecordSaveID = nSave;
     }
+    // Read, the row is the server's as read, no more the one the add wrote:
+    // the save holds it now, so that a write compares each item with what
+    // the row holds and names it so (a value given back unchanged is sent
+    // no more), and a position saved on it brings back that row.
+    if (bResult) {
+        const int nRead = nKeepOriginalRecordSave(nullptr);
+        if (nRead != -1)
+            AddRefRecordSave(nRead);
+        (void)nReleaseRecordSave(m_nCurrentRecordSaveID);
+        m_nCurrentRecordSaveID = nRead;
+    }
     return bResult;
 }
 

@@ -39,6 +39,7 @@ void CNADataAccess::OnWritesUndone()
     if (m_pclWriteSpan != nullptr)
         m_pclWriteSpan->Remove(this);
     // The row as added is no row of the server's any more.
+    DropAddedPositionSaves();
     if (m_nCurrentRecordSaveID != -1) {
         (void)nReleaseRecordSave(m_nCurrentRecordSaveID);
         m_nCurrentRecordSaveID = -1;

@@ -353,5 +353,6 @@ int CNADataAccess::bCopyOriginalRecordToCurrentRecord()
     CNARecordValue* pclCurrent = m_pclCurrentRecord->pclGetCurrentRecordValueNoRef();
     if (pclCurrent != nullptr)
         pclCurrent->SetRecordState(static_cast<eNA_RECORDSTATE>(0));
+    m_pclCurrentRecord->MemosAsRead();
     return m_pclCurrentRecord->bCopyOriginalRecordToCurrentRecord();
 }

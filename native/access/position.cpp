@@ -72,6 +72,14 @@ void CNAPosition::SetRecordSaveID_VerrueHAjouteHLit(CNADataAccess* pclDataAccess
     _SetRecordSave(&m_nAddedRecordSaveID, nRecordSaveID);
 }
 
+void CNAPosition::DropAddedRow()
+{
+    if (m_nAddedRecordSaveID == -1)
+        return;
+    _SetRecordSave(&m_nAddedRecordSaveID, -1);
+    m_bAddedRowUndone = 1;
+}
+
 void CNAPosition::_SetRecordSave(int32_t* pnSlot, int nRecordSaveID)
 {
     if (nRecordSaveID == *pnSlot)

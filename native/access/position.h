@@ -71,6 +71,10 @@ public:
     // read, kept beside the position's own (referenced; the data access is
     // the one given).
     void SetRecordSaveID_VerrueHAjouteHLit(CNADataAccess* pclDataAccess, int nRecordSaveID);
+    // The row added that the position stands on was undone: its save goes,
+    // and a return to the position finds no row.
+    void DropAddedRow();
+    int bAddedRowUndone() const { return m_bAddedRowUndone; }
 
 protected:
     // A record save of the data access into a slot: the new one referenced
@@ -91,4 +95,5 @@ protected:
     int32_t m_nEqualRank = 0;
     CNARecherche* m_pclSearch = nullptr;
     int32_t m_bFound = 0;
+    int32_t m_bAddedRowUndone = 0;
 };

@@ -451,6 +451,13 @@ int CNAStatement::_bAddWHERELatestRead(CNACommand* pclCommand, int bAddWhere, co
     // names no row: nothing is sent.
     if (bAddWhere && !_bRowAsReadNamesARow())
         return 0;
+    // The forms the row's server values were kept in go when the first run
+    // of a query describes its result anew; a result held whole reads no
+    // more of the server's to make them again: they are made here, so that
+    // the values kept (the text the server sent, the exact forms read beside
+    // the items) name the row.
+    if (!_bEnsureServerForms())
+        return 0;
     CNARecordValue* pclRead = m_pclCurrentRecord->pclGetOriginalRecordValueNoRef();
     const CNARecordId* pclId = pclRead != nullptr ? pclRead->pclGetRecordIDNoRef() : nullptr;
     if (pclId != nullptr && pclId->eGetRecordIdType() == NA_RECORDID_ROWID) {

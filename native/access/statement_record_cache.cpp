@@ -125,6 +125,7 @@ int CNAStatement::_RestaureRecordFromCache(long nRow)
     CNARecordValue* pclOriginal = m_pclCurrentRecord->pclGetOriginalRecordValueNoRef();
     if (pclOriginal == nullptr || !m_pclRecordCache->bGetAt(pclOriginal, static_cast<unsigned>(nRow)))
         return 0;
+    m_pclCurrentRecord->MemosAsRead();
     if (!m_pclCurrentRecord->bCopyOriginalRecordToCurrentRecord())
         return 0;
     m_bRestoredByPosition = 1;
@@ -245,7 +246,11 @@ int CNAStatement::bUpdateParsePositionInRecordCache()
             !m_pclDataAccess->bRestoreOriginalRecordSave(m_nRecordSaveID))
             return 0;
         const CNARecordValue* pclSaved = m_pclCurrentRecord->pclGetOriginalRecordValueNoRef();
-        const int nRow = pclSaved != nullptr ? m_pclRecordCache->nGetRecordIndice(pclSaved->pclGetRecordIDNoRef()) : -1;
+        int nRow = pclSaved != nullptr ? m_pclRecordCache->nGetRecordIndice(pclSaved->pclGetRecordIDNoRef()) : -1;
+        // A row written since it was read holds its new values in the cache,
+        // in its place among the rows held: the browse stands on it there.
+        if (nRow < 0 && bCacheCompleted() && m_pclWrittenRow != nullptr)
+            nRow = m_pclRecordCache->nGetRecordIndice(m_pclWrittenRow->pclGetRecordIDNoRef());
         if (nRow >= 0) {
             m_llCurrentRecord = nRow;
             break;

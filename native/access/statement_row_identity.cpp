@@ -253,11 +253,12 @@ void CNAStatement::_KeepServerValues()
             pclValues->Reset();
             return;
         }
-        // A companion the result does not hold (a text held whole selects
-        // nothing beside its items): the column is named by its item, or,
-        // where the item holds less than the server (a FLOAT, an instant
-        // past the millisecond), the value is kept as read without it, and
-        // names no row. A text's '?' is judged where the row is named.
+        // A companion the result does not hold (a query sent as written
+        // selects nothing beside its items): the column is named by its
+        // item, or, where the item holds less than the server (a FLOAT, an
+        // instant past the millisecond), the value is kept as read without
+        // it, and names no row. A text's '?' is judged where the row is
+        // named.
         uint8_t eForm = stCapture.eForm;
         if (!bUnselected && stCapture.nCompanion >= 0 &&
             !_bGetServerText(static_cast<unsigned>(stCapture.nCompanion), &pbyCompanion, &nCompanion)) {

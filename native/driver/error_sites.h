@@ -208,6 +208,10 @@ inline constexpr stNAErrorSite kNoStatementForPosition{NA_SRC_DATAACCESS, 30, 7,
 inline constexpr stNAErrorSite kUnknownPositionReturn{NA_SRC_DATAACCESS, 31, 11, NA_ERR_GENERAL};
 inline constexpr stNAErrorSite kUnknownPositionCompare{NA_SRC_DATAACCESS, 32, 11, NA_ERR_GENERAL};
 inline constexpr stNAErrorSite kNoParseForPosition{NA_SRC_DATAACCESS, 33, 7, NA_ERR_GENERAL};
+// A return to a position saved on a row added that a roll-back undid since
+// (the logical name and the position's item as information names): the
+// record is not found again.
+inline constexpr stNAErrorSite kReturnToUndoneAdd{NA_SRC_DATAACCESS, 34, 13, NA_ERR_GENERAL};
 // User queries: a query with neither a parsed form nor a text (the query's
 // name, an empty item name); no item to browse for a filter condition and a
 // write announced while the query's table cache is incomplete (the logical

@@ -3,9 +3,9 @@
 // item 38 digits, and a FLOAT arrives as a text of six significant digits
 // (its exact value is the DOUBLE the server computes from it); a text item
 // may hold '?' for a letter (column_text_reach.cpp). A value so read names
-// its row only by the server's own value kept beside it: where none is
-// kept (a text held whole, which selects nothing beside its items), the
-// write is refused.
+// its row only by the server's own value kept beside it (its text, or the
+// exact form selected beside the item, behind a text held whole too):
+// where none is kept, the write is refused.
 #include <algorithm>
 #include <cstring>
 #include <cwchar>

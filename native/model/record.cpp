@@ -239,6 +239,13 @@ int CNARecord::bCopyOriginalRecordToCurrentRecord()
     return bCopyToCurrentRecord(m_pclOriginal);
 }
 
+void CNARecord::MemosAsRead()
+{
+    for (int n = 0; n < m_tabMemoColumns.nGetNbElement(); ++n)
+        if (CNAColumn* pclMemo = m_tabMemoColumns[n])
+            pclMemo->SetNotModified();
+}
+
 int CNARecord::bCopyCurrentRecordToOriginalRecord()
 {
     m_bOriginalSet = 1;

@@ -124,6 +124,10 @@ public:
     int bCopyToCurrentRecord(const CNARecordValue* pclSource);
     int bCopyOriginalRecordToCurrentRecord();
     int bCopyCurrentRecordToOriginalRecord();
+    // The current row is the row as read again (taken from memory, a save
+    // or the original row, not from the server's columns): no memo holds a
+    // change of the host's, nor a value as read of another row.
+    void MemosAsRead();
     // Copies the buffer into the current row; then the columns' values
     // follow its null flags.
     int bSetNAQFRecord(CNAQFRecord* pclBuffer);

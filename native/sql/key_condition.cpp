@@ -223,9 +223,10 @@ CNAExpression* CNARecherche::_pclAddLeaf(CNAColumn* pclColumn, eNAOperator eOp, 
         else if (bBlanksCutByServer(pclColumn, pclValue, &clCut))
             pclValue = &clCut;
         // A '?' of a text read, where no literal of the server's value can
-        // be written (a text held whole), may stand for a letter its item or
-        // the connection could not carry: it names no row for certain. A '?'
-        // the host wrote (an add, a column written) is what the server holds.
+        // be written (the record has no form for it), may stand for a
+        // letter its item or the connection could not carry: it names no
+        // row for certain. A '?' the host wrote (an add, a column written)
+        // is what the server holds.
         if (pclLiteral == nullptr && !bInexact && pclColumn->bTextItem() && pclColumn->bItemMayHoldLessExactly() &&
             CNAColumn::s_bTextHoldsQuestionMark(pclValue) && pclRecord != nullptr &&
             CNAServerLiteral::s_bKeepsValueRead(pclColumn, pclRecord->pclGetCurrentRecordValueNoRef()))

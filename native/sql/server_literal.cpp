@@ -177,10 +177,9 @@ CNAServerLiteral* CNAServerLiteral::pclMake(const CNAColumn* pclColumn, const CN
             std::memcmp(abyGuard, value.pbyGuard, sizeof abyGuard) != 0)
             return nullptr;
     }
-    // The value as read, which the record writing it has no form to write
-    // (a text held whole brings the row's values to a record of its
-    // table's): where its item holds less of it than the server, the item
-    // names no row.
+    // The value as read, which the record writing it has no form to write:
+    // where its item holds less of it than the server, the item names no
+    // row.
     if (pstForm == nullptr || pstForm->eForm == NA_SF_NONE) {
         *pbInexact = !value.bNull && !pclColumn->bTextItem() && pclColumn->bItemMayHoldLessExactly();
         return nullptr;

@@ -33,7 +33,7 @@ public:
     // have). *pbInexact is set when a value is kept but cannot name the
     // column: it was read without its companion, or the record has no form
     // to write it and the column's item holds less of it than the server
-    // (CNAColumn::bItemMayHoldLessExactly; a text held whole).
+    // (CNAColumn::bItemMayHoldLessExactly).
     static CNAServerLiteral* pclMake(const CNAColumn* pclColumn, const CNARecordValue* pclRow, bool* pbInexact);
     // Whether the column names a value in the row: its item holds one, or
     // the row keeps the server's value of it where the item reads NULL

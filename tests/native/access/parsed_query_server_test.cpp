@@ -94,8 +94,6 @@ constexpr unsigned kAsWritten = 4;
 constexpr unsigned kMayModify = 8;
 constexpr unsigned kWriteOnJoin = 8;
 constexpr unsigned kNoSingleSourceRow = 100;
-// A value that names the row reached the host otherwise than the server holds it.
-constexpr unsigned kNotNamedExactly = 96;
 // A count of the records, and its flag that keeps the filter.
 constexpr unsigned kCountRecords = 0x10;
 constexpr unsigned kCountKeepsFilter = 0x4000;
@@ -651,20 +649,19 @@ const std::vector<Write>& Writes()
         {"cp1251 unique key under an alias", "(s VARCHAR(8) CHARACTER SET cp1251, tag CHAR(1), w INT, UNIQUE KEY (s))",
          "(_cp1251 X'E5', 'p', 1), ('?', 'q', 1)", L"VX Cache Size=1", L"SELECT s AS a, tag, w FROM <t> ORDER BY a DESC",
          Act::kDelete, L"tag=p", L"", "HEX(s), tag, w", "tag = 'p'", ""},
-        // A text held whole is sent as written: its rows bring no server text
-        // beside the item's. A key whose text reached the host with '?' in
-        // place of a letter names no row (the decoy '?' would be met), and
-        // the write is refused naming the key, nothing sent.
+        // A text held whole brings the key's bytes read beside its items
+        // where the host's item holds '?' in place of a letter: the key
+        // names its row, never the decoy '?'.
         {"cp1251 key of a text held whole, without Unicode",
          "(s CHAR(6) CHARACTER SET cp1251 NOT NULL PRIMARY KEY, tag CHAR(1), w INT)",
          "(_cp1251 X'B8', 'p', 1), ('?', 'q', 1)", L"VX Unicode Support=0",
          L"SELECT s, tag, ROUND(AVG(w) OVER (), 2) AS a FROM <t> ORDER BY s DESC", Act::kModify, L"tag=p", L"s=A",
-         "HEX(s), tag, w", "tag = 'p'", "", kNotNamedExactly},
+         "HEX(s), tag, w", "tag = 'p'", "HEX(s)=41"},
         {"cp1251 key of a text held whole, without Unicode",
          "(s CHAR(6) CHARACTER SET cp1251 NOT NULL PRIMARY KEY, tag CHAR(1), w INT)",
          "(_cp1251 X'B8', 'p', 1), ('?', 'q', 1)", L"VX Unicode Support=0",
          L"SELECT s, tag, ROUND(AVG(w) OVER (), 2) AS a FROM <t> ORDER BY s DESC", Act::kDelete, L"tag=p", L"",
-         "HEX(s), tag, w", "tag = 'p'", "", kNotNamedExactly},
+         "HEX(s), tag, w", "tag = 'p'", ""},
         // A plain SELECT in parentheses keeps the server's text beside the
         // item's, as does a Unicode connection: the key names its row.
         {"cp1251 key of a plain SELECT in parentheses, without Unicode",
@@ -684,33 +681,34 @@ const std::vector<Write>& Writes()
         // A value its item holds less exactly than the server (a fraction
         // past the millisecond, a decimal past the item's digits, a FLOAT
         // the server sends with six digits) reaches the host cut: through a
-        // text held whole the cut value names no row, or the decoy that
-        // holds it, and the write is refused naming the item, nothing sent.
+        // text held whole the row is named by the server's text kept with
+        // it, or the exact form read beside the items, never by the cut
+        // value, which names no row, or the decoy that holds it.
         {"DATETIME(6) key of a text held whole", "(k DATETIME(6) NOT NULL PRIMARY KEY, tag CHAR(1), w INT)",
          "('2020-01-01 10:00:00.123456', 'p', 1), ('2020-01-01 10:00:00.123', 'q', 1)", L"",
          L"SELECT k, tag, w, ROUND(AVG(w) OVER (), 2) AS a FROM <t>", Act::kModify, L"tag=p", L"w=99",
-         "CAST(k AS CHAR), tag, w", "tag = 'p'", "", kNotNamedExactly},
+         "CAST(k AS CHAR), tag, w", "tag = 'p'", "w=99"},
         {"DATETIME(6) key of a text held whole", "(k DATETIME(6) NOT NULL PRIMARY KEY, tag CHAR(1), w INT)",
          "('2020-01-01 10:00:00.123456', 'p', 1), ('2020-01-01 10:00:00.123', 'q', 1)", L"",
          L"SELECT k, tag, w, ROUND(AVG(w) OVER (), 2) AS a FROM <t>", Act::kDelete, L"tag=p", L"",
-         "CAST(k AS CHAR), tag, w", "tag = 'p'", "", kNotNamedExactly},
+         "CAST(k AS CHAR), tag, w", "tag = 'p'", ""},
         {"TIMESTAMP(4) key of a text held whole", "(k TIMESTAMP(4) NOT NULL PRIMARY KEY, tag CHAR(1), w INT)",
          "('2020-01-01 10:00:00.1234', 'p', 1), ('2020-01-01 10:00:00.123', 'q', 1)", L"",
          L"SELECT k, tag, w, ROUND(AVG(w) OVER (), 2) AS a FROM <t>", Act::kModify, L"tag=p", L"w=99",
-         "CAST(k AS CHAR), tag, w", "tag = 'p'", "", kNotNamedExactly},
-        // Without a key every column names the row: the cut value names none.
+         "CAST(k AS CHAR), tag, w", "tag = 'p'", "w=99"},
+        // Without a key every column names the row: the server's text of it.
         {"TIMESTAMP(4) of a text held whole, no key", "(k TIMESTAMP(4) NULL, tag CHAR(1), w INT)",
          "('2020-01-01 10:00:00.1234', 'p', 1), ('2020-01-01 10:00:00.123', 'q', 1)", L"",
          L"SELECT k, tag, w, ROUND(AVG(w) OVER (), 2) AS a FROM <t>", Act::kModify, L"tag=p", L"w=99",
-         "CAST(k AS CHAR), tag, w", "tag = 'p'", "", kNotNamedExactly},
+         "CAST(k AS CHAR), tag, w", "tag = 'p'", "w=99"},
         {"DECIMAL(65,30) key of a text held whole", "(k DECIMAL(65,30) NOT NULL PRIMARY KEY, tag CHAR(1), w INT)",
          "(0.100000000000000000000000000001, 'p', 1), (0.1, 'q', 1)", L"",
          L"SELECT k, tag, w, ROUND(AVG(w) OVER (), 2) AS a FROM <t>", Act::kDelete, L"tag=p", L"",
-         "CAST(k AS CHAR), tag, w", "tag = 'p'", "", kNotNamedExactly},
+         "CAST(k AS CHAR), tag, w", "tag = 'p'", ""},
         {"FLOAT key of a text held whole", "(k FLOAT NOT NULL PRIMARY KEY, tag CHAR(1), w INT)",
          "(16777217, 'p', 1), (16777200, 'q', 1)", L"",
          L"SELECT k, tag, w, ROUND(AVG(w) OVER (), 2) AS a FROM <t>", Act::kModify, L"tag=p", L"w=99",
-         "CAST(k + 0e0 AS CHAR), tag, w", "tag = 'p'", "", kNotNamedExactly},
+         "CAST(k + 0e0 AS CHAR), tag, w", "tag = 'p'", "w=99"},
         // A fraction within the item's milliseconds names its row there too.
         {"DATETIME(3) key of a text held whole", "(k DATETIME(3) NOT NULL PRIMARY KEY, tag CHAR(1), w INT)",
          "('2020-01-01 10:00:00.123', 'p', 1), ('2020-01-01 10:00:00.124', 'q', 1)", L"",
