@@ -1580,6 +1580,60 @@ TEST_F(ParsedQueries, AFilterWithoutUnicodeTakesItsBoundsAsTheRowsCame)
     }
 }
 
+// A filter's bounds and a search's value holding a letter the column's
+// character set lacks ('ä' in cp1251) are taken as the server takes them
+// for the column, '?' for that letter, never refused for a mix of
+// collations: equal bounds, a range from or to such a letter, and the
+// search inside the filter, read both ways, the rows read from the server
+// and held in memory, in every way the host runs a query, against the
+// server's rows of the bounds converted to the column's set.
+TEST_F(ParsedQueries, TextsTheColumnsSetLacksAreTakenAsTheServerTakesThem)
+{
+    const struct
+    {
+        const wchar_t* pszLow;
+        const wchar_t* pszHigh;
+    } bounds[] = {
+        {L"ä", L"ä"},
+        {L"ä", L"я"},
+        {L"a", L"äa"},
+        {L"Ё", L"ё"},
+    };
+    const wchar_t* const texts[] = {L"SELECT id, s FROM qc", L"SELECT id, s FROM qc ORDER BY id LIMIT 20"};
+    const auto converted = [](const wchar_t* psz) { return "CONVERT(_utf8mb4 '" + Utf8(psz) + "' USING cp1251)"; };
+    unsigned long dwContext = 0;
+    for (const auto& bound : bounds) {
+        const std::string sBetween = "s BETWEEN " + converted(bound.pszLow) + " AND " + converted(bound.pszHigh);
+        const std::vector<std::string> expected =
+            ServerKeys("SELECT id FROM qc WHERE " + sBetween + " ORDER BY s, id", false);
+        const std::vector<std::string> found =
+            ServerKeys("SELECT id FROM qc WHERE " + sBetween + " AND s = " + converted(bound.pszLow), true);
+        for (const wchar_t* pszText : texts) {
+            for (const Way& way : kWays) {
+                SCOPED_TRACE(Utf8(bound.pszLow) + " to " + Utf8(bound.pszHigh) + ", " + Utf8(pszText) + ", " +
+                             way.pszName);
+                StandinConnectionDescription& host = Host(Keys(L"", way.pszBlocks));
+                StandinContext& context = Context(6, ++dwContext);
+                INATable* piTable = Run(way.bExecution, host, context, Parse(host, pszText), 0);
+                ASSERT_NE(nullptr, piTable);
+                CAny low;
+                CAny high;
+                ASSERT_TRUE(NA_bSetWideText(&low, ZLTYPE_DSTRW, bound.pszLow));
+                ASSERT_TRUE(NA_bSetWideText(&high, ZLTYPE_DSTRW, bound.pszHigh));
+                ASSERT_EQ(1, piTable->bHFiltre(&context, L"s", &low, 1, &high, 1, nullptr))
+                    << ErrorOf(piTable, context);
+                EXPECT_EQ(expected, Loop(piTable, context, L"s", L"id", true));
+                std::vector<std::string> back = Loop(piTable, context, L"s", L"id", false);
+                std::reverse(back.begin(), back.end());
+                EXPECT_EQ(expected, back);
+                for (const bool bForward : {true, false})
+                    EXPECT_EQ(found, FoundKeys(piTable, context, L"s", bound.pszLow, true, bForward))
+                        << (bForward ? "searched forwards" : "searched backwards");
+            }
+        }
+    }
+}
+
 // A query's text read as the session reads it, in each of the sql_modes
 // that change how (NO_BACKSLASH_ESCAPES, ANSI_QUOTES, both, neither): each
 // clause the server takes behind the ORDER BY list, window functions
