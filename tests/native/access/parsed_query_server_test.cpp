@@ -272,6 +272,10 @@ constexpr const char* kTables[] = {
     // Items the browse orders by, written before a position is saved, in a
     // table without a key.
     "CREATE TABLE qpv (rid INT NOT NULL, c3 TEXT NULL, n INT NULL)",
+    // A composite primary key whose order is not the ids'.
+    "CREATE TABLE qcp (id INT NOT NULL, a INT NOT NULL, b INT NOT NULL, w INT NULL, PRIMARY KEY (a, b))",
+    "INSERT INTO qcp VALUES (1, 1, 2, 10), (2, 1, 1, 20), (3, 2, 1, 10), (4, 0, 5, 5), (5, 2, 0, 15), (6, 1, 3, 30), "
+    "(7, 3, 1, 10)",
 };
 
 struct Way
@@ -1733,6 +1737,15 @@ TEST_F(ParsedQueries, EachTextGivesTheServersRowsInEachSqlMode)
          L"SELECT id, w FROM qo /*M!999999 -- */ ORDER BY id LIMIT 4", true, 0xF},
         {"a MariaDB comment the server runs, holding the WHERE",
          L"SELECT id, w FROM qo /*M!100000 WHERE w >= 10 */ ORDER BY id", true, 0xF},
+        // Its own ORDER BY a composite primary key: read in the key's
+        // order, nothing sorted behind it.
+        {"ORDER BY a composite primary key", L"SELECT id, w, a, b FROM qcp ORDER BY a, b", true, 0xF},
+        {"ORDER BY a composite primary key, DESC", L"SELECT x.id, x.w, x.a, x.b FROM qcp x ORDER BY x.a DESC, x.b DESC",
+         true, 0xF},
+        // Rows repeated whole (no item tells them apart), held whole.
+        {"rows repeated whole, its own LIMIT", L"SELECT w AS id, w FROM qo ORDER BY w LIMIT 20", false, 0xF},
+        {"rows repeated whole, UNION ALL", L"SELECT id, w FROM qo WHERE w <= 10 UNION ALL SELECT id, w FROM qo",
+         false, 0xF},
         // Set operations, held whole.
         {"UNION", L"SELECT id, w FROM qo WHERE w >= 20 UNION SELECT id, w FROM qo WHERE id <= 2", false, 0xF},
         {"UNION ALL, its ORDER BY",
