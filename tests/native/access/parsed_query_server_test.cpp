@@ -917,6 +917,26 @@ const std::vector<Write>& Writes()
          Act::kModify, L"", L"w=7", "k, w", "0", "", kNoSingleSourceRow},
         {"aggregate, add", "(k INT NOT NULL PRIMARY KEY, w INT)", "(1, 50)", L"", L"SELECT MAX(w) AS m FROM <t>",
          Act::kAdd, L"", L"m=7", "k, w", "0", "", kNoSingleSourceRow},
+        // A set operation's row does not say which SELECT gave it: on the
+        // second SELECT's row (qw's), the first's table is no row of it.
+        {"UNION ALL, the second SELECT's row", "(k INT NOT NULL PRIMARY KEY, w INT)", "(3, 300)", L"",
+         L"SELECT k, w FROM <t> WHERE k = 3 UNION ALL SELECT k, w FROM qw WHERE k = 3", Act::kModify, L"w=51",
+         L"w=301", "k, w", "0", "", kNoSingleSourceRow},
+        {"UNION ALL, the second SELECT's row", "(k INT NOT NULL PRIMARY KEY, w INT)", "(3, 300)", L"",
+         L"SELECT k, w FROM <t> WHERE k = 3 UNION ALL SELECT k, w FROM qw WHERE k = 3", Act::kDelete, L"w=51", L"",
+         "k, w", "0", "", kNoSingleSourceRow},
+        {"UNION, the first SELECT's row", "(k INT NOT NULL PRIMARY KEY, w INT)", "(3, 300)", L"",
+         L"SELECT k, w FROM <t> UNION SELECT k, w FROM qw WHERE k > 4", Act::kDelete, L"w=300", L"", "k, w", "0", "",
+         kNoSingleSourceRow},
+        {"UNION ALL, add", "(k INT NOT NULL PRIMARY KEY, w INT)", "(3, 300)", L"",
+         L"SELECT k, w FROM <t> UNION ALL SELECT k, w FROM qw", Act::kAdd, L"", L"k=7,w=1", "k, w", "0", "",
+         kNoSingleSourceRow},
+        {"EXCEPT", "(k INT NOT NULL PRIMARY KEY, w INT)", "(3, 300), (4, 52)", L"",
+         L"SELECT k, w FROM <t> EXCEPT SELECT k, w FROM qw", Act::kModify, L"", L"w=301", "k, w", "0", "",
+         kNoSingleSourceRow},
+        {"INTERSECT", "(k INT NOT NULL PRIMARY KEY, w INT)", "(3, 51), (4, 99)", L"",
+         L"SELECT k, w FROM qw INTERSECT SELECT k, w FROM <t>", Act::kModify, L"", L"w=301", "k, w", "0", "",
+         kNoSingleSourceRow},
     };
     return writes;
 }
