@@ -204,6 +204,9 @@ constexpr const char* kTables[] = {
     "INSERT INTO qpz VALUES (1, 'b'), (2, 'C'), (3, 'a'), (4, 'D'), (5, NULL)",
     "CREATE TABLE qpt (rid INT NOT NULL, c2 VARCHAR(8) CHARACTER SET latin1 COLLATE latin1_bin NULL)",
     "INSERT INTO qpt VALUES (1, 'b'), (2, 'A'), (2, 'A'), (3, 'c')",
+    // Twins apart among the rows of their rid, in the order of o.
+    "CREATE TABLE qptw (o INT NOT NULL, rid INT NOT NULL, c2 VARCHAR(8) NULL)",
+    "INSERT INTO qptw VALUES (1, 1, 'a'), (2, 1, 'c'), (3, 1, 'a'), (4, 2, 'b'), (5, 1, 'a')",
     "CREATE TABLE qpy (id INT NOT NULL, y YEAR NULL, d DATE NOT NULL, PRIMARY KEY (d), UNIQUE KEY ky (y))",
     "INSERT INTO qpy VALUES (5, NULL, '2022-12-31'), (6, 2155, '2020-01-02'), (7, 1901, '2020-01-03'), "
     "(8, NULL, '2021-05-05'), (9, NULL, '2021-06-06')",
@@ -3062,6 +3065,12 @@ TEST_F(ParsedQueries, WalksAndReturnsToSavedPositionsKeepTheBrowsesPlace)
         // them, as the reads met them.
         {"no item, ORDER BY LOWER, saved on the second of twins", L"SELECT rid, c2 FROM qpt ORDER BY LOWER(c2)", L"",
          "F N S L R N P P", "2 2 ok 3 =2 1 2 2"},
+        // Held whole, twins apart among the rows of the item browsed by:
+        // the return stands on the twin saved, whatever stands between.
+        {"held whole, by an item, saved on the second of twins apart",
+         L"SELECT c2, rid FROM qptw ORDER BY o LIMIT 20", L"rid", "F N N S L R N P P", "a c a ok b =a a a c"},
+        {"held whole, by an item, saved on the third of twins apart",
+         L"SELECT c2, rid FROM qptw ORDER BY o LIMIT 20", L"rid", "L P S F R N P P P", "b a ok a =a b a a c"},
         {"by the key", L"SELECT rid, c1 FROM qpb", L"rid", "F S L R N P", "3 ok 5 =3 4 3"},
         {"by an item NULL in every row", L"SELECT x.rid, x.c1 FROM qpb x", L"c1", "F S L R N N", "3 ok 5 =3 4 5"},
         {"by an item NULL in every row, back", L"SELECT x.rid, x.c1 FROM qpb x", L"c1", "L S F R P P",
