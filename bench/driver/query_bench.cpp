@@ -38,6 +38,29 @@ const wchar_t* const kKeyTable = L"qk";
 const wchar_t* const kQueryByKey =
     L"SELECT id, name, qty, price, created, note FROM qk WHERE id <= 2000000000 ORDER BY id";
 const wchar_t* const kItemsByKey[] = {L"id", L"name", L"qty", L"price", L"created", L"note"};
+// A result held whole by its window function, browsed by w: its rows repeat
+// whole (qhd), or carry their unique id (qhu).
+const wchar_t* const kHeldTable = L"qh";
+const wchar_t* const kQueryTwins = L"SELECT w, ROUND(AVG(w) OVER (), 2) AS a FROM qh";
+const wchar_t* const kItemsTwins[] = {L"w"};
+const wchar_t* const kQueryUnique = L"SELECT id, w, ROUND(AVG(w) OVER (), 2) AS a FROM qh";
+const wchar_t* const kItemsUnique[] = {L"id", L"w"};
+
+bool bHeldMeasure(const std::string& m)
+{
+    return m == "qhd" || m == "qhu";
+}
+
+// What a held row costs in memory (held_memory.sh): held whole by its own
+// LIMIT, read whole, then browsed by an item or filtered.
+const wchar_t* const kMemoryTable = L"hm";
+const wchar_t* const kQueryMemory = L"SELECT a, b, s FROM hm ORDER BY a LIMIT 2000000000";
+const wchar_t* const kItemsMemory[] = {L"a", L"b", L"s"};
+
+bool bMemoryMeasure(const std::string& m)
+{
+    return m == "hm" || m == "hma" || m == "hmb" || m == "hmi" || m == "hmf";
+}
 
 // A value as the host reads it: 1 for NULL, an integer as it is, a text's
 // length in characters plus its first one, any other 2.
@@ -78,8 +101,11 @@ bool QueryBench::bDescribe()
 {
     Road& r = m_road;
     const bool bKeyTable = m_settings.sMeasure == "qb" || m_settings.sMeasure == "qt";
-    r.m_piDescription = CallSlot<INADataSourceDescription*>(r.m_piDriver, road::kDriverGetTableDesc,
-                                                            bKeyTable ? kKeyTable : kTable,
+    const wchar_t* pszTable = bKeyTable                               ? kKeyTable
+                              : bHeldMeasure(m_settings.sMeasure)   ? kHeldTable
+                              : bMemoryMeasure(m_settings.sMeasure) ? kMemoryTable
+                                                                    : kTable;
+    r.m_piDescription = CallSlot<INADataSourceDescription*>(r.m_piDriver, road::kDriverGetTableDesc, pszTable,
                                                             static_cast<INAConnectionDescription*>(&r.m_connection));
     return r.m_piDescription != nullptr || bFail("INADriver::piGetTableDesc");
 }
@@ -119,12 +145,20 @@ bool QueryBench::bRunQuery()
     const std::string& m = m_settings.sMeasure;
     if (m == "qt")
         return bOpenTable();
-    const std::wstring text = m == "q4u" ? kQueryUca : m == "qb" ? kQueryByKey : kQuery;
-    if (!(m == "q4u"  ? bItems(kItemsUca, std::size(kItemsUca))
-          : m == "qb" ? bItems(kItemsByKey, std::size(kItemsByKey))
-                      : bItems(kItems, std::size(kItems))))
+    const std::wstring text = m == "q4u"   ? kQueryUca
+                              : m == "qb"  ? kQueryByKey
+                              : m == "qhd" ? kQueryTwins
+                              : m == "qhu" ? kQueryUnique
+                              : bMemoryMeasure(m) ? kQueryMemory
+                                           : kQuery;
+    if (!(m == "q4u"   ? bItems(kItemsUca, std::size(kItemsUca))
+          : m == "qb"  ? bItems(kItemsByKey, std::size(kItemsByKey))
+          : m == "qhd" ? bItems(kItemsTwins, std::size(kItemsTwins))
+          : m == "qhu" ? bItems(kItemsUnique, std::size(kItemsUnique))
+          : bMemoryMeasure(m) ? bItems(kItemsMemory, std::size(kItemsMemory))
+                       : bItems(kItems, std::size(kItems))))
         return false;
-    if (m == "qb") {
+    if (m == "qb" || bHeldMeasure(m) || bMemoryMeasure(m)) {
         // Parsed as the host's SQL module parses it: its WHERE and its
         // ORDER BY too.
         INADataSourceDescription* piDescription = r.m_piDescription;
@@ -227,6 +261,27 @@ bool QueryBench::bReadAll(const wchar_t* pszItem, uint64_t* pnRows, uint64_t* pn
     return bOk && bReadAll(pszItem, pnRows, pnChecksum);
 }
 
+bool QueryBench::bReadAgain(const wchar_t* pszItem, bool bFilter, uint64_t* pnChecksum)
+{
+    Road& r = m_road;
+    auto* piContext = static_cast<INAContext*>(&r.m_context);
+    if (bFilter) {
+        CAny low;
+        CAny high;
+        low.SetI4(0);
+        high.SetI4(2000000000);
+        if (CallSlot<int>(r.m_piTable, road::kTableFilter, piContext, pszItem, &low, 1, &high, 1,
+                          static_cast<ISQLParserInformation*>(nullptr)) != 1)
+            return bFail("INATable::bHFiltre");
+    }
+    eNA_LOCKTYPE eLock = road::kLock;
+    if (CallSlot<int>(r.m_piTable, road::kTableRead, piContext, pszItem, road::kFirst, road::kFetchOne, road::kLock,
+                      &eLock, road::kNoFlags) != 1)
+        return bFail("INATable::bHLitxxx (first, again)");
+    uint64_t nRows = 0;
+    return bReadAll(pszItem, &nRows, pnChecksum);
+}
+
 int QueryBench::nRun()
 {
     Road& r = m_road;
@@ -236,10 +291,18 @@ int QueryBench::nRun()
     uint64_t nRows = 0, nChecksum = 0;
     vxbench::Window first, whole;
     const std::string& m = m_settings.sMeasure;
-    const wchar_t* pszItem = m == "q4i" ? L"name" : m == "q4u" ? L"uname" : m == "qt" ? L"id" : L"";
+    const wchar_t* pszItem = m == "q4i"            ? L"name"
+                             : m == "q4u"          ? L"uname"
+                             : m == "qt"           ? L"id"
+                             : bHeldMeasure(m)     ? L"w"
+                                                   : L"";
     if (bOk) {
         whole.Start();
         bOk = bCountedRun(pszItem, &first, &nRows, &nChecksum);
+        if (bOk && (m == "hma" || m == "hmb" || m == "hmi" || m == "hmf")) {
+            uint64_t nAgain = 0;
+            bOk = bReadAgain(m == "hmi" ? L"s" : m == "hmb" ? L"b" : L"a", m == "hmf", &nAgain);
+        }
         whole.Stop();
     }
     if (bOk) {
@@ -257,8 +320,9 @@ int main(int argc, char** argv)
 {
     const std::string sMeasure = argc == 4 ? argv[3] : "";
     if (sMeasure != "q0" && sMeasure != "q33" && sMeasure != "q4" && sMeasure != "q4i" && sMeasure != "q4u" &&
-        sMeasure != "qb" && sMeasure != "qt") {
-        std::fprintf(stderr, "usage: query_bench <vxmysql.so> <libstandin_host.so> q0|q33|q4|q4i|q4u|qb|qt\n");
+        sMeasure != "qb" && sMeasure != "qt" && !bHeldMeasure(sMeasure) && !bMemoryMeasure(sMeasure)) {
+        std::fprintf(stderr,
+                     "usage: query_bench <vxmysql.so> <libstandin_host.so> q0|q33|q4|q4i|q4u|qb|qt|qhd|qhu|hm|hma|hmb|hmi|hmf\n");
         return 2;
     }
     RoadSettings settings;

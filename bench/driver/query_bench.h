@@ -16,7 +16,20 @@
 //        BY, a WHERE on the key), run by slot 16 and read in that order in
 //        blocks of 100 rows;
 //   qt   the table itself browsed by its primary key in blocks of 100 rows,
-//        the same items: each block of qb should cost what qt's does.
+//        the same items: each block of qb should cost what qt's does;
+//   qhd  a result held whole (a window function) whose rows repeat whole,
+//        w of qh and the window's value, two rows only, browsed by w from
+//        its first read on (held_run.sh);
+//   qhu  the same rows with qh's unique id beside them, browsed by w: each
+//        row of qhd should cost what a row of qhu does;
+//   hm   the rows of hm (two INT and a text, held_memory.sh) held whole by
+//        their query's own LIMIT, read to their end without an item;
+//   hma  the same, then browsed by its integer a from first to last;
+//   hmb  the same, then browsed by its integer b, a thousand rows a value
+//        (the index counts the rows among their twins);
+//   hmi  the same, then browsed by its text s;
+//   hmf  the same, then filtered on a (every row between its bounds) and
+//        browsed by a: the peaks of the five tell what a held row costs.
 // Every record is read through the record buffer. It prints the RESULT line
 // of bench_checksum.h for the whole read, FIRST with the seconds to the
 // first record (the query's execution and its first read), and PEAK. The
@@ -62,6 +75,9 @@ private:
     // first record.
     bool bCountedRun(const wchar_t* pszItem, vxbench::Window* pFirst, uint64_t* pnRows, uint64_t* pnChecksum);
     bool bFail(const char* pszWhat);
+    // hmi's and hmf's second read, from the first row by the item, under a
+    // filter of a on every row where bFilter.
+    bool bReadAgain(const wchar_t* pszItem, bool bFilter, uint64_t* pnChecksum);
 
     Road& m_road;
     QueryBenchSettings m_settings;

@@ -624,6 +624,11 @@ public:
     // column of it is not one the row can be named by (a generated one, or
     // NULL in a key a row may leave NULL).
     int _bSelectedUniqueKey(CColumnArray* pclColumns);
+    // Whether the columns listed hold every column of the table's unique
+    // key no row leaves NULL that the query selects whole (a composite one
+    // too, which the query's record has no item of): its rows are in a
+    // unique order once sorted by them.
+    int _bQueryKeyListed(const CColumnArray* pclColumns);
     // A query's SELECT: the key it does not select, beside its items, kept
     // with each row read.
     int _bSelectUnselectedKey(CNACommand* pclCommand);

@@ -370,3 +370,22 @@ int CNAStatement::_bSelectedUniqueKey(CColumnArray* pclColumns)
     }
     return 1;
 }
+
+int CNAStatement::_bQueryKeyListed(const CColumnArray* pclColumns)
+{
+    std::vector<std::wstring> unselected;
+    CTString csWhy;
+    if (pclColumns == nullptr || m_pclCurrentRecord == nullptr || !_bQuerySource() ||
+        _nQueryRowNaming(&unselected, &csWhy) != NA_ROW_NAMED_BY_ITEMS || m_pRowNaming == nullptr ||
+        m_pRowNaming->key.empty())
+        return 0;
+    for (const std::wstring& sName : m_pRowNaming->key) {
+        const CNAColumn* pclColumn = pclSelected(m_pclCurrentRecord, sName.c_str());
+        bool bListed = false;
+        for (int i = 0; pclColumn != nullptr && !bListed && i < pclColumns->nGetNbElement(); ++i)
+            bListed = (*pclColumns)[i] == pclColumn;
+        if (!bListed)
+            return 0;
+    }
+    return 1;
+}

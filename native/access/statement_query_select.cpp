@@ -12,6 +12,7 @@
 #include "native/driver/connection_description.h"
 #include "native/driver/error_object.h"
 #include "native/model/column.h"
+#include "native/model/column_null_exclusions.h"
 #include "native/model/item_type.h"
 #include "native/model/na_data_source_description.h"
 #include "native/model/na_item_description.h"
@@ -317,11 +318,19 @@ int CNAStatement::_bIsBestParseColumn(const CNAColumn* pclColumn) const
 
 int CNAStatement::_bComposedKeyUniqueNotNullAdded(const CColumnArray* pclColumns)
 {
-    CColumnNullValueExcluded* pclExclusions = m_pclCommand != nullptr ? m_pclCommand->pclGetColumnNullNoRef() : nullptr;
-    // Without the command's NULL bookkeeping no key is known to be complete.
-    if (pclExclusions == nullptr || pclColumns == nullptr || pclColumns->nGetNbElement() == 0)
+    if (pclColumns == nullptr || pclColumns->nGetNbElement() == 0)
         return 0;
-    return m_pclCurrentRecord->bComposedKeyUniqueNotNullAdded(pclColumns, pclColumns->nGetNbElement(), pclExclusions);
+    // Without the command's NULL bookkeeping (no condition has excluded any
+    // NULL yet) every column's NULLs may be selected: a key over columns
+    // that take no NULL is complete all the same, a nullable one is not.
+    CColumnNullValueExcluded clNone;
+    CColumnNullValueExcluded* pclExclusions = m_pclCommand != nullptr ? m_pclCommand->pclGetColumnNullNoRef() : nullptr;
+    if (m_pclCurrentRecord->bComposedKeyUniqueNotNullAdded(pclColumns, pclColumns->nGetNbElement(),
+                                                           pclExclusions != nullptr ? pclExclusions : &clNone))
+        return 1;
+    // A query's record holds no item of its table's composite key: the
+    // table's description names it.
+    return _bQueryKeyListed(pclColumns);
 }
 
 void CNAStatement::_AddItemInORDERBYList(int* pbUniqueReached, CColumnArray* pclColumns, CTTableau<int>* ptabDirections,

@@ -74,8 +74,9 @@ public:
     virtual int bDeleteRecord(int nRow, CAny* pclValue) = 0;
     // Slot 5: moves in a direction (0 first, 1 last, 2 next, 3 previous) by
     // a count, and gives the row reached (-1 when none) and, when asked, how
-    // many entries just in front hold rows equal to it. 0 when a cached row
-    // cannot be read.
+    // many entries in front of it hold rows equal to it in every value (its
+    // twins, which are its key's duplicates). 0 when a cached row cannot be
+    // read.
     virtual int bGetRecordPosition(eNA_PARSEDIRECTION eDirection, int nCount, int* pnRow,
                                    unsigned* pnDuplicateIndex) = 0;
     // Slots 6-8: the row at the current position (-1 when none), the number
@@ -84,7 +85,8 @@ public:
     virtual int nGetRecordNbr() = 0;
     virtual int nGetPreviousRecordNbr() = 0;
     // Slot 9: the current position set on a row (-1: on the current
-    // record's original value) and, past it, on the skip-th equal row.
+    // record's original value, on the skip-th row equal to it in every
+    // value, the first when there are fewer).
     virtual int bSetCurrentPos(int nRow, int nSkip, int* pbFound) = 0;
     // Slot 10: -1, 0 or 1 as row n's value sorts below, with or above a
     // value in the index's order (the value itself, or for a text a bound
@@ -92,6 +94,15 @@ public:
     // cannot be read or the value cannot be keyed (a prefix's bound among
     // texts the server weighs).
     virtual int bCompareRowWith(int nRow, const CAny& clValue, uint8_t nKind, int* pnOrder) = 0;
+
+    // Told that cached row n was written, its item's value unchanged (its
+    // entry stays where it is): what the kind keeps of the row's other
+    // values follows.
+    void RowWritten(int nRow)
+    {
+        if (m_fnRowWritten)
+            m_fnRowWritten(nRow);
+    }
 
     // --- What the kinds share.
     // The column's runtime type.
@@ -229,6 +240,9 @@ protected:
     // The rows of the index in its order, as the kind gives them (set by its
     // constructor: the slots stay the ten above).
     std::function<int(std::vector<int32_t>*)> m_fnRowsInOrder;
+    // What RowWritten does, where the kind keeps anything of the row's other
+    // values.
+    std::function<void(int)> m_fnRowWritten;
     // Records of searched values, by their text.
     std::unordered_map<std::wstring, std::string> m_searched;
     // Changed by every row entered or removed: a prepared search is stale.

@@ -11,6 +11,7 @@
 #include "common/text/convert_key.h"
 #include "common/text/qf_convert_key.h"
 #include "native/access/statement.h"
+#include "native/model/cache_index_twins.h"
 #include "native/model/column.h"
 #include "native/model/mem_btree.h"
 #include "native/model/record.h"
@@ -48,6 +49,10 @@ CIndexFixedSizeItem::CIndexFixedSizeItem(CNAError* pclError, CNARecordCache* pcl
     : CIndexItem(pclError, pclCache, pclColumn, pclStatement)
 {
     m_fnRowsInOrder = [this](std::vector<int32_t>* pRows) { return _bRowsInOrder(pRows); };
+    m_fnRowWritten = [this](int nRow) {
+        if (m_pTwins != nullptr)
+            m_pTwins->Rewritten(nRow);
+    };
 }
 
 CIndexFixedSizeItem::~CIndexFixedSizeItem()
@@ -248,7 +253,11 @@ int CIndexFixedSizeItem::bInsertRecord(int nRow, CAny* pclValue)
     } else if (!_bEntryOf(nRow, pclValue, abyRow, true, nullptr)) {
         return 0;
     }
-    return m_pclTree->bInsert(m_pbyKey, abyRow);
+    if (!m_pclTree->bInsert(m_pbyKey, abyRow))
+        return 0;
+    if (m_pTwins != nullptr)
+        (void)m_pTwins->bEnter(nRow);
+    return 1;
 }
 
 int CIndexFixedSizeItem::bDeleteRecord(int nRow, CAny* pclValue)
@@ -266,6 +275,8 @@ int CIndexFixedSizeItem::bDeleteRecord(int nRow, CAny* pclValue)
         return 0;
     }
     (void)m_pclTree->bDelete(m_pbyKey, abyRow);
+    if (m_pTwins != nullptr)
+        m_pTwins->Leave(nRow);
     return 1;
 }
 
@@ -387,20 +398,58 @@ int CIndexFixedSizeItem::_bMoveInOrder(eNA_PARSEDIRECTION eDirection, int64_t n,
     return 1;
 }
 
+CIndexTwins* CIndexFixedSizeItem::_pclTwins()
+{
+    if (m_pTwins != nullptr || m_bTwinsFailed)
+        return m_pTwins.get();
+    std::vector<int32_t> rows;
+    m_pTwins.reset(new (std::nothrow) CIndexTwins(m_pclCache));
+    bool bBuilt = false;
+    try {
+        bBuilt = m_pTwins != nullptr && _bRowsInOrder(&rows) && m_pTwins->bBuild(rows);
+    } catch (const std::bad_alloc&) {
+        bBuilt = false;
+    }
+    if (!bBuilt) {
+        m_pTwins.reset();
+        m_bTwinsFailed = true;
+    }
+    return m_pTwins.get();
+}
+
 int CIndexFixedSizeItem::_bDuplicateIndex(int nRow, unsigned* pnIndex)
 {
+    CIndexTwins* pTwins = _pclTwins();
+    const int64_t nRank = pTwins != nullptr ? pTwins->nRank(nRow) : -1;
+    if (nRank < 0)
+        return _bWalkedDuplicateIndex(nRow, pnIndex);
+    *pnIndex = static_cast<unsigned>(std::min<int64_t>(nRank, INT32_MAX));
+    return 1;
+}
+
+int CIndexFixedSizeItem::_bWalkedDuplicateIndex(int nRow, unsigned* pnIndex)
+{
     const CNARecordValue* pclRow = _pclReadRow(nRow);
-    if (pclRow == nullptr)
+    const auto* pbyKey = static_cast<const unsigned char*>(m_pclTree->pReadKey());
+    if (pclRow == nullptr || pbyKey == nullptr)
         return 0;
+    // Every entry of the key in front of this one: its twins need not
+    // follow each other.
+    const std::vector<unsigned char> key(pbyKey, pbyKey + m_nKeySize);
+    const auto bSameKey = [&] {
+        const void* pKey = m_pclTree->pReadKey();
+        return pKey != nullptr && (m_bRecords ? nCompareRecordKeys(pKey, key.data(), m_nKeySize)
+                                              : nCompareBytes(pKey, key.data(), m_nKeySize)) == 0;
+    };
     unsigned nEqual = 0;
     int nSteps = 0;
     int nMoved = 0;
     while (m_pclTree->bAdvance(-1, &nMoved, 0)) {
         ++nSteps;
         const auto* pbyRow = static_cast<const unsigned char*>(m_pclTree->pReadValue());
-        if (pbyRow == nullptr || !m_pclCache->bEquals(s_nBytesToRow(pbyRow), pclRow, 1))
+        if (pbyRow == nullptr || !bSameKey())
             break;
-        ++nEqual;
+        nEqual += m_pclCache->bEquals(s_nBytesToRow(pbyRow), pclRow, 1) != 0;
     }
     if (nSteps > 0)
         (void)m_pclTree->bAdvance(nSteps, &nMoved, 0);
@@ -476,8 +525,21 @@ void CIndexFixedSizeItem::_FindOriginalRow(int nSkip, int* pbFound)
     };
     int nMoved = 0;
     const int nDuplicates = m_pclTree->nNumDuplicates();
+    // The twin of the rank given, found by the twins where they can tell
+    // (its key is the record's: twins share their values).
+    CIndexTwins* pTwins = nDuplicates > 1 && pclOriginal != nullptr ? _pclTwins() : nullptr;
+    const int nTwin = pTwins != nullptr ? pTwins->nTwin(pclOriginal, nSkip) : -1;
+    if (nTwin >= 0) {
+        unsigned char abyRow[4];
+        s_RowToBytes(nTwin, abyRow);
+        if (m_pclTree->bFindRecord(m_pbyKey, abyRow))
+            return;
+    }
+    // The key's entries from its first: the first equal row, then nSkip more
+    // equal rows, the others passed over; back to the first equal row when
+    // there are fewer.
+    int nSteps = 0;
     if (nDuplicates > 1) {
-        int nSteps = 0;
         bool bHit = bEqualsOriginal();
         while (!bHit && nSteps + 1 < nDuplicates && m_pclTree->bAdvance(1, &nMoved, 0)) {
             ++nSteps;
@@ -490,19 +552,14 @@ void CIndexFixedSizeItem::_FindOriginalRow(int nSkip, int* pbFound)
             return;
         }
     }
-    int nSteps = 0;
-    for (int k = 0; k < nSkip; ++k) {
-        if (!m_pclTree->bAdvance(1, &nMoved, 0))
-            break;
-        ++nSteps;
-        if (!bEqualsOriginal()) {
-            (void)m_pclTree->bAdvance(-nSteps, &nMoved, 0);
-            return;
-        }
+    int nWalked = 0;
+    int nEqual = 0;
+    while (nEqual < nSkip && nSteps + nWalked + 1 < nDuplicates && m_pclTree->bAdvance(1, &nMoved, 0)) {
+        ++nWalked;
+        nEqual += bEqualsOriginal() ? 1 : 0;
     }
-    // A walk stopped by the end of the index is a run that ended too.
-    if (nSteps < nSkip && nSteps > 0)
-        (void)m_pclTree->bAdvance(-nSteps, &nMoved, 0);
+    if (nEqual < nSkip && nWalked > 0)
+        (void)m_pclTree->bAdvance(-nWalked, &nMoved, 0);
 }
 
 int CIndexFixedSizeItem::_nRowHere() const

@@ -22,12 +22,14 @@
 // Values are keyed through a copy: keying a NULL value rewrites the value it
 // is given, and the values handed in belong to the caller.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "native/model/cache_index.h"
 
 class CMemBTree;
+class CIndexTwins;
 
 class CIndexFixedSizeItem : public CIndexItem
 {
@@ -77,12 +79,18 @@ private:
     int _bLoadRows();
     // Moves by a count (clamped to what the tree takes); 1 when it moved.
     int _bAdvance(int64_t nCount);
-    // The number of entries just in front of the current one whose rows equal
-    // its row; the tree comes back to the entry.
+    // The number of entries in front of the current one whose rows equal its
+    // row (its rank among its twins): the twins answer, else the walk over
+    // its key's entries in front of it; the tree comes back to the entry.
     int _bDuplicateIndex(int nRow, unsigned* pnIndex);
-    // The walk of a found key's run to the current record's original row,
-    // then over nSkip more equal rows.
+    int _bWalkedDuplicateIndex(int nRow, unsigned* pnIndex);
+    // The current record's original row among a found key's entries, then
+    // its nSkip-th twin: the twins answer, else the walk of the key's entries
+    // to the first equal row, then over nSkip more equal rows.
     void _FindOriginalRow(int nSkip, int* pbFound);
+    // The twins of the index's rows, made at their first use; null where
+    // memory ran out then (the walks answer).
+    CIndexTwins* _pclTwins();
     // Under a generic search: past the rows between the prefix's bounds
     // that LIKE does not find, in the direction of the move (1 or -1). 1
     // when it stands on a row, found or past the bounds; 0 when it ran out.
@@ -112,4 +120,6 @@ private:
     bool m_bRecords = false;
     // The prefix's bounds of the generic search under way.
     std::string m_sLow, m_sHigh;
+    std::unique_ptr<CIndexTwins> m_pTwins;
+    bool m_bTwinsFailed = false;
 };

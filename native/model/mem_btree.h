@@ -127,6 +127,9 @@ public:
     int nNumDuplicates() const;
     int nGetNumRecord() const { return m_pRoot != nullptr ? static_cast<int>(m_pRoot->m_nNumRecord) : 0; }
     int nGetNumKey() const { return static_cast<int>(m_nNumKey); }
+    // The records before the position (its record number), in the depth's
+    // time; the record count at the end, -1 without a position.
+    int64_t nGetRank() const { return _nRankOf(m_clPosition); }
     int bDeleteCurrentRecord();
 
     void GotoFirstRecord();

@@ -128,8 +128,10 @@ void CNATableCacheIndex::OnNotifyOperation(int eOperation, int nRow, unsigned)
         return;
     if (eOperation == kUpdate) {
         int bEqual = 0;
-        if (nEgalite(clNew, clOld, &bEqual, 0) <= 99 && bEqual != 0)
+        if (nEgalite(clNew, clOld, &bEqual, 0) <= 99 && bEqual != 0) {
+            m_pclIndex->RowWritten(nRow);
             return;
+        }
     }
     if (bLeaves)
         (void)m_pclIndex->bDeleteRecord(nRow, &clOld);

@@ -16,6 +16,7 @@
 #include "native/model/server_values.h"
 #include "native/model/variant_any.h"
 #include "native/model/zl_type_groups.h"
+#include "native/sql/column_set_text.h"
 #include "native/sql/search.h"
 #include "native/sql/server_literal.h"
 
@@ -231,7 +232,8 @@ CNAExpression* CNARecherche::_pclAddLeaf(CNAColumn* pclColumn, eNAOperator eOp, 
             CNAColumn::s_bTextHoldsQuestionMark(pclValue) && pclRecord != nullptr &&
             CNAServerLiteral::s_bKeepsValueRead(pclColumn, pclRecord->pclGetCurrentRecordValueNoRef()))
             bInexact = true;
-    } else if (bLatin1AsServerTakesIt(pclColumn, pclValue, &clCut)) {
+    } else if (bLatin1AsServerTakesIt(pclColumn, pclValue, &clCut) ||
+               NA_bTextAsColumnSetHoldsIt(m_pclConnection, pclColumn, pclValue, &clCut)) {
         pclValue = &clCut;
     }
     CNADriver* pclDriver = CNADriver::s_pclDriver;

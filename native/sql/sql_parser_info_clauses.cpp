@@ -55,6 +55,46 @@ bool bAnyKeyword(const CNASqlLexis& lexis, const wchar_t* const (&words)[N])
     return false;
 }
 
+// The set operation (UNION, INTERSECT, EXCEPT) that joins the text's
+// SELECTs, outside any sub-query; null where there is none. A row of its
+// result does not say which SELECT gave it, nor which table. Parentheses
+// are the text's own where they open it or open right inside its own
+// (`((SELECT ...) UNION (SELECT ...))`); any other holds an expression or
+// a sub-query (`IN (SELECT ... UNION ...)`, a derived table).
+const wchar_t* pszSetOperation(const wchar_t* pszText, long n, unsigned nSqlMode)
+{
+    static constexpr const wchar_t* kSetOperations[] = {L"UNION", L"INTERSECT", L"EXCEPT"};
+    static constexpr long kMaxDepth = 64;
+    CNASqlLexis lexis(pszText, n, L"`", L"`", nSqlMode);
+    bool abOwn[kMaxDepth];
+    long nDepth = 0;
+    // Whether nothing but the text's own parentheses came before.
+    bool bOwnPlace = true;
+    while (lexis.bNext()) {
+        const CNASqlLexis::eKind eKind = lexis.eGetKind();
+        if (eKind == CNASqlLexis::kBlank || eKind == CNASqlLexis::kComment)
+            continue;
+        const bool bOwnLevel = nDepth == 0 || abOwn[nDepth - 1];
+        const wchar_t c = eKind == CNASqlLexis::kMark ? pszText[lexis.nGetStart()] : L'\0';
+        if (c == L'(') {
+            if (nDepth == kMaxDepth)
+                return nullptr;
+            abOwn[nDepth] = bOwnLevel && bOwnPlace;
+            bOwnPlace = abOwn[nDepth++];
+            continue;
+        }
+        bOwnPlace = false;
+        if (c == L')') {
+            nDepth = nDepth > 0 ? nDepth - 1 : 0;
+            continue;
+        }
+        for (const wchar_t* pszWord : kSetOperations)
+            if (bOwnLevel && lexis.bKeyword(pszWord))
+                return pszWord;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 long CSQLParserInfo::_nParsedEnd(bool bOrderBy) const
@@ -207,6 +247,8 @@ const wchar_t* CSQLParserInfo::_pszFindWhyNoSourceRow() const
     }
     const wchar_t* pszText = pszGetRequete();
     const long n = pszText != nullptr ? static_cast<long>(std::wcslen(pszText)) : 0;
+    if (const wchar_t* pszSet = pszSetOperation(pszText, n, m_nSqlMode))
+        return pszSet;
     const long nSelect = NA_nSkipBlanks(pszText, n, 0);
     if (!bWordAt(pszText, n, nSelect, L"SELECT"))
         return nullptr;

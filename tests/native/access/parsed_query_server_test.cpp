@@ -202,6 +202,9 @@ constexpr const char* kTables[] = {
     "INSERT INTO qpz VALUES (1, 'b'), (2, 'C'), (3, 'a'), (4, 'D'), (5, NULL)",
     "CREATE TABLE qpt (rid INT NOT NULL, c2 VARCHAR(8) CHARACTER SET latin1 COLLATE latin1_bin NULL)",
     "INSERT INTO qpt VALUES (1, 'b'), (2, 'A'), (2, 'A'), (3, 'c')",
+    // Twins apart among the rows of their rid, in the order of o.
+    "CREATE TABLE qptw (o INT NOT NULL, rid INT NOT NULL, c2 VARCHAR(8) NULL)",
+    "INSERT INTO qptw VALUES (1, 1, 'a'), (2, 1, 'c'), (3, 1, 'a'), (4, 2, 'b'), (5, 1, 'a')",
     "CREATE TABLE qpy (id INT NOT NULL, y YEAR NULL, d DATE NOT NULL, PRIMARY KEY (d), UNIQUE KEY ky (y))",
     "INSERT INTO qpy VALUES (5, NULL, '2022-12-31'), (6, 2155, '2020-01-02'), (7, 1901, '2020-01-03'), "
     "(8, NULL, '2021-05-05'), (9, NULL, '2021-06-06')",
@@ -270,6 +273,10 @@ constexpr const char* kTables[] = {
     // Items the browse orders by, written before a position is saved, in a
     // table without a key.
     "CREATE TABLE qpv (rid INT NOT NULL, c3 TEXT NULL, n INT NULL)",
+    // A composite primary key whose order is not the ids'.
+    "CREATE TABLE qcp (id INT NOT NULL, a INT NOT NULL, b INT NOT NULL, w INT NULL, PRIMARY KEY (a, b))",
+    "INSERT INTO qcp VALUES (1, 1, 2, 10), (2, 1, 1, 20), (3, 2, 1, 10), (4, 0, 5, 5), (5, 2, 0, 15), (6, 1, 3, 30), "
+    "(7, 3, 1, 10)",
 };
 
 struct Way
@@ -911,6 +918,26 @@ const std::vector<Write>& Writes()
          Act::kModify, L"", L"w=7", "k, w", "0", "", kNoSingleSourceRow},
         {"aggregate, add", "(k INT NOT NULL PRIMARY KEY, w INT)", "(1, 50)", L"", L"SELECT MAX(w) AS m FROM <t>",
          Act::kAdd, L"", L"m=7", "k, w", "0", "", kNoSingleSourceRow},
+        // A set operation's row does not say which SELECT gave it: on the
+        // second SELECT's row (qw's), the first's table is no row of it.
+        {"UNION ALL, the second SELECT's row", "(k INT NOT NULL PRIMARY KEY, w INT)", "(3, 300)", L"",
+         L"SELECT k, w FROM <t> WHERE k = 3 UNION ALL SELECT k, w FROM qw WHERE k = 3", Act::kModify, L"w=51",
+         L"w=301", "k, w", "0", "", kNoSingleSourceRow},
+        {"UNION ALL, the second SELECT's row", "(k INT NOT NULL PRIMARY KEY, w INT)", "(3, 300)", L"",
+         L"SELECT k, w FROM <t> WHERE k = 3 UNION ALL SELECT k, w FROM qw WHERE k = 3", Act::kDelete, L"w=51", L"",
+         "k, w", "0", "", kNoSingleSourceRow},
+        {"UNION, the first SELECT's row", "(k INT NOT NULL PRIMARY KEY, w INT)", "(3, 300)", L"",
+         L"SELECT k, w FROM <t> UNION SELECT k, w FROM qw WHERE k > 4", Act::kDelete, L"w=300", L"", "k, w", "0", "",
+         kNoSingleSourceRow},
+        {"UNION ALL, add", "(k INT NOT NULL PRIMARY KEY, w INT)", "(3, 300)", L"",
+         L"SELECT k, w FROM <t> UNION ALL SELECT k, w FROM qw", Act::kAdd, L"", L"k=7,w=1", "k, w", "0", "",
+         kNoSingleSourceRow},
+        {"EXCEPT", "(k INT NOT NULL PRIMARY KEY, w INT)", "(3, 300), (4, 52)", L"",
+         L"SELECT k, w FROM <t> EXCEPT SELECT k, w FROM qw", Act::kModify, L"", L"w=301", "k, w", "0", "",
+         kNoSingleSourceRow},
+        {"INTERSECT", "(k INT NOT NULL PRIMARY KEY, w INT)", "(3, 51), (4, 99)", L"",
+         L"SELECT k, w FROM qw INTERSECT SELECT k, w FROM <t>", Act::kModify, L"", L"w=301", "k, w", "0", "",
+         kNoSingleSourceRow},
     };
     return writes;
 }
@@ -1594,6 +1621,60 @@ TEST_F(ParsedQueries, AFilterWithoutUnicodeTakesItsBoundsAsTheRowsCame)
     }
 }
 
+// A filter's bounds and a search's value holding a letter the column's
+// character set lacks ('ä' in cp1251) are taken as the server takes them
+// for the column, '?' for that letter, never refused for a mix of
+// collations: equal bounds, a range from or to such a letter, and the
+// search inside the filter, read both ways, the rows read from the server
+// and held in memory, in every way the host runs a query, against the
+// server's rows of the bounds converted to the column's set.
+TEST_F(ParsedQueries, TextsTheColumnsSetLacksAreTakenAsTheServerTakesThem)
+{
+    const struct
+    {
+        const wchar_t* pszLow;
+        const wchar_t* pszHigh;
+    } bounds[] = {
+        {L"ä", L"ä"},
+        {L"ä", L"я"},
+        {L"a", L"äa"},
+        {L"Ё", L"ё"},
+    };
+    const wchar_t* const texts[] = {L"SELECT id, s FROM qc", L"SELECT id, s FROM qc ORDER BY id LIMIT 20"};
+    const auto converted = [](const wchar_t* psz) { return "CONVERT(_utf8mb4 '" + Utf8(psz) + "' USING cp1251)"; };
+    unsigned long dwContext = 0;
+    for (const auto& bound : bounds) {
+        const std::string sBetween = "s BETWEEN " + converted(bound.pszLow) + " AND " + converted(bound.pszHigh);
+        const std::vector<std::string> expected =
+            ServerKeys("SELECT id FROM qc WHERE " + sBetween + " ORDER BY s, id", false);
+        const std::vector<std::string> found =
+            ServerKeys("SELECT id FROM qc WHERE " + sBetween + " AND s = " + converted(bound.pszLow), true);
+        for (const wchar_t* pszText : texts) {
+            for (const Way& way : kWays) {
+                SCOPED_TRACE(Utf8(bound.pszLow) + " to " + Utf8(bound.pszHigh) + ", " + Utf8(pszText) + ", " +
+                             way.pszName);
+                StandinConnectionDescription& host = Host(Keys(L"", way.pszBlocks));
+                StandinContext& context = Context(6, ++dwContext);
+                INATable* piTable = Run(way.bExecution, host, context, Parse(host, pszText), 0);
+                ASSERT_NE(nullptr, piTable);
+                CAny low;
+                CAny high;
+                ASSERT_TRUE(NA_bSetWideText(&low, ZLTYPE_DSTRW, bound.pszLow));
+                ASSERT_TRUE(NA_bSetWideText(&high, ZLTYPE_DSTRW, bound.pszHigh));
+                ASSERT_EQ(1, piTable->bHFiltre(&context, L"s", &low, 1, &high, 1, nullptr))
+                    << ErrorOf(piTable, context);
+                EXPECT_EQ(expected, Loop(piTable, context, L"s", L"id", true));
+                std::vector<std::string> back = Loop(piTable, context, L"s", L"id", false);
+                std::reverse(back.begin(), back.end());
+                EXPECT_EQ(expected, back);
+                for (const bool bForward : {true, false})
+                    EXPECT_EQ(found, FoundKeys(piTable, context, L"s", bound.pszLow, true, bForward))
+                        << (bForward ? "searched forwards" : "searched backwards");
+            }
+        }
+    }
+}
+
 // A query's text read as the session reads it, in each of the sql_modes
 // that change how (NO_BACKSLASH_ESCAPES, ANSI_QUOTES, both, neither): each
 // clause the server takes behind the ORDER BY list, window functions
@@ -1693,6 +1774,15 @@ TEST_F(ParsedQueries, EachTextGivesTheServersRowsInEachSqlMode)
          L"SELECT id, w FROM qo /*M!999999 -- */ ORDER BY id LIMIT 4", true, 0xF},
         {"a MariaDB comment the server runs, holding the WHERE",
          L"SELECT id, w FROM qo /*M!100000 WHERE w >= 10 */ ORDER BY id", true, 0xF},
+        // Its own ORDER BY a composite primary key: read in the key's
+        // order, nothing sorted behind it.
+        {"ORDER BY a composite primary key", L"SELECT id, w, a, b FROM qcp ORDER BY a, b", true, 0xF},
+        {"ORDER BY a composite primary key, DESC", L"SELECT x.id, x.w, x.a, x.b FROM qcp x ORDER BY x.a DESC, x.b DESC",
+         true, 0xF},
+        // Rows repeated whole (no item tells them apart), held whole.
+        {"rows repeated whole, its own LIMIT", L"SELECT w AS id, w FROM qo ORDER BY w LIMIT 20", false, 0xF},
+        {"rows repeated whole, UNION ALL", L"SELECT id, w FROM qo WHERE w <= 10 UNION ALL SELECT id, w FROM qo",
+         false, 0xF},
         // Set operations, held whole.
         {"UNION", L"SELECT id, w FROM qo WHERE w >= 20 UNION SELECT id, w FROM qo WHERE id <= 2", false, 0xF},
         {"UNION ALL, its ORDER BY",
@@ -3357,6 +3447,12 @@ TEST_F(ParsedQueries, WalksAndReturnsToSavedPositionsKeepTheBrowsesPlace)
         // them, as the reads met them.
         {"no item, ORDER BY LOWER, saved on the second of twins", L"SELECT rid, c2 FROM qpt ORDER BY LOWER(c2)", L"",
          "F N S L R N P P", "2 2 ok 3 =2 1 2 2"},
+        // Held whole, twins apart among the rows of the item browsed by:
+        // the return stands on the twin saved, whatever stands between.
+        {"held whole, by an item, saved on the second of twins apart",
+         L"SELECT c2, rid FROM qptw ORDER BY o LIMIT 20", L"rid", "F N N S L R N P P", "a c a ok b =a a a c"},
+        {"held whole, by an item, saved on the third of twins apart",
+         L"SELECT c2, rid FROM qptw ORDER BY o LIMIT 20", L"rid", "L P S F R N P P P", "b a ok a =a b a a c"},
         {"by the key", L"SELECT rid, c1 FROM qpb", L"rid", "F S L R N P", "3 ok 5 =3 4 3"},
         {"by an item NULL in every row", L"SELECT x.rid, x.c1 FROM qpb x", L"c1", "F S L R N N", "3 ok 5 =3 4 5"},
         {"by an item NULL in every row, back", L"SELECT x.rid, x.c1 FROM qpb x", L"c1", "L S F R P P",

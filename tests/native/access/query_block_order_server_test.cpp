@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,14 +40,25 @@ protected:
                                       "IF(seq % 5 = 0, NULL, seq) FROM seq_1_to_" +
                                       std::to_string(kRows)))
             << m_client.sError();
-        ASSERT_TRUE(m_client.bExecute("ANALYZE TABLE qb")) << m_client.sError();
+        // A composite primary key, a repeated in its first column.
+        ASSERT_TRUE(m_client.bExecute("CREATE TABLE qbc (id INT NOT NULL, a INT NOT NULL, b INT NOT NULL, "
+                                      "w INT NOT NULL, s VARCHAR(20) NOT NULL, PRIMARY KEY (a, b))"))
+            << m_client.sError();
+        ASSERT_TRUE(m_client.bExecute("INSERT INTO qbc SELECT seq, seq DIV 3, 2 - seq % 3, seq % 7, "
+                                      "CONCAT('s', seq % 11) FROM seq_1_to_" +
+                                      std::to_string(kRows)))
+            << m_client.sError();
+        ASSERT_TRUE(m_client.bExecute("ANALYZE TABLE qb, qbc")) << m_client.sError();
         m_host = std::make_unique<vxtest::ServerHost>(L"VX Cache Size=100", vxtest::MariadbRoute::Socket, nullptr,
                                                       m_db.Name());
-        INADataSourceDescription* piSource = m_piDriver->piGetTableDesc(L"qb", &m_host->Host());
-        ASSERT_NE(nullptr, piSource) << ToUtf8(DriverError()->pszGetError());
-        m_descriptions.push_back(piSource);
-        m_pclSource = dynamic_cast<CNADataSourceDescription*>(piSource);
-        ASSERT_NE(nullptr, m_pclSource);
+        for (const wchar_t* pszTable : {L"qb", L"qbc"}) {
+            INADataSourceDescription* piSource = m_piDriver->piGetTableDesc(pszTable, &m_host->Host());
+            ASSERT_NE(nullptr, piSource) << ToUtf8(DriverError()->pszGetError());
+            m_descriptions.push_back(piSource);
+            m_sources[pszTable] = dynamic_cast<CNADataSourceDescription*>(piSource);
+            ASSERT_NE(nullptr, m_sources[pszTable]);
+        }
+        m_pclSource = m_sources[L"qb"];
         ASSERT_EQ(1, m_piDriver->bOpenConnection(&m_host->Host())) << ToUtf8(DriverError()->pszGetError());
         m_log.Start();
     }
@@ -58,8 +70,10 @@ protected:
 
     INATable* Run(const std::wstring& sText, StandinContext& context)
     {
-        CNADataSourceDescription* pclSource = m_pclSource;
-        const vxstandin::SqlCatalog catalog = CatalogOf([pclSource](const std::wstring&) { return pclSource; });
+        const vxstandin::SqlCatalog catalog = CatalogOf([this](const std::wstring& sTable) {
+            const auto found = m_sources.find(sTable);
+            return found != m_sources.end() ? found->second : nullptr;
+        });
         m_parsed.push_back(std::make_unique<StandinParsedQuery>(vxstandin::ParseSelect(sText, catalog)));
         INATable* piTable = nullptr;
         EXPECT_EQ(1, m_piDriver->bHExecuteRequeteSQL(&piTable, &context, L"Q", &m_host->Host(),
@@ -90,8 +104,8 @@ protected:
     // The SELECTs the driver sent since the last call: read in blocks, each
     // block of 100 rows orders by exactly the columns given (read backwards,
     // each the other way) and is one the server runs without a sort; read
-    // whole, each SELECT orders so.
-    void ExpectSelects(const std::string& sOrderBy, bool bBlocks)
+    // whole, each SELECT orders so, without a sort too where bUnsorted.
+    void ExpectSelects(const std::string& sOrderBy, bool bBlocks, bool bUnsorted = false)
     {
         std::string sBackwards;
         for (std::string sItem : vxtest::SplitOn<std::string>(sOrderBy, ",")) {
@@ -115,9 +129,9 @@ protected:
             const std::string sOrder =
                 Plain(sSelect.substr(nAt + 10, bBlock ? sSelect.size() - nAt - 20 : std::string::npos));
             EXPECT_TRUE(sOrder == sOrderBy || sOrder == sBackwards) << "not " << sOrderBy;
-            if (!bBlock)
+            if (!bBlock && !bUnsorted)
                 continue;
-            ++nBlocks;
+            nBlocks += bBlock ? 1 : 0;
             auto plan = m_client.Query("EXPLAIN FORMAT=JSON " + sSelect);
             ASSERT_TRUE(plan.has_value() && !plan->empty()) << m_client.sError();
             EXPECT_EQ(std::string::npos, (*plan)[0][0].value_or("").find("filesort")) << (*plan)[0][0].value_or("");
@@ -131,6 +145,7 @@ protected:
 
     std::unique_ptr<vxtest::ServerHost> m_host;
     CNADataSourceDescription* m_pclSource = nullptr;
+    std::map<std::wstring, CNADataSourceDescription*> m_sources;
     std::vector<std::unique_ptr<StandinParsedQuery>> m_parsed;
     vxtest::GeneralLog m_log;
     std::string m_sThread;
@@ -147,6 +162,7 @@ TEST_F(QueryBlockOrder, EachBlockOrdersNoFurtherThanItsUniqueKey)
         const char* pszServer;   // the server's ids in the browse's order
         const char* pszOrderBy;  // the ORDER BY of each SELECT
         bool bBlocks;            // read in blocks of 100, each served by an index
+        bool bUnsorted = false;  // read whole, served by an index
     };
     const Case cases[] = {
         {"its own ORDER BY the primary key", "SELECT id, w, s FROM qb WHERE id <= 1000 ORDER BY id", L"",
@@ -161,6 +177,18 @@ TEST_F(QueryBlockOrder, EachBlockOrdersNoFurtherThanItsUniqueKey)
          "SELECT id FROM qb ORDER BY n, id", "`qb`.`n`,`qb`.`id`", false},
         {"browsed by the primary key", "SELECT id, w, s FROM qb ORDER BY w", L"id", "SELECT id FROM qb ORDER BY id",
          "`qb`.`id`", true},
+        // Its own ORDER BY a composite primary key whole: no column behind,
+        // read whole in the key's order, which needs no sort.
+        {"its own ORDER BY a composite primary key", "SELECT id, a, b, w, s FROM qbc WHERE a < 1000 ORDER BY a, b",
+         L"", "SELECT id FROM qbc ORDER BY a, b", "`qbc`.`a`,`qbc`.`b`", false, true},
+        {"its own ORDER BY a composite primary key, descending",
+         "SELECT x.id, x.a, x.b, x.w FROM qbc AS x ORDER BY x.a DESC, x.b DESC", L"",
+         "SELECT id FROM qbc ORDER BY a DESC, b DESC", "`x`.`a` DESC,`x`.`b` DESC", false, true},
+        // The key's columns in another order order the rows apart all the
+        // same.
+        {"its own ORDER BY a composite key's columns turned round",
+         "SELECT id, a, b, w FROM qbc ORDER BY b, a", L"", "SELECT id FROM qbc ORDER BY b, a", "`qbc`.`b`,`qbc`.`a`",
+         false},
     };
     unsigned long dwContext = 0;
     for (const Case& c : cases) {
@@ -171,7 +199,7 @@ TEST_F(QueryBlockOrder, EachBlockOrdersNoFurtherThanItsUniqueKey)
         if (m_sThread.empty())
             m_sThread = ServerThread(&m_host->Host());
         EXPECT_EQ(ServerFirstColumn(c.pszServer), BothWays(piTable, context, c.pszItem));
-        ExpectSelects(c.pszOrderBy, c.bBlocks);
+        ExpectSelects(c.pszOrderBy, c.bBlocks, c.bUnsorted);
     }
 
     // The table itself, browsed by its key: the same blocks.

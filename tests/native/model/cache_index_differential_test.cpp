@@ -10,8 +10,10 @@
 // collation, date-times by time, the composite by its bytes, binary memos by
 // their bytes), then by row number; equal memos in the order they were
 // entered. The rank is the count in front, and
-// the duplicate index the count of entries just in front whose whole row is
-// equal.
+// the duplicate index the count of entries in front whose whole row is
+// equal (the row's twins, which are its key's duplicates, apart or side by
+// side); a place saved on a row (its values and that count) comes back to
+// that row. One run draws its rows from three whole rows only.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -168,6 +170,8 @@ protected:
         Choices row;
         for (int c = 0; c < kStored; ++c)
             row[c] = ChooseValue(c);
+        if (!m_wholeRows.empty())
+            row = m_wholeRows[static_cast<size_t>(Pick(static_cast<int>(m_wholeRows.size())))];
         return row;
     }
 
@@ -261,9 +265,17 @@ protected:
             ASSERT_EQ(order[k], Move(index, kFirst, static_cast<int>(k) + 1, &nDuplicate)) << k;
             EXPECT_EQ(static_cast<int>(k), index->nGetPreviousRecordNbr());
             unsigned nEqual = 0;
-            while (!bMemo(nIndex) && nEqual < k && m_rows[order[k - nEqual - 1]] == m_rows[order[k]])
-                ++nEqual;
+            for (size_t j = 0; !bMemo(nIndex) && j < k; ++j)
+                nEqual += m_rows[order[j]] == m_rows[order[k]] ? 1 : 0;
             EXPECT_EQ(nEqual, nDuplicate) << k;
+            if (bMemo(nIndex))
+                continue;
+            // The place saved on the row comes back to it.
+            Select(order[k]);
+            int bFound = -1;
+            ASSERT_EQ(1, index->bSetCurrentPos(-1, static_cast<int>(nEqual), &bFound));
+            EXPECT_EQ(1, bFound);
+            EXPECT_EQ(order[k], index->nGetCurrentRecordId()) << k;
         }
         for (int n = 0; n < 3; ++n)
             CheckSearch(nIndex, order);
@@ -344,6 +356,8 @@ protected:
         }
     }
 
+    // Where it is given, every row is one of these.
+    std::vector<Choices> m_wholeRows;
     std::mt19937 m_rng;
     std::map<int, Choices> m_rows;  // the present rows by number
     std::map<int, int> m_stamps[kComposite + 1];
@@ -369,6 +383,12 @@ TEST_F(CacheIndexModel, AnotherSeed)
 TEST_F(CacheIndexModel, RowNumbersPastOneByte)
 {
     Run(11, 330, 8);
+}
+
+TEST_F(CacheIndexModel, RowsRepeatedWhole)
+{
+    m_wholeRows = {{1, 2, 3, 0, 1, 2}, {1, 2, 3, 0, 1, 3}, {1, -1, 3, 0, -1, 2}};
+    Run(5, 40, 60);
 }
 
 }  // namespace

@@ -286,6 +286,111 @@ TEST_F(IntIndex, PositioningOnTheCurrentRecord)
     EXPECT_EQ(0, index->bSetCurrentPos(-2, 0, &bFound));
 }
 
+// Rows alike in every value (twins) among their key's other rows, apart
+// and side by side: read from either end, each row's duplicate index is
+// the count of its twins in front of it, wherever they stand among the
+// key's rows; a position saved on any row (its values and that count) comes
+// back to that very row, and the browse goes on from there both ways; a
+// twin deleted, and a row written beside its key, move the counts as the
+// rows now stand. Without memory for what it keeps of the twins, the index
+// counts them by walking its key's rows: the same answers.
+TEST_F(IntIndex, TwinsKeepTheirCountAndASavedPlaceComesBackToTheSameTwin)
+{
+    // V = 5 for all but the first and last; X sets the twins apart.
+    const int xs[] = {0, 1, 2, 1, 1, 2, 3, 1, 2, 0};
+    const int vs[] = {1, 5, 5, 5, 5, 5, 5, 5, 5, 9};
+    for (size_t i = 0; i < std::size(xs); ++i) {
+        Set(L"X", Int(xs[i]));
+        AppendInt(vs[i]);
+    }
+    CNATableCacheIndex* index = TableIndex(L"V");
+    // The count of rows in front alike the row, in the order given.
+    const auto counts = [&](const Rows& order) {
+        std::vector<unsigned> out;
+        for (size_t k = 0; k < order.size(); ++k) {
+            unsigned n = 0;
+            for (size_t j = 0; j < k; ++j) {
+                Select(order[j]);
+                n += Cache()->bEquals(order[k], m_record->pclGetOriginalRecordValueNoRef(), 1) != 0;
+            }
+            out.push_back(n);
+        }
+        return out;
+    };
+    const auto check = [&](CNATableCacheIndex* index, const char* pszWhen) {
+        SCOPED_TRACE(pszWhen);
+        const Rows order = Forward(index);
+        ASSERT_EQ(Rows(order.rbegin(), order.rend()), Backward(index));
+        const std::vector<unsigned> expected = counts(order);
+        for (size_t k = 0; k < order.size(); ++k) {
+            unsigned nFromFirst = 99;
+            unsigned nFromLast = 99;
+            ASSERT_EQ(order[k], Move(index, kFirst, static_cast<int>(k) + 1, &nFromFirst));
+            ASSERT_EQ(order[k], Move(index, kLast, static_cast<int>(order.size() - k), &nFromLast));
+            EXPECT_EQ(expected[k], nFromFirst) << "row " << order[k];
+            EXPECT_EQ(expected[k], nFromLast) << "row " << order[k];
+        }
+        // Each step by one, both ways, counts as a move from an end does.
+        Move(index, kFirst);
+        for (size_t k = 1; k < order.size(); ++k) {
+            unsigned nDuplicate = 99;
+            ASSERT_EQ(order[k], Move(index, kNext, 1, &nDuplicate));
+            EXPECT_EQ(expected[k], nDuplicate) << "next to row " << order[k];
+        }
+        for (size_t k = order.size() - 1; k-- > 0;) {
+            unsigned nDuplicate = 99;
+            ASSERT_EQ(order[k], Move(index, kPrevious, 1, &nDuplicate));
+            EXPECT_EQ(expected[k], nDuplicate) << "back to row " << order[k];
+        }
+        // A place saved on each row: its values and its count.
+        for (size_t k = 0; k < order.size(); ++k) {
+            Move(index, k % 2 == 0 ? kLast : kFirst);
+            Select(order[k]);
+            int bFound = -1;
+            ASSERT_EQ(1, index->bSetCurrentPos(-1, static_cast<int>(expected[k]), &bFound));
+            EXPECT_EQ(1, bFound);
+            EXPECT_EQ(order[k], index->nGetCurrentRecordId()) << "saved on row " << order[k];
+            EXPECT_EQ(k + 1 < order.size() ? order[k + 1] : -1, Move(index, kNext)) << "after row " << order[k];
+            ASSERT_EQ(1, index->bSetCurrentPos(-1, static_cast<int>(expected[k]), &bFound));
+            EXPECT_EQ(k > 0 ? order[k - 1] : -1, Move(index, kPrevious)) << "before row " << order[k];
+        }
+        // More twins asked than there are: the first of them.
+        Select(order[3]);
+        int bFound = -1;
+        ASSERT_EQ(1, index->bSetCurrentPos(-1, 40, &bFound));
+        EXPECT_EQ(1, bFound);
+        EXPECT_EQ(1, index->nGetCurrentRecordId());
+    };
+    check(index, "as built");
+    // Row 3 (a twin of rows 1, 4 and 7) deleted.
+    Select(3);
+    Cache()->SetRecordState(3, NA_RS_DELETED);
+    index->OnNotifyOperation(4, 3, 0);
+    check(index, "a twin deleted");
+    // Row 2's X written to 1, V kept: a twin of rows 1, 4 and 7 now.
+    Select(2);
+    Set(L"X", Int(1));
+    ASSERT_EQ(1, Cache()->Update(2, m_record->pclGetCurrentRecordValueNoRef()));
+    index->OnNotifyOperation(2, 2, 0);
+    check(index, "a row written beside its key");
+    // A row added, a twin of the others.
+    Set(L"X", Int(1));
+    const int nAdded = AppendInt(5);
+    index->OnNotifyOperation(3, nAdded, 0);
+    check(index, "a twin added");
+
+    CNATableCacheIndex* walked = TableIndex(L"V");
+    {
+        vxtest::XmallocFailures failures;
+        failures.FailNth(1);
+        unsigned nDuplicate = 99;
+        EXPECT_EQ(1, Move(walked, kFirst, 2, &nDuplicate));
+        EXPECT_EQ(0u, nDuplicate);
+        EXPECT_EQ(1, failures.Failures());
+    }
+    check(walked, "the twins without memory");
+}
+
 TEST_F(IntIndex, PositioningOnAValueNoLongerThere)
 {
     AppendAll({10, 20, 30});
