@@ -21,6 +21,7 @@
 // database driver's data access derives from this class and replaces slots
 // by position.
 #include <cstdint>
+#include <string>
 
 #include "common/text/ct_string.h"
 #include "common/text/ref_hash_table.h"
@@ -35,6 +36,7 @@ class CNARecord;
 class CNAFilter;
 class CNATableCache;
 class CSQLParserInfo;
+struct stNAUndoneWrites;
 
 // How a return to a saved position treats the filter saved with it.
 enum eNAPOSITION : int32_t;
@@ -619,6 +621,23 @@ public:
     // row until it is read again (user error 101), is no longer marked
     // deleted, and its record save of an add goes.
     void OnWritesUndone();
+    // Writes of its connection were undone (write_span.h): bListed, some
+    // were its own (OnWritesUndone); else its row as read names no row
+    // where it may hold what they gave. Its browses run their query again
+    // at their next read where it wrote or read since the first of them.
+    void _WeighUndoneWrites(const stNAUndoneWrites& undone, bool bListed);
+    // The table whose rows the data access reads, as its connection formats
+    // the name; empty where its rows are no one table's (a join, a text
+    // held whole, a row standing for several).
+    std::wstring _sTableOfRows() const;
+    // The next data access of the same connection (its registry).
+    CNADataAccess* pclGetNextOnConnectionNoRef() const { return m_pclNextOnConnection; }
+    CNADataAccess* pclGetPreviousOnConnectionNoRef() const { return m_pclPreviousOnConnection; }
+    void _SetConnectionLinks(CNADataAccess* pclPrevious, CNADataAccess* pclNext)
+    {
+        m_pclPreviousOnConnection = pclPrevious;
+        m_pclNextOnConnection = pclNext;
+    }
 
     // Closes and releases what the data access holds of its data source.
     void _ResetDataAccess();
@@ -698,6 +717,9 @@ protected:
     // The span that lists this data access (no reference: it leaves the
     // span when it goes).
     CNAWriteSpan* m_pclWriteSpan = nullptr;
+    // Its neighbours among its connection's data accesses.
+    CNADataAccess* m_pclPreviousOnConnection = nullptr;
+    CNADataAccess* m_pclNextOnConnection = nullptr;
 
 private:
     // The process-wide counter of generated index names.

@@ -125,6 +125,8 @@ public:
     // The span of the data accesses that wrote in this level
     // (native/access/write_span.h), made on first use; 0 when it cannot be.
     int bGetWriteSpan(CNAWriteSpan** ppclSpan);
+    // The span, null until a data access wrote in this level.
+    CNAWriteSpan* pclGetWriteSpanNoRef() const { return m_pclWrites; }
     unsigned nGetServerRollBackCode() const { return m_nServerRollBackCode; }
     const CTString& csGetServerRollBackMessage() const { return m_csServerRollBackMessage; }
 
@@ -134,6 +136,10 @@ protected:
     // Nothing sent (1) for an inactive level; the outermost one ends its
     // mark.
     int _bEndRollBack(CNAError* pclError);
+    // The roll-back statement of an active level, sent; a session lost
+    // under it (or, for an inner level, the server's end of the whole chain
+    // as it ran) took the transaction with it: done, the error not kept.
+    int _bRollBackOnServer(CNAError* pclError, CNATransaction* pclOutermost);
     // bRollBack's rule, without the refusal of a chain a statement
     // committed.
     int _bRollBackLevels(CNAError* pclError, const wchar_t* pszName);
