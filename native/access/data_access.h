@@ -626,6 +626,14 @@ public:
     // where it may hold what they gave. Its browses run their query again
     // at their next read where it wrote or read since the first of them.
     void _WeighUndoneWrites(const stNAUndoneWrites& undone, bool bListed);
+    // The browses run their query again, and the rows held whole go, where
+    // an undo since asked for it: before the host's next operation on the
+    // data access (never inside a statement the undo was found in).
+    void _ReadAgainIfUndone()
+    {
+        if (m_bBrowsesUndone)
+            _ReadAgainAfterUndo();
+    }
     // The table whose rows the data access reads, as its connection formats
     // the name; empty where its rows are no one table's (a join, a text
     // held whole, a row standing for several).
@@ -659,6 +667,7 @@ protected:
     // After a write that succeeded: listed with the transaction level that
     // holds it, if one does.
     void _NoteWrite();
+    void _ReadAgainAfterUndo();
     // After an add or a modify: every memo holds what its row holds.
     void _MemosWritten();
     // The memo's item (one external reference for the caller) and the
@@ -720,6 +729,8 @@ protected:
     // Its neighbours among its connection's data accesses.
     CNADataAccess* m_pclPreviousOnConnection = nullptr;
     CNADataAccess* m_pclNextOnConnection = nullptr;
+    // An undo touched the rows its browses hold (_ReadAgainIfUndone).
+    int32_t m_bBrowsesUndone = 0;
 
 private:
     // The process-wide counter of generated index names.

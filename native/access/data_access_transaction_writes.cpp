@@ -133,9 +133,16 @@ void CNADataAccess::_WeighUndoneWrites(const stNAUndoneWrites& undone, bool bLis
     }
     // The rows its browses hold were read no earlier than its record: held
     // since the first undone write, or written by it, they may hold what
-    // was undone, and are read again from the server.
-    if (bListed || bReadSince) {
-        _FreeTableCache();
-        SetTransactionTermined();
-    }
+    // was undone, and are read again from the server. Not now: the undo may
+    // be found inside one of its own statements (a deadlock, a lost
+    // session); before the host's next operation on it.
+    if (bListed || bReadSince)
+        m_bBrowsesUndone = 1;
+}
+
+void CNADataAccess::_ReadAgainAfterUndo()
+{
+    m_bBrowsesUndone = 0;
+    _FreeTableCache();
+    SetTransactionTermined();
 }
