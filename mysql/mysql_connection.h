@@ -349,7 +349,11 @@ public:
     // always goes (once it succeeds, it ends a text transaction's mark).
     // Inside an active level no mark refuses, the text is read only for
     // what the server status after it cannot show (g_eTransactionRestart),
-    // which the rule after the statement weighs.
+    // which the rule after the statement weighs. Inside any transaction a
+    // text of the host's own (bRunningHostText) is read for its rows
+    // (g_TextRowEffects): a roll-back to a savepoint undoes every span of
+    // writes open before it is sent; rows it may write are noted once it
+    // has run.
     int _bBeforeStatement(CNAError* pclError, const char* pszSQL);
     // The server status of the last answer into *pnStatus, where the
     // library gives it: false without the library's function, a handle or

@@ -18,7 +18,9 @@
 // are refused before they are sent (mysql_connection_session.cpp). Inside
 // a level, the host's text is read too for what the status cannot show: a
 // transaction committed or rolled back and another begun at once, and the
-// host's own ROLLBACK.
+// host's own ROLLBACK. Inside any transaction, the host's own text is read
+// for what it does to the rows the records name: a ROLLBACK TO SAVEPOINT,
+// and rows it may write that the driver does not see (write_span.h).
 #include "mysql/client_api.h"
 #include "mysql/client_call_guard.h"
 #include "mysql/code_page_converters.h"

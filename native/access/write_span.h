@@ -16,8 +16,10 @@
 //   an undone write gave it (written_rows.h says when) names no row until
 //   read again; a row read before the first undone write, or that no undone
 //   write can have given, keeps naming its row. Every data access that read
-//   after the first undone write, or wrote, runs its browses again at their
-//   next read: the rows they hold may hold what was undone.
+//   after the first undone write, or wrote, reads its rows again from the
+//   server from the host's next operation on it (its browses run their
+//   query again, the rows it holds whole go): the rows it held may hold
+//   what was undone.
 // A data access is listed with one span at most, the level of its latest
 // write; neither side holds a reference: a data access leaves its span when
 // it goes, and a span ending or going forgets its data accesses. Under the
