@@ -466,6 +466,13 @@ const std::vector<Case>& Cases()
          {{Do::kBegin}, {Do::kSet, "w=7"}, {Do::kModify}, {Do::kHostText, "ROLLBACK"}, {Do::kSet, "w=8"},
           {Do::kModify, nullptr, kNamesNoRow}, {Do::kRollBack}},
          "a, w", {"1|7", "1|0"}, nullptr, true},
+        {"a second record that read a row before the host's ROLLBACK text in its SQL functions",
+         "(id INT NOT NULL PRIMARY KEY, w INT)", "(5, 1), (7, 2)", L"SELECT id, w FROM <t>", "id=7",
+         {{Do::kBegin}, {Do::kSet, "id=9"}, {Do::kModify}, {Do::kPick, "id=5"}, {Do::kSet, "id=7"}, {Do::kModify},
+          {Do::kSecondBeside, "id=7"}, {Do::kSqlFunctions, "rollback work"}, {Do::kSecondSet, "w=8"},
+          {Do::kSecondModify, nullptr, kNamesNoRow}, {Do::kSet, "w=8"}, {Do::kModify, nullptr, kNamesNoRow},
+          {Do::kRollBack}},
+         "id, w", {"5|1", "7|2"}, nullptr, true},
         // A roll-back that is the first statement to meet the lost session
         // succeeds; the next read opens a session anew.
         {"a level rolled back as the first statement after its session was killed",
