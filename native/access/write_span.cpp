@@ -3,7 +3,6 @@
 #include "native/access/write_span.h"
 
 #include <algorithm>
-#include <iterator>
 #include <new>
 
 #include "native/access/data_access.h"
@@ -148,8 +147,9 @@ void CNAWriteSpan::s_Undo(CNAWriteSpan* const* ppSpans, size_t nSpans)
     undone.pWritten = &written;
     // Every data access of the connection weighs what was undone; those
     // listed with an undone span leave it first.
-    for (CNADataAccess* pclDataAccess = pclConnection != nullptr ? pclConnection->pclGetFirstDataAccessNoRef() : nullptr;
-         pclDataAccess != nullptr; pclDataAccess = pclDataAccess->pclGetNextOnConnectionNoRef()) {
+    CNADataAccess* pclFirst = pclConnection != nullptr ? pclConnection->pclGetFirstDataAccessNoRef() : nullptr;
+    for (CNADataAccess* pclDataAccess = pclFirst; pclDataAccess != nullptr;
+         pclDataAccess = pclDataAccess->pclGetNextOnConnectionNoRef()) {
         CNAWriteSpan* pclListed = pclDataAccess->pclGetWriteSpanNoRef();
         const bool bListed =
             pclListed != nullptr && std::find(ppSpans, ppSpans + nSpans, pclListed) != ppSpans + nSpans;

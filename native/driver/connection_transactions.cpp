@@ -87,7 +87,8 @@ void CNAConnectionDescription::UndoAllWrites()
         // another's may be missed only here, where memory ran out.
         if (m_pclSessionWrites != nullptr)
             m_pclSessionWrites->Undo();
-        for (CNATransaction* pclLevel = m_pclTransaction; pclLevel != nullptr; pclLevel = pclLevel->pclGetInnerNoRef()) {
+        for (CNATransaction* pclLevel = m_pclTransaction; pclLevel != nullptr;
+             pclLevel = pclLevel->pclGetInnerNoRef()) {
             if (pclLevel->pclGetWriteSpanNoRef() != nullptr)
                 pclLevel->pclGetWriteSpanNoRef()->Undo();
         }
@@ -111,8 +112,8 @@ void CNAConnectionDescription::NoteHostTextWrites()
 {
     CNAWriteSpan* pclSpan = nullptr;
     if (!bGetWriteSpan(&pclSpan)) {
-        // No span can hold it: what any record read so far holds goes
-        // with it, as if undone now.
+        // No span can hold it (memory ran out): the most that can be done
+        // without one is to take what is open as undone now.
         UndoAllWrites();
         return;
     }

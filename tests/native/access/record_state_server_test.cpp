@@ -838,7 +838,8 @@ void RecordState::RunCase(const Case& c, int nSlot, unsigned nMode, int nCase)
             const int nConnection = static_cast<int>(pclConnection->nGetConnectionNumber());
             Driver()->nReleaseConnection(pclConnection);
             int nStatement = 0;
-            EXPECT_EQ(1, pclSQL->bExecute(&nStatement, nConnection, FromUtf8(Replaced(step.pszText, sTable)).c_str(), nullptr, 0))
+            const std::wstring sText = FromUtf8(Replaced(step.pszText, sTable));
+            EXPECT_EQ(1, pclSQL->bExecute(&nStatement, nConnection, sText.c_str(), nullptr, 0))
                 << vxtest::ToUtf8(static_cast<CNAError*>(pclSQL->piGetLastError())->pszGetError());
             if (nStatement != 0)
                 EXPECT_EQ(1, pclSQL->bFreeStmt(nConnection, nStatement, 0));
