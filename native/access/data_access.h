@@ -21,6 +21,7 @@
 // database driver's data access derives from this class and replaces slots
 // by position.
 #include <cstdint>
+#include <string>
 
 #include "common/text/ct_string.h"
 #include "common/text/ref_hash_table.h"
@@ -35,6 +36,7 @@ class CNARecord;
 class CNAFilter;
 class CNATableCache;
 class CSQLParserInfo;
+struct stNAUndoneWrites;
 
 // How a return to a saved position treats the filter saved with it.
 enum eNAPOSITION : int32_t;
@@ -628,6 +630,31 @@ public:
     // row until it is read again (user error 101), is no longer marked
     // deleted, and its record save of an add goes.
     void OnWritesUndone();
+    // Writes of its connection were undone (write_span.h): bListed, some
+    // were its own (OnWritesUndone); else its row as read names no row
+    // where it may hold what they gave. Its browses run their query again
+    // at their next read where it wrote or read since the first of them.
+    void _WeighUndoneWrites(const stNAUndoneWrites& undone, bool bListed);
+    // The browses run their query again, and the rows held whole go, where
+    // an undo since asked for it: before the host's next operation on the
+    // data access (never inside a statement the undo was found in).
+    void _ReadAgainIfUndone()
+    {
+        if (m_bBrowsesUndone)
+            _ReadAgainAfterUndo();
+    }
+    // The table whose rows the data access reads, as its connection formats
+    // the name; empty where its rows are no one table's (a join, a text
+    // held whole, a row standing for several).
+    std::wstring _sTableOfRows() const;
+    // The next data access of the same connection (its registry).
+    CNADataAccess* pclGetNextOnConnectionNoRef() const { return m_pclNextOnConnection; }
+    CNADataAccess* pclGetPreviousOnConnectionNoRef() const { return m_pclPreviousOnConnection; }
+    void _SetConnectionLinks(CNADataAccess* pclPrevious, CNADataAccess* pclNext)
+    {
+        m_pclPreviousOnConnection = pclPrevious;
+        m_pclNextOnConnection = pclNext;
+    }
 
     // Closes and releases what the data access holds of its data source.
     void _ResetDataAccess();
@@ -649,6 +676,7 @@ protected:
     // After a write that succeeded: listed with the transaction level that
     // holds it, if one does.
     void _NoteWrite();
+    void _ReadAgainAfterUndo();
     // After an add or a modify: every memo holds what its row holds.
     void _MemosWritten();
     // The memo's item (one external reference for the caller) and the
@@ -707,6 +735,11 @@ protected:
     // The span that lists this data access (no reference: it leaves the
     // span when it goes).
     CNAWriteSpan* m_pclWriteSpan = nullptr;
+    // Its neighbours among its connection's data accesses.
+    CNADataAccess* m_pclPreviousOnConnection = nullptr;
+    CNADataAccess* m_pclNextOnConnection = nullptr;
+    // An undo touched the rows its browses hold (_ReadAgainIfUndone).
+    int32_t m_bBrowsesUndone = 0;
 
 private:
     // The process-wide counter of generated index names.
