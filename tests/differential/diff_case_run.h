@@ -445,6 +445,9 @@ private:
     // The server's rows for the value judge, by rid (twins: several), read
     // once per step; the grouped query's rows the host read in a browse.
     std::multimap<int, std::vector<std::string>> m_serverRows;
+    // The values a window ordered by rid may give the item w of twins'
+    // rows, by rid (ROW_NUMBER numbers twins in any order).
+    Alternatives m_windowAlternatives;
     bool m_bServerRowsValid = false;
     bool m_bRowsWithoutLimit = false;  // the server's rows of the query without its own LIMIT and OFFSET
     std::vector<std::vector<std::string>> m_groupRows;

@@ -422,11 +422,14 @@ bool CaseRun::bFindingInSource(int nRid, Finding* pFinding)
     // The row's name goes without the query's own LIMIT and OFFSET.
     Case whole = m_c;
     whole.spec.limit = whole.spec.offset = -1;
+    long nInQuery = 0;
     if (!bServerInt("SELECT COUNT(*) FROM (" + QueryText(whole, m_sTable, m_bChanged) + ") q WHERE q.rid = " +
                         std::to_string(nRid),
-                    &nRows))
+                    &nInQuery))
         return false;
-    if (nRows == 0)
+    // Twins share the rid: where the query's WHERE now leaves one of them
+    // out (a write of the host's took its twin out), the record's may be it.
+    if (nInQuery == 0 || nInQuery < nRows)
         *pFinding = Finding::Either;
     return true;
 }
