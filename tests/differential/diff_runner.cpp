@@ -268,6 +268,7 @@ bool CaseRun::bQueryNamesRows() const
     // A unique key none of whose columns takes NULL names the rows where the
     // query selects it whole; one a row may leave NULL counts as none.
     bool bNamingKey = false;
+    const Key* pChosen = nullptr;
     for (const Key& key : m_c.keys) {
         if (key.shape == Key::Index || key.prefix > 0 ||
             std::any_of(key.columns.begin(), key.columns.end(),
@@ -276,7 +277,17 @@ bool CaseRun::bQueryNamesRows() const
         bNamingKey = true;
         if (std::all_of(key.columns.begin(), key.columns.end(), bSelected))
             return true;
+        if (pChosen == nullptr || (key.shape == Key::Primary && pChosen->shape != Key::Primary))
+            pChosen = &key;
     }
+    // A query the host runs to modify its table (mode 8) that leaves out
+    // the table's key (the primary first) selects it beside its items where
+    // each of its columns is an integer the query leaves out.
+    if (pChosen != nullptr && q.way == QuerySpec::Modify8)
+        return std::none_of(pChosen->columns.begin(), pChosen->columns.end(), bSelected) &&
+               std::all_of(pChosen->columns.begin(), pChosen->columns.end(), [&](int n) {
+                   return m_c.columns[static_cast<size_t>(n)].family == Family::Integer;
+               });
     if (bNamingKey)
         return false;
     // Without one, every column but a generated one.
@@ -329,9 +340,10 @@ bool CaseRun::bRowNamedByLostText(const std::string& sRows, int nRid) const
                     return true;
             continue;
         }
-        // A text whose item narrows it (an 8-bit item, or a connection
-        // without Unicode): a '?' may stand for a letter it lost.
-        if (!bNarrowed(n))
+        // A text read with a '?' on a connection without Unicode (an 8-bit
+        // item, or any text there): the '?' may stand for a letter it lost.
+        // On a Unicode connection the server's text is the row's name.
+        if (!bNarrowed(n) || m_c.connection.unicode)
             continue;
         const auto rows = m_client.Query("SELECT CONVERT(" + col.name + " USING utf8mb4) FROM " + sRows +
                                          " WHERE rid = " + std::to_string(nRid));
@@ -678,7 +690,7 @@ Outcome Runner::Run(const Case& c, Coverage* pCoverage)
         for (const Column& col : c.columns)
             ++pCoverage->kinds[col.kindName];
         static const char* const kWays[] = {"query by slot 16", "query by the execution object",
-                                            "query sent as written"};
+                                            "query sent as written", "query by slot 16 in mode 8"};
         ++pCoverage->sources[c.query ? kWays[c.spec.way] : "table"];
         const QuerySpec& q = c.spec;
         static const char* const kWindows[] = {"", "ROUND(AVG(c) OVER (), 2)", "IFNULL(LAG(c) OVER (...), 0)",
