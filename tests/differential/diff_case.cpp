@@ -515,7 +515,7 @@ std::string Describe(const Case& c)
         << (c.connection.unicode ? "" : ", VX Unicode Support=0")
         << (c.connection.cacheSize ? ", VX Cache Size=" + std::to_string(c.connection.cacheSize) : "") << "\n";
     if (c.query) {
-        static const char* const kWays[] = {"slot 16", "execution object", "sent as written"};
+        static const char* const kWays[] = {"slot 16", "execution object", "sent as written", "slot 16, mode 8"};
         out << "  query (" << kWays[c.spec.way] << "): " << HostQueryText(c, "t") << "\n";
         if (c.spec.whereParameter)
             out << "  its parameter :" << kParameterName << " = " << c.spec.whereValue << ", run again "

@@ -131,6 +131,7 @@ struct QuerySpec
         Slot16,        // bHExecuteRequeteSQL, mode 0
         Execution,     // bHExecuteRequeteSQLEx with an execution object
         AsWritten,     // mode 4
+        Modify8,       // bHExecuteRequeteSQL, mode 8: a query the host runs to modify its table
     } way = Slot16;
     bool alias = false;
     bool aliasAs = false;

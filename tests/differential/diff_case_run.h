@@ -277,6 +277,11 @@ private:
     // column set to the clock moves.
     bool bSetItem(const std::string& sItem, const std::string& sValue, bool* pbChanged);
     bool bWrite(const Step& s);
+    // The record after a write the driver answered done, against the
+    // server's row: what the host wrote, what the server filled or kept
+    // (diff_judge_writes.cpp).
+    bool bJudgeAfterWrite(Op op, int nColumn, const std::string& sItem, const std::string& sHostValue,
+                          const std::vector<std::string>& before, bool bSentNothing, const std::string& sWhat);
     bool bForeign(const Step& s);
     // The second connection's write: the statement on the table, then on
     // its shadow, by one clock.
@@ -450,6 +455,10 @@ private:
     Alternatives m_windowAlternatives;
     bool m_bServerRowsValid = false;
     bool m_bRowsWithoutLimit = false;  // the server's rows of the query without its own LIMIT and OFFSET
+    // The table the records are judged against where not the case's: its
+    // shadow, whose rows the oracle's transaction shows as the host's
+    // transaction holds them.
+    std::string m_sRowsTable;
     std::vector<std::vector<std::string>> m_groupRows;
     std::set<int> m_eightBitColumns;  // of a single-byte character set
     bool m_bEightBitKnown = false;

@@ -154,6 +154,7 @@ bool CaseRun::bRecordState(const Step& s)
         std::vector<std::string> before;
         if (!m_host.bValues(SourceItems(), &before))
             return bFail(sWhat + ": the record buffer cannot be read");
+        const bool bPutBack = names == Names::Deleted && w.op == Op::Modify;
         // The shadow's same change, by what the record names.
         const std::string sWhereNamed = " WHERE rid = " + sNamed + " LIMIT 1";
         const std::string sSource = names == Names::Deleted ? sKept : m_sShadow + sWhereNamed;
@@ -236,6 +237,8 @@ bool CaseRun::bRecordState(const Step& s)
         // A modify that changes nothing sends nothing, and may answer done.
         if (names == Names::NoRow && w.op != Op::Add && bChanged)
             return bFail(sWhat + " answers success, where the record names no row");
+        if (w.op == Op::Modify && !bChanged && !bNothingSent(sWhat + ", a value the record holds"))
+            return false;
         if (!clocks.empty())
             return bFail(sWhat + ": the oracle cannot repeat a copy that takes the clock");
         // The row deleted kept aside as it was, for its put back.
@@ -268,6 +271,19 @@ bool CaseRun::bRecordState(const Step& s)
             // row (docs/behaviour.md, which row a write changes).
             names = Names::Row;
             bMayNoRow = bServerChanges() && (m_c.query || !bNamedByKey(before, true) || !bNamedByKey(after, true));
+        }
+        // The record after the write holds the row as the server holds it:
+        // the shadow's, which the oracle's transaction shows as the host's
+        // transaction holds it.
+        if (names != Names::NoRow || bChanged) {
+            m_sRowsTable = m_sShadow;
+            m_bServerRowsValid = false;
+            const bool bJudged = bJudgeAfterWrite(w.op == Op::Add || bPutBack ? Op::Add : Op::Modify, w.column, sItem,
+                                                  sValue, before, !bChanged, sWhat);
+            m_sRowsTable.clear();
+            m_bServerRowsValid = false;
+            if (!bJudged)
+                return false;
         }
     }
     done.bHostTransaction = false;
@@ -426,9 +442,20 @@ bool CaseRun::bRecordState(const Step& s)
             return bFail(sWhat + " answers success, where the record names no row");
         if (names != Names::Deleted && finding == Finding::Lost && bChanged)
             return bFail(sWhat + " answers success: the row is no longer found, a write lost");
+        if (!bChanged && !bNothingSent(sWhat + ", a value the record holds"))
+            return false;
         if (m_pCoverage != nullptr && names == Names::Deleted)
             ++m_pCoverage->ops[sKind + ": a row the host deleted put back"];
-        return bJudgeWrite(1, sSql, sWhat, Op::Modify);
+        if (!bJudgeWrite(1, sSql, sWhat, Op::Modify))
+            return false;
+        m_bServerRowsValid = false;
+        // The record after the last write: the server's row, what the host
+        // wrote into it (where it names one still).
+        if (names == Names::Deleted || (bChanged && names != Names::NoRow) ||
+            (!bChanged && names == Names::Row && finding == Finding::Found))
+            return bJudgeAfterWrite(names == Names::Deleted ? Op::Add : Op::Modify, s.column, sItem, sValue, before,
+                                    !bChanged, sWhat);
+        return true;
     }
     if (bDone != 0 || !m_host.bError(&nId, &sError) || nId == 0)
         return bAnswer(bDone, sWhat);

@@ -235,7 +235,8 @@ bool CaseRun::bLoadServerRows()
     Case whole = m_c;
     if (m_bRowsWithoutLimit)
         whole.spec.limit = whole.spec.offset = -1;
-    sSql += bFromTable ? " FROM " + m_sTable : " FROM (" + QueryText(whole, m_sTable, m_bChanged) + ") q";
+    const std::string sRowsTable = m_sRowsTable.empty() ? m_sTable : m_sRowsTable;
+    sSql += bFromTable ? " FROM " + sRowsTable : " FROM (" + QueryText(whole, sRowsTable, m_bChanged) + ") q";
     const auto rows = m_client.Query(sSql);
     if (!rows)
         return bFail("the oracle's SQL fails: " + m_client.sError() + " in " + sSql);
