@@ -220,6 +220,11 @@ bool CaseRun::bForeignWrite(const Step& s, int nRid)
     const int bDone = m_host.Modify();
     m_nCurrent = -1;
     m_bForeignUnread = true;
+    // A modify done through a query, even one that sent nothing, is a
+    // write through it: the next read from an end reads its text again.
+    if (m_c.query)
+        m_bStale = true;
+    m_bHeldWritten = m_bHeldWritten || bDone == 1;
     static const char* const kFindings[] = {"still found", "no longer found", "found or not"};
     const std::string sWhat = "modify of rid " + std::to_string(nRid) + " after the second connection " +
                               (s.foreign == 1 ? "deleted it" : "updated it") + " (" +
