@@ -315,6 +315,18 @@ private:
     bool bReadZero(const std::string& sWhat, int nRid, bool bNoRow, Finding finding, int* pnAnswer);
     bool bTransaction(const Step& s, int nRid);
     bool bDeleteAdd(const Step& s);
+    // The shadow's statements of a copy of the row sSource names as the
+    // record holds it (before), each way the driver may write it (an
+    // AUTO_INCREMENT primary key numbered by the server or written);
+    // *pbClock where it takes the clock, which the shadow cannot repeat.
+    bool bCopyAlternatives(const std::string& sSource, int nNewRid, const std::vector<std::string>& before,
+                           std::vector<std::vector<std::string>>* pAlternatives, bool* pbClock);
+    // A copy's answer against the shadow's statements of each alternative:
+    // the table as one of them leaves it.
+    bool bJudgeCopy(int bDone, const std::vector<std::vector<std::string>>& alternatives, const std::string& sWhat,
+                    Op op);
+    // bCopySql leaves an AUTO_INCREMENT column to the server (NULL).
+    bool m_bCopyAutoNull = false;
     bool bDeleteByNumber(const Step& s);
     bool bFilterSearch(const Step& s);
     bool bExecuteAgain();

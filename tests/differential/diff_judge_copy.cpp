@@ -96,6 +96,12 @@ bool CaseRun::bCopySql(const std::string& sSource, int nNewRid, int nColumn, int
             continue;
         }
         std::string e = col.name;
+        if (col.autoIncrement && m_bCopyAutoNull) {
+            sColumns += ", " + col.name;
+            sValues += ", NULL";
+            values.push_back("NULL");
+            continue;
+        }
         const auto itHeld = std::find(recordColumns.begin(), recordColumns.end(), n);
         const size_t nHeld = static_cast<size_t>(itHeld - recordColumns.begin());
         if (bUnnamed && n != nColumn && bServerSets(n) && nHeld < before.size()) {

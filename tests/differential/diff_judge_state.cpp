@@ -52,8 +52,13 @@ bool CaseRun::bRecordState(const Step& s)
         CountSkip(sKind + ": a query whose rows name none");
         return true;
     }
-    if (std::any_of(m_c.columns.begin(), m_c.columns.end(), [](const Column& col) { return col.onUpdate; })) {
-        CountSkip(sKind + ": a column set to the clock at each update");
+    // A column set to the clock at each update: the shadow takes the
+    // table's clock for its same change, which it can read only where the
+    // host's write is committed at once (no transaction).
+    const bool bClock =
+        std::any_of(m_c.columns.begin(), m_c.columns.end(), [](const Column& col) { return col.onUpdate; });
+    if (bClock && s.transaction != 0) {
+        CountSkip(sKind + ": a column set to the clock at each update, in a transaction");
         return true;
     }
     // An add and the put back of a delete write a copy of the record.
@@ -246,9 +251,14 @@ bool CaseRun::bRecordState(const Step& s)
                                    !m_client.bExecute("CREATE TEMPORARY TABLE " + sKept +
                                                       " ENGINE=MyISAM AS SELECT * FROM " + m_sShadow + sWhereNamed)))
             return bFail("the oracle's SQL fails: " + m_client.sError());
-        if (!m_client.bExecute(sSql))
-            return bFail(sWhat + ": the host's write is done, the server refuses the same change (" +
-                         m_client.sError() + " in " + sSql + ")");
+        if (bClock && w.op == Op::Modify && !bPutBack && !bHoldRowClock(nNamed))
+            return false;
+        const bool bShadowDone = m_client.bExecute(sSql);
+        const std::string sShadowError = m_client.sError();
+        ReleaseClock();
+        if (!bShadowDone)
+            return bFail(sWhat + ": the host's write is done, the server refuses the same change (" + sShadowError +
+                         " in " + sSql + ")");
         if (w.op == Op::Delete) {
             names = Names::Deleted;
             bMayNoRow = false;
@@ -446,7 +456,7 @@ bool CaseRun::bRecordState(const Step& s)
             return false;
         if (m_pCoverage != nullptr && names == Names::Deleted)
             ++m_pCoverage->ops[sKind + ": a row the host deleted put back"];
-        if (!bJudgeWrite(1, sSql, sWhat, Op::Modify))
+        if (!bJudgeWrite(1, sSql, sWhat, Op::Modify, names == Names::Deleted ? -1 : nNamed))
             return false;
         m_bServerRowsValid = false;
         // The record after the last write: the server's row, what the host
