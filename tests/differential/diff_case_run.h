@@ -100,6 +100,9 @@ private:
     bool bTablesAgree(const std::string& sAfter);
     // Whether the table and its shadow hold the same rows, byte for byte.
     bool bTablesSame();
+    // Whether the rows of the rid in the table and its shadow are the same,
+    // byte for byte.
+    bool bRowsSame(int nRid, bool* pbSame);
     // The conditions naming each distinct row of the shadow that shares
     // the rid, when twins a write has since told apart share it; none
     // while its rows are alike.
@@ -319,7 +322,8 @@ private:
     // record holds it (before), each way the driver may write it (an
     // AUTO_INCREMENT primary key numbered by the server or written);
     // *pbClock where it takes the clock, which the shadow cannot repeat.
-    bool bCopyAlternatives(const std::string& sSource, int nNewRid, const std::vector<std::string>& before,
+    bool bCopyAlternatives(const std::string& sSource, int nNewRid, int nColumn, int nValue,
+                           const std::vector<std::string>& before, bool bUnnamed,
                            std::vector<std::vector<std::string>>* pAlternatives, bool* pbClock);
     // A copy's answer against the shadow's statements of each alternative:
     // the table as one of them leaves it.

@@ -483,7 +483,8 @@ bool CaseRun::bJudgeCopy(int bDone, const std::vector<std::vector<std::string>>&
     return JudgeFirst(1);
 }
 
-bool CaseRun::bCopyAlternatives(const std::string& sSource, int nNewRid, const std::vector<std::string>& before,
+bool CaseRun::bCopyAlternatives(const std::string& sSource, int nNewRid, int nColumn, int nValue,
+                                const std::vector<std::string>& before, bool bUnnamed,
                                 std::vector<std::vector<std::string>>* pAlternatives, bool* pbClock)
 {
     pAlternatives->clear();
@@ -497,7 +498,7 @@ bool CaseRun::bCopyAlternatives(const std::string& sSource, int nNewRid, const s
         std::string sSql;
         std::vector<std::string> clocks;
         m_bCopyAutoNull = bAutoNull;
-        const bool bMade = bCopySql(sSource, nNewRid, -1, -1, before, false, &sSql, &clocks);
+        const bool bMade = bCopySql(sSource, nNewRid, nColumn, nValue, before, bUnnamed, &sSql, &clocks);
         m_bCopyAutoNull = false;
         if (!bMade)
             return false;
@@ -550,7 +551,7 @@ bool CaseRun::bDeleteAdd(const Step& s)
     // holds NULL).
     std::vector<std::vector<std::string>> alternatives;
     bool bClock = false;
-    if (!bCopyAlternatives(sKept, s.rid, before, &alternatives, &bClock))
+    if (!bCopyAlternatives(sKept, s.rid, -1, -1, before, false, &alternatives, &bClock))
         return false;
     if (bClock) {
         CountSkip("delete, then add: a copy that takes the clock");

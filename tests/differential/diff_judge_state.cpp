@@ -39,7 +39,11 @@ bool CaseRun::bStateWritable(int nColumn, int nValue) const
     // wide DECIMAL, a time past the millisecond, the clock.
     const bool bPastMillis = col.fraction > 3 && (col.family == Family::DateTime ||
                                                  col.family == Family::Timestamp || col.family == Family::Time);
-    return bPlainWrite(nColumn, nValue) && !bRealDecimal(col) && !bPastMillis &&
+    // A memo that takes NULL set empty: unchanged on a record read NULL,
+    // written empty on one holding a text; the record's item tells which.
+    const bool bEmptyMemo = bNullableMemo(col) && !bNarrowed(nColumn) && col.bWritable() &&
+                            col.hostValues[static_cast<size_t>(nValue)].empty();
+    return (bPlainWrite(nColumn, nValue) || bEmptyMemo) && !bRealDecimal(col) && !bPastMillis &&
            !(col.family == Family::Timestamp && !col.nullable);
 }
 
@@ -64,10 +68,16 @@ bool CaseRun::bRecordState(const Step& s)
     // An add and the put back of a delete write a copy of the record.
     const bool bCopies = std::any_of(s.writes.begin(), s.writes.end(), [](const Write& w) { return w.op == Op::Add; }) ||
                        std::any_of(s.writes.begin(), s.writes.end(), [](const Write& w) { return w.op == Op::Delete; });
-    if (bCopies && std::any_of(m_c.columns.begin(), m_c.columns.end(), [](const Column& col) {
-            return col.autoIncrement || (col.family == Family::Timestamp && !col.nullable);
-        })) {
-        CountSkip(sKind + ": a copy of the row under an AUTO_INCREMENT or a clock");
+    // An AUTO_INCREMENT column the server may number at the copy: the
+    // shadow's copy is told by the table's row, which it sees only where
+    // the host's write is committed at once (no transaction).
+    const bool bAuto =
+        std::any_of(m_c.columns.begin(), m_c.columns.end(), [](const Column& col) { return col.autoIncrement; });
+    if (bCopies && ((bAuto && s.transaction != 0) ||
+                    std::any_of(m_c.columns.begin(), m_c.columns.end(), [](const Column& col) {
+                        return col.family == Family::Timestamp && !col.nullable;
+                    }))) {
+        CountSkip(sKind + ": a copy of the row under an AUTO_INCREMENT in a transaction, or a clock");
         return true;
     }
     bool bWritable = bStateWritable(s.last != Op::Count ? s.column : -1, s.value);
@@ -165,6 +175,9 @@ bool CaseRun::bRecordState(const Step& s)
         const std::string sSource = names == Names::Deleted ? sKept : m_sShadow + sWhereNamed;
         std::string sSql;
         std::vector<std::string> clocks;
+        // A copy under an AUTO_INCREMENT: its other form, the column left to
+        // the server.
+        std::string sAutoSql;
         bool bChanged = true;
         if (w.op == Op::Modify) {
             if (!bSetItem(sItem, sValue, &bChanged))
@@ -177,6 +190,12 @@ bool CaseRun::bRecordState(const Step& s)
                     break;
                 }
                 if (!bCopySql(sSource, nNamed, w.column, w.value, before, bMayNoRow, &sSql, &clocks))
+                    return false;
+                m_bCopyAutoNull = bAuto;
+                const bool bAutoMade =
+                    !bAuto || bCopySql(sSource, nNamed, w.column, w.value, before, bMayNoRow, &sAutoSql, &clocks);
+                m_bCopyAutoNull = false;
+                if (!bAutoMade)
                     return false;
             } else {
                 sSql = !bChanged ? "DO 0"
@@ -192,6 +211,12 @@ bool CaseRun::bRecordState(const Step& s)
             if (!m_host.bSet(set))
                 return bFail(sWhat + ": the record buffer takes no values");
             if (!bCopySql(sSource, w.rid, w.column, w.value, before, bMayNoRow, &sSql, &clocks))
+                return false;
+            m_bCopyAutoNull = bAuto;
+            const bool bAutoMade =
+                !bAuto || bCopySql(sSource, w.rid, w.column, w.value, before, bMayNoRow, &sAutoSql, &clocks);
+            m_bCopyAutoNull = false;
+            if (!bAutoMade)
                 return false;
         }
         NoteHostQueries();
@@ -253,9 +278,25 @@ bool CaseRun::bRecordState(const Step& s)
             return bFail("the oracle's SQL fails: " + m_client.sError());
         if (bClock && w.op == Op::Modify && !bPutBack && !bHoldRowClock(nNamed))
             return false;
-        const bool bShadowDone = m_client.bExecute(sSql);
-        const std::string sShadowError = m_client.sError();
+        if (!sAutoSql.empty() && !m_client.bExecute("SAVEPOINT copy"))
+            return bFail("the oracle's SQL fails: " + m_client.sError());
+        bool bShadowDone = m_client.bExecute(sSql);
+        std::string sShadowError = m_client.sError();
         ReleaseClock();
+        if (!sAutoSql.empty()) {
+            // The copy as the table holds it: the column written, or
+            // numbered by the server.
+            const int nCopied = w.op == Op::Add ? w.rid : nNamed;
+            bool bSame = false;
+            if (bShadowDone && !bRowsSame(nCopied, &bSame))
+                return false;
+            if (!bShadowDone || !bSame) {
+                if (!m_client.bExecute("ROLLBACK TO SAVEPOINT copy"))
+                    return bFail("the oracle's SQL fails: " + m_client.sError());
+                bShadowDone = m_client.bExecute(sAutoSql);
+                sShadowError = m_client.sError();
+            }
+        }
         if (!bShadowDone)
             return bFail(sWhat + ": the host's write is done, the server refuses the same change (" + sShadowError +
                          " in " + sSql + ")");
@@ -426,14 +467,22 @@ bool CaseRun::bRecordState(const Step& s)
     if (!bSetItem(sItem, sValue, &bChanged))
         return false;
     std::string sSql;
-    std::vector<std::string> clocks;
+    std::vector<std::vector<std::string>> putBack;
     if (names == Names::Deleted) {
         if (!bChanged) {
             CountSkip(sKind + ": a record deleted, modified to what it holds");
             return true;
         }
-        if (!bCopySql(sKept, nNamed, s.column, s.value, before, false, &sSql, &clocks))
+        std::vector<std::vector<std::string>> alternatives;
+        bool bTakesClock = false;
+        if (!bCopyAlternatives(sKept, nNamed, s.column, s.value, before, false, &alternatives, &bTakesClock))
             return false;
+        if (bTakesClock) {
+            CountSkip(sKind + ": a copy that takes the clock");
+            return true;
+        }
+        sSql = alternatives.front().front();
+        putBack = alternatives;
     } else {
         sSql = !bChanged ? "DO 0"
                          : "UPDATE " + m_sShadow + " SET " + col.name + " = " + WriteLiteral(s.column, s.value) +
@@ -456,7 +505,8 @@ bool CaseRun::bRecordState(const Step& s)
             return false;
         if (m_pCoverage != nullptr && names == Names::Deleted)
             ++m_pCoverage->ops[sKind + ": a row the host deleted put back"];
-        if (!bJudgeWrite(1, sSql, sWhat, Op::Modify, names == Names::Deleted ? -1 : nNamed))
+        if (names == Names::Deleted ? !bJudgeCopy(1, putBack, sWhat, Op::Modify)
+                                    : !bJudgeWrite(1, sSql, sWhat, Op::Modify, nNamed))
             return false;
         m_bServerRowsValid = false;
         // The record after the last write: the server's row, what the host

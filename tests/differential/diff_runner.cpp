@@ -509,6 +509,19 @@ bool CaseRun::bTablesSame()
     return *table == *shadow;
 }
 
+bool CaseRun::bRowsSame(int nRid, bool* pbSame)
+{
+    const std::string sWhere = " WHERE rid = " + std::to_string(nRid);
+    auto table = m_client.Query(RowsSql(m_sTable) + sWhere);
+    auto shadow = m_client.Query(RowsSql(m_sShadow) + sWhere);
+    if (!table || !shadow)
+        return bFail("the oracle's SQL fails: " + m_client.sError());
+    std::sort(table->begin(), table->end());
+    std::sort(shadow->begin(), shadow->end());
+    *pbSame = *table == *shadow;
+    return true;
+}
+
 bool CaseRun::bTwinConditions(int nRid, std::vector<std::string>* pConditions, const std::string& sFrom)
 {
     pConditions->clear();
