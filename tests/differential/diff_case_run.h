@@ -71,6 +71,14 @@ public:
         m_sTable = "d" + std::to_string(nTable);
         m_sShadow = m_sTable + "s";
     }
+    // A run of another source over the same table and shadow (a second
+    // data access of a step): set up and torn down by the step.
+    CaseRun(Host& host, vxtest::RawClient& client, vxtest::RawClient* pTcpClient, const Case& c,
+            const std::string& sTable, Coverage* pCoverage)
+        : m_host(host), m_client(client), m_pTcpClient(pTcpClient), m_c(c), m_pCoverage(pCoverage), m_sTable(sTable),
+          m_sShadow(sTable + "s")
+    {
+    }
     Outcome Run();
 
 private:
@@ -85,6 +93,9 @@ private:
     }
     // A call's answer: 1, or 0 with an error the host can read.
     bool bAnswer(int bDone, const std::string& sCall);
+    // The same of a call of the driver's (a transaction's), whose error is
+    // the driver's.
+    bool bDriverAnswer(int bDone, const std::string& sCall);
 
     // The server's rows of a query (rid, rank).
     bool bRanked(const std::string& sSql, Ranked* pRanked, bool bWithRanks = true);
@@ -337,6 +348,21 @@ private:
     // A record's state (diff_judge_state.cpp): its writes, the second
     // connection's, a read by record number 0, a last modify.
     bool bRecordState(const Step& s);
+    // A level's writes read by a second data access, the level's end, both
+    // records written (diff_judge_level.cpp); a position saved on an added
+    // row, the add undone or deleted, the return.
+    bool bLevel(const Step& s);
+    bool bSavedAdd(const Step& s);
+    // A query of another shape run by a second data access beside the
+    // source, its steps judged as a source's (diff_judge_shape.cpp).
+    bool bShape(const Step& s);
+    // A modify or a delete of the record k on through a set operation
+    // (sCopy: the table the second SELECT reads, its rids 500 on; empty
+    // where it reads the case's table).
+    bool bSetOperationWrite(const Step& s, const std::string& sCopy);
+    // The largest browse a loop reads before it takes the browse for one
+    // that does not end.
+    size_t m_nMostReads = kMostReads;
     // Whether the shadow makes the write of the value as the host's does,
     // at once and by its literal (-1: no value).
     bool bStateWritable(int nColumn, int nValue) const;
@@ -433,8 +459,9 @@ private:
     bool bHeldInMemory() const
     {
         const QuerySpec& q = m_c.spec;
-        return m_c.query &&
-               (q.way == QuerySpec::AsWritten || q.limit >= 0 || q.window > 0 || q.with || q.parenthesised);
+        return m_c.query && (q.way == QuerySpec::AsWritten || q.limit >= 0 || q.window > 0 || q.with ||
+                             q.parenthesised || q.setOp > 0 || q.withName || q.userVariable || q.lock > 0 ||
+                             q.into);
     }
     bool m_bJustAdded = false;  // the record is the one the last write added
     // Added through a query, or through the table on a server that cannot
@@ -469,6 +496,9 @@ private:
     // The values a window ordered by rid may give the item w of twins'
     // rows, by rid (ROW_NUMBER numbers twins in any order).
     Alternatives m_windowAlternatives;
+    // The item rn of each record a read judged, where a user variable
+    // numbers the rows.
+    std::vector<std::string> m_numbersRead;
     bool m_bServerRowsValid = false;
     bool m_bRowsWithoutLimit = false;  // the server's rows of the query without its own LIMIT and OFFSET
     // The table the records are judged against where not the case's: its

@@ -423,8 +423,10 @@ bool Host::bRunQuery(const std::string& sText, QuerySpec::Way way,
         (void)CallSlot<int>(piFormer, road::kTableExternalRelease);
     }
     unsigned nId = 0;
+    m_nRunError = 0;
     if (bDone != 1 || m_piTable == nullptr) {
         (void)bError(&nId, psWhy);
+        m_nRunError = nId;
         *psWhy = "the query's execution: " + *psWhy;
         return false;
     }
@@ -728,6 +730,20 @@ int Host::ReadRecord(long nRecord)
     eNA_LOCKTYPE eLock = kLock;
     return CallSlot<int>(m_piTable, kTableReadRecord, static_cast<INAContext*>(m_context.get()), nRecord, kLock,
                          &eLock);
+}
+
+bool Host::bDriverError(unsigned* pnId, std::string* psText)
+{
+    INAError* piError = m_piDriver != nullptr ? CallSlot<INAError*>(m_piDriver, road::kDriverLastError) : nullptr;
+    if (piError == nullptr) {
+        *pnId = 0;
+        *psText = "(no error object)";
+        return false;
+    }
+    *pnId = CallSlot<unsigned>(piError, road::kErrorId);
+    const wchar_t* psz = CallSlot<const wchar_t*>(piError, road::kErrorText);
+    *psText = psz != nullptr ? Utf8(psz) : "";
+    return !psText->empty();
 }
 
 bool Host::bError(unsigned* pnId, std::string* psText)

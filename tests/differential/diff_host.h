@@ -108,6 +108,11 @@ public:
     // The last error the host reads: its number and text; false when there
     // is no error object or its text is empty.
     bool bError(unsigned* pnId, std::string* psText);
+    // The driver's own last error, where a call of the driver (a
+    // transaction's) leaves it.
+    bool bDriverError(unsigned* pnId, std::string* psText);
+    // The error id of the last query run that failed (0: none).
+    unsigned nLastRunError() const { return m_nRunError; }
 
     // The generator's further operations (diff_host_ops.cpp): saved
     // positions, a delete by record number, the connection's transaction.
@@ -170,6 +175,7 @@ private:
     std::vector<std::unique_ptr<StandinParsedQuery>> m_formerParsed;
     std::vector<std::unique_ptr<StandinTabValParser>> m_formerClauses;
     std::wstring m_sQueryName = L"Q";
+    unsigned m_nRunError = 0;
     // The data access not in use, and whether the second is.
     Access m_other;
     bool m_bSecond = false;

@@ -165,8 +165,8 @@ bool CaseRun::bStandOn(int k, int* pnRid)
     }
     int nRid = -1;
     long nRows = 0;
-    if (!bCurrentRid(&nRid) || !bServerInt("SELECT COUNT(*) FROM " + m_sTable + " WHERE rid = " +
-                                               std::to_string(nRid), &nRows))
+    if (!bCurrentRid(&nRid) || !bServerInt("SELECT COUNT(*) FROM " + (m_sRowsTable.empty() ? m_sTable : m_sRowsTable) +
+                                               " WHERE rid = " + std::to_string(nRid), &nRows))
         return false;
     m_nCurrent = nRid;
     // Twins share the rid: which of them the host stands on the rid cannot
@@ -434,7 +434,7 @@ bool CaseRun::bTransaction(const Step& s, int nRid)
     if (!bChangesNothing(s.column, s.value, " WHERE rid = " + std::to_string(nRid) + " LIMIT 1", &bNothing))
         return false;
     CountSent(s.op);
-    if (!bAnswer(m_host.Transaction(0), sWhat + ": its begin"))
+    if (!bDriverAnswer(m_host.Transaction(0), sWhat + ": its begin"))
         return false;
     bool bChanged = true;
     if (!bSetItem(HostItem(s.column), sValue, &bChanged)) {
@@ -448,7 +448,7 @@ bool CaseRun::bTransaction(const Step& s, int nRid)
     std::string sError;
     const bool bRefused = bDone == 0 && m_host.bError(&nId, &sError) && nId != 0;
     m_nCurrent = -1;
-    if (!bAnswer(m_host.Transaction(s.commit ? 1 : 2), sWhat + (s.commit ? ": its commit" : ": its roll-back")))
+    if (!bDriverAnswer(m_host.Transaction(s.commit ? 1 : 2), sWhat + (s.commit ? ": its commit" : ": its roll-back")))
         return false;
     if (bDone != 1 && !bRefused)
         return bAnswer(bDone, sWhat);

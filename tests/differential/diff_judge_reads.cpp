@@ -23,6 +23,7 @@ bool CaseRun::bRead(const Step& s)
     const std::string sWhat = "read by " + (sItem.empty() ? std::string("no item") : sItem) +
                               (s.backward ? " from the last" : " from the first");
     ReadAfresh(false);
+    m_numbersRead.clear();
     if (!bLoop(m_host.Read(sItem, s.backward ? 1 : 0), sItem, s.backward, false, &rids, sWhat))
         return false;
     if (m_bGrouped)
@@ -30,6 +31,22 @@ bool CaseRun::bRead(const Step& s)
     if (m_bForeignUnread) {
         CountSkip("browse: a result held whole, the second connection's write not read since its run");
         return true;
+    }
+    // A user variable numbering the rows: a whole read gives each of 1 to
+    // N once, as the text's one run numbered them.
+    if (m_c.query && m_c.spec.userVariable && !m_bStale) {
+        std::vector<long> numbers;
+        for (const std::string& sNumber : m_numbersRead)
+            numbers.push_back(std::atol(sNumber.c_str()));
+        std::sort(numbers.begin(), numbers.end());
+        for (size_t n = 0; n < numbers.size(); ++n)
+            if (numbers[n] != static_cast<long>(n) + 1) {
+                std::string sRead;
+                for (const std::string& sNumber : m_numbersRead)
+                    sRead += (sRead.empty() ? "" : " ") + sNumber;
+                return bFail(sWhat + ": the rows' rn read are [" + sRead + "], where the text's run numbered them 1 to " +
+                             std::to_string(numbers.size()));
+            }
     }
     std::vector<Ranked> orders;
     bool bOrdered = true;

@@ -154,7 +154,7 @@ bool CaseRun::bRecordState(const Step& s)
         !m_client.bExecute("START TRANSACTION"))
         return bFail("the oracle's transaction: " + m_client.sError());
     done.bHostTransaction = s.transaction != 0;
-    if (s.transaction != 0 && !bAnswer(m_host.Transaction(0), sWhat + ": the transaction's begin"))
+    if (s.transaction != 0 && !bDriverAnswer(m_host.Transaction(0), sWhat + ": the transaction's begin"))
         return false;
     for (size_t n = 0; n < s.writes.size() && !bStopped; ++n) {
         const Write& w = s.writes[n];
@@ -339,7 +339,7 @@ bool CaseRun::bRecordState(const Step& s)
     }
     done.bHostTransaction = false;
     if (s.transaction != 0 &&
-        !bAnswer(m_host.Transaction(s.transaction == 1 ? 1 : 2),
+        !bDriverAnswer(m_host.Transaction(s.transaction == 1 ? 1 : 2),
                  sWhat + (s.transaction == 1 ? ": the commit" : ": the roll-back")))
         return false;
     if (s.transaction == 2)

@@ -249,6 +249,13 @@ bool CaseRun::bLoadServerRows()
         const int nRid = m_bGrouped || values.empty() ? 0 : std::atoi(values[0].c_str());
         m_serverRows.emplace(nRid, std::move(values));
     }
+    // A user variable numbering the rows gives each the place the run read
+    // it at: judged over a whole read (bRead), not row by row.
+    const auto itRn = std::find(items.begin(), items.end(), "rn");
+    if (m_c.query && m_c.spec.userVariable && itRn != items.end())
+        for (auto& [nRid, values] : m_serverRows)
+            if (static_cast<size_t>(itRn - items.begin()) < values.size())
+                values[static_cast<size_t>(itRn - items.begin())] = "(not judged)";
     m_windowAlternatives.clear();
     const QuerySpec& q = m_c.spec;
     const auto itW = std::find(items.begin(), items.end(), "w");
@@ -320,6 +327,8 @@ bool CaseRun::bJudgeRecord(const std::string& sWhat, const Alternatives* pAlso)
     if (!bLoadServerRows())
         return false;
     const std::vector<int> columns = SourceItemColumns();
+    if (m_c.query && m_c.spec.userVariable && !values.empty())
+        m_numbersRead.push_back(values.back());
     const int nRid = values.empty() ? 0 : std::atoi(values[0].c_str());
     const auto range = m_serverRows.equal_range(nRid);
     if (range.first == range.second)

@@ -428,6 +428,21 @@ bool CaseRun::bAnswer(int bDone, const std::string& sCall)
     return bFail(sCall + " fails: error " + std::to_string(nId) + ": " + sError);
 }
 
+bool CaseRun::bDriverAnswer(int bDone, const std::string& sCall)
+{
+    if (bDone == 1)
+        return true;
+    unsigned nId = 0;
+    std::string sError;
+    const bool bReadable = m_host.bDriverError(&nId, &sError);
+    if (bDone != 0)
+        return bFail(sCall + " answers " + std::to_string(bDone));
+    if (!bReadable || nId == 0)
+        return bFail(sCall + " answers 0 without an error the host can read (" + std::to_string(nId) + ": " +
+                     sError + ")");
+    return bFail(sCall + " fails: error " + std::to_string(nId) + ": " + sError);
+}
+
 bool CaseRun::bRanked(const std::string& sSql, Ranked* pRanked, bool bWithRanks)
 {
     auto rows = m_client.Query(sSql);
@@ -610,7 +625,7 @@ bool CaseRun::bLoop(int nStart, const std::string& sItem, bool bBackward, bool b
         m_nCurrent = nRid;
         if (!bJudgeRecord(sWhat))
             return false;
-        if (pRids->size() > kMostReads)
+        if (pRids->size() > m_nMostReads)
             return bFail(sWhat + ": the browse does not end: " + Join(*pRids));
         if (!bAnswer(m_host.Read(sItem, bBackward ? 3 : 2), sWhat + ", then next"))
             return false;
@@ -650,6 +665,9 @@ bool CaseRun::bStep(size_t nStep, const Step& s)
     case Op::FilterSearch: return bFilterSearch(s);
     case Op::Execute: return bExecuteAgain();
     case Op::RecordState: return bRecordState(s);
+    case Op::Level: return bLevel(s);
+    case Op::SavedAdd: CountDrawn(s.op); return bSavedAdd(s);
+    case Op::Shape: return bShape(s);
     }
     return true;
 }
