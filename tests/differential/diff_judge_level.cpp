@@ -586,6 +586,13 @@ bool CaseRun::bSavedAdd(const Step& s)
     if (!m_client.bExecute(sSql))
         return bFail(sWhat + ": the host's add is done, the server refuses the same change (" + m_client.sError() +
                      " in " + sSql + ")");
+    // On a server that cannot return the row an add stored, an added
+    // record no unique key of known value names names no row: its return
+    // may be refused so too (user error 101).
+    std::vector<std::string> after;
+    if (!m_host.bValues(SourceItems(), &after))
+        return bFail(sWhat + ": the record buffer cannot be read");
+    const bool bNamesNone = !bServerReturnsRows() && !bKnownKeyAfterAdd(after);
     int nPosition = -1;
     if (!bAnswer(m_host.SavePosition("", &nPosition), sWhat + ": bHSauvePosition on the added record"))
         return false;
@@ -622,11 +629,11 @@ bool CaseRun::bSavedAdd(const Step& s)
     std::string sError;
     if (bBack != 0 || !m_host.bError(&nId, &sError) || nId == 0)
         return bAnswer(bBack, sWhat);
-    if (nId != 13)
+    if (nId != 13 && !(nId == 101 && bNamesNone))
         return bFail(sWhat + " fails with user error " + std::to_string(nId) + " (" + sError +
                      "), where the row saved is gone: user error 13");
     if (m_pCoverage != nullptr)
-        ++m_pCoverage->refusals[sKind + ", the return, user error 13"];
+        ++m_pCoverage->refusals[sKind + ", the return, user error " + std::to_string(nId)];
     if (s.commit)
         (void)m_host.FreePosition(nPosition);
     return bTablesAgree(sWhat);
