@@ -1248,6 +1248,9 @@ void DrawShape(Rng& rng, Case& c)
         // WHERE is the column's, in the ORDER BY the expression's.
         q.named = 4 + Pick(rng, 2);
         q.namedColumn = OneOf(rng, doublable);
+        // 40 - c of an UNSIGNED column is out of the server's range.
+        if (q.named == 5 && c.columns[static_cast<size_t>(q.namedColumn)].type.find("UNSIGNED") != std::string::npos)
+            q.named = 4;
         for (size_t i = 0; i < q.columns.size();)
             if (q.columns[i] == q.namedColumn) {
                 q.columns.erase(q.columns.begin() + static_cast<long>(i));

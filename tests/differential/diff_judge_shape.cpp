@@ -100,6 +100,15 @@ bool CaseRun::bShape(const Step& s)
                                         std::to_string(m_host.nLastRunError())];
             return true;
         }
+        // The server's own refusal of the text, as user error 22 naming
+        // its number.
+        const std::string sServerText = QueryText(shaped, sTable);
+        if (!m_client.Query(sServerText) && m_host.nLastRunError() == 22 &&
+            sWhy.find("MySQL " + std::to_string(m_client.nError())) != std::string::npos) {
+            if (m_pCoverage != nullptr)
+                ++m_pCoverage->refusals[sKind + ", the server's refusal"];
+            return true;
+        }
         return bFail("a query of another shape cannot be run: " + sText + ": " + sWhy);
     }
     CountSent(s.op);
