@@ -1341,6 +1341,15 @@ void DrawShape(Rng& rng, Case& c)
         }
         s.shapeSteps.push_back(r);
     }
+    // Rows that repeat whole are read by their item once, either way: each
+    // read of a few thousand rows is the cost of the step.
+    if (q.noRid) {
+        Step r;
+        r.op = Op::Browse;
+        r.item = q.windowColumn;
+        r.backward = Chance(rng, 50);
+        s.shapeSteps = {r};
+    }
     const std::vector<int> writable = StateColumns(c);
     if (bWrites && !writable.empty()) {
         Step w;
