@@ -340,8 +340,10 @@ private:
     // the table as one of them leaves it.
     bool bJudgeCopy(int bDone, const std::vector<std::vector<std::string>>& alternatives, const std::string& sWhat,
                     Op op);
-    // bCopySql leaves an AUTO_INCREMENT column to the server (NULL).
-    bool m_bCopyAutoNull = false;
+    // How bCopySql writes an AUTO_INCREMENT column: as the record holds it
+    // (0), left to the server (1: NULL), or numbered after the largest the
+    // table holds (2), as the driver numbers an add through a query.
+    int m_nCopyAuto = 0;
     bool bDeleteByNumber(const Step& s);
     bool bFilterSearch(const Step& s);
     bool bExecuteAgain();

@@ -1305,7 +1305,14 @@ void DrawShape(Rng& rng, Case& c)
         return;
     }
     // The steps on it: reads, and a write of the record read last.
-    auto Item = [&]() { return q.columns.empty() || Chance(rng, 20) ? -3 : OneOf(rng, q.columns); };
+    // Behind a set operation an ENUM or a SET comes as a text, which the
+    // server orders otherwise than the item: the rows are read by others.
+    auto Item = [&]() {
+        const int n = q.columns.empty() || Chance(rng, 20) ? -3 : OneOf(rng, q.columns);
+        const bool bMembers = n >= 0 && (c.columns[static_cast<size_t>(n)].family == Family::Enum ||
+                                         c.columns[static_cast<size_t>(n)].family == Family::Set);
+        return bMembers && q.setOp > 0 ? -3 : n;
+    };
     const bool bGrouped = q.grouping != QuerySpec::None || q.noRid;
     const int nReads = q.into ? 1 : 2 + Pick(rng, 3);
     for (int n = 0; n < nReads; ++n) {

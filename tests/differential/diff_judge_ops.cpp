@@ -491,15 +491,15 @@ bool CaseRun::bCopyAlternatives(const std::string& sSource, int nNewRid, int nCo
     *pbClock = false;
     // An AUTO_INCREMENT primary key is the server's to number at an add: its
     // item is an automatic identifier the add does not write.
-    std::vector<bool> autoNull = {false};
+    std::vector<int> autoForms = {0};
     if (std::any_of(m_c.columns.begin(), m_c.columns.end(), [](const Column& col) { return col.autoIncrement; }))
-        autoNull.push_back(true);
-    for (const bool bAutoNull : autoNull) {
+        autoForms.insert(autoForms.end(), {1, 2});
+    for (const int nAuto : autoForms) {
         std::string sSql;
         std::vector<std::string> clocks;
-        m_bCopyAutoNull = bAutoNull;
+        m_nCopyAuto = nAuto;
         const bool bMade = bCopySql(sSource, nNewRid, nColumn, nValue, before, bUnnamed, &sSql, &clocks);
-        m_bCopyAutoNull = false;
+        m_nCopyAuto = 0;
         if (!bMade)
             return false;
         if (!clocks.empty()) {

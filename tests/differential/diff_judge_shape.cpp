@@ -220,6 +220,20 @@ bool CaseRun::bSetOperationWrite(const Step& s, const std::string& sCopy)
     }
     if (bDone != 0 || !m_host.bError(&nId, &sError) || nId == 0)
         return bAnswer(bDone, sWhat);
+    // Sent to the branch's own table, and refused by the server as the same
+    // change there is (user error 22 naming its number).
+    if (nId == 22) {
+        if (!m_client.bExecute("START TRANSACTION"))
+            return bFail("the oracle's transaction: " + m_client.sError());
+        const bool bTaken = m_client.bExecute(sSql);
+        const unsigned nShadowError = m_client.nError();
+        (void)m_client.bExecute("ROLLBACK");
+        if (!bTaken && sError.find(std::to_string(nShadowError)) != std::string::npos) {
+            if (m_pCoverage != nullptr)
+                ++m_pCoverage->refusals["a write through a set operation, the server's refusal"];
+            return bTablesAgree(sWhat) && bCopyAgrees();
+        }
+    }
     // Refused, saying why, nothing sent.
     if (m_pCoverage != nullptr)
         ++m_pCoverage->refusals["a write through a set operation, user error " + std::to_string(nId)];

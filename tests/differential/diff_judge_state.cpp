@@ -175,9 +175,9 @@ bool CaseRun::bRecordState(const Step& s)
         const std::string sSource = names == Names::Deleted ? sKept : m_sShadow + sWhereNamed;
         std::string sSql;
         std::vector<std::string> clocks;
-        // A copy under an AUTO_INCREMENT: its other form, the column left to
-        // the server.
-        std::string sAutoSql;
+        // A copy under an AUTO_INCREMENT: its other forms, the column left to
+        // the server or numbered after the largest.
+        std::vector<std::string> autoSqls;
         bool bChanged = true;
         if (w.op == Op::Modify) {
             if (!bSetItem(sItem, sValue, &bChanged))
@@ -191,12 +191,15 @@ bool CaseRun::bRecordState(const Step& s)
                 }
                 if (!bCopySql(sSource, nNamed, w.column, w.value, before, bMayNoRow, &sSql, &clocks))
                     return false;
-                m_bCopyAutoNull = bAuto;
-                const bool bAutoMade =
-                    !bAuto || bCopySql(sSource, nNamed, w.column, w.value, before, bMayNoRow, &sAutoSql, &clocks);
-                m_bCopyAutoNull = false;
-                if (!bAutoMade)
-                    return false;
+                for (int nAuto = 1; bAuto && nAuto <= 2; ++nAuto) {
+                    m_nCopyAuto = nAuto;
+                    autoSqls.emplace_back();
+                    const bool bAutoMade =
+                        bCopySql(sSource, nNamed, w.column, w.value, before, bMayNoRow, &autoSqls.back(), &clocks);
+                    m_nCopyAuto = 0;
+                    if (!bAutoMade)
+                        return false;
+                }
             } else {
                 sSql = !bChanged ? "DO 0"
                                  : "UPDATE " + m_sShadow + " SET " + m_c.columns[static_cast<size_t>(w.column)].name +
@@ -212,12 +215,15 @@ bool CaseRun::bRecordState(const Step& s)
                 return bFail(sWhat + ": the record buffer takes no values");
             if (!bCopySql(sSource, w.rid, w.column, w.value, before, bMayNoRow, &sSql, &clocks))
                 return false;
-            m_bCopyAutoNull = bAuto;
-            const bool bAutoMade =
-                !bAuto || bCopySql(sSource, w.rid, w.column, w.value, before, bMayNoRow, &sAutoSql, &clocks);
-            m_bCopyAutoNull = false;
-            if (!bAutoMade)
-                return false;
+            for (int nAuto = 1; bAuto && nAuto <= 2; ++nAuto) {
+                m_nCopyAuto = nAuto;
+                autoSqls.emplace_back();
+                const bool bAutoMade =
+                    bCopySql(sSource, w.rid, w.column, w.value, before, bMayNoRow, &autoSqls.back(), &clocks);
+                m_nCopyAuto = 0;
+                if (!bAutoMade)
+                    return false;
+            }
         }
         NoteHostQueries();
         const int bDone = w.op == Op::Modify ? m_host.Modify() : w.op == Op::Delete ? m_host.Delete() : m_host.Add();
@@ -278,24 +284,24 @@ bool CaseRun::bRecordState(const Step& s)
             return bFail("the oracle's SQL fails: " + m_client.sError());
         if (bClock && w.op == Op::Modify && !bPutBack && !bHoldRowClock(nNamed))
             return false;
-        if (!sAutoSql.empty() && !m_client.bExecute("SAVEPOINT copy"))
+        if (!autoSqls.empty() && !m_client.bExecute("SAVEPOINT copy"))
             return bFail("the oracle's SQL fails: " + m_client.sError());
         bool bShadowDone = m_client.bExecute(sSql);
         std::string sShadowError = m_client.sError();
         ReleaseClock();
-        if (!sAutoSql.empty()) {
-            // The copy as the table holds it: the column written, or
-            // numbered by the server.
+        // The copy as the table holds it: the column written, numbered by
+        // the server, or by the driver after the largest.
+        for (size_t nAt = 0; nAt < autoSqls.size(); ++nAt) {
             const int nCopied = w.op == Op::Add ? w.rid : nNamed;
             bool bSame = false;
             if (bShadowDone && !bRowsSame(nCopied, &bSame))
                 return false;
-            if (!bShadowDone || !bSame) {
-                if (!m_client.bExecute("ROLLBACK TO SAVEPOINT copy"))
-                    return bFail("the oracle's SQL fails: " + m_client.sError());
-                bShadowDone = m_client.bExecute(sAutoSql);
-                sShadowError = m_client.sError();
-            }
+            if (bShadowDone && bSame)
+                break;
+            if (!m_client.bExecute("ROLLBACK TO SAVEPOINT copy"))
+                return bFail("the oracle's SQL fails: " + m_client.sError());
+            bShadowDone = m_client.bExecute(autoSqls[nAt]);
+            sShadowError = m_client.sError();
         }
         if (!bShadowDone)
             return bFail(sWhat + ": the host's write is done, the server refuses the same change (" + sShadowError +
@@ -433,7 +439,10 @@ bool CaseRun::bRecordState(const Step& s)
         m_bForeignUnread = bForeignUnread;
         if (!bRead)
             return false;
-        if (nAnswer == 1) {
+        if (nAnswer == 8 || nAnswer == 41) {
+            // Refused, nothing sent: a text the driver writes no condition
+            // into. The record names what it named.
+        } else if (nAnswer == 1) {
             names = Names::Row;
             bMayNoRow = false;
             finding = Finding::Found;

@@ -57,6 +57,13 @@ bool CaseRun::bKnownKeyAfterAdd(const std::vector<std::string>& values, bool bFl
     }
     if (bIntegersWritten)
         return true;
+    // An AUTO_INCREMENT primary key names the added row: its number the
+    // server gave (read back), or the driver's own after the largest.
+    if (std::any_of(m_c.keys.begin(), m_c.keys.end(), [&](const Key& key) {
+            return key.shape == Key::Primary && key.columns.size() == 1 &&
+                   m_c.columns[static_cast<size_t>(key.columns[0])].autoIncrement;
+        }))
+        return true;
     return std::any_of(m_c.keys.begin(), m_c.keys.end(), [&](const Key& key) {
         return key.shape != Key::Index && key.prefix == 0 &&
                std::all_of(key.columns.begin(), key.columns.end(), [&](int n) {
