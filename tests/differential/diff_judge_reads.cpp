@@ -39,13 +39,17 @@ bool CaseRun::bRead(const Step& s)
         for (const std::string& sNumber : m_numbersRead)
             numbers.push_back(std::atol(sNumber.c_str()));
         std::sort(numbers.begin(), numbers.end());
+        // One run of the text numbers its rows one after another; the
+        // first run from 1, a run after a filter (which reads the text
+        // again) from where the variable stood.
+        const long nFirst = numbers.empty() ? 1 : m_bFiltered ? numbers.front() : 1;
         for (size_t n = 0; n < numbers.size(); ++n)
-            if (numbers[n] != static_cast<long>(n) + 1) {
+            if (numbers[n] != nFirst + static_cast<long>(n)) {
                 std::string sRead;
                 for (const std::string& sNumber : m_numbersRead)
                     sRead += (sRead.empty() ? "" : " ") + sNumber;
-                return bFail(sWhat + ": the rows' rn read are [" + sRead + "], where the text's run numbered them 1 to " +
-                             std::to_string(numbers.size()));
+                return bFail(sWhat + ": the rows' rn read are [" + sRead + "], where one run of the text numbered them " +
+                             std::to_string(nFirst) + " to " + std::to_string(nFirst + static_cast<long>(numbers.size()) - 1));
             }
     }
     std::vector<Ranked> orders;
