@@ -484,8 +484,8 @@ bool CaseRun::bLevel(const Step& s)
                     return bFail(sWhat + " answers success: the row is no longer found, a write lost");
                 if (!bChanged && !bNothingSent(sWhat + ", a value the record holds"))
                     return false;
-                if (!bJudgeWrite(1, sSql, sWhat, Op::Modify))
-                    return false;
+                if (!run2.bJudgeWrite(1, sSql, sWhat, Op::Modify))
+                    return bFail(run2.m_sFailure);
             } else if (!bRefused) {
                 return bFail(sWhat + " answers " + std::to_string(bDone) + " without an error the host can read (" +
                              std::to_string(nId) + ": " + sError + ")");
@@ -505,8 +505,10 @@ bool CaseRun::bLevel(const Step& s)
                 return bFail(sWhat + " fails with user error " + std::to_string(nId) + " (" + sError + "), where " +
                              (bUndone ? "the record read a row the undone writes never touched: it names it still"
                                       : "the level was committed: the record names its row"));
-            } else if (!bJudgeWrite(0, sSql, sWhat, Op::Modify)) {
-                return false;
+            } else if (!run2.bJudgeWrite(0, sSql, sWhat, Op::Modify)) {
+                // Judged as a write through the second data access: its
+                // own documented refusals (a query's row that names none).
+                return bFail(run2.m_sFailure);
             }
         }
     }
