@@ -26,6 +26,26 @@ bool CaseRun::bRead(const Step& s)
     m_numbersRead.clear();
     if (!bLoop(m_host.Read(sItem, s.backward ? 1 : 0), sItem, s.backward, false, &rids, sWhat))
         return false;
+    // Rows that repeat whole, browsed by their item: in its order, then
+    // judged as rows of values.
+    if (m_bGrouped && m_c.query && m_c.spec.noRid && !sItem.empty()) {
+        const std::vector<int> columns = SourceItemColumns();
+        const auto itItem = std::find(columns.begin(), columns.end(), s.item);
+        const size_t nAt = static_cast<size_t>(itItem - columns.begin());
+        for (size_t n = 1; itItem != columns.end() && n < m_groupRows.size(); ++n) {
+            const std::string& sBefore = m_groupRows[n - 1][nAt];
+            const std::string& sThis = m_groupRows[n][nAt];
+            // NULL first; the integers by their value.
+            const bool bBeforeNull = sBefore == "NULL", bThisNull = sThis == "NULL";
+            const bool bInOrder = s.backward ? (bThisNull || (!bBeforeNull && std::atoll(sThis.c_str()) <=
+                                                                                   std::atoll(sBefore.c_str())))
+                                             : (bBeforeNull || (!bThisNull && std::atoll(sBefore.c_str()) <=
+                                                                                  std::atoll(sThis.c_str())));
+            if (!bInOrder)
+                return bFail(sWhat + ": row " + std::to_string(n + 1) + " of " + std::to_string(m_groupRows.size()) +
+                             " holds " + sItem + " = " + sThis + " after " + sBefore + ", out of the item's order");
+        }
+    }
     if (m_bGrouped)
         return bJudgeGroups(sWhat);
     if (m_bForeignUnread) {
