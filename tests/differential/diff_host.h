@@ -71,7 +71,6 @@ public:
     bool bOpenSecondTable(const std::string& sTable, std::string* psWhy);
     bool bRunSecondQuery(const std::string& sText, QuerySpec::Way way, std::string* psWhy);
     void UseSecond(bool bSecond);
-    bool bSecondOpen() const { return m_other.context != nullptr || (m_bSecond && m_context != nullptr); }
     void CloseSecond();
     // A text the host sends as written (slot 16, mode 4) on a context of its
     // own: SAVEPOINT, ROLLBACK TO SAVEPOINT, ROLLBACK. The driver's answer;

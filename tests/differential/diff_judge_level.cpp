@@ -18,16 +18,6 @@
 #include "tests/differential/diff_case_run.h"
 
 namespace diff {
-namespace {
-
-// A refusal the host can read: its number and text.
-struct Refusal
-{
-    unsigned nId = 0;
-    std::string sText;
-};
-
-}  // namespace
 
 bool CaseRun::bLevel(const Step& s)
 {
