@@ -806,7 +806,7 @@ std::string Describe(const Case& c)
             static const char* const kWays[] = {"slot 16", "execution object", "sent as written", "slot 16, mode 8"};
             out << " (" << kWays[st.shape.way] << "): " << HostQueryText(shaped, "t");
             if (st.repeats > 0)
-                out << ", over " << st.repeats << " copies of the rows";
+                out << ", over " << st.repeats << " rows holding two values of the column, in a table of their own";
             if (st.shape.setCopy)
                 out << " (tu: a copy of t, its rids from 500 on)";
             for (const Step& inner : st.shapeSteps) {
