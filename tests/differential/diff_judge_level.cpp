@@ -441,9 +441,11 @@ bool CaseRun::bLevel(const Step& s)
                 return false;
             const bool bHoldsUndone = bUndone && nSame == 0;
             const bool bTouched = bUndone && written.count(nRid2) > 0;
+            // Named as the second data access names its rows (a query's
+            // keys, not a view's).
             Finding finding = Finding::Found;
-            if (!bFindingAfterUpdate(sRead, nRid2, &finding))
-                return false;
+            if (!run2.bFindingAfterUpdate(sRead, nRid2, &finding))
+                return bFail(run2.m_sFailure);
             bool bChanged = true;
             if (!run2.bSetItem(sItem, sValue, &bChanged)) {
                 m_host.UseSecond(false);
