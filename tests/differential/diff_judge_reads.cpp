@@ -23,13 +23,54 @@ bool CaseRun::bRead(const Step& s)
     const std::string sWhat = "read by " + (sItem.empty() ? std::string("no item") : sItem) +
                               (s.backward ? " from the last" : " from the first");
     ReadAfresh(false);
+    m_numbersRead.clear();
     if (!bLoop(m_host.Read(sItem, s.backward ? 1 : 0), sItem, s.backward, false, &rids, sWhat))
         return false;
+    // Rows that repeat whole, browsed by their item: in its order, then
+    // judged as rows of values.
+    if (m_bGrouped && m_c.query && m_c.spec.noRid && !sItem.empty()) {
+        const std::vector<int> columns = SourceItemColumns();
+        const auto itItem = std::find(columns.begin(), columns.end(), s.item);
+        const size_t nAt = static_cast<size_t>(itItem - columns.begin());
+        for (size_t n = 1; itItem != columns.end() && n < m_groupRows.size(); ++n) {
+            const std::string& sBefore = m_groupRows[n - 1][nAt];
+            const std::string& sThis = m_groupRows[n][nAt];
+            // NULL first; the integers by their value.
+            const bool bBeforeNull = sBefore == "NULL", bThisNull = sThis == "NULL";
+            const bool bInOrder = s.backward ? (bThisNull || (!bBeforeNull && std::atoll(sThis.c_str()) <=
+                                                                                   std::atoll(sBefore.c_str())))
+                                             : (bBeforeNull || (!bThisNull && std::atoll(sBefore.c_str()) <=
+                                                                                  std::atoll(sThis.c_str())));
+            if (!bInOrder)
+                return bFail(sWhat + ": row " + std::to_string(n + 1) + " of " + std::to_string(m_groupRows.size()) +
+                             " holds " + sItem + " = " + sThis + " after " + sBefore + ", out of the item's order");
+        }
+    }
     if (m_bGrouped)
         return bJudgeGroups(sWhat);
     if (m_bForeignUnread) {
         CountSkip("browse: a result held whole, the second connection's write not read since its run");
         return true;
+    }
+    // A user variable numbering the rows: a whole read gives each of 1 to
+    // N once, as the text's one run numbered them.
+    if (m_c.query && m_c.spec.userVariable && !m_bStale) {
+        std::vector<long> numbers;
+        for (const std::string& sNumber : m_numbersRead)
+            numbers.push_back(std::atol(sNumber.c_str()));
+        std::sort(numbers.begin(), numbers.end());
+        // One run of the text numbers its rows one after another; the
+        // first run from 1, a run after a filter (which reads the text
+        // again) from where the variable stood.
+        const long nFirst = numbers.empty() ? 1 : m_bFiltered ? numbers.front() : 1;
+        for (size_t n = 0; n < numbers.size(); ++n)
+            if (numbers[n] != nFirst + static_cast<long>(n)) {
+                std::string sRead;
+                for (const std::string& sNumber : m_numbersRead)
+                    sRead += (sRead.empty() ? "" : " ") + sNumber;
+                return bFail(sWhat + ": the rows' rn read are [" + sRead + "], where one run of the text numbered them " +
+                             std::to_string(nFirst) + " to " + std::to_string(nFirst + static_cast<long>(numbers.size()) - 1));
+            }
     }
     std::vector<Ranked> orders;
     bool bOrdered = true;
@@ -422,11 +463,14 @@ bool CaseRun::bFindingInSource(int nRid, Finding* pFinding)
     // The row's name goes without the query's own LIMIT and OFFSET.
     Case whole = m_c;
     whole.spec.limit = whole.spec.offset = -1;
+    long nInQuery = 0;
     if (!bServerInt("SELECT COUNT(*) FROM (" + QueryText(whole, m_sTable, m_bChanged) + ") q WHERE q.rid = " +
                         std::to_string(nRid),
-                    &nRows))
+                    &nInQuery))
         return false;
-    if (nRows == 0)
+    // Twins share the rid: where the query's WHERE now leaves one of them
+    // out (a write of the host's took its twin out), the record's may be it.
+    if (nInQuery == 0 || nInQuery < nRows)
         *pFinding = Finding::Either;
     return true;
 }
