@@ -74,7 +74,11 @@ int CNADataAccess::_bHModifie(long, NA_WRITEPARSEFLAGS nFlags, eNA_LOCKTYPE eLoc
         bResult = _bOperation(pclStatement, NA_QUERY_UPDATE, nFlags, pclRow);
     }
     if (bResult) {
-        _NoteWrite();
+        // A modify of values the row holds sent nothing (its command is
+        // empty): no row changed, and no undo can touch what it names.
+        CNACommand* pclCommand = pclStatement->pclGetCommandNoRef();
+        if (pclCommand == nullptr || !pclCommand->bIsEmpty())
+            _NoteWrite();
         bResult = bSetCurrentRecordRead(0);
     }
     bResult = bResult && bUnlockRecord(eLock);

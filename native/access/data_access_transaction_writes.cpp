@@ -70,7 +70,10 @@ void CNADataAccess::_NoteWrite()
         return;
     }
     // What the write left: the row as the record holds it now (a delete
-    // leaves none), told by its values where the record names it.
+    // leaves none), told by its values where the record names it; where it
+    // names none (the server may have stored otherwise than written, and
+    // the row stored could not be had), by the values written into the
+    // columns the server cannot have set.
     stNAWrittenRow written;
     written.nClock = m_pclConnection->nNextWriteClock();
     try {
@@ -82,8 +85,8 @@ void CNADataAccess::_NoteWrite()
             written.eRow = stNAWrittenRow::eLeft::Unknown;
         } else if ((pclCurrent->eGetRecordState() & NA_RS_DELETED) != 0) {
             written.eRow = stNAWrittenRow::eLeft::Nothing;
-        } else if ((pclValues != nullptr && pclValues->bNamesNoRow()) ||
-                   !written.row.bRead(m_pclCurrentRecord, pclCurrent, m_bQuery != 0)) {
+        } else if (!written.row.bRead(m_pclCurrentRecord, pclCurrent, m_bQuery != 0,
+                                      pclValues != nullptr && pclValues->bNamesNoRow())) {
             written.eRow = stNAWrittenRow::eLeft::Unknown;
         } else {
             written.eRow = stNAWrittenRow::eLeft::Row;

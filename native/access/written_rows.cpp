@@ -81,6 +81,19 @@ bool bPlainText(const CAny& clValue, std::wstring* psText)
     return true;
 }
 
+// Whether the server may store in the column at an add or a modify another
+// value than the host wrote: a generated column, one it fills at an add (an
+// AUTO_INCREMENT that is no automatic identifier, any column under a
+// trigger before inserts) or at a modify (ON UPDATE, a trigger before
+// updates), a default of its own, the row's period columns, and an
+// automatic identifier the record does not take from the client library.
+bool bServerMaySet(CNARecord* pclRecord, CNAColumn* pclColumn)
+{
+    return !pclColumn->bUpdatable() || pclColumn->bFilledAtAdd() || pclColumn->bFilledAtModify() ||
+           pclColumn->bServerDefault() || pclColumn->bRowVersioned() ||
+           (pclColumn->bIsIdAuto() && pclRecord->pclGetColumnIDAutoNoRef() != pclColumn);
+}
+
 bool bTellsApart(const stNATellingValue& a, const stNATellingValue& b)
 {
     if (a.bText != b.bText)
@@ -94,7 +107,7 @@ bool bTellsApart(const stNATellingValue& a, const stNATellingValue& b)
 
 }  // namespace
 
-bool CNATellingRow::bRead(CNARecord* pclRecord, const CNARecordValue* pclRow, bool bQueryNames)
+bool CNATellingRow::bRead(CNARecord* pclRecord, const CNARecordValue* pclRow, bool bQueryNames, bool bAsWritten)
 {
     m_values.clear();
     if (pclRecord == nullptr || pclRow == nullptr)
@@ -106,6 +119,8 @@ bool CNATellingRow::bRead(CNARecord* pclRecord, const CNARecordValue* pclRow, bo
             // column of their own.
             if (pclColumn == nullptr || pclColumn->bIsComposedKey() || pclColumn->bIsMemo() ||
                 pclColumn->eGetTypeColonne() != 0 || pclColumn->nGetPhysicalIndice() < 0)
+                continue;
+            if (bAsWritten && bServerMaySet(pclRecord, pclColumn))
                 continue;
             CAny clValue;
             if (!pclRow->bGetItemValue(&clValue, pclColumn->piGetItemNoRef()) || clValue.bIsNull())

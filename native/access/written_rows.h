@@ -9,12 +9,23 @@
 // record takes as read with the clock of that moment: a row taken as read
 // before a write never holds what that write gave (its values came from the
 // server before). A row taken as read after it may, when:
-// - the write was a text of the host's, whose rows the driver does not see;
+// - the write was a text of the host's that may write rows (transaction
+//   texts, SET, SELECT and the like write none), whose rows the driver does
+//   not see;
 // - the write was on another table, or the row's table is not known (a
 //   join, a text held whole): a trigger or a foreign key's cascade of the
 //   write may have written any row;
-// - the write left a row the driver cannot tell (its record names no row);
 // - the write left a row no value of the row read tells apart from it.
+//   Where the record written names no row (the server may have stored
+//   otherwise than written, and the row stored could not be had), only the
+//   values written into columns the server cannot set count: by the
+//   table's description, neither generated, nor filled at an add or a
+//   modify (an AUTO_INCREMENT that is no automatic identifier, ON UPDATE,
+//   every column under a trigger before writes), nor given a default of
+//   the server's, nor a period column, nor an automatic identifier the
+//   record does not take from the client library; under such a trigger
+//   nothing tells the row written, and every row read after it is taken
+//   for it.
 // Values that tell two rows apart for sure, both taken from a record's
 // items, are integers, and texts of printable ASCII without '?', compared
 // without case and trailing blanks, one cut to the other's length counting
@@ -22,7 +33,8 @@
 // date, a number with decimals, a text of other characters tells nothing:
 // the server may hold it otherwise than the item. A row whose values tell
 // nothing is taken for the row written. A write that deleted its row left
-// none that a later read can have met.
+// none that a later read can have met; a modify that sent nothing (the
+// values the row holds) wrote no row, and is no write here.
 //
 // Not followed: what a function of a SELECT writes, and rows a foreign
 // key's cascade changes in the written row's own table.
@@ -50,8 +62,11 @@ class CNATellingRow
 public:
     // The telling values of a row of the record (the row as read or the
     // current one); bQueryNames: the record reads a query, whose columns a
-    // write names by their table's names. False when memory runs out.
-    bool bRead(CNARecord* pclRecord, const CNARecordValue* pclRow, bool bQueryNames);
+    // write names by their table's names; bAsWritten: the row is what the
+    // host wrote, not what the server stored, and only the columns the
+    // server cannot have set at the write (by the table's description) are
+    // read. False when memory runs out.
+    bool bRead(CNARecord* pclRecord, const CNARecordValue* pclRow, bool bQueryNames, bool bAsWritten = false);
     // Whether the two may be one row: no column both hold tells them apart.
     bool bMayBe(const CNATellingRow& other) const;
 

@@ -413,6 +413,39 @@ const std::vector<Case>& Cases()
          {{Do::kSecondOpen, "a=2"}, {Do::kBegin}, {Do::kSet, "w=4"}, {Do::kModify}, {Do::kRollBack},
           {Do::kSecondSet, "w=8"}, {Do::kSecondModify}},
          "a, w", {"1|0", "2|8"}, nullptr, true},
+        // A modify of the values the row holds sends nothing and writes no
+        // row; the host's SAVEPOINT text writes none either: the row read
+        // after them keeps its name.
+        {"a second record that read the row a modify in a rolled-back level sent nothing for",
+         "(id INT NOT NULL PRIMARY KEY, w INT)", "(5, 1), (6, 0), (7, 2)", L"SELECT id, w FROM <t>", "id=7",
+         {{Do::kBegin}, {Do::kHostText, "SAVEPOINT s1"}, {Do::kSet, "w=4"}, {Do::kModify}, {Do::kPick, "id=6"},
+          {Do::kSetHeld, "w"}, {Do::kModify, nullptr, 1, true}, {Do::kSecondOpen, "id=6"},
+          {Do::kHostText, "ROLLBACK TO SAVEPOINT s1"}, {Do::kRollBack}, {Do::kSecondSet, "w=8"}, {Do::kSecondModify}},
+         "id, w", {"5|1", "6|8", "7|2"}, nullptr, true},
+        // A row the server may have stored otherwise than written (a real's
+        // text the server could not return, the period column a modify
+        // sets beside a twin) is still told apart by the integers written
+        // into the columns the server cannot set.
+        {"a second record that read another row than an add of a rolled-back level",
+         "(rid INT NOT NULL, c5 FLOAT NULL, w INT)", "(1, 1.5, 0), (3, 1.5, 0)", L"SELECT rid, c5, w FROM <t>",
+         "rid=1",
+         {{Do::kSet, "rid=8000"}, {Do::kBegin}, {Do::kAdd}, {Do::kSecondOpen, "rid=3"}, {Do::kRollBack},
+          {Do::kSecondSet, "w=8"}, {Do::kSecondModify}},
+         "rid, w", {"1|0", "3|8"}, nullptr, true},
+        {"a second record that read another row than a modify of a rolled-back level left among twins",
+         "(a INT, w INT, u TIMESTAMP(6) NULL DEFAULT NULL ON UPDATE CURRENT_TIMESTAMP(6))",
+         "(1, 5, NULL), (1, 0, NULL), (2, 7, NULL)", L"SELECT a, w, u FROM <t>", "w=0",
+         {{Do::kBegin}, {Do::kSet, "w=5"}, {Do::kModify}, {Do::kSecondOpen, "a=2"}, {Do::kRollBack},
+          {Do::kSecondSet, "w=8"}, {Do::kSecondModify}},
+         "a, w", {"1|5", "1|0", "2|8"}, nullptr, true},
+        // Under a trigger before updates the server may have set any column:
+        // nothing tells the row written, and a row read after it is taken
+        // for it.
+        {"a second record that read the row a trigger moved in a rolled-back level", "(a INT, w INT)",
+         "(1, 0), (3, 0)", L"SELECT a, w FROM <t>", "a=1",
+         {{Do::kBegin}, {Do::kSet, "w=5"}, {Do::kModify}, {Do::kSecondOpen, "a=2"}, {Do::kRollBack},
+          {Do::kSecondSet, "w=8"}, {Do::kSecondModify, nullptr, kNamesNoRow}},
+         "a, w", {"1|0", "3|0"}, "BEFORE UPDATE ON <t> FOR EACH ROW SET NEW.a = NEW.a + 1", true},
         {"a second record that read a row a rolled-back inner level gave", "(id INT NOT NULL PRIMARY KEY, w INT)",
          "(5, 1), (7, 2)", L"SELECT id, w FROM <t>", "id=7",
          {{Do::kBegin}, {Do::kBegin}, {Do::kSet, "w=4"}, {Do::kModify}, {Do::kSecondOpen, "id=7"}, {Do::kRollBack},
