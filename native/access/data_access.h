@@ -280,6 +280,11 @@ public:
     CNADataAccess* pclFindDataAccessByDBTableName(const wchar_t* pszDBTable) const;
     void SetTable(CNATable* pclTable) { m_pclTable = pclTable; }
     CNATable* pclGetTableNoRef() const { return m_pclTable; }
+    // The registry key of the table it last joined, kept after that table
+    // ends: only a later table object of the same key takes it up. It holds
+    // the connection's password, like the table's: no text shows it.
+    void SetTableKey(const wchar_t* pszKey) { m_csTableKey.Set(pszKey); }
+    const wchar_t* pszGetTableKey() const { return m_csTableKey.pszGet(); }
 
     // --- Current record.
     CNARecord* pclGetCurrentRecordNoRef() const { return m_pclCurrentRecord; }
@@ -713,6 +718,7 @@ protected:
     CTString m_csDBTableName;
     _eNA_HMODE m_eAccessMode;
     CNATable* m_pclTable = nullptr;
+    CTString m_csTableKey;
     CNAContext* m_pclContext = nullptr;
     CNAFilter* m_pclLatestFilter = nullptr;
     CRefHashTable<int, CNAPosition*> m_tabPosition{7};
