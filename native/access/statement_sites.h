@@ -17,8 +17,8 @@ inline constexpr stNAErrorSite kNoRowRead{NA_SRC_STATEMENT, 4, 7, NA_ERR_GENERAL
 // The logical name and the cause below: a condition on a query run as
 // written, which takes none (a read by record number 0 of its row).
 inline constexpr stNAErrorSite kNoConditionOnQuery{NA_SRC_STATEMENT, 6, 41, NA_ERR_GENERAL};
-// The causes of user error 41: a query sent as written (4.6), a text held
-// whole the driver writes nothing into (4.21).
+// The causes of user error 41: a query sent as written (site 6), a text held
+// whole the driver writes nothing into (site 21).
 inline constexpr unsigned kNoConditionAsWrittenText = 25907;
 inline constexpr unsigned kNoConditionHeldText = 25908;
 // The item name: an ORDER BY item not in the description.
@@ -58,7 +58,7 @@ inline constexpr stNAErrorSite kReadRowGone{NA_SRC_STATEMENT, 20, 13, NA_ERR_GEN
 inline constexpr stNAErrorSite kFilterNotJudged{NA_SRC_STATEMENT, 16, 8, NA_ERR_NOT_AVAILABLE};
 // The logical name and the cause above: a read by name of a row of a text
 // held whole that the driver writes nothing into (a read by record number
-// 0), whose condition would change the text's rows. (Site 4.17 raised it
-// as an operation not offered.)
+// 0), whose condition would change the text's rows. (Site 17 raised it
+// before, as an operation not offered.)
 inline constexpr stNAErrorSite kHeldRowNoCondition{NA_SRC_STATEMENT, 21, 41, NA_ERR_GENERAL};
 }  // namespace NAStatementSite
