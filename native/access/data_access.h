@@ -42,6 +42,8 @@ struct stNAUndoneWrites;
 enum eNAPOSITION : int32_t;
 // How an execution prepares its statement (the statement's).
 enum eNA_ST_PREPARE : int32_t;
+// Why a record names no row (server_values.h).
+enum eNA_NOROWCAUSE : uint8_t;
 
 class CNADataAccess : public CInterf
 {
@@ -280,6 +282,11 @@ public:
     CNADataAccess* pclFindDataAccessByDBTableName(const wchar_t* pszDBTable) const;
     void SetTable(CNATable* pclTable) { m_pclTable = pclTable; }
     CNATable* pclGetTableNoRef() const { return m_pclTable; }
+    // The registry key of the table it last joined, kept after that table
+    // ends: only a later table object of the same key takes it up. It holds
+    // the connection's password, like the table's: no text shows it.
+    void SetTableKey(const wchar_t* pszKey) { m_csTableKey.Set(pszKey); }
+    const wchar_t* pszGetTableKey() const { return m_csTableKey.pszGet(); }
 
     // --- Current record.
     CNARecord* pclGetCurrentRecordNoRef() const { return m_pclCurrentRecord; }
@@ -627,9 +634,11 @@ public:
     CNAWriteSpan* pclGetWriteSpanNoRef() const { return m_pclWriteSpan; }
     void _SetWriteSpan(CNAWriteSpan* pclSpan) { m_pclWriteSpan = pclSpan; }
     // The level that held its writes rolled them back: the record names no
-    // row until it is read again (user error 101), is no longer marked
-    // deleted, and its record save of an add goes.
-    void OnWritesUndone();
+    // row until it is read again (user error 101, which says so), is no
+    // longer marked deleted, and its record save of an add goes. Writes
+    // that cannot be followed (no room to list them) are taken so too, and
+    // the refusal says that instead (NA_NOROW_WRITE_UNFOLLOWED).
+    void OnWritesUndone(eNA_NOROWCAUSE eCause);
     // Writes of its connection were undone (write_span.h): bListed, some
     // were its own (OnWritesUndone); else its row as read names no row
     // where it may hold what they gave. Its browses run their query again
@@ -713,6 +722,7 @@ protected:
     CTString m_csDBTableName;
     _eNA_HMODE m_eAccessMode;
     CNATable* m_pclTable = nullptr;
+    CTString m_csTableKey;
     CNAContext* m_pclContext = nullptr;
     CNAFilter* m_pclLatestFilter = nullptr;
     CRefHashTable<int, CNAPosition*> m_tabPosition{7};

@@ -22,13 +22,13 @@
 
 namespace {
 
-// The row as read names no row until it is read again.
-void MarkNamesNoRow(CNARecord* pclRecord)
+// The row as read names no row until it is read again, for that cause.
+void MarkNamesNoRow(CNARecord* pclRecord, eNA_NOROWCAUSE eCause)
 {
     CNARecordValue* pclRead = pclRecord != nullptr ? pclRecord->pclGetOriginalRecordValueNoRef() : nullptr;
     CNAServerValues* pclValues = pclRead != nullptr ? pclRead->pclMakeServerValues() : nullptr;
     if (pclValues != nullptr)
-        (void)pclValues->bMarkNamesNoRow();
+        (void)pclValues->bMarkNamesNoRow(eCause);
 }
 
 }  // namespace
@@ -61,7 +61,7 @@ void CNADataAccess::_NoteWrite()
         // kept past a roll-back.
         if (m_pclWriteSpan != nullptr)
             m_pclWriteSpan->Remove(this);
-        OnWritesUndone();
+        OnWritesUndone(NA_NOROW_WRITE_UNFOLLOWED);
         return;
     }
     if (pclSpan == nullptr) {
@@ -98,7 +98,7 @@ void CNADataAccess::_NoteWrite()
     (void)pclSpan->bAdd(this, std::move(written));
 }
 
-void CNADataAccess::OnWritesUndone()
+void CNADataAccess::OnWritesUndone(eNA_NOROWCAUSE eCause)
 {
     if (m_pclWriteSpan != nullptr)
         m_pclWriteSpan->Remove(this);
@@ -114,7 +114,7 @@ void CNADataAccess::OnWritesUndone()
     if (pclCurrent != nullptr && (pclCurrent->eGetRecordState() & NA_RS_DELETED) != 0)
         pclCurrent->SetRecordState(static_cast<eNA_RECORDSTATE>(pclCurrent->eGetRecordState() & ~NA_RS_DELETED));
     // Writes and reads by record number name the row by the row as read.
-    MarkNamesNoRow(m_pclCurrentRecord);
+    MarkNamesNoRow(m_pclCurrentRecord, eCause);
 }
 
 void CNADataAccess::_WeighUndoneWrites(const stNAUndoneWrites& undone, bool bListed)
@@ -123,7 +123,7 @@ void CNADataAccess::_WeighUndoneWrites(const stNAUndoneWrites& undone, bool bLis
     const uint64_t nReadClock = bRead ? m_pclCurrentRecord->nGetReadClock() : 0;
     const bool bReadSince = bRead && undone.nFirstClock != 0 && nReadClock >= undone.nFirstClock;
     if (bListed) {
-        OnWritesUndone();
+        OnWritesUndone(NA_NOROW_WRITE_UNDONE);
     } else if (bReadSince) {
         std::wstring sTable;
         try {
@@ -133,7 +133,7 @@ void CNADataAccess::_WeighUndoneWrites(const stNAUndoneWrites& undone, bool bLis
         }
         if (undone.bMayHoldUndone(sTable, nReadClock, m_pclCurrentRecord,
                                   m_pclCurrentRecord->pclGetOriginalRecordValueNoRef(), m_bQuery != 0))
-            MarkNamesNoRow(m_pclCurrentRecord);
+            MarkNamesNoRow(m_pclCurrentRecord, NA_NOROW_READ_UNDONE);
     }
     // The rows its browses hold were read no earlier than its record: held
     // since the first undone write, or written by it, they may hold what

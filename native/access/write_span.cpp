@@ -7,6 +7,7 @@
 
 #include "native/access/data_access.h"
 #include "native/driver/connection_description.h"
+#include "native/model/server_values.h"
 
 CNAWriteSpan::~CNAWriteSpan()
 {
@@ -45,7 +46,7 @@ bool CNAWriteSpan::_bList(CNADataAccess* pclDataAccess)
         m_dataAccesses.push_back(pclDataAccess);
     } catch (const std::bad_alloc&) {
         // Unlisted, it would never learn of a roll-back.
-        pclDataAccess->OnWritesUndone();
+        pclDataAccess->OnWritesUndone(NA_NOROW_WRITE_UNFOLLOWED);
         return false;
     }
     pclDataAccess->_SetWriteSpan(this);
@@ -164,7 +165,7 @@ void CNAWriteSpan::s_Undo(CNAWriteSpan* const* ppSpans, size_t nSpans)
             for (CNADataAccess* pclDataAccess : ppSpans[n]->m_dataAccesses) {
                 if (pclDataAccess->pclGetWriteSpanNoRef() == ppSpans[n]) {
                     pclDataAccess->_SetWriteSpan(nullptr);
-                    pclDataAccess->OnWritesUndone();
+                    pclDataAccess->OnWritesUndone(NA_NOROW_WRITE_UNDONE);
                 }
             }
             ppSpans[n]->m_dataAccesses.clear();

@@ -485,17 +485,18 @@ bool CaseRun::bReadZero(const std::string& sWhat, int nRid, bool bNoRow, Finding
     std::string sError;
     if (bDone == 0 && m_host.bError(&nId, &sError) && nId != 0) {
         // A query sent as written takes no condition, the reread of the
-        // record read last one (user error 41, docs/errors.md); a record
-        // that names no row is refused before anything is sent (101); a row
-        // its name no longer finds is not found (13). Refused, the record
-        // stays as it was: the next write names what it named. A text held
-        // whole that the driver writes nothing into (a window function,
-        // WITH, parentheses) takes no condition either: its condition would
-        // change the text's rows (user error 8).
+        // record read last one (user error 41, docs/errors.md); nor does a
+        // text held whole that the driver writes nothing into (a window
+        // function, WITH, parentheses), whose rows the condition would
+        // change (41 too); a record that names no row is refused before
+        // anything is sent (101); a row its name no longer finds is not
+        // found (13). Refused, the record stays as it was: the next write
+        // names what it named.
         const QuerySpec& q = m_c.spec;
-        const bool bNotSent = (nId == 41 && m_c.query && q.way == QuerySpec::AsWritten) ||
-                              (nId == 8 && m_c.query && (q.window > 0 || q.with || q.parenthesised)) ||
-                              (nId == 101 && bNoRow);
+        const bool bNotSent =
+            (nId == 41 && m_c.query &&
+             (q.way == QuerySpec::AsWritten || q.window > 0 || q.with || q.parenthesised)) ||
+            (nId == 101 && bNoRow);
         if (!bNotSent && !(nId == 13 && finding != Finding::Found))
             return bFail(sWhat + " fails with user error " + std::to_string(nId) + " (" + sError + "), where " +
                          (finding == Finding::Found ? "the row is found by its name" : "the row is gone") +
