@@ -91,6 +91,12 @@ void CSQLParserInfo::Set(ISQLParserInformation* piParse, INAQueryParametersValue
     m_nWhyNoSourceRow = -2;
     m_pszWhyNoSourceRow = nullptr;
     m_nUndescribed = -1;
+    m_nGroupsRows = -1;
+    m_nHavingMisreads = -1;
+    m_nDistinct = -1;
+    m_nNothingAppended = -2;
+    m_pszNothingAppended = nullptr;
+    m_nSendingRepeats = -1;
 
     if (piParse != nullptr) {
         for (IInfoFrom* pi = piParse->piEnumFrom(1); pi != nullptr; pi = piParse->piEnumFrom(0)) {
