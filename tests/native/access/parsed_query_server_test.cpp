@@ -2499,11 +2499,91 @@ TEST_F(ParsedQueries, EachNameMeansWhatTheServerTakesItFor)
             EXPECT_FALSE(kept.empty()) << "a filter that keeps no row";
             for (const bool bForward : {true, false}) {
                 SCOPED_TRACE(bForward ? "filtered, forwards" : "filtered, backwards");
-                // Under a filter each read from an end reads the text again
-                // (docs/behaviour.md), which assigns the variable again from
-                // what the session holds.
-                unset();
                 expectBy(text.pszFiltered, kept, loop(text.pszFiltered, bForward));
+            }
+        }
+    }
+}
+
+// A text held whole whose sending gives other values each time (RAND(),
+// UUID(), a sequence's next value) is read once per run: a
+// filter set afterwards, each read from an end under it, a search in it and
+// the reads once the filter is let go give the rows of the run, every item
+// as the run read it, in every way the host runs the query.
+TEST_F(ParsedQueries, AHeldTextThatSendsOtherValuesIsFilteredOnTheRowsOfItsRun)
+{
+    const wchar_t* const texts[] = {
+        L"SELECT id, w, RAND() AS r FROM qo ORDER BY id LIMIT 20",
+        L"SELECT id, w, UUID() AS r FROM qo ORDER BY id LIMIT 20",
+        L"SELECT x.id, x.w, NEXTVAL(qsq) AS r FROM qo AS x ORDER BY x.id LIMIT 20",
+    };
+    ASSERT_TRUE(m_client.bExecute("CREATE SEQUENCE qsq")) << m_client.sError();
+    const std::vector<Way> ways = {{"slot 16, blocks of 1", false, L"1"},   {"slot 16, blocks of 2", false, L"2"},
+                                   {"slot 16, blocks of 100", false, L"100"}, {"slot 33, blocks of 1", true, L"1"},
+                                   {"slot 33, blocks of 2", true, L"2"},     {"slot 33, blocks of 100", true, L"100"}};
+    unsigned long dwContext = 0;
+    for (const wchar_t* pszText : texts) {
+        for (const Way& way : ways) {
+            SCOPED_TRACE(Utf8(pszText) + ", " + way.pszName);
+            StandinConnectionDescription& host = Host(Keys(L"", way.pszBlocks));
+            StandinContext& context = Context(13, ++dwContext);
+            INATable* piTable = Run(way.bExecution, host, context, Parse(host, pszText), 0);
+            ASSERT_NE(nullptr, piTable);
+            // The rows of the run by id: w and r.
+            const auto rowsBy = [&](const wchar_t* pszItem, bool bForward) {
+                std::map<std::string, std::string> rows;
+                eNA_LOCKTYPE eLock = kLock;
+                int bRead = piTable->bHLitxxx(&context, pszItem, bForward ? kFirst : kLast, 1, kLock, &eLock, 0);
+                while (bRead == 1 && rows.size() < 40 && !bOut(piTable, context, pszItem)) {
+                    rows[Item(piTable, context, L"id")] = Item(piTable, context, L"w") + "|" +
+                                                          Item(piTable, context, L"r");
+                    bRead = piTable->bHLitxxx(&context, pszItem, bForward ? kNext : kPrevious, 1, kLock, &eLock, 0);
+                }
+                EXPECT_EQ(1, bRead) << ErrorOf(piTable, context);
+                return rows;
+            };
+            const std::map<std::string, std::string> run = rowsBy(L"", true);
+            ASSERT_EQ(14u, run.size());
+            std::map<std::string, std::string> kept;
+            for (const auto& [sId, sRow] : run) {
+                const int nW = std::stoi(sRow.substr(0, sRow.find('|')));
+                if (nW >= 10 && nW <= 20)
+                    kept[sId] = sRow;
+            }
+            CAny low;
+            CAny high;
+            ASSERT_TRUE(NA_bSetWideText(&low, ZLTYPE_DSTRW, L"10"));
+            ASSERT_TRUE(NA_bSetWideText(&high, ZLTYPE_DSTRW, L"20"));
+            ASSERT_EQ(1, piTable->bHFiltre(&context, L"w", &low, 1, &high, 1, nullptr)) << ErrorOf(piTable, context);
+            for (const bool bForward : {true, false}) {
+                SCOPED_TRACE(bForward ? "filtered, forwards" : "filtered, backwards");
+                EXPECT_EQ(kept, rowsBy(L"w", bForward));
+                // By another item too, each row as the run read it.
+                for (const auto& [sId, sRow] : rowsBy(L"id", bForward))
+                    EXPECT_EQ(run.at(sId), sRow) << sId;
+            }
+            {
+                SCOPED_TRACE("searched for w = 20 under the filter");
+                CAny value;
+                ASSERT_TRUE(NA_bSetWideText(&value, ZLTYPE_DSTRW, L"20"));
+                eNA_LOCKTYPE eLock = kLock;
+                EXPECT_EQ(1, piTable->bHRecherche(&context, L"w", &value, 1, 1, kLock, &eLock, 1, 0))
+                    << ErrorOf(piTable, context);
+                size_t nFound = 0;
+                while (nFound < 20 && !bOut(piTable, context, L"w") && bFound(piTable, context, L"w")) {
+                    const std::string sId = Item(piTable, context, L"id");
+                    EXPECT_EQ(run.at(sId), Item(piTable, context, L"w") + "|" + Item(piTable, context, L"r")) << sId;
+                    ++nFound;
+                    ASSERT_EQ(1, piTable->bHLitxxx(&context, L"w", kNext, 1, kLock, &eLock, 0))
+                        << ErrorOf(piTable, context);
+                }
+                EXPECT_EQ(3u, nFound);
+            }
+            ASSERT_EQ(1, piTable->bHDesactiveFiltre(&context, L"w", 0)) << ErrorOf(piTable, context);
+            for (const bool bForward : {true, false}) {
+                SCOPED_TRACE(bForward ? "the filter let go, forwards" : "the filter let go, backwards");
+                EXPECT_EQ(run, rowsBy(L"", bForward));
+                EXPECT_EQ(run, rowsBy(L"w", bForward));
             }
         }
     }
