@@ -633,6 +633,10 @@ public:
     // column of it is not one the row can be named by (a generated one, or
     // NULL in a key a row may leave NULL).
     int _bSelectedUniqueKey(CColumnArray* pclColumns);
+    // The record's columns of the first unique key of the query's table
+    // (one a row may leave NULL too) that the query selects whole, whether
+    // or not the query names its rows by it; 0 and none where there is none.
+    int _bUniqueKeySelectedWhole(std::vector<CNAColumn*>* pColumns);
     // Whether the columns listed hold every column of the table's unique
     // key no row leaves NULL that the query selects whole (a composite one
     // too, which the query's record has no item of): its rows are in a

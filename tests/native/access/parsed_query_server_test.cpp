@@ -3083,6 +3083,16 @@ TEST_F(ParsedQueries, AModifyAfterAnAddChangesTheAddedRow)
          "(1, X'B8', 1, 1), (3, X'B8', 2, 1)", L"VX Unicode Support=0", L"SELECT rid, c2, c3, w FROM <t> ORDER BY rid",
          L"c3=2", L"w=9", "rid, HEX(c2), c3, w", {"1|B8|1|1", "3|B8|2|1", "1|3F|2|9"}, 0, false, Road::kQuery,
          nullptr, 0, {"1|B8|1|1", "3|B8|2|1"}},
+        // A query that leaves out a column of a table whose only unique key
+        // rows may leave NULL names none of its rows, the one it added
+        // neither, whatever the add wrote into the key (a column the server
+        // filled beside it): refused as the write of any of its rows is.
+        {"a nullable unique key written whole, a column the query leaves out",
+         "(rid INT NOT NULL, c1 INT NULL, c2 SMALLINT NULL, c5 DATE NULL, c8 INT UNSIGNED NULL DEFAULT (2 * 3), "
+         "UNIQUE KEY k1 (c2, c5))",
+         "(4, 0, 129, '1969-12-31', NULL)", L"VX Unicode Support=0",
+         L"(SELECT rid, c2, c5 AS ac5, c8 FROM <t> ORDER BY rid LIMIT 2)", L"rid=1010,c2=255", L"rid=1011",
+         "rid, c1, c2, c5, c8", {"4|0|129|1969-12-31|NULL", "1010|NULL|255|1969-12-31|6"}, kNoSingleSourceRow},
         {"a nullable unique key the add leaves NULL in part",
          "(rid INT NOT NULL, c4 SMALLINT NULL, c1 TIMESTAMP(4) NULL DEFAULT NULL, w INT, UNIQUE KEY k1 (c4, c1))",
          "(1, 5, NULL, 1)", L"", L"SELECT rid, c4, c1, w FROM <t>", L"rid=2", L"w=9", "rid, c4, c1, w",
