@@ -252,10 +252,10 @@ const wchar_t* CSQLParserInfo::_pszFindWhyNoSourceRow() const
         const wchar_t* pszTable = piItem->pszGetNomTable();
         return pszTable != nullptr && pszTable[0] != L'\0' ? pszTable : piItem->pszGetNom();
     }
-    const wchar_t* pszText = pszGetRequete();
-    const long n = pszText != nullptr ? static_cast<long>(std::wcslen(pszText)) : 0;
-    if (const wchar_t* pszSet = pszSetOperation(pszText, n, m_nSqlMode))
-        return pszSet;
+    // A set operation's row does not say which SELECT gave it; an INTO's
+    // result fills variables, a PROCEDURE's is its analysis: no table row.
+    if (const wchar_t* pszWhy = pszWhyNothingAppended())
+        return pszWhy;
     return bSelectDistinct() ? L"DISTINCT" : nullptr;
 }
 
@@ -270,14 +270,18 @@ int CSQLParserInfo::bSelectDistinct() const
     const wchar_t* pszText = pszGetRequete();
     const long n = pszText != nullptr ? static_cast<long>(std::wcslen(pszText)) : 0;
     const IInfoRubrique* piFirst = m_tabRubriques.nGetNbElement() > 0 ? m_tabRubriques[0] : nullptr;
-    const long nFirst = piFirst != nullptr ? piFirst->stGetPosition().nStart : -1;
-    if (nFirst <= 0 || nFirst > n)
-        return m_nDistinct;
-    CNASqlLexis lexis(pszText, nFirst, L"`", L"`", m_nSqlMode);
-    CNASqlLexis depth(pszText, n, L"`", L"`", m_nSqlMode);
-    while (depth.bNext() && depth.nGetStart() < nFirst) {
+    long nFirst = piFirst != nullptr ? piFirst->stGetPosition().nStart : -1;
+    long nItemDepth = 0;
+    if (nFirst > 0 && nFirst <= n) {
+        CNASqlLexis depth(pszText, n, L"`", L"`", m_nSqlMode);
+        while (depth.bNext() && depth.nGetStart() < nFirst) {
+        }
+        nItemDepth = depth.nGetDepth();
+    } else {
+        // Without the item's place, the text's own SELECTs.
+        nFirst = n;
     }
-    const long nItemDepth = depth.nGetDepth();
+    CNASqlLexis lexis(pszText, nFirst, L"`", L"`", m_nSqlMode);
     bool bAfterSelect = false;
     while (lexis.bNext()) {
         const CNASqlLexis::eKind eKind = lexis.eGetKind();
