@@ -166,8 +166,9 @@ int CMySQLConnection::bExecuteQueryNoResult(CNAError* pclError, const wchar_t* p
         CNAError::g_RaiseSiteError(pclError, MySQLSite::kTextNotConverted, this, nullptr, nullptr);
         return 0;
     }
-    // The driver's own text is never the host's roll-back.
+    // The driver's own text is never the host's roll-back, nor its write.
     m_bRunningRollBackText = 0;
+    m_bRunningHostWrites = 0;
     // The length in bytes: a UTF-8 text is longer than its characters.
     int nResult = 1;
     if (!bClientCall(MySQLSite::kQuery, pclError, this,

@@ -349,7 +349,11 @@ public:
     // always goes (once it succeeds, it ends a text transaction's mark).
     // Inside an active level no mark refuses, the text is read only for
     // what the server status after it cannot show (g_eTransactionRestart),
-    // which the rule after the statement weighs.
+    // which the rule after the statement weighs. Inside any transaction a
+    // text of the host's own (bRunningHostText) is read for its rows
+    // (g_TextRowEffects): a roll-back to a savepoint undoes every span of
+    // writes open before it is sent; rows it may write are noted once it
+    // has run.
     int _bBeforeStatement(CNAError* pclError, const char* pszSQL);
     // The server status of the last answer into *pnStatus, where the
     // library gives it: false without the library's function, a handle or
@@ -364,6 +368,27 @@ public:
     // it lies unread on the handle, whose next statement would take it for
     // its own: the next statement opens a session anew).
     static bool s_bSessionLostByCode(unsigned nCode);
+    // The outermost statement running on the connection begins (true; the
+    // mark below cleared) or ends; a statement inside it gets false.
+    bool _bBeginOutermostRun(const void* pStatement)
+    {
+        if (m_pRollBackRetryOwner != nullptr)
+            return false;
+        m_pRollBackRetryOwner = pStatement;
+        m_bRollBackTextMetLoss = 0;
+        return true;
+    }
+    void _EndOutermostRun() { m_pRollBackRetryOwner = nullptr; }
+    // Whether the host's plain ROLLBACK text, run by the outermost
+    // statement, just failed because the session was lost under it (then
+    // the transaction went with the session, and the text runs again on a
+    // new one); cleared by the asking.
+    bool _bTakeRollBackTextMetLoss()
+    {
+        const bool bMet = m_bRollBackTextMetLoss != 0;
+        m_bRollBackTextMetLoss = 0;
+        return bMet;
+    }
     static constexpr unsigned kClientOutOfMemory = 2008;
 
 protected:
@@ -395,6 +420,19 @@ protected:
     // neither as far as its words tell): _bBeforeStatement sets it, the
     // rule after the statement reads and clears it.
     eTransactionText m_eRunningSessionEnd = eTransactionText::Other;
+    // The host's text being run may write rows the driver does not see,
+    // inside a transaction that may undo them (_bBeforeStatement sets it,
+    // the rule after each of its statements notes the writes, the last one
+    // clears it).
+    int32_t m_bRunningHostWrites = 0;
+    // The host's plain ROLLBACK text was the statement that met a lost
+    // session: the transaction went with it, and the text runs again on a
+    // new session (mysql_statement_sql.cpp takes it).
+    int32_t m_bRollBackTextMetLoss = 0;
+    // The statement whose run may take m_bRollBackTextMetLoss: the
+    // outermost one running (a statement run inside it, a diagnosis of its
+    // failure, never does).
+    const void* m_pRollBackRetryOwner = nullptr;
     // A transaction is marked ended and no transaction of the server's
     // holds what follows (the ROLLBACK or the BEGIN failed, or the session
     // is gone).

@@ -126,6 +126,25 @@ int CMySQLConnection::_bBeforeStatement(CNAError* pclError, const char* pszSQL)
     // once.
     if (bLevels && !bChainMarked)
         m_eRunningRestart = g_eTransactionRestart(pszSQL);
+    // The host's own text, inside a transaction that may undo what it
+    // writes, is read for what no status shows of the rows: a roll-back to
+    // a savepoint undoes writes the records may name (every span open is
+    // undone before it runs, whatever savepoint it names: the driver does
+    // not follow the host's savepoints), and rows it writes are rows the
+    // driver does not see (noted once it has run). The driver's own
+    // statements are never read for it.
+    m_bRunningHostWrites = 0;
+    if (bRunningHostText() &&
+        (bLevels || bMarked || m_nServerInTransaction != 0 || m_bSessionInTransaction || bAnyWriteHeld())) {
+        const stTextRowEffects effects = g_TextRowEffects(pszSQL);
+        if (effects.bRollBackToSavepoint)
+            UndoAllWrites();
+        m_bRunningHostWrites = effects.bMayWriteRows ? 1 : 0;
+        // A plain ROLLBACK that meets a lost session runs again on a new
+        // one, marked or not.
+        if (!m_bRunningRollBackText && g_eTransactionText(pszSQL) == eTransactionText::RollBack)
+            m_bRunningRollBackText = 1;
+    }
     _KeepRunningStatement(pszSQL);
     return 1;
 }

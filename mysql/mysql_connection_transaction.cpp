@@ -18,7 +18,9 @@
 // are refused before they are sent (mysql_connection_session.cpp). Inside
 // a level, the host's text is read too for what the status cannot show: a
 // transaction committed or rolled back and another begun at once, and the
-// host's own ROLLBACK.
+// host's own ROLLBACK. Inside any transaction, the host's own text is read
+// for what it does to the rows the records name: a ROLLBACK TO SAVEPOINT,
+// and rows it may write that the driver does not see (write_span.h).
 #include "mysql/client_api.h"
 #include "mysql/client_call_guard.h"
 #include "mysql/code_page_converters.h"
@@ -149,6 +151,14 @@ void CMySQLConnection::_WeighStatement(unsigned nCode, const wchar_t* pszMessage
     m_bRunningRollBackText = 0;
     const eTransactionText eSessionEnd = m_eRunningSessionEnd;
     m_eRunningSessionEnd = eTransactionText::Other;
+    // Rows the host's text may have written, which the driver does not
+    // see: any row read from now on may hold what they gave. A statement
+    // the client never sent wrote nothing.
+    const bool bHostWrites = m_bRunningHostWrites != 0 && eOwn == eOwnStatement::None;
+    if (!bMoreResults || nCode != 0)
+        m_bRunningHostWrites = 0;
+    if (bHostWrites && (nCode == 0 || eAfterErrorByCode(nCode) != eAfterError::NotSent))
+        NoteHostTextWrites();
     // Weighed once the text's last statement has answered.
     eTransactionRestart eRestart = eTransactionRestart::None;
     if (!bMoreResults) {
@@ -253,6 +263,13 @@ void CMySQLConnection::_WeighStatement(unsigned nCode, const wchar_t* pszMessage
             m_bSessionInTransaction = 0;
             if (!bLevels)
                 EndSessionWrites(false);
+            // The levels' end met the loss, which took their transaction
+            // with the session: the roll-back is done (a commit is not),
+            // and the next statement opens a session anew.
+            if (eOwn == eOwnStatement::LevelEnd) {
+                m_bReopenOnDemand = 1;
+                _SetLevelEndMetLostSession(true);
+            }
         }
         return;
     }
@@ -311,6 +328,11 @@ void CMySQLConnection::_WeighStatement(unsigned nCode, const wchar_t* pszMessage
         EndSessionWrites(false);
     }
     _HoldWhatFollows(bLevels ? pclChain : nullptr, bEndLost);
+    // The host's roll-back itself met the loss: what it was to roll back
+    // went with the session, and it runs again on a new one, where it ends
+    // the mark as a roll-back after the loss does.
+    if (bEndLost && bRollBackText && eOwn == eOwnStatement::None)
+        m_bRollBackTextMetLoss = 1;
 }
 
 void CMySQLConnection::_HoldWhatFollows(CNATransaction* pclChain, bool bSessionLost)

@@ -44,6 +44,24 @@ MYSQL* CMySQLStatementSQL::_pGetMySQL() const
 
 int CMySQLStatementSQL::_bExecuteDirect(const char* pszSQL, CTabValParser*, unsigned nFlags)
 {
+    CMySQLConnection* pclConnection = m_pclConnection != nullptr ? _pclMySQLConnection() : nullptr;
+    const bool bOutermost = pclConnection != nullptr && pclConnection->_bBeginOutermostRun(this);
+    int bDone = _bExecuteDirectOnce(pszSQL, nFlags);
+    if (!bDone && bOutermost && pclConnection->_bTakeRollBackTextMetLoss()) {
+        // Its failure is no failure of the roll-back: the new session's
+        // answer is the host's.
+        if (m_pclError != nullptr)
+            m_pclError->Reset();
+        bDone = _bExecuteDirectOnce(pszSQL, nFlags);
+        (void)pclConnection->_bTakeRollBackTextMetLoss();
+    }
+    if (bOutermost)
+        pclConnection->_EndOutermostRun();
+    return bDone;
+}
+
+int CMySQLStatementSQL::_bExecuteDirectOnce(const char* pszSQL, unsigned nFlags)
+{
     if (m_pclConnection != nullptr && !_pclMySQLConnection()->_bBeforeStatement(m_pclError, pszSQL))
         return 0;
     MYSQL* pMySQL = _pGetMySQL();

@@ -57,8 +57,12 @@ public:
     int _bInitTabNAColumn() override;
     void _InitExecuteError(unsigned nFile, unsigned nSite, const wchar_t* pszSQL, long nLength,
                            unsigned nFlags) override;
+    // The text run; the host's plain ROLLBACK that met a lost session runs
+    // again once, on a new session (the transaction went with the old one).
     int _bExecuteDirect(const char* pszSQL, CTabValParser* pstValues, unsigned nFlags) override;
     using CNAStatementSQL::_bExecuteDirect;
+    // One run of the text.
+    int _bExecuteDirectOnce(const char* pszSQL, unsigned nFlags);
 
     // The value of a column of the current row as the client holds it: its
     // bytes and their count cut to 32 bits. 0 without a current row.

@@ -473,6 +473,29 @@ bool bCommitting(const stStatement& s)
     return false;
 }
 
+// ROLLBACK [WORK] TO ...: the transaction stays open.
+bool bRollBackToSavepoint(const stStatement& s)
+{
+    return s.bWord(0, "ROLLBACK") && s.bWord(s.bWord(1, "WORK") ? 2 : 1, "TO");
+}
+
+// The statement only reads, or sets, or is a transaction statement read
+// for what it ends: none of it writes a row (what a function it calls
+// writes aside).
+bool bWritesNoRow(const stStatement& s)
+{
+    if (s.nWords == 0)
+        return false;
+    for (const std::string_view sKeyword : {"SELECT", "VALUES", "TABLE", "SHOW", "DESCRIBE", "DESC", "EXPLAIN",
+                                            "HELP", "USE", "SET", "DO", "CHECKSUM", "START", "COMMIT", "ROLLBACK",
+                                            "SAVEPOINT", "RELEASE"}) {
+        if (s.bPlainWord(0, sKeyword))
+            return true;
+    }
+    // BEGIN NOT ATOMIC runs a compound statement.
+    return bPlainBegin(s);
+}
+
 // What the text's statements are, all of them read.
 struct stTextKinds
 {
@@ -523,4 +546,20 @@ eTransactionRestart g_eTransactionRestart(const char* pszSQL)
     if (kinds.nStatements > 1)
         return eTransactionRestart::AmongOthers;
     return kinds.bOnlyRollBack ? eTransactionRestart::RollBack : eTransactionRestart::Commit;
+}
+
+stTextRowEffects g_TextRowEffects(const char* pszSQL)
+{
+    stTextRowEffects effects;
+    if (pszSQL == nullptr)
+        return effects;
+    CStatementReader reader(pszSQL);
+    stStatement statement;
+    while (reader.bNext(&statement, false)) {
+        if (statement.bEmpty())
+            continue;
+        effects.bRollBackToSavepoint = effects.bRollBackToSavepoint || bRollBackToSavepoint(statement);
+        effects.bMayWriteRows = effects.bMayWriteRows || !bWritesNoRow(statement);
+    }
+    return effects;
 }

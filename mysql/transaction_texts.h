@@ -84,3 +84,23 @@ enum class eTransactionRestart
 
 // A null text is None.
 eTransactionRestart g_eTransactionRestart(const char* pszSQL);
+
+// What a host's text does to the rows of an open transaction that no
+// server status shows, read as above, every statement of it.
+struct stTextRowEffects
+{
+    // A statement rolls back to a savepoint (ROLLBACK [WORK] TO
+    // [SAVEPOINT] name): the server undoes the writes since that savepoint
+    // without ending the transaction.
+    bool bRollBackToSavepoint = false;
+    // A statement may write rows: any but those that only read or set
+    // (SELECT, VALUES, TABLE, SHOW, DESCRIBE, DESC, EXPLAIN, HELP, USE, SET,
+    // DO, CHECKSUM) and the transaction statements read above (BEGIN,
+    // START, COMMIT, ROLLBACK, SAVEPOINT, RELEASE), each by its first word
+    // outside an executable comment with a version. A function a read
+    // calls may write all the same: not seen.
+    bool bMayWriteRows = false;
+};
+
+// A null text does neither.
+stTextRowEffects g_TextRowEffects(const char* pszSQL);

@@ -192,12 +192,29 @@ int CHashTableBounce::bDeleteElement(void const* pCle, void** ppValeur, void** p
     if (k == 0) return 0;
     if (ppValeur != nullptr) *ppValeur = _Elem(k).pValeur;
     if (ppCleStockee != nullptr) *ppCleStockee = _Elem(k).pCle;
+    _Supprime(k);
+    return 1;
+}
+
+int CHashTableBounce::bDeleteElementValue(void const* pCle, void const* pValeur)
+{
+    if (m_dwNbElement == 0) return 0;
+    for (uint32_t k = m_pBuckets[_dwBucket(pCle)]; k != 0; k = _Elem(k).dwSuivant) {
+        if (_Elem(k).pValeur == pValeur && m_pfCmp(pCle, _Elem(k).pCle) == 0) {
+            _Supprime(k);
+            return 1;
+        }
+    }
+    return 0;
+}
+
+void CHashTableBounce::_Supprime(uint32_t k)
+{
     _LibereElement(k);
     // The element is gone whatever the shrink does: a shrink that cannot get
     // its memory leaves the table larger, which is harmless.
     if (m_nNbParcours <= 0 && m_nIndiceTaille > 0 && m_dwNbElement < g__ToutPretToutChaud[m_nIndiceTaille - 1] / 4)
         __bReduce();
-    return 1;
 }
 
 int CHashTableBounce::bParseTable(unsigned int* pdwCurseur, int bSupprime, void** ppValeur, void** ppCle)

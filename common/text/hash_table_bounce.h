@@ -83,6 +83,11 @@ public:
     virtual int bParseSetElement(unsigned int dwPosition, void* pValeur, void** ppAncienneValeur);
     virtual int bParseSetKey(unsigned int dwPosition, void* pCle, void** ppAncienneCle);
 
+    // Removes the element of that key that holds that value, whichever of
+    // the key's duplicates it is (the table may shrink as with
+    // bDeleteElement); 0 when there is none.
+    int bDeleteElementValue(void const* pCle, void const* pValeur);
+
     // The loose pair of the tables keyed by names (wide texts): equal
     // without regard to case or accents (STR_nCompareW with flags 3), and the
     // 32-bit sum of the flags-3 map of the text, so that texts equal under
@@ -106,6 +111,8 @@ protected:
     uint32_t _dwBucket(void const* pCle) const { return m_pfHash(pCle) % m_dwNbBuckets; }
     // 1-based index of the element of the key, 0 when absent.
     uint32_t _dwTrouve(void const* pCle) const;
+    // Frees the element and shrinks the table when it may (no walk open).
+    void _Supprime(uint32_t dwIndice);
     void _LibereElement(uint32_t dwIndice);
     void _ChaineLibres(uint32_t dwDe, uint32_t dwA);
     _stELEMENT& _Elem(uint32_t dwIndice) const { return m_pPool[dwIndice - 1]; }

@@ -105,6 +105,30 @@ public:
         _Rend(pV, pK, pValeur, pCle);
         return 1;
     }
+    // The duplicates of a key: the first value of the key that bAccept
+    // takes, in chain order (the newest first until a rehash), no count
+    // changed; 0 when it takes none.
+    template <class P>
+    int bFindElement(K cle, P bAccept, V* pValeur) const
+    {
+        const void* pCle = _pDeCle(cle);
+        if (this->m_dwNbElement == 0) return 0;
+        for (uint32_t k = this->m_pBuckets[this->_dwBucket(pCle)]; k != 0; k = this->_Elem(k).dwSuivant) {
+            const _stELEMENT& e = this->_Elem(k);
+            if (this->m_pfCmp(pCle, e.pCle) == 0 && bAccept(static_cast<V>(e.pValeur))) {
+                if (pValeur != nullptr) *pValeur = static_cast<V>(e.pValeur);
+                return 1;
+            }
+        }
+        return 0;
+    }
+    // Removes that value from the key's duplicates, no count changed; 0
+    // when the key does not hold it.
+    int bDeleteElementValue(K cle, V valeur)
+    {
+        _ViderCache();
+        return CHashTableBounce::bDeleteElementValue(_pDeCle(cle), _pDeValeur(valeur));
+    }
 
     // Look-up through the one-entry cache; the value comes with one reference
     // added for the caller, who releases it.

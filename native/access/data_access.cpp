@@ -34,6 +34,9 @@ CNADataAccess::CNADataAccess(INADataSourceDescription* piSource, CNAConnectionDe
         m_pclRecordSaves->SetGrowStep(50, 0);
     }
     NA_TakeHeldReferences(nullptr, m_pclConnection, m_pclError);
+    // Every data access of the connection weighs what an undo undoes.
+    if (m_pclConnection != nullptr)
+        m_pclConnection->_RegisterDataAccess(this);
     _SetDataSource(piSource);
     if (m_piSource != nullptr && m_pclConnection != nullptr)
         (void)m_pclConnection->bFormatTableName(nullptr, pszGetDBTableName(), &m_csDBTableName);
@@ -49,6 +52,8 @@ CNADataAccess::~CNADataAccess()
     // the cache while they close and go: it is released only after them.
     _ResetDataAccess();
     NA_ReplaceHeld(m_pclRecordSaves, static_cast<CNARecordCachePosition*>(nullptr));
+    if (m_pclConnection != nullptr)
+        m_pclConnection->_UnregisterDataAccess(this);
     NA_GiveBackHeldReferences(m_piSource, m_pclConnection, m_pclError);
 }
 

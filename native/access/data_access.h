@@ -21,6 +21,7 @@
 // database driver's data access derives from this class and replaces slots
 // by position.
 #include <cstdint>
+#include <string>
 
 #include "common/text/ct_string.h"
 #include "common/text/ref_hash_table.h"
@@ -35,11 +36,14 @@ class CNARecord;
 class CNAFilter;
 class CNATableCache;
 class CSQLParserInfo;
+struct stNAUndoneWrites;
 
 // How a return to a saved position treats the filter saved with it.
 enum eNAPOSITION : int32_t;
 // How an execution prepares its statement (the statement's).
 enum eNA_ST_PREPARE : int32_t;
+// Why a record names no row (server_values.h).
+enum eNA_NOROWCAUSE : uint8_t;
 
 class CNADataAccess : public CInterf
 {
@@ -278,6 +282,11 @@ public:
     CNADataAccess* pclFindDataAccessByDBTableName(const wchar_t* pszDBTable) const;
     void SetTable(CNATable* pclTable) { m_pclTable = pclTable; }
     CNATable* pclGetTableNoRef() const { return m_pclTable; }
+    // The registry key of the table it last joined, kept after that table
+    // ends: only a later table object of the same key takes it up. It holds
+    // the connection's password, like the table's: no text shows it.
+    void SetTableKey(const wchar_t* pszKey) { m_csTableKey.Set(pszKey); }
+    const wchar_t* pszGetTableKey() const { return m_csTableKey.pszGet(); }
 
     // --- Current record.
     CNARecord* pclGetCurrentRecordNoRef() const { return m_pclCurrentRecord; }
@@ -637,9 +646,36 @@ public:
     CNAWriteSpan* pclGetWriteSpanNoRef() const { return m_pclWriteSpan; }
     void _SetWriteSpan(CNAWriteSpan* pclSpan) { m_pclWriteSpan = pclSpan; }
     // The level that held its writes rolled them back: the record names no
-    // row until it is read again (user error 101), is no longer marked
-    // deleted, and its record save of an add goes.
-    void OnWritesUndone();
+    // row until it is read again (user error 101, which says so), is no
+    // longer marked deleted, and its record save of an add goes. Writes
+    // that cannot be followed (no room to list them) are taken so too, and
+    // the refusal says that instead (NA_NOROW_WRITE_UNFOLLOWED).
+    void OnWritesUndone(eNA_NOROWCAUSE eCause);
+    // Writes of its connection were undone (write_span.h): bListed, some
+    // were its own (OnWritesUndone); else its row as read names no row
+    // where it may hold what they gave. Its browses run their query again
+    // at their next read where it wrote or read since the first of them.
+    void _WeighUndoneWrites(const stNAUndoneWrites& undone, bool bListed);
+    // The browses run their query again, and the rows held whole go, where
+    // an undo since asked for it: before the host's next operation on the
+    // data access (never inside a statement the undo was found in).
+    void _ReadAgainIfUndone()
+    {
+        if (m_bBrowsesUndone)
+            _ReadAgainAfterUndo();
+    }
+    // The table whose rows the data access reads, as its connection formats
+    // the name; empty where its rows are no one table's (a join, a text
+    // held whole, a row standing for several).
+    std::wstring _sTableOfRows() const;
+    // The next data access of the same connection (its registry).
+    CNADataAccess* pclGetNextOnConnectionNoRef() const { return m_pclNextOnConnection; }
+    CNADataAccess* pclGetPreviousOnConnectionNoRef() const { return m_pclPreviousOnConnection; }
+    void _SetConnectionLinks(CNADataAccess* pclPrevious, CNADataAccess* pclNext)
+    {
+        m_pclPreviousOnConnection = pclPrevious;
+        m_pclNextOnConnection = pclNext;
+    }
 
     // Closes and releases what the data access holds of its data source.
     void _ResetDataAccess();
@@ -661,6 +697,7 @@ protected:
     // After a write that succeeded: listed with the transaction level that
     // holds it, if one does.
     void _NoteWrite();
+    void _ReadAgainAfterUndo();
     // After an add or a modify: every memo holds what its row holds.
     void _MemosWritten();
     // The memo's item (one external reference for the caller) and the
@@ -697,6 +734,7 @@ protected:
     CTString m_csDBTableName;
     _eNA_HMODE m_eAccessMode;
     CNATable* m_pclTable = nullptr;
+    CTString m_csTableKey;
     CNAContext* m_pclContext = nullptr;
     CNAFilter* m_pclLatestFilter = nullptr;
     CRefHashTable<int, CNAPosition*> m_tabPosition{7};
@@ -723,6 +761,11 @@ protected:
     // The span that lists this data access (no reference: it leaves the
     // span when it goes).
     CNAWriteSpan* m_pclWriteSpan = nullptr;
+    // Its neighbours among its connection's data accesses.
+    CNADataAccess* m_pclPreviousOnConnection = nullptr;
+    CNADataAccess* m_pclNextOnConnection = nullptr;
+    // An undo touched the rows its browses hold (_ReadAgainIfUndone).
+    int32_t m_bBrowsesUndone = 0;
 
 private:
     // The process-wide counter of generated index names.

@@ -31,6 +31,9 @@ bool bHasItem(const wchar_t* pszItem)
 int CNADataAccess::bExecuteQuery(int* pbHasResult, const wchar_t* pszName, ISQLParserInformation* piQuery,
                                  unsigned nMode, const INAQueryExecution* piExecution)
 {
+    // The host's query: its text (or what the driver makes of it) is the
+    // host's own.
+    const CNAHostTextScope hostText(m_pclConnection);
     return _bExecuteQuery(pbHasResult, pszName, nMode, nullptr, piQuery, piExecution);
 }
 

@@ -50,6 +50,7 @@ class CNARecord;
 class CNARecordValue;
 struct CNAServerForm;
 struct CNAWritePlan;
+struct stNAErrorSite;
 class CNAConvertVariant;
 class CNAFilter;
 class CNARecherche;
@@ -574,7 +575,11 @@ public:
     // record names no row).
     int _bReadReturnedRow();
     // The condition on the row as last read (its row id, or its values).
-    int _bAddWHERELatestRead(CNACommand* pclCommand, int bAddWhere, const CColumnArray* pclColumns);
+    // A read's condition (no bAddWhere) gives the item of a value the row
+    // keeps from the server but that cannot name it into *pcsInexactItem
+    // (empty when none); a write's is refused then.
+    int _bAddWHERELatestRead(CNACommand* pclCommand, int bAddWhere, const CColumnArray* pclColumns,
+                             CTString* pcsInexactItem = nullptr);
     // bExact: a row no unique key names, whose equalities hold byte for
     // byte. The item of a value the row keeps from the server but that
     // cannot name the row goes into *pcsInexactItem (empty when none).
@@ -674,8 +679,12 @@ public:
     // Whether the row as read names a row: not after a write whose row the
     // server may have changed and that could not be read back (an added
     // record the server could not return, a modified one no condition names
-    // alone); else 0 with user error 101.
+    // alone), nor once a roll-back undid what it names; else 0 with user
+    // error 101 naming that cause.
     int _bRowAsReadNamesARow();
+    // The site's user error with the logical name and the cause, a text of
+    // the module's resources, as the message's arguments.
+    void _RaiseWithCause(const stNAErrorSite& site, unsigned nCauseText);
     // The end of a write's condition on the row as read: refused when a
     // value the row keeps from the server cannot name it (user error 96
     // naming the item); " LIMIT 1" when the row is one of several that the

@@ -372,9 +372,20 @@ int CNAStatement::bMove(long, int bUpdate)
     if (pclCommand != nullptr)
         REF_AddRef(pclCommand);
     m_bReadingRowByName = 1;
-    const int bBuilt = pclWhere != nullptr && pclCommand != nullptr && _bAddWHERELatestRead(pclWhere, 0, nullptr) &&
-                       bBuildQuerySELECT(pclCommand, 0, nullptr, 1, pclWhere);
+    CTString csInexact;
+    int bBuilt = pclWhere != nullptr && pclCommand != nullptr &&
+                 _bAddWHERELatestRead(pclWhere, 0, nullptr, &csInexact) &&
+                 bBuildQuerySELECT(pclCommand, 0, nullptr, 1, pclWhere);
     m_bReadingRowByName = 0;
+    // A value read without the exact form that names the row (a text the
+    // connection sent with '?', under DISTINCT) would find a twin holding
+    // what the item shows, which the next write would then change: nothing
+    // is read, as a write of it is refused.
+    if (bBuilt && csInexact.nTaille() > 0) {
+        CNAError::g_RaiseSiteError(m_pclError, NAStatementSite::kRowNotNamedExactly, pclGetConnectionNoRef(),
+                                   _pszLogicalName(), csInexact.pszGet(), _pszLogicalName(), csInexact.pszGet());
+        bBuilt = 0;
+    }
     int bDone = bBuilt && bExecute(0, bUpdate ? NA_ST_PREPARE_UPDATE : NA_ST_PREPARE_NONE) &&
                 bFetch(NADirection::kFirst, bUpdate, 1, nullptr);
     // No row holds the values read: the row is gone, and the record keeps

@@ -84,7 +84,7 @@ void CNAStatement::_MarkRowNamesNone()
     CNARecordValue* pclRow = m_pclCurrentRecord != nullptr ? m_pclCurrentRecord->pclGetCurrentRecordValueNoRef() : nullptr;
     CNAServerValues* pclValues = pclRow != nullptr ? pclRow->pclMakeServerValues() : nullptr;
     if (pclValues != nullptr)
-        (void)pclValues->bMarkNamesNoRow();
+        (void)pclValues->bMarkNamesNoRow(NA_NOROW_STORED_OTHERWISE);
 }
 
 void CNAStatement::_ReadRowLeftByModify(const std::vector<CNAColumn*>& left)

@@ -440,8 +440,11 @@ int CNAStatement::bUpdateRecordAfterUpdate(eNAQUERYTYPE, NA_WRITEPARSEFLAGS nFla
 
 // --- Conditions on the row as read ----------------------------------------
 
-int CNAStatement::_bAddWHERELatestRead(CNACommand* pclCommand, int bAddWhere, const CColumnArray* pclColumns)
+int CNAStatement::_bAddWHERELatestRead(CNACommand* pclCommand, int bAddWhere, const CColumnArray* pclColumns,
+                                       CTString* pcsInexactItem)
 {
+    if (pcsInexactItem != nullptr)
+        pcsInexactItem->Vide();
     if (m_pclCurrentRecord == nullptr || !m_pclCurrentRecord->bOriginalSet()) {
         CNAError::g_RaiseSiteError(m_pclError, NAStatementSite::kNoRowRead, pclGetConnectionNoRef(),
                                    _pszLogicalName(), pszGetSearchItemName(), _pszLogicalName());
@@ -503,5 +506,7 @@ int CNAStatement::_bAddWHERELatestRead(CNACommand* pclCommand, int bAddWhere, co
     REF_Release(pclSaved);
     if (bDone && bAddWhere)
         bDone = _bEndWriteCondition(pclCommand, bOneOfSeveral, csInexact.pszGet());
+    else if (bDone && pcsInexactItem != nullptr)
+        pcsInexactItem->Set(csInexact.pszGet());
     return bDone && bRestored;
 }

@@ -123,10 +123,12 @@ int CNAStatement::_bBuildQuerySELECTFromQuery(CSQLParserInfo* pclQuery, NA_WRITE
         const int bLimited = pclQuery->bQueryResultsetLimited(pclGetConnectionNoRef());
         if (bLimited && bWhere && m_bReadingRowByName) {
             // A row read by name from a text held whole: its condition goes
-            // into the text, where the text is one the driver writes into.
+            // into the text, where the text is one the driver writes into;
+            // into any other it would change the rows (a window's values
+            // are the whole result's): refused as for a text sent as
+            // written, which takes no condition either, with this cause.
             if (!pclQuery->bTextWrittenInto(pclGetConnectionNoRef())) {
-                CNAError::g_RaiseSiteError(m_pclError, NAStatementSite::kHeldRowNotNamed, pclGetConnectionNoRef(),
-                                           _pszLogicalName(), pszGetSearchItemName());
+                _RaiseWithCause(NAStatementSite::kHeldRowNoCondition, NAStatementSite::kNoConditionHeldText);
                 return 0;
             }
             return m_pclCommand->bFormatCondition(pclQuery, pclWhere, 0, nMode) &&
@@ -154,8 +156,7 @@ int CNAStatement::_bBuildQuerySELECTFromQuery(CSQLParserInfo* pclQuery, NA_WRITE
         CNAConnectionDescription* pclConnection = pclGetConnectionNoRef();
         if (pclConnection == nullptr || !pclConnection->bSupportSubQuery() ||
             m_pclCommand->eGetQueryType() != NA_QUERY_SELECT) {
-            CNAError::g_RaiseSiteError(m_pclError, NAStatementSite::kNoConditionOnQuery, pclGetConnectionNoRef(),
-                                       _pszLogicalName(), pszGetSearchItemName(), _pszLogicalName());
+            _RaiseWithCause(NAStatementSite::kNoConditionOnQuery, NAStatementSite::kNoConditionAsWrittenText);
             return 0;
         }
         if (!bComplete(m_pclCommand, _bAddDistinct(nFlags) ? L"SELECT DISTINCT * FROM " : L"SELECT * FROM "))

@@ -12,6 +12,8 @@
 #include <new>
 #include <string>
 
+#include "common/system/dllres.h"
+#include "common/system/module_info.h"
 #include "native/access/data_access.h"
 #include "native/access/statement.h"
 #include "native/access/statement_sites.h"
@@ -351,9 +353,33 @@ int CNAStatement::_bRowAsReadNamesARow()
     const CNAServerValues* pclReadValues = pclRead != nullptr ? pclRead->pclGetServerValuesNoRef() : nullptr;
     if (pclReadValues == nullptr || !pclReadValues->bNamesNoRow())
         return 1;
-    CNAError::g_RaiseSiteError(m_pclError, NAStatementSite::kWrittenRowNotNamed, pclGetConnectionNoRef(),
-                               _pszLogicalName(), pszGetSearchItemName(), _pszLogicalName());
+    // The host reads why: the remedy is the same, the cause is not.
+    unsigned nCause = NAStatementSite::kNoRowStoredOtherwiseText;
+    switch (pclReadValues->eGetNoRowCause()) {
+    case NA_NOROW_WRITE_UNDONE:
+        nCause = NAStatementSite::kNoRowWriteUndoneText;
+        break;
+    case NA_NOROW_READ_UNDONE:
+        nCause = NAStatementSite::kNoRowReadUndoneText;
+        break;
+    case NA_NOROW_WRITE_UNFOLLOWED:
+        nCause = NAStatementSite::kNoRowWriteUnfollowedText;
+        break;
+    case NA_NOROW_STORED_OTHERWISE:
+        break;
+    }
+    _RaiseWithCause(NAStatementSite::kWrittenRowNotNamed, nCause);
     return 0;
+}
+
+void CNAStatement::_RaiseWithCause(const stNAErrorSite& site, unsigned nCauseText)
+{
+    // Without its text (no memory), the message still names the table.
+    CTString csCause;
+    if (!DLLRES_bLoadString(&gstMyModuleInfo32, nCauseText, &csCause))
+        csCause.Vide();
+    CNAError::g_RaiseSiteError(m_pclError, site, pclGetConnectionNoRef(), _pszLogicalName(), pszGetSearchItemName(),
+                               _pszLogicalName(), csCause.pszGet() != nullptr ? csCause.pszGet() : L"");
 }
 
 int CNAStatement::_bEndWriteCondition(CNACommand* pclCommand, int bOneOfSeveral, const wchar_t* pszInexactItem)

@@ -55,6 +55,9 @@ public:
         if (gpclLastDataAccess == pclDataAccess)
             gpclLastDataAccess = nullptr;
     }
+    // Clears it whatever it names: the process's driver, whose contexts the
+    // lookups and the host's error reads go through, is another one now.
+    static void g_ForgetLastDataAccess() { gpclLastDataAccess = nullptr; }
 
     // Copies the key; takes its references on the connection, the
     // description (when given) and the error object (when given).
@@ -214,8 +217,9 @@ public:
     // takes the lock itself and hands out one internal reference that the
     // caller drops.
     // Without creation, through the process-wide cache; null when the
-    // context has none. Only the context's data key selects it: it may be
-    // another table's.
+    // context has none for this table. The context's data key and this
+    // table select it: under a key the host gives several tables, each has
+    // its own; one whose table of the same key ended is used as it is.
     CNADataAccess* _pclFindDataAccess(INAContext* piContext) const;
     // The same for a caller that holds the lock already (the slots).
     CNADataAccess* _pclFindDataAccessLocked(INAContext* piContext) const;

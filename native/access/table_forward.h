@@ -45,6 +45,8 @@ int CNATable::_nForwardInContext(INAContext* piContext, F f) const
         _SetContextLastNAError(piContext, m_pclError);
         return 0;
     }
+    // Rows an undo touched are read again before the host works on them.
+    dataAccess->_ReadAgainIfUndone();
     return f(dataAccess.pclGet());
 }
 
@@ -89,5 +91,6 @@ int CNATable::_nForwardLenient(INAContext* piContext, F f) const
         return 1;
     if (CNAError* pclError = dataAccess->pclGetErrorNoRef())
         pclError->Reset();
+    dataAccess->_ReadAgainIfUndone();
     return f(dataAccess.pclGet());
 }

@@ -20,10 +20,11 @@ CNADataAccess* CNATable::_pclFindDataAccessLocked(INAContext* piContext) const
     if (piContext == nullptr)
         return nullptr;
     // A hit costs two calls to the host context. A data access its context
-    // let go may still be cached under ids the host reuses: it is no hit.
+    // let go may still be cached under ids the host reuses: it is no hit;
+    // nor is another table's under the same ids.
     CNADataAccess* pclCached = gpclLastDataAccess;
-    if (pclCached != nullptr && pclCached->pclGetContextNoRef() != nullptr && piContext->dwGetCtxID() == gdwCtxID &&
-        piContext->dwGetDataID() == gdwDataID) {
+    if (pclCached != nullptr && pclCached->pclGetTableNoRef() == this && pclCached->pclGetContextNoRef() != nullptr &&
+        piContext->dwGetCtxID() == gdwCtxID && piContext->dwGetDataID() == gdwDataID) {
         REF_AddRef(pclCached);
         return pclCached;
     }
@@ -31,9 +32,11 @@ CNADataAccess* CNATable::_pclFindDataAccessLocked(INAContext* piContext) const
     CNAContext* pclContext = pclDriver != nullptr ? pclDriver->pclFindContext(piContext) : nullptr;
     if (pclContext == nullptr)
         return nullptr;
-    CNADataAccess* pclDataAccess = pclContext->pclFindDataAccess(piContext);
+    CNADataAccess* pclDataAccess = pclContext->pclFindDataAccess(piContext, this, pszGetIdentification());
     pclContext->nRelease();
-    if (pclDataAccess != nullptr) {
+    // One whose table ended is used as it is until a lookup with creation
+    // takes it up: it is not this table's to cache.
+    if (pclDataAccess != nullptr && pclDataAccess->pclGetTableNoRef() == this) {
         gdwCtxID = piContext->dwGetCtxID();
         gdwDataID = piContext->dwGetDataID();
         gpclLastDataAccess = pclDataAccess;
@@ -51,13 +54,15 @@ CNADataAccess* CNATable::_pclGetDataAccess(INAContext* piContext, int* pbNew)
     CNAContext* pclContext = pclDriver != nullptr ? pclDriver->pclGetContext(piContext, nullptr) : nullptr;
     if (pclContext == nullptr)
         return nullptr;
-    CNADataAccess* pclDataAccess = pclContext->pclGetDataAccess(piContext, m_pclConnection, m_piSource, &bNew);
-    // A new data access joins this table; so does one whose table was
-    // destroyed under it (it would otherwise work without bind variables
-    // for a table that holds some).
+    CNADataAccess* pclDataAccess = pclContext->pclGetDataAccess(piContext, m_pclConnection, m_piSource, this,
+                                                                pszGetIdentification(), &bNew);
+    // A new data access joins this table; so does one whose table of the
+    // same key was destroyed under it (it would otherwise work without bind
+    // variables for a table that holds some).
     if (pclDataAccess != nullptr && (bNew || pclDataAccess->pclGetTableNoRef() == nullptr)) {
         __AddDataAccess(pclDataAccess);
         pclDataAccess->SetTable(this);
+        pclDataAccess->SetTableKey(pszGetIdentification());
     }
     pclContext->nRelease();
     if (pbNew != nullptr)

@@ -248,6 +248,39 @@ public:
     // Whether a data access's write is held by the session's own
     // transaction.
     bool bSessionWritesHeld() const;
+    // Every span open on the connection undone at once (the session's and
+    // each level's): the server rolled back writes the driver cannot tell
+    // apart (a ROLLBACK TO SAVEPOINT of the host's, the levels' transaction
+    // ended under them).
+    void UndoAllWrites();
+    // Whether a span open on the connection holds a write (a level's or
+    // the session's).
+    bool bAnyWriteHeld() const;
+    // The clock of the writes a transaction may still undo: advanced at
+    // each such write, read where a record takes a row as read, so that a
+    // row read before a write is known never to hold what it gave.
+    uint64_t nGetWriteClock() const { return m_nWriteClock; }
+    uint64_t nNextWriteClock() { return ++m_nWriteClock; }
+    // A text of the host's that may have written rows the driver does not
+    // see, run inside a transaction that may still undo it: every row read
+    // from now on may hold what it wrote.
+    void NoteHostTextWrites();
+    // The data accesses on this connection, in no order; each registers at
+    // its construction and leaves at its end (no reference either way).
+    void _RegisterDataAccess(CNADataAccess* pclDataAccess);
+    void _UnregisterDataAccess(CNADataAccess* pclDataAccess);
+    CNADataAccess* pclGetFirstDataAccessNoRef() const { return m_pclFirstDataAccess; }
+    // The host's own SQL text is running on the connection (its query, its
+    // SQL functions' statements), not one of the driver's: counted so that
+    // a road inside another stays the host's.
+    void _EnterHostText() { ++m_nHostTexts; }
+    void _LeaveHostText() { --m_nHostTexts; }
+    bool bRunningHostText() const { return m_nHostTexts > 0; }
+    // The latest end of a level the connection ran (its COMMIT, ROLLBACK or
+    // savepoint statement) failed because the session was lost: the server
+    // holds nothing of the transaction any more.
+    bool bLevelEndMetLostSession() const { return m_bLevelEndLost != 0; }
+    void _SetLevelEndMetLostSession(bool bLost) { m_bLevelEndLost = bLost ? 1 : 0; }
     CNATransaction* pclGetTransactionNoRef() const { return m_pclTransaction; }
     // Marks a connection opened through the SQL-functions object.
     void SetOpenedBySQLFunctions() { m_bOpenedBySQLFunctions = 1; }
@@ -474,6 +507,11 @@ protected:
     CNATransaction* m_pclTransaction = nullptr;
     // The span of the session's own transaction; owned, made on first use.
     CNAWriteSpan* m_pclSessionWrites = nullptr;
+    uint64_t m_nWriteClock = 0;
+    // The first of the connection's data accesses (CNADataAccess links them).
+    CNADataAccess* m_pclFirstDataAccess = nullptr;
+    int32_t m_nHostTexts = 0;
+    int32_t m_bLevelEndLost = 0;
     CTString m_csInitialCatalog;
     int64_t m_llCacheSize = -2;
     eCURSORLOCATION m_eCursorLocation = NA_CURSOR_DEFAULT;
@@ -516,4 +554,27 @@ protected:
     uint32_t m_nTextEndCode = 0;
     CTString m_csTextEndMessage;
     CTString m_csTextCommittedBy;
+};
+
+// While it lives, the texts run on the connection are the host's own (its
+// query, its SQL functions' statements): read for what they do to the rows
+// of an open transaction (CNAConnectionDescription::bRunningHostText).
+class CNAHostTextScope
+{
+public:
+    explicit CNAHostTextScope(CNAConnectionDescription* pclConnection) : m_pclConnection(pclConnection)
+    {
+        if (m_pclConnection != nullptr)
+            m_pclConnection->_EnterHostText();
+    }
+    ~CNAHostTextScope()
+    {
+        if (m_pclConnection != nullptr)
+            m_pclConnection->_LeaveHostText();
+    }
+    CNAHostTextScope(const CNAHostTextScope&) = delete;
+    CNAHostTextScope& operator=(const CNAHostTextScope&) = delete;
+
+private:
+    CNAConnectionDescription* m_pclConnection;
 };

@@ -1,8 +1,12 @@
 // The connection's transactions: its outermost level, made by the first
 // begin and kept until the connection ends, and the plain statements that
 // the outermost level sends.
+#include <new>
+#include <vector>
+
 #include "common/system/dllres.h"
 #include "common/system/x_error.h"
+#include "native/access/data_access.h"
 #include "native/access/write_span.h"
 #include "native/driver/connection_description.h"
 #include "native/driver/error_object.h"
@@ -66,9 +70,76 @@ int CNAConnectionDescription::bGetWriteSpan(CNAWriteSpan** ppclSpan)
     if (!_bSessionHoldsWrites())
         return 1;
     if (m_pclSessionWrites == nullptr)
-        m_pclSessionWrites = new (std::nothrow) CNAWriteSpan;
+        m_pclSessionWrites = new (std::nothrow) CNAWriteSpan(this);
     *ppclSpan = m_pclSessionWrites;
     return m_pclSessionWrites != nullptr;
+}
+
+void CNAConnectionDescription::UndoAllWrites()
+{
+    std::vector<CNAWriteSpan*> spans;
+    try {
+        spans.push_back(m_pclSessionWrites);
+        for (CNATransaction* pclLevel = m_pclTransaction; pclLevel != nullptr; pclLevel = pclLevel->pclGetInnerNoRef())
+            spans.push_back(pclLevel->pclGetWriteSpanNoRef());
+    } catch (const std::bad_alloc&) {
+        // One by one then: a row read in one span's time and written in
+        // another's may be missed only here, where memory ran out.
+        if (m_pclSessionWrites != nullptr)
+            m_pclSessionWrites->Undo();
+        for (CNATransaction* pclLevel = m_pclTransaction; pclLevel != nullptr;
+             pclLevel = pclLevel->pclGetInnerNoRef()) {
+            if (pclLevel->pclGetWriteSpanNoRef() != nullptr)
+                pclLevel->pclGetWriteSpanNoRef()->Undo();
+        }
+        return;
+    }
+    CNAWriteSpan::s_Undo(spans.data(), spans.size());
+}
+
+bool CNAConnectionDescription::bAnyWriteHeld() const
+{
+    if (m_pclSessionWrites != nullptr && !m_pclSessionWrites->bEmpty())
+        return true;
+    for (CNATransaction* pclLevel = m_pclTransaction; pclLevel != nullptr; pclLevel = pclLevel->pclGetInnerNoRef()) {
+        if (pclLevel->pclGetWriteSpanNoRef() != nullptr && !pclLevel->pclGetWriteSpanNoRef()->bEmpty())
+            return true;
+    }
+    return false;
+}
+
+void CNAConnectionDescription::NoteHostTextWrites()
+{
+    CNAWriteSpan* pclSpan = nullptr;
+    if (!bGetWriteSpan(&pclSpan)) {
+        // No span can hold it (memory ran out): the most that can be done
+        // without one is to take what is open as undone now.
+        UndoAllWrites();
+        return;
+    }
+    if (pclSpan != nullptr)
+        pclSpan->NoteAnyRowWritten(nNextWriteClock());
+}
+
+void CNAConnectionDescription::_RegisterDataAccess(CNADataAccess* pclDataAccess)
+{
+    pclDataAccess->_SetConnectionLinks(nullptr, m_pclFirstDataAccess);
+    if (m_pclFirstDataAccess != nullptr)
+        m_pclFirstDataAccess->_SetConnectionLinks(pclDataAccess, m_pclFirstDataAccess->pclGetNextOnConnectionNoRef());
+    m_pclFirstDataAccess = pclDataAccess;
+}
+
+void CNAConnectionDescription::_UnregisterDataAccess(CNADataAccess* pclDataAccess)
+{
+    CNADataAccess* pclPrevious = pclDataAccess->pclGetPreviousOnConnectionNoRef();
+    CNADataAccess* pclNext = pclDataAccess->pclGetNextOnConnectionNoRef();
+    if (pclPrevious != nullptr)
+        pclPrevious->_SetConnectionLinks(pclPrevious->pclGetPreviousOnConnectionNoRef(), pclNext);
+    else if (m_pclFirstDataAccess == pclDataAccess)
+        m_pclFirstDataAccess = pclNext;
+    if (pclNext != nullptr)
+        pclNext->_SetConnectionLinks(pclPrevious, pclNext->pclGetNextOnConnectionNoRef());
+    pclDataAccess->_SetConnectionLinks(nullptr, nullptr);
 }
 
 bool CNAConnectionDescription::bSessionWritesHeld() const

@@ -11,6 +11,7 @@
 #include "native/driver/driver_entry_guard.h"
 #include "native/driver/error_object.h"
 #include "native/driver/host_context.h"
+#include "native/driver/registry_keys.h"
 
 CNAContext::CNAContext() : m_eDefaultMode(static_cast<_eNA_HMODE>(1))
 {
@@ -61,7 +62,58 @@ CNADataAccess* CNAContext::pclGetDataAccess(INAContext* piContext, CNAConnection
     CNADataAccess* pclDataAccess = pclFindDataAccess(piContext);
     if (pclDataAccess != nullptr || piContext == nullptr)
         return pclDataAccess;
-    pclDataAccess = _pclAllocDataAccess(piSource, pclConnection, m_pclError);
+    return _pclMakeDataAccess(piContext, pclConnection, piSource, pbNew);
+}
+
+CNADataAccess* CNAContext::pclFindDataAccess(INAContext* piContext)
+{
+    CNAEntryGuard guard(CNAEntryGuard::NoReset);
+    CNADataAccess* pclDataAccess = nullptr;
+    if (piContext == nullptr || !m_tabDataAccess.bGetElementRef(piContext->dwGetDataID(), &pclDataAccess))
+        return nullptr;
+    return pclDataAccess;
+}
+
+CNADataAccess* CNAContext::pclFindDataAccess(INAContext* piContext, const CNATable* pclTable,
+                                             const wchar_t* pszTableKey)
+{
+    CNAEntryGuard guard(CNAEntryGuard::NoReset);
+    if (piContext == nullptr)
+        return nullptr;
+    const unsigned long dwKey = piContext->dwGetDataID();
+    CNADataAccess* pclDataAccess = nullptr;
+    if (!m_tabDataAccess.bFindElement(
+            dwKey, [pclTable](CNADataAccess* p) { return p->pclGetTableNoRef() == pclTable; }, &pclDataAccess) &&
+        (pszTableKey == nullptr ||
+         !m_tabDataAccess.bFindElement(
+             dwKey,
+             [pszTableKey](CNADataAccess* p) {
+                 return p->pclGetTableNoRef() == nullptr &&
+                        CNARegistryKeys::nCompare(pszTableKey, p->pszGetTableKey()) == 0;
+             },
+             &pclDataAccess)))
+        return nullptr;
+    REF_AddRef(pclDataAccess);
+    return pclDataAccess;
+}
+
+CNADataAccess* CNAContext::pclGetDataAccess(INAContext* piContext, CNAConnectionDescription* pclConnection,
+                                            INADataSourceDescription* piSource, const CNATable* pclTable,
+                                            const wchar_t* pszTableKey, int* pbNew)
+{
+    CNAEntryGuard guard(CNAEntryGuard::NoReset);
+    if (pbNew != nullptr)
+        *pbNew = 0;
+    CNADataAccess* pclDataAccess = pclFindDataAccess(piContext, pclTable, pszTableKey);
+    if (pclDataAccess != nullptr || piContext == nullptr)
+        return pclDataAccess;
+    return _pclMakeDataAccess(piContext, pclConnection, piSource, pbNew);
+}
+
+CNADataAccess* CNAContext::_pclMakeDataAccess(INAContext* piContext, CNAConnectionDescription* pclConnection,
+                                              INADataSourceDescription* piSource, int* pbNew)
+{
+    CNADataAccess* pclDataAccess = _pclAllocDataAccess(piSource, pclConnection, m_pclError);
     if (pclDataAccess != nullptr) {
         REF_AddRef(pclDataAccess);
         if (_AddDataAccess(piContext, pclDataAccess)) {
@@ -76,15 +128,6 @@ CNADataAccess* CNAContext::pclGetDataAccess(INAContext* piContext, CNAConnection
     return nullptr;
 }
 
-CNADataAccess* CNAContext::pclFindDataAccess(INAContext* piContext)
-{
-    CNAEntryGuard guard(CNAEntryGuard::NoReset);
-    CNADataAccess* pclDataAccess = nullptr;
-    if (piContext == nullptr || !m_tabDataAccess.bGetElementRef(piContext->dwGetDataID(), &pclDataAccess))
-        return nullptr;
-    return pclDataAccess;
-}
-
 int CNAContext::_AddDataAccess(INAContext* piContext, CNADataAccess* pclDataAccess)
 {
     CNAEntryGuard guard(CNAEntryGuard::NoReset);
@@ -95,11 +138,19 @@ int CNAContext::_AddDataAccess(INAContext* piContext, CNADataAccess* pclDataAcce
     return 1;
 }
 
-void CNAContext::RemoveDataAccess(INAContext* piContext, CNADataAccess*)
+void CNAContext::RemoveDataAccess(INAContext* piContext, CNADataAccess* pclGiven)
 {
     CNAEntryGuard guard(CNAEntryGuard::NoReset);
+    if (piContext == nullptr)
+        return;
+    const unsigned long dwKey = piContext->dwGetDataID();
+    // The key may hold other tables' data accesses beside the given one.
+    if (pclGiven != nullptr && m_tabDataAccess.bDeleteElementValue(dwKey, pclGiven)) {
+        _LetGo(pclGiven);
+        return;
+    }
     CNADataAccess* pclDataAccess = nullptr;
-    if (piContext != nullptr && m_tabDataAccess.bDeleteElement(piContext->dwGetDataID(), &pclDataAccess))
+    if (m_tabDataAccess.bDeleteElement(dwKey, &pclDataAccess))
         _LetGo(pclDataAccess);
 }
 

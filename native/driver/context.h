@@ -11,7 +11,8 @@
 // The driver's registry for one host execution context: the data accesses
 // that context has opened, one per data source, keyed by the 64-bit data
 // key the host context gives for it (its slot 7), compared by equality and
-// hashed on its low 32 bits. The registry holds one reference on each data
+// hashed on its low 32 bits. A key given to several tables holds one data
+// access for each table. The registry holds one reference on each data
 // access.
 //
 // The driver keeps one context per host context in its context registry,
@@ -47,12 +48,25 @@ public:
     // The data access of the host context's data key with a reference, or
     // null.
     CNADataAccess* pclFindDataAccess(INAContext* piContext);
+    // A table's own: under the host context's data key, the data access that
+    // works for that table, else one whose table ended that worked for a
+    // table of the same registry key (pszTableKey), which the table takes
+    // up; with a reference, or null. A host that gives two tables the same
+    // data key in one context gets one data access for each: a table never
+    // works on another's.
+    CNADataAccess* pclFindDataAccess(INAContext* piContext, const CNATable* pclTable, const wchar_t* pszTableKey);
+    // The same, or a new one made and registered under the data key beside
+    // the other tables' (*pbNew then 1), as pclGetDataAccess above.
+    CNADataAccess* pclGetDataAccess(INAContext* piContext, CNAConnectionDescription* pclConnection,
+                                    INADataSourceDescription* piSource, const CNATable* pclTable,
+                                    const wchar_t* pszTableKey, int* pbNew);
     // Registers the data access under the host context's data key with the
     // registry's reference, and gives it this context. 0 (nothing
     // registered, no reference taken) when memory runs out.
     int _AddDataAccess(INAContext* piContext, CNADataAccess* pclDataAccess);
-    // Unregisters what is registered under the host context's data key and
-    // drops the registry's reference; the second argument is not used. A
+    // Unregisters the given data access from under the host context's data
+    // key (when the key does not hold it, or none is given, what is
+    // registered first under the key) and drops the registry's reference. A
     // data access let go (here, by CloseAllDataAccess or by the context's
     // end) loses its context and leaves the process-wide lookup cache.
     void RemoveDataAccess(INAContext* piContext, CNADataAccess* pclDataAccess);
@@ -80,6 +94,11 @@ public:
     void SetNextLogicalName(const wchar_t* pszName) { m_csNextLogicalName.Set(pszName); }
 
 private:
+    // A new data access registered under the host context's data key, with
+    // a reference for the caller and *pbNew set to 1; null with the
+    // no-memory error when none can be made or registered.
+    CNADataAccess* _pclMakeDataAccess(INAContext* piContext, CNAConnectionDescription* pclConnection,
+                                      INADataSourceDescription* piSource, int* pbNew);
     // Drops the registry's reference on a data access it let go, which
     // forgets this context.
     void _LetGo(CNADataAccess* pclDataAccess);

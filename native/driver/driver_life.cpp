@@ -2,6 +2,7 @@
 // the error object, the SQL-functions object and the end of the driver.
 #include <cstdlib>
 
+#include "native/access/table.h"
 #include "native/driver/connection_description.h"
 #include "native/driver/driver.h"
 #include "native/driver/driver_entry_guard.h"
@@ -37,8 +38,10 @@ CNADriver::~CNADriver()
     // The older drivers' objects reach the factories and the error object
     // through s_pclDriver: it must never be left null, nor dangling, while a
     // driver lives.
-    if (s_pclDriver == this)
+    if (s_pclDriver == this) {
         s_pclDriver = s_pclNewestDriver;
+        CNATable::g_ForgetLastDataAccess();
+    }
 }
 
 void CNADriver::ExternalAddRef()

@@ -115,6 +115,10 @@ CNADriver* CNADriver::g_pclQueryInterface()
     if (pclDriver == nullptr)
         return nullptr;
     s_pclDriver = pclDriver;
+    // The tables' lookups now go through this driver's contexts: a data
+    // access cached from another driver's would be worked on while the host
+    // reads the error of this driver's context.
+    CNATable::g_ForgetLastDataAccess();
     pclDriver->ExternalAddRef();
     pclDriver->AllocError();
     return pclDriver;

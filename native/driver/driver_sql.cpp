@@ -6,6 +6,7 @@
 
 #include "common/system/x_error.h"
 #include "native/access/statement_sql.h"
+#include "native/driver/connection_description.h"
 #include "native/driver/driver.h"
 #include "native/driver/driver_entry_guard.h"
 #include "native/driver/error_object.h"
@@ -110,7 +111,11 @@ int CNADriverSQL::bExecute(CNAError* pclError, CNAStatementSQL** ppclResult, CNA
         return 0;
     }
     REF_AddRef(pclStatement);
-    const int bExecuted = pclStatement->bExecuteDirect(pszSQL, pstValues, nFlags);
+    int bExecuted = 0;
+    {
+        const CNAHostTextScope hostText(pclConnection);
+        bExecuted = pclStatement->bExecuteDirect(pszSQL, pstValues, nFlags);
+    }
     int nColumns = 0;
     if (bExecuted && ppclResult != nullptr && pclStatement->bGetColumnNbr(&nColumns, 0) && nColumns > 0) {
         *ppclResult = pclStatement;

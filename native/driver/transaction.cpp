@@ -71,7 +71,7 @@ int CNATransaction::_bNARollBack(CNAError* pclError)
 int CNATransaction::bGetWriteSpan(CNAWriteSpan** ppclSpan)
 {
     if (m_pclWrites == nullptr)
-        m_pclWrites = new (std::nothrow) CNAWriteSpan;
+        m_pclWrites = new (std::nothrow) CNAWriteSpan(m_pclConnection);
     *ppclSpan = m_pclWrites;
     return m_pclWrites != nullptr;
 }
@@ -159,12 +159,41 @@ int CNATransaction::_bEndRollBack(CNAError* pclError)
     _EndWrites(false);
     CNATransaction* pclOutermost = _pclOutermost();
     if (pclOutermost == nullptr || !pclOutermost->bEnded())
-        return _bNARollBack(pclError);
+        return _bRollBackOnServer(pclError, pclOutermost);
     // The server holds no savepoint of the chain any more: an inner level
     // sends nothing.
     if (pclOutermost == this)
         _EndRolledBackByServer();
     return 1;
+}
+
+int CNATransaction::_bRollBackOnServer(CNAError* pclError, CNATransaction* pclOutermost)
+{
+    // The statement's error is the host's only where the roll-back failed:
+    // held aside (counted, as statements hold it) until then.
+    CNAError* pclAside = new (std::nothrow) CNAError;
+    if (pclAside != nullptr)
+        pclAside->AddRef();
+    CNAError* pclStatementError = pclAside != nullptr ? pclAside : pclError;
+    m_pclConnection->_SetLevelEndMetLostSession(false);
+    int bDone = _bNARollBack(pclStatementError);
+    // The session was lost under it: the server rolled the whole
+    // transaction back as it dropped the session, and the connection opens
+    // a new one for the next statement. An inner level's savepoint met the
+    // loss: the chain is marked ended by the server, whose other levels'
+    // commits are refused and whose roll-backs succeed.
+    if (!bDone && (m_pclConnection->bLevelEndMetLostSession() ||
+                   (pclOutermost != nullptr && pclOutermost != this && pclOutermost->bRolledBackByServer() &&
+                    !pclOutermost->bServerEndUncertain() && !pclOutermost->bCommittedByStatement())))
+        bDone = 1;
+    if (pclAside != nullptr) {
+        if (!bDone && pclError != nullptr)
+            pclError->MoveFrom(pclAside);
+        pclAside->nRelease();
+    } else if (bDone && pclError != nullptr) {
+        pclError->Reset();
+    }
+    return bDone;
 }
 
 CNATransaction* CNATransaction::_pclOutermost()
@@ -184,18 +213,28 @@ void CNATransaction::SetRolledBackByServer(unsigned nCode, const wchar_t* pszMes
             m_nServerRollBackCode = nCode;
             m_csServerRollBackMessage.Set(pszMessage);
         }
+        // What the server held since the first end went too.
+        m_pclConnection->UndoAllWrites();
         return;
     }
     m_bRolledBackByServer = 1;
     m_bServerEndUncertain = bUncertain ? 1 : 0;
     m_nServerRollBackCode = nCode;
     m_csServerRollBackMessage.Set(pszMessage);
+    // What the levels wrote is gone from now (or may be committed in part,
+    // which the driver cannot tell either): every record written, or read
+    // since, names no row until read again, also before the host ends the
+    // levels.
+    m_pclConnection->UndoAllWrites();
 }
 
 void CNATransaction::SetRolledBackByStatement(const wchar_t* pszStatement)
 {
-    if (m_bRolledBackByServer)
+    if (m_bRolledBackByServer) {
+        // What the server held since the first end goes with this one.
+        m_pclConnection->UndoAllWrites();
         return;
+    }
     SetRolledBackByServer(0, nullptr);
     m_csRolledBackBy.Set(pszStatement != nullptr && pszStatement[0] != 0 ? pszStatement : L"?");
 }

@@ -53,10 +53,18 @@
 // it: the chain is marked as by the server, and the commits' 84 names that
 // statement.
 //
-// Each level lists the data accesses that wrote in it: at its end their
-// records keep what the writes left (the outermost level committed), wait
-// for the level around it (an inner level committed), or name no row until
-// read again (any other end: a roll-back, a commit refused or failed).
+// A roll-back whose statement meets a lost session succeeds: the server
+// dropped the transaction with the session (the connection opens a new one
+// for the next statement). An inner level's savepoint that meets it has
+// the chain marked ended by the server, as any statement has.
+//
+// Each level holds the span of the writes made in it (write_span.h): at
+// its end the records keep what the writes left (the outermost level
+// committed), wait for the level around it (an inner level committed), or,
+// at any other end (a roll-back, a commit refused or failed), every record
+// of the connection weighs the undone writes. A chain marked ended (by the
+// server, or by the host's ROLLBACK text) has its spans undone when it is
+// marked, and again each time the server ends what was held since.
 class CNATransaction : public CInterf
 {
 public:
@@ -125,6 +133,8 @@ public:
     // The span of the data accesses that wrote in this level
     // (native/access/write_span.h), made on first use; 0 when it cannot be.
     int bGetWriteSpan(CNAWriteSpan** ppclSpan);
+    // The span, null until a data access wrote in this level.
+    CNAWriteSpan* pclGetWriteSpanNoRef() const { return m_pclWrites; }
     unsigned nGetServerRollBackCode() const { return m_nServerRollBackCode; }
     const CTString& csGetServerRollBackMessage() const { return m_csServerRollBackMessage; }
 
@@ -134,6 +144,10 @@ protected:
     // Nothing sent (1) for an inactive level; the outermost one ends its
     // mark.
     int _bEndRollBack(CNAError* pclError);
+    // The roll-back statement of an active level, sent; a session lost
+    // under it (or, for an inner level, the server's end of the whole chain
+    // as it ran) took the transaction with it: done, the error not kept.
+    int _bRollBackOnServer(CNAError* pclError, CNATransaction* pclOutermost);
     // bRollBack's rule, without the refusal of a chain a statement
     // committed.
     int _bRollBackLevels(CNAError* pclError, const wchar_t* pszName);

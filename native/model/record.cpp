@@ -249,6 +249,11 @@ void CNARecord::MemosAsRead()
 int CNARecord::bCopyCurrentRecordToOriginalRecord()
 {
     m_bOriginalSet = 1;
+    const CNAConnectionDescription* pclConnection =
+        m_pclConnection != nullptr ? m_pclConnection
+                                   : m_pclDataAccess != nullptr ? m_pclDataAccess->pclGetConnectionNoRef() : nullptr;
+    // Without a connection no clock says when: the row counts as read last.
+    m_nReadClock = pclConnection != nullptr ? pclConnection->nGetWriteClock() : UINT64_MAX;
     return m_pclOriginal != nullptr && m_pclCurrent != nullptr &&
            m_pclOriginal->bCopyRecordValue(m_pclCurrent, CNARecordValue::COPY_ALL);
 }

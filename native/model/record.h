@@ -120,6 +120,10 @@ public:
     CNARecordValue* pclGetCurrentRecordValueNoRef() const { return m_pclCurrent; }
     CNARecordValue* pclGetOriginalRecordValueNoRef() const { return m_pclOriginal; }
     int bOriginalSet() const { return m_bOriginalSet; }
+    // The connection's write clock when the row as read was last set
+    // (native/access/written_rows.h): a row taken before a write holds
+    // nothing that write gave.
+    uint64_t nGetReadClock() const { return m_nReadClock; }
     int bEquals(const CNARecordValue* pclOther, int bMemo) const;
     int bCopyToCurrentRecord(const CNARecordValue* pclSource);
     int bCopyOriginalRecordToCurrentRecord();
@@ -197,6 +201,7 @@ protected:
     CNARecordValue* m_pclOriginal = nullptr;
     CNARecordValue* m_pclCurrent = nullptr;
     int32_t m_bOriginalSet = 0;
+    uint64_t m_nReadClock = 0;
     CColumnArray m_tabOrderColumns{10};
     CColumnArray m_tabMemoColumns{1};
     CColumnArray m_tabComposedKeyUnique{1};

@@ -157,16 +157,26 @@ constexpr int kNoRowColumn = 0xFFFF;
 
 }  // namespace
 
-bool CNAServerValues::bMarkNamesNoRow()
+bool CNAServerValues::bMarkNamesNoRow(eNA_NOROWCAUSE eCause)
 {
     Reset();
-    return bAdd(kNoRowColumn, NA_SF_NO_ROW, false, nullptr, 0, nullptr, 0, nullptr, 0) != 0;
+    const unsigned char byCause = eCause;
+    return bAdd(kNoRowColumn, NA_SF_NO_ROW, false, nullptr, 0, &byCause, 1, nullptr, 0) != 0;
 }
 
 bool CNAServerValues::bNamesNoRow() const
 {
     stVALUE value;
     return bFind(kNoRowColumn, &value) && value.eForm == NA_SF_NO_ROW;
+}
+
+eNA_NOROWCAUSE CNAServerValues::eGetNoRowCause() const
+{
+    stVALUE value;
+    if (!bFind(kNoRowColumn, &value) || value.eForm != NA_SF_NO_ROW || value.nText != 1 ||
+        value.pbyText[0] > NA_NOROW_WRITE_UNFOLLOWED)
+        return NA_NOROW_STORED_OTHERWISE;
+    return static_cast<eNA_NOROWCAUSE>(value.pbyText[0]);
 }
 
 int CNAServerValues::bCopy(const CNAServerValues* pclSource)

@@ -65,8 +65,24 @@ enum eNA_SERVERFORM : uint8_t
 constexpr uint8_t NA_SF_INEXACT = 0xFF;
 // The entry of a row that names no row at all (a record added where the
 // server could not return the row it stored, and no unique key of known
-// value names it): no column's.
+// value names it): no column's. Its text is one byte, the cause below.
 constexpr uint8_t NA_SF_NO_ROW = 0xFE;
+
+// Why a row names no row, which the refusal of its next write or read by
+// record number 0 tells the host (user error 101).
+enum eNA_NOROWCAUSE : uint8_t
+{
+    // The server may have stored the row otherwise than written, and no
+    // condition of values it cannot have changed names it alone.
+    NA_NOROW_STORED_OTHERWISE = 0,
+    // A roll-back undid the writes of the record's data access.
+    NA_NOROW_WRITE_UNDONE = 1,
+    // A roll-back undid writes that may have given the row the record read.
+    NA_NOROW_READ_UNDONE = 2,
+    // The record's writes could not be followed in the transaction (out of
+    // memory), and are taken as undone.
+    NA_NOROW_WRITE_UNFOLLOWED = 3,
+};
 
 struct CNAServerForm
 {
@@ -165,10 +181,12 @@ public:
     static bool s_bSame(const CNAServerValues* a, const CNAServerValues* b);
     // The column's value names it no more (the row was written there).
     void DropColumn(int nColumn);
-    // The row names no row until it is read again; false when memory runs
-    // out (the values are then empty).
-    bool bMarkNamesNoRow();
+    // The row names no row until it is read again, for that cause; false
+    // when memory runs out (the values are then empty).
+    bool bMarkNamesNoRow(eNA_NOROWCAUSE eCause);
     bool bNamesNoRow() const;
+    // Why, where the row names no row (NA_NOROW_STORED_OTHERWISE elsewhere).
+    eNA_NOROWCAUSE eGetNoRowCause() const;
 
     // The row cache's form: the entries' bytes as they lie. Loading checks
     // every entry against the bytes given.

@@ -3,6 +3,7 @@
 // order, the names of the items the host reads by, the case printed for a
 // replay.
 #include <algorithm>
+#include <functional>
 #include <sstream>
 
 #include "tests/differential/diff_case.h"
@@ -31,6 +32,61 @@ std::string Indexes(const std::vector<int>& list)
     for (int n : list)
         s.append(s.empty() ? "" : ",").append(std::to_string(n));
     return s;
+}
+
+// The query's elements cut to the columns kept (mapped to their new
+// indexes, -1 for a column dropped): those that name a dropped column go.
+template <class MappedOf>
+void MapSpec(const QuerySpec& drawn, const MappedOf& Mapped, QuerySpec* pSpec)
+{
+    QuerySpec& q = *pSpec;
+    q = drawn;
+    q.columns.clear();
+    q.itemAliases.clear();
+    q.aliasOf.clear();
+    for (size_t i = 0; i < drawn.columns.size(); ++i) {
+        const int n = Mapped(drawn.columns[i]);
+        if (n < 0)
+            continue;
+        q.columns.push_back(n);
+        q.itemAliases.push_back(drawn.itemAliases[i]);
+        if (i < drawn.aliasOf.size()) {
+            // An output named after a column dropped takes its own name.
+            const int nOf = drawn.aliasOf[i] >= 0 ? Mapped(drawn.aliasOf[i]) : -1;
+            q.aliasOf.push_back(nOf);
+        }
+    }
+    // An output named after a column kept must not meet another output of
+    // that name: such a name goes back to the column's own.
+    for (size_t i = 0; i < q.aliasOf.size(); ++i)
+        for (size_t j = 0; j < q.columns.size() && q.aliasOf[i] >= 0; ++j)
+            if (q.columns[j] == q.aliasOf[i] && (j >= q.aliasOf.size() || q.aliasOf[j] < 0))
+                q.aliasOf[i] = -1;
+    q.computedFrom = Mapped(q.computedFrom);
+    q.whereColumn = Mapped(q.whereColumn);
+    q.whereParameter = q.whereParameter && q.whereColumn >= 0;
+    q.whereTextColumn = Mapped(q.whereTextColumn);
+    if (q.whereTextColumn < 0)
+        q.whereText.clear();
+    q.groupColumn = Mapped(q.groupColumn);
+    q.windowColumn = Mapped(q.windowColumn);
+    if (q.windowColumn < 0)
+        q.window = 0;
+    if (q.grouping != QuerySpec::None && q.groupColumn < 0)
+        q.grouping = QuerySpec::None;
+    q.namedColumn = Mapped(q.namedColumn);
+    if (q.namedColumn < 0 || (q.named <= 3 && q.groupColumn < 0))
+        q.named = 0;
+    q.setWhereColumn = Mapped(q.setWhereColumn);
+    if (q.setWhereColumn < 0)
+        q.setOp = 0;
+    std::vector<QuerySpec::Order> order;
+    for (QuerySpec::Order o : drawn.order)
+        if ((o.column = Mapped(o.column)) >= 0)
+            order.push_back(o);
+    q.order = order;
+    if (q.order.empty())
+        q.limit = q.offset = -1;
 }
 
 }  // namespace
@@ -81,61 +137,45 @@ Case Cut(const Case& drawn, const Keep& keep)
         c.rows.push_back(row);
     }
     // The query's elements that name a dropped column go.
-    QuerySpec& q = c.spec;
-    std::vector<int> columns;
-    std::vector<bool> aliases;
-    for (size_t i = 0; i < drawn.spec.columns.size(); ++i) {
-        const int n = Mapped(drawn.spec.columns[i]);
-        if (n >= 0) {
-            columns.push_back(n);
-            aliases.push_back(drawn.spec.itemAliases[i]);
-        }
-    }
-    q.columns = columns;
-    q.itemAliases = aliases;
-    q.computedFrom = Mapped(q.computedFrom);
-    q.whereColumn = Mapped(q.whereColumn);
-    q.whereParameter = q.whereParameter && q.whereColumn >= 0;
-    q.whereTextColumn = Mapped(q.whereTextColumn);
-    if (q.whereTextColumn < 0)
-        q.whereText.clear();
-    q.groupColumn = Mapped(q.groupColumn);
-    q.windowColumn = Mapped(q.windowColumn);
-    if (q.windowColumn < 0)
-        q.window = 0;
-    if (q.grouping != QuerySpec::None && q.groupColumn < 0)
-        q.grouping = QuerySpec::None;
-    std::vector<QuerySpec::Order> order;
-    for (QuerySpec::Order o : drawn.spec.order)
-        if ((o.column = Mapped(o.column)) >= 0)
-            order.push_back(o);
-    q.order = order;
-    if (q.order.empty())
-        q.limit = q.offset = -1;
+    MapSpec(drawn.spec, Mapped, &c.spec);
     // Steps: those that name a dropped column or key go.
+    std::function<bool(Step&)> bMapStep = [&](Step& step) {
+        if (step.item <= -100) {
+            const int k = keyMap[static_cast<size_t>(-100 - step.item)];
+            if (k < 0)
+                return false;
+            step.item = -100 - k;
+        } else if (step.item >= 0 && (step.item = Mapped(step.item)) < 0) {
+            return false;
+        }
+        for (int* pn : {&step.column, &step.foreignColumn, &step.secondColumn})
+            if (*pn >= 0 && (*pn = Mapped(*pn)) < 0)
+                return false;
+        for (Write& w : step.writes)
+            if (w.column >= 0 && (w.column = Mapped(w.column)) < 0)
+                return false;
+        if (step.op == Op::Shape) {
+            const QuerySpec shape = step.shape;
+            MapSpec(shape, Mapped, &step.shape);
+            std::vector<Step> kept;
+            for (Step inner : step.shapeSteps)
+                if (bMapStep(inner))
+                    kept.push_back(inner);
+            step.shapeSteps = kept;
+            // A shape that lost what makes it goes whole.
+            if ((shape.named > 0 && step.shape.named == 0) || (shape.setOp > 0 && step.shape.setOp == 0) ||
+                (!shape.columns.empty() && step.shape.columns.empty()))
+                return false;
+        }
+        return true;
+    };
     c.steps.clear();
     for (size_t s = 0; s < drawn.steps.size(); ++s) {
         if (!bKept(keep.steps, static_cast<int>(s)))
             continue;
         Step step = drawn.steps[s];
-        if (step.item <= -100) {
-            const int k = keyMap[static_cast<size_t>(-100 - step.item)];
-            if (k < 0)
-                continue;
-            step.item = -100 - k;
-        } else if (step.item >= 0 && (step.item = Mapped(step.item)) < 0) {
-            continue;
-        }
-        if (step.column >= 0 && (step.column = Mapped(step.column)) < 0)
-            continue;
-        if (step.foreignColumn >= 0 && (step.foreignColumn = Mapped(step.foreignColumn)) < 0)
-            continue;
-        bool bWhole = true;
-        for (Write& w : step.writes)
-            bWhole = bWhole && (w.column < 0 || (w.column = Mapped(w.column)) >= 0);
-        if (!bWhole)
-            continue;
-        c.steps.push_back(step);
+        if (bMapStep(step))
+            c.steps.push_back(step);
     }
     return c;
 }
@@ -256,9 +296,12 @@ std::string OutputName(const Case& c, int nColumn)
 {
     const QuerySpec& q = c.spec;
     for (size_t i = 0; i < q.columns.size(); ++i)
-        if (q.columns[i] == nColumn)
+        if (q.columns[i] == nColumn) {
+            if (i < q.aliasOf.size() && q.aliasOf[i] >= 0)
+                return c.columns[static_cast<size_t>(q.aliasOf[i])].name;
             return q.itemAliases[i] ? "a" + c.columns[static_cast<size_t>(nColumn)].name
                                     : c.columns[static_cast<size_t>(nColumn)].name;
+        }
     return c.columns[static_cast<size_t>(nColumn)].name;
 }
 
@@ -267,8 +310,20 @@ bool bAliased(const Case& c, int nColumn)
     const QuerySpec& q = c.spec;
     for (size_t i = 0; i < q.columns.size(); ++i)
         if (q.columns[i] == nColumn)
-            return q.itemAliases[i];
+            return q.itemAliases[i] || (i < q.aliasOf.size() && q.aliasOf[i] >= 0);
     return false;
+}
+
+// An item named after its column (an aggregate, or an expression beside
+// rid), as the server computes it.
+std::string NamedExpression(const Case& c, const std::string& sPrefix)
+{
+    const QuerySpec& q = c.spec;
+    const std::string sColumn = sPrefix + c.columns[static_cast<size_t>(q.namedColumn)].name;
+    static const char* const kForms[] = {"", "SUM(@)", "MIN(@)", "MAX(@)", "COALESCE(@, 0)", "40 - @"};
+    std::string e = kForms[q.named];
+    e.replace(e.find('@'), 1, sColumn);
+    return e;
 }
 
 int Position(const Case& c, int nColumn)
@@ -288,14 +343,21 @@ std::vector<std::string> QueryItems(const Case& c)
     if (q.grouping == QuerySpec::Distinct)
         return {c.columns[static_cast<size_t>(q.groupColumn)].name};
     if (q.grouping == QuerySpec::GroupBy)
-        return {c.columns[static_cast<size_t>(q.groupColumn)].name, "n"};
-    std::vector<std::string> items = {"rid"};
+        return {c.columns[static_cast<size_t>(q.groupColumn)].name,
+                q.named > 0 ? c.columns[static_cast<size_t>(q.namedColumn)].name : "n"};
+    std::vector<std::string> items;
+    if (!q.noRid)
+        items.push_back("rid");
     for (int n : q.columns)
         items.push_back(OutputName(c, n));
     if (q.computedFrom >= 0)
         items.push_back("d");
     if (q.window > 0)
         items.push_back("w");
+    if (q.named > 3)
+        items.push_back(c.columns[static_cast<size_t>(q.namedColumn)].name);
+    if (q.userVariable)
+        items.push_back("rn");
     return items;
 }
 
@@ -306,12 +368,18 @@ std::vector<int> QueryItemColumns(const Case& c)
         return {q.groupColumn};
     if (q.grouping == QuerySpec::GroupBy)
         return {q.groupColumn, -2};
-    std::vector<int> items = {-1};
+    std::vector<int> items;
+    if (!q.noRid)
+        items.push_back(-1);
     for (int n : q.columns)
         items.push_back(n);
     if (q.computedFrom >= 0)
         items.push_back(-1);
     if (q.window > 0)
+        items.push_back(-1);
+    if (q.named > 3)
+        items.push_back(-1);
+    if (q.userVariable)
         items.push_back(-1);
     return items;
 }
@@ -324,16 +392,37 @@ std::string Text(const Case& c, const std::string& sTable, const std::string& sW
     const std::string p = Prefix(c);
     const std::string sFrom = " FROM " + sTable + (q.alias ? (q.aliasAs ? " AS x" : " x") : "") +
                               (q.join ? " JOIN " + sTable + " AS y ON y.rid = x.rid" : "");
+    if (q.grouping != QuerySpec::None && q.named > 0) {
+        // An aggregate named after its column, by a group, its HAVING on
+        // the column's MAX, its ORDER BY on the output's name.
+        const std::string sColumn = p + c.columns[static_cast<size_t>(q.groupColumn)].name;
+        const std::string& sNamed = c.columns[static_cast<size_t>(q.namedColumn)].name;
+        std::string sText = "SELECT " + sColumn + ", " + NamedExpression(c, p) + " AS " + sNamed + sFrom;
+        if (q.whereColumn >= 0)
+            sText += " WHERE " + p + c.columns[static_cast<size_t>(q.whereColumn)].name + " " + q.whereOp + " " +
+                     sWhereValue;
+        sText += " GROUP BY " + sColumn;
+        if (q.having)
+            sText += " HAVING MAX(" + p + sNamed + ") >= " + q.havingValue;
+        if (!q.order.empty())
+            sText += " ORDER BY " + sNamed + (q.order.front().desc ? " DESC" : "");
+        return sText;
+    }
     if (q.grouping != QuerySpec::None) {
         const std::string sColumn = p + c.columns[static_cast<size_t>(q.groupColumn)].name;
         return q.grouping == QuerySpec::Distinct ? "SELECT DISTINCT " + sColumn + sFrom
                                                  : "SELECT " + sColumn + ", COUNT(*) AS n" + sFrom + " GROUP BY " +
                                                        sColumn;
     }
-    std::vector<std::string> items = {p + "rid"};
+    std::vector<std::string> items;
+    if (!q.noRid)
+        items.push_back(p + "rid");
     for (size_t i = 0; i < q.columns.size(); ++i) {
         const std::string& sName = c.columns[static_cast<size_t>(q.columns[i])].name;
-        items.push_back(p + sName + (q.itemAliases[i] ? " AS a" + sName : ""));
+        if (i < q.aliasOf.size() && q.aliasOf[i] >= 0)
+            items.push_back(p + sName + " AS " + c.columns[static_cast<size_t>(q.aliasOf[i])].name);
+        else
+            items.push_back(p + sName + (q.itemAliases[i] ? " AS a" + sName : ""));
     }
     if (q.computedFrom >= 0)
         items.push_back(p + c.columns[static_cast<size_t>(q.computedFrom)].name + "*2 AS d");
@@ -346,7 +435,35 @@ std::string Text(const Case& c, const std::string& sTable, const std::string& sW
             sWindow.replace(nAt, 1, sWindow[nAt] == '@' ? sColumn : p + "rid");
         items.push_back(sWindow + " AS w");
     }
-    std::string s = "SELECT " + Join(items, ", ") + sFrom;
+    if (q.named > 3)
+        items.push_back(NamedExpression(c, p) + " AS " + c.columns[static_cast<size_t>(q.namedColumn)].name);
+    if (q.userVariable)
+        items.push_back("(@n:=IFNULL(@n,0)+1) AS rn");
+    // The WITH read by its own name: the table's rows inside it, its own
+    // items outside, read from k.
+    std::string sWithInside;
+    std::string sOuterFrom = sFrom;
+    if (q.withName) {
+        std::vector<std::string> inside = {"rid"};
+        for (int n : q.columns)
+            inside.push_back(c.columns[static_cast<size_t>(n)].name);
+        sWithInside = "SELECT " + Join(inside, ", ") + " FROM " + sTable;
+        if (q.whereColumn >= 0)
+            sWithInside += " WHERE " + c.columns[static_cast<size_t>(q.whereColumn)].name + " " + q.whereOp + " " +
+                           sWhereValue;
+        sOuterFrom = " FROM k";
+    }
+    std::string s = "SELECT " + Join(items, ", ") + sOuterFrom;
+    if (q.withName) {
+        s = "WITH k AS (" + sWithInside + ") " + s;
+        if (!q.order.empty()) {
+            std::vector<std::string> elements;
+            for (const QuerySpec::Order& o : q.order)
+                elements.push_back(OutputName(c, o.column) + (o.desc ? " DESC" : ""));
+            s += " ORDER BY " + Join(elements, ", ");
+        }
+        return s;
+    }
     if (q.whereColumn >= 0)
         s += " WHERE " + p + c.columns[static_cast<size_t>(q.whereColumn)].name + " " + q.whereOp + " " +
              sWhereValue;
@@ -363,7 +480,11 @@ std::string Text(const Case& c, const std::string& sTable, const std::string& sW
             const std::string sItem = bAliased(c, o.column) ? OutputName(c, o.column) : sColumn;
             std::string e;
             switch (o.form) {
-            case QuerySpec::Order::Name: e = sItem; break;
+            case QuerySpec::Order::Name:
+                // An item named after its column is ordered by its name,
+                // which the server reads as the item.
+                e = o.column == q.namedColumn && q.named > 3 ? c.columns[static_cast<size_t>(o.column)].name : sItem;
+                break;
             case QuerySpec::Order::Position: e = std::to_string(Position(c, o.column)); break;
             case QuerySpec::Order::Lower: e = "LOWER(" + sColumn + ")"; break;
             case QuerySpec::Order::Collate: e = sItem + " COLLATE " + o.collation; break;
@@ -376,8 +497,33 @@ std::string Text(const Case& c, const std::string& sTable, const std::string& sW
             elements.push_back(p + "rid");
         s += " ORDER BY " + Join(elements, ", ");
     }
-    if (q.limit >= 0)
-        s += " LIMIT " + std::to_string(q.limit) + (q.offset >= 0 ? " OFFSET " + std::to_string(q.offset) : "");
+    if (q.setOp > 0) {
+        // The same items of the table (or its copy) behind a set operation.
+        static const char* const kOps[] = {"", " UNION ALL ", " UNION ", " INTERSECT ", " EXCEPT "};
+        std::vector<std::string> second = {"rid"};
+        for (int n : q.columns)
+            second.push_back(c.columns[static_cast<size_t>(n)].name);
+        s += std::string(kOps[q.setOp]) + "SELECT " + Join(second, ", ") + " FROM " + sTable +
+             (q.setCopy ? "u" : "") + " WHERE " + c.columns[static_cast<size_t>(q.setWhereColumn)].name + " >= " +
+             q.setWhereValue;
+    }
+    if (q.limit >= 0) {
+        const int nOffset = q.offset >= 0 ? q.offset : 0;
+        if (q.limitForm == 1 && q.offset >= 0)
+            s += " LIMIT " + std::to_string(q.offset) + ", " + std::to_string(q.limit);
+        else if (q.limitForm == 2)
+            s += " OFFSET " + std::to_string(nOffset) + " ROWS FETCH FIRST " + std::to_string(q.limit) + " ROWS ONLY";
+        else
+            s += " LIMIT " + std::to_string(q.limit) + (q.offset >= 0 ? " OFFSET " + std::to_string(q.offset) : "");
+    }
+    if (q.into) {
+        std::vector<std::string> variables;
+        for (size_t n = 0; n < QueryItems(c).size(); ++n)
+            variables.push_back("@v" + std::to_string(n));
+        s += " INTO " + Join(variables, ", ");
+    }
+    if (q.lock > 0)
+        s += q.lock == 1 ? " FOR UPDATE" : " LOCK IN SHARE MODE";
     if (q.parenthesised)
         s = "(" + s + ")";
     if (q.with)
@@ -407,7 +553,9 @@ std::string QueryOrderExpressions(const Case& c)
         std::string e;
         switch (o.form) {
         case QuerySpec::Order::Name:
-        case QuerySpec::Order::Position: e = sColumn; break;
+        case QuerySpec::Order::Position:
+            e = o.column == c.spec.namedColumn && c.spec.named > 3 ? NamedExpression(c, p) : sColumn;
+            break;
         case QuerySpec::Order::Lower: e = "LOWER(" + sColumn + ")"; break;
         case QuerySpec::Order::Collate:
         case QuerySpec::Order::CollateExpr: e = sColumn + " COLLATE " + o.collation; break;
@@ -461,6 +609,9 @@ std::string OpName(Op op)
     case Op::FilterSearch: return "search inside a filter";
     case Op::Execute: return "query run again, its parameter changed";
     case Op::RecordState: return "record's state";
+    case Op::Level: return "a level read by a second data access";
+    case Op::SavedAdd: return "a position saved on an added row";
+    case Op::Shape: return "a query of another shape";
     }
     return "?";
 }
@@ -501,6 +652,45 @@ std::string RecordStateWords(const Case& c, const Step& st, const ValueOf& Value
     return s;
 }
 
+// A level step in words.
+template <class ValueOf>
+std::string LevelWords(const Case& c, const Step& st, const ValueOf& Value)
+{
+    auto Set = [&](int nColumn, int nValue) {
+        const Column& col = c.columns[static_cast<size_t>(nColumn)];
+        return col.name + " = " + Value(col, nValue);
+    };
+    static const char* const kAccess[] = {"the table opened again", "a query of every column by slot 16",
+                                          "a query of every column by the execution object",
+                                          "a query by slot 16 in mode 8 without the integer key"};
+    const std::string sSecond = std::string(", ") + kAccess[st.access] + " reads the record " +
+                                std::to_string(st.k2) + " on";
+    std::string s = ": the record " + std::to_string(st.k) + " on, a level begun";
+    if (st.end == 2)
+        s += ", SAVEPOINT s1 by the host's text";
+    if (st.secondFirst)
+        s += sSecond;
+    for (const Write& w : st.writes) {
+        s += ", " + OpName(w.op);
+        if (w.op == Op::Add)
+            s += " as rid " + std::to_string(w.rid);
+        if (w.op != Op::Delete && w.column >= 0)
+            s += " " + Set(w.column, w.value);
+    }
+    if (!st.secondFirst)
+        s += sSecond;
+    static const char* const kEnds[] = {", the level rolled back", ", the level committed",
+                                        ", ROLLBACK TO SAVEPOINT s1 by the host's text", ", ROLLBACK by the host's text"};
+    s += kEnds[st.end];
+    if (st.end >= 2)
+        s += st.commit ? ", then the level committed" : ", then the level rolled back";
+    if (st.secondColumn >= 0)
+        s += ", the second record's modify " + Set(st.secondColumn, st.secondValue);
+    if (st.last != Op::Count && st.column >= 0)
+        s += ", the first record's " + OpName(st.last) + " " + Set(st.column, st.value);
+    return s;
+}
+
 }  // namespace
 
 std::string Describe(const Case& c)
@@ -515,7 +705,7 @@ std::string Describe(const Case& c)
         << (c.connection.unicode ? "" : ", VX Unicode Support=0")
         << (c.connection.cacheSize ? ", VX Cache Size=" + std::to_string(c.connection.cacheSize) : "") << "\n";
     if (c.query) {
-        static const char* const kWays[] = {"slot 16", "execution object", "sent as written"};
+        static const char* const kWays[] = {"slot 16", "execution object", "sent as written", "slot 16, mode 8"};
         out << "  query (" << kWays[c.spec.way] << "): " << HostQueryText(c, "t") << "\n";
         if (c.spec.whereParameter)
             out << "  its parameter :" << kParameterName << " = " << c.spec.whereValue << ", run again "
@@ -599,6 +789,36 @@ std::string Describe(const Case& c)
                 out << st.rid;
             break;
         case Op::RecordState: out << RecordStateWords(c, st, Value); break;
+        case Op::Level: out << LevelWords(c, st, Value); break;
+        case Op::SavedAdd:
+            out << ": the record " << st.k << " on added as rid " << st.rid;
+            if (st.column >= 0)
+                out << ", " << c.columns[static_cast<size_t>(st.column)].name << " = "
+                    << Value(c.columns[static_cast<size_t>(st.column)], st.value);
+            out << (st.foreign == 0 ? " in a level" : "") << ", a position saved on it, "
+                << (st.foreign == 0 ? "the level rolled back" : "the row deleted by the second connection")
+                << ", the first record read, the return" << (st.commit ? " kept" : "");
+            break;
+        case Op::Shape: {
+            Case shaped = c;
+            shaped.query = true;
+            shaped.spec = st.shape;
+            static const char* const kWays[] = {"slot 16", "execution object", "sent as written", "slot 16, mode 8"};
+            out << " (" << kWays[st.shape.way] << "): " << HostQueryText(shaped, "t");
+            if (st.repeats > 0)
+                out << ", over " << st.repeats << " rows holding two values of the column, in a table of their own";
+            if (st.shape.setCopy)
+                out << " (tu: a copy of t, its rids from 500 on)";
+            for (const Step& inner : st.shapeSteps) {
+                out << "; " << OpName(inner.op);
+                if (inner.op == Op::Modify && inner.column >= 0)
+                    out << " " << c.columns[static_cast<size_t>(inner.column)].name << " = "
+                        << Value(c.columns[static_cast<size_t>(inner.column)], inner.value);
+                else if (inner.item >= 0)
+                    out << " by " << c.columns[static_cast<size_t>(inner.item)].name;
+            }
+            break;
+        }
         case Op::Foreign:
             out << ": " << (st.foreign == 0 ? "update" : st.foreign == 1 ? "delete" : "insert a copy as")
                 << " rid " << st.rid;

@@ -131,6 +131,7 @@ struct QuerySpec
         Slot16,        // bHExecuteRequeteSQL, mode 0
         Execution,     // bHExecuteRequeteSQLEx with an execution object
         AsWritten,     // mode 4
+        Modify8,       // bHExecuteRequeteSQL, mode 8: a query the host runs to modify its table
     } way = Slot16;
     bool alias = false;
     bool aliasAs = false;
@@ -193,6 +194,36 @@ struct QuerySpec
     bool with = false;
     bool parenthesised = false;
     bool semicolon = false;
+
+    // The shapes of a query a step runs beside the case's source (Op::Shape):
+    // per selected column, the column whose name its output takes (-1: its
+    // own, or itemAliases' "a" name); an item named after its column
+    // (namedColumn): 1 SUM, 2 MIN, 3 MAX (by groupColumn, GROUP BY; with
+    // having, HAVING MAX(namedColumn) >= havingValue), 4 COALESCE(c, 0),
+    // 5 40 - c (beside rid); the WITH read by its own name (k), the
+    // SELECT inside it; a set operation (1 UNION ALL, 2 UNION, 3 INTERSECT,
+    // 4 EXCEPT) with a second SELECT of the same items on the table
+    // (setCopy: on its copy, whose rids are 500 on) whose WHERE is
+    // setWhereColumn >= setWhereValue; a lock clause (1 FOR UPDATE, 2 LOCK
+    // IN SHARE MODE); the LIMIT's form (0 LIMIT n OFFSET m, 1 LIMIT m, n,
+    // 2 OFFSET m ROWS FETCH FIRST n ROWS ONLY); INTO user variables after
+    // the LIMIT; a user variable numbering the rows as rn; rows repeated
+    // whole (rid left out).
+    std::vector<int> aliasOf;
+    int named = 0;
+    int namedColumn = -1;
+    bool having = false;
+    std::string havingValue;
+    bool withName = false;
+    int setOp = 0;
+    bool setCopy = false;
+    int setWhereColumn = -1;
+    std::string setWhereValue;
+    int lock = 0;
+    int limitForm = 0;
+    bool into = false;
+    bool userVariable = false;
+    bool noRid = false;
 };
 
 enum class Op
@@ -216,6 +247,9 @@ enum class Op
     FilterSearch,  // a filter on an item (of the table or a query), a search inside it, the filter off
     Execute,       // the query run again, its parameter bound to its other value
     RecordState,   // writes of a record (in a transaction or not), the second connection's, record 0, a last modify
+    Level,         // writes in a level, a second data access reading inside it, the level's end, both records written
+    SavedAdd,      // an add, a position saved on it, the add undone or deleted, then the return
+    Shape,         // a query of another shape run beside the source, read and written
 };
 
 // One of a record's writes in a RecordState step.
@@ -253,6 +287,31 @@ struct Step
     int foreignColumn = -1;
     bool readZero = false;
     Op last = Op::Count;
+    // A level (Op::Level): the second data access (access: 0 the table by
+    // a context of its own, 1 a query of every column by slot 16, 2 the
+    // same by the execution object, 3 by slot 16 in mode 8 leaving out the
+    // table's integer key), which reads the record k2 on, before the
+    // writes (secondFirst) or after them; the level's end (end: 0 rolled
+    // back, 1 committed, 2 a SAVEPOINT before the writes and the host's
+    // ROLLBACK TO SAVEPOINT text, 3 the host's ROLLBACK text; for 2 and 3
+    // the level then committed where commit), then the second record's
+    // modify of secondColumn to secondValue and the first's last write.
+    // A saved add (Op::SavedAdd): the add of the record k on as rid (column
+    // set to value), a position saved on it, then undone (foreign 0: in a
+    // level rolled back) or deleted (1: by the second connection), another
+    // record read, and the return (commit: kept).
+    int access = 0;
+    int k2 = 0;
+    bool secondFirst = false;
+    int end = 0;
+    int secondColumn = -1;
+    int secondValue = -1;
+    // A query of another shape (Op::Shape) and the steps taken on it; with
+    // repeats, the second connection first adds that many copies of the
+    // rows (taken out again after).
+    QuerySpec shape;
+    std::vector<Step> shapeSteps;
+    int repeats = 0;
 };
 
 struct Connection

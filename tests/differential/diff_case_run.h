@@ -71,6 +71,14 @@ public:
         m_sTable = "d" + std::to_string(nTable);
         m_sShadow = m_sTable + "s";
     }
+    // A run of another source over the same table and shadow (a second
+    // data access of a step): set up and torn down by the step.
+    CaseRun(Host& host, vxtest::RawClient& client, vxtest::RawClient* pTcpClient, const Case& c,
+            const std::string& sTable, Coverage* pCoverage)
+        : m_host(host), m_client(client), m_pTcpClient(pTcpClient), m_c(c), m_pCoverage(pCoverage), m_sTable(sTable),
+          m_sShadow(sTable + "s")
+    {
+    }
     Outcome Run();
 
 private:
@@ -85,6 +93,9 @@ private:
     }
     // A call's answer: 1, or 0 with an error the host can read.
     bool bAnswer(int bDone, const std::string& sCall);
+    // The same of a call of the driver's (a transaction's), whose error is
+    // the driver's.
+    bool bDriverAnswer(int bDone, const std::string& sCall);
 
     // The server's rows of a query (rid, rank).
     bool bRanked(const std::string& sSql, Ranked* pRanked, bool bWithRanks = true);
@@ -100,6 +111,9 @@ private:
     bool bTablesAgree(const std::string& sAfter);
     // Whether the table and its shadow hold the same rows, byte for byte.
     bool bTablesSame();
+    // Whether the rows of the rid in the table and its shadow are the same,
+    // byte for byte.
+    bool bRowsSame(int nRid, bool* pbSame);
     // The conditions naming each distinct row of the shadow that shares
     // the rid, when twins a write has since told apart share it; none
     // while its rows are alike.
@@ -277,6 +291,11 @@ private:
     // column set to the clock moves.
     bool bSetItem(const std::string& sItem, const std::string& sValue, bool* pbChanged);
     bool bWrite(const Step& s);
+    // The record after a write the driver answered done, against the
+    // server's row: what the host wrote, what the server filled or kept
+    // (diff_judge_writes.cpp).
+    bool bJudgeAfterWrite(Op op, int nColumn, const std::string& sItem, const std::string& sHostValue,
+                          const std::vector<std::string>& before, bool bSentNothing, const std::string& sWhat);
     bool bForeign(const Step& s);
     // The second connection's write: the statement on the table, then on
     // its shadow, by one clock.
@@ -310,12 +329,42 @@ private:
     bool bReadZero(const std::string& sWhat, int nRid, bool bNoRow, Finding finding, int* pnAnswer);
     bool bTransaction(const Step& s, int nRid);
     bool bDeleteAdd(const Step& s);
+    // The shadow's statements of a copy of the row sSource names as the
+    // record holds it (before), each way the driver may write it (an
+    // AUTO_INCREMENT primary key numbered by the server or written);
+    // *pbClock where it takes the clock, which the shadow cannot repeat.
+    bool bCopyAlternatives(const std::string& sSource, int nNewRid, int nColumn, int nValue,
+                           const std::vector<std::string>& before, bool bUnnamed,
+                           std::vector<std::vector<std::string>>* pAlternatives, bool* pbClock);
+    // A copy's answer against the shadow's statements of each alternative:
+    // the table as one of them leaves it.
+    bool bJudgeCopy(int bDone, const std::vector<std::vector<std::string>>& alternatives, const std::string& sWhat,
+                    Op op);
+    // How bCopySql writes an AUTO_INCREMENT column: as the record holds it
+    // (0), left to the server (1: NULL), or numbered after the largest the
+    // table holds (2), as the driver numbers an add through a query.
+    int m_nCopyAuto = 0;
     bool bDeleteByNumber(const Step& s);
     bool bFilterSearch(const Step& s);
     bool bExecuteAgain();
     // A record's state (diff_judge_state.cpp): its writes, the second
     // connection's, a read by record number 0, a last modify.
     bool bRecordState(const Step& s);
+    // A level's writes read by a second data access, the level's end, both
+    // records written (diff_judge_level.cpp); a position saved on an added
+    // row, the add undone or deleted, the return.
+    bool bLevel(const Step& s);
+    bool bSavedAdd(const Step& s);
+    // A query of another shape run by a second data access beside the
+    // source, its steps judged as a source's (diff_judge_shape.cpp).
+    bool bShape(const Step& s);
+    // A modify or a delete of the record k on through a set operation
+    // (sCopy: the table the second SELECT reads, its rids 500 on; empty
+    // where it reads the case's table).
+    bool bSetOperationWrite(const Step& s, const std::string& sCopy);
+    // The largest browse a loop reads before it takes the browse for one
+    // that does not end.
+    size_t m_nMostReads = kMostReads;
     // Whether the shadow makes the write of the value as the host's does,
     // at once and by its literal (-1: no value).
     bool bStateWritable(int nColumn, int nValue) const;
@@ -412,8 +461,9 @@ private:
     bool bHeldInMemory() const
     {
         const QuerySpec& q = m_c.spec;
-        return m_c.query &&
-               (q.way == QuerySpec::AsWritten || q.limit >= 0 || q.window > 0 || q.with || q.parenthesised);
+        return m_c.query && (q.way == QuerySpec::AsWritten || q.limit >= 0 || q.window > 0 || q.with ||
+                             q.parenthesised || q.setOp > 0 || q.withName || q.userVariable || q.lock > 0 ||
+                             q.into);
     }
     bool m_bJustAdded = false;  // the record is the one the last write added
     // Added through a query, or through the table on a server that cannot
@@ -445,8 +495,18 @@ private:
     // The server's rows for the value judge, by rid (twins: several), read
     // once per step; the grouped query's rows the host read in a browse.
     std::multimap<int, std::vector<std::string>> m_serverRows;
+    // The values a window ordered by rid may give the item w of twins'
+    // rows, by rid (ROW_NUMBER numbers twins in any order).
+    Alternatives m_windowAlternatives;
+    // The item rn of each record a read judged, where a user variable
+    // numbers the rows.
+    std::vector<std::string> m_numbersRead;
     bool m_bServerRowsValid = false;
     bool m_bRowsWithoutLimit = false;  // the server's rows of the query without its own LIMIT and OFFSET
+    // The table the records are judged against where not the case's: its
+    // shadow, whose rows the oracle's transaction shows as the host's
+    // transaction holds them.
+    std::string m_sRowsTable;
     std::vector<std::vector<std::string>> m_groupRows;
     std::set<int> m_eightBitColumns;  // of a single-byte character set
     bool m_bEightBitKnown = false;

@@ -1116,6 +1116,279 @@ void DrawHeldQuery(uint64_t nSeed, int nIndex, int nNewSteps, Case& c)
     q.semicolon = Chance(rng, 40);
 }
 
+// A level's writes read by a second data access on the same connection,
+// the level's end (rolled back, committed, the host's ROLLBACK TO SAVEPOINT
+// or ROLLBACK text inside it), then both records written.
+void DrawLevel(Rng& rng, Case& c)
+{
+    const QuerySpec& q = c.spec;
+    if (c.query && (q.way == QuerySpec::AsWritten || q.grouping != QuerySpec::None || q.join))
+        return;
+    const std::vector<int> columns = StateColumns(c);
+    if (columns.empty())
+        return;
+    Step s;
+    s.op = Op::Level;
+    s.k = Pick(rng, 3);
+    s.k2 = Pick(rng, 3);
+    s.access = Pick(rng, 4);
+    s.secondFirst = Chance(rng, 30);
+    s.end = Pick(rng, 4);
+    s.commit = Chance(rng, 50);
+    const int nWrites = 1 + Pick(rng, 2);
+    for (int n = 0; n < nWrites; ++n) {
+        Write w;
+        w.op = Chance(rng, 75) ? Op::Modify : Op::Add;
+        w.rid = 8000 + n;
+        if (w.op == Op::Modify || (w.op == Op::Add && Chance(rng, 60))) {
+            w.column = OneOf(rng, columns);
+            w.value = StepValue(rng, c.columns[static_cast<size_t>(w.column)]);
+        }
+        s.writes.push_back(w);
+    }
+    s.last = Chance(rng, 70) ? Op::Modify : Op::Count;
+    s.column = OneOf(rng, columns);
+    s.value = StepValue(rng, c.columns[static_cast<size_t>(s.column)]);
+    s.secondColumn = OneOf(rng, columns);
+    s.secondValue = StepValue(rng, c.columns[static_cast<size_t>(s.secondColumn)]);
+    c.steps.push_back(s);
+}
+
+// An add, a position saved on the added record, the add undone by a level
+// rolled back or the row deleted by the second connection, another record
+// read, and the return to the position.
+void DrawSavedAdd(Rng& rng, Case& c)
+{
+    if (c.query || c.view)
+        return;
+    const std::vector<int> columns = StateColumns(c);
+    Step s;
+    s.op = Op::SavedAdd;
+    s.k = Pick(rng, 3);
+    s.rid = 8500;
+    if (!columns.empty() && Chance(rng, 60)) {
+        s.column = OneOf(rng, columns);
+        s.value = StepValue(rng, c.columns[static_cast<size_t>(s.column)]);
+    }
+    s.foreign = Pick(rng, 2);
+    s.commit = Chance(rng, 50);
+    c.steps.push_back(s);
+}
+
+// A query of another shape over the table, run beside the case's source
+// by a second data access, and the steps taken on it.
+void DrawShape(Rng& rng, Case& c)
+{
+    const std::vector<int> integers = ColumnsWhere(c, bIntegerColumn);
+    const std::vector<int> doublable = ColumnsWhere(c, bDoublable);
+    Step s;
+    s.op = Op::Shape;
+    QuerySpec& q = s.shape;
+    q.way = OneOf(rng, std::vector<QuerySpec::Way>{QuerySpec::Slot16, QuerySpec::Execution, QuerySpec::Modify8});
+    q.alias = Chance(rng, 30);
+    q.aliasAs = Chance(rng, 50);
+    for (size_t i = 0; i < c.columns.size(); ++i)
+        if (Chance(rng, 70) || i + 1 == c.columns.size()) {
+            q.columns.push_back(static_cast<int>(i));
+            q.itemAliases.push_back(false);
+            q.aliasOf.push_back(-1);
+        }
+    const int nForm = Pick(rng, 10);
+    auto Order = [&](int nColumn) {
+        QuerySpec::Order o;
+        o.column = nColumn;
+        o.desc = Chance(rng, 40);
+        q.order.push_back(o);
+    };
+    auto Where = [&](int nColumn) {
+        static const std::vector<std::string> ops = {"=", "<>", "<", "<=", ">", ">="};
+        q.whereColumn = nColumn;
+        q.whereOp = OneOf(rng, ops);
+        q.whereValue = OneOf(rng, std::vector<std::string>{"0", "1", "5", "7"});
+    };
+    bool bWrites = false;
+    if (nForm == 0 && !integers.empty()) {
+        // An output named after another column, that name in the WHERE (the
+        // column) and in the ORDER BY (the output).
+        const int nName = OneOf(rng, integers);
+        std::vector<size_t> others;
+        for (size_t i = 0; i < q.columns.size(); ++i)
+            if (q.columns[i] != nName)
+                others.push_back(i);
+        if (others.empty())
+            return;
+        const size_t nAt = OneOf(rng, others);
+        q.aliasOf[nAt] = nName;
+        for (size_t i = 0; i < q.columns.size(); ++i)
+            if (q.columns[i] == nName && Chance(rng, 70))
+                q.aliasOf[i] = q.columns[nAt];
+            else if (q.columns[i] == nName)
+                q.itemAliases[i] = true;
+        Where(nName);
+        if (Chance(rng, 60))
+            Order(q.columns[nAt]);
+        bWrites = true;
+    } else if (nForm == 1 && !doublable.empty()) {
+        // An aggregate named after its column, by a group.
+        q.grouping = QuerySpec::GroupBy;
+        q.named = 1 + Pick(rng, 3);
+        q.namedColumn = OneOf(rng, doublable);
+        q.groupColumn = Pick(rng, static_cast<int>(c.columns.size()));
+        if (q.groupColumn == q.namedColumn)
+            return;
+        q.having = Chance(rng, 40);
+        q.havingValue = OneOf(rng, std::vector<std::string>{"0", "1", "5"});
+        if (Chance(rng, 50))
+            Order(q.namedColumn);
+        if (Chance(rng, 30))
+            Where(OneOf(rng, integers));
+        bWrites = true;
+    } else if (nForm == 2 && !doublable.empty()) {
+        // An expression named after its column, beside rid: the name in the
+        // WHERE is the column's, in the ORDER BY the expression's.
+        q.named = 4 + Pick(rng, 2);
+        q.namedColumn = OneOf(rng, doublable);
+        // 40 - c of an UNSIGNED column is out of the server's range.
+        if (q.named == 5 && c.columns[static_cast<size_t>(q.namedColumn)].type.find("UNSIGNED") != std::string::npos)
+            q.named = 4;
+        for (size_t i = 0; i < q.columns.size();)
+            if (q.columns[i] == q.namedColumn) {
+                q.columns.erase(q.columns.begin() + static_cast<long>(i));
+                q.itemAliases.erase(q.itemAliases.begin() + static_cast<long>(i));
+                q.aliasOf.erase(q.aliasOf.begin() + static_cast<long>(i));
+            } else {
+                ++i;
+            }
+        if (Chance(rng, 60))
+            Where(q.namedColumn);
+        if (Chance(rng, 60))
+            Order(q.namedColumn);
+    } else if (nForm == 3) {
+        q.userVariable = true;
+    } else if (nForm == 4) {
+        q.withName = true;
+        q.alias = false;
+        if (!integers.empty() && Chance(rng, 50))
+            Where(OneOf(rng, integers));
+        if (Chance(rng, 50))
+            Order(OneOf(rng, q.columns));
+    } else if (nForm == 5 && !integers.empty()) {
+        q.setOp = 1 + Pick(rng, 4);
+        q.setCopy = Chance(rng, 50);
+        q.setWhereColumn = OneOf(rng, integers);
+        q.setWhereValue = OneOf(rng, std::vector<std::string>{"0", "1", "5"});
+        if (Chance(rng, 50))
+            Where(OneOf(rng, integers));
+        bWrites = true;
+    } else if (nForm == 6) {
+        q.lock = 1 + Pick(rng, 2);
+        if (Chance(rng, 50))
+            Order(OneOf(rng, q.columns));
+        bWrites = true;
+    } else if (nForm == 7 || nForm == 8) {
+        Order(OneOf(rng, q.columns));
+        q.limit = nForm == 8 ? 1 : 1 + Pick(rng, 6);
+        q.offset = nForm == 8 || Chance(rng, 50) ? -1 : Pick(rng, 4);
+        q.limitForm = 1 + Pick(rng, 2);
+        q.into = nForm == 8;
+    } else if (nForm == 9 && !doublable.empty()) {
+        // Rows that repeat whole, a few thousand of them, held by a window.
+        q.noRid = true;
+        q.window = 1;
+        q.windowColumn = OneOf(rng, doublable);
+        q.columns = {q.windowColumn};
+        q.itemAliases = {false};
+        q.aliasOf = {-1};
+        q.alias = false;
+        s.repeats = 1000 + Pick(rng, 2000);
+    } else {
+        return;
+    }
+    // The steps on it: reads, and a write of the record read last.
+    // Behind a set operation an ENUM or a SET comes as a text, which the
+    // server orders otherwise than the item: the rows are read by others.
+    auto Item = [&]() {
+        const int n = q.columns.empty() || Chance(rng, 20) ? -3 : OneOf(rng, q.columns);
+        const bool bMembers = n >= 0 && (c.columns[static_cast<size_t>(n)].family == Family::Enum ||
+                                         c.columns[static_cast<size_t>(n)].family == Family::Set);
+        return bMembers && q.setOp > 0 ? -3 : n;
+    };
+    const bool bGrouped = q.grouping != QuerySpec::None || q.noRid;
+    const int nReads = q.into ? 1 : 2 + Pick(rng, 3);
+    for (int n = 0; n < nReads; ++n) {
+        Step r;
+        const int nRead = bGrouped || q.into ? Pick(rng, 2) : Pick(rng, 6);
+        r.op = nRead == 0 ? Op::Browse : nRead == 1 ? Op::Count : nRead == 2 ? Op::Walk : nRead == 3 ? Op::Search
+               : nRead == 4 ? Op::FilterSearch : Op::Browse;
+        r.item = nRead == 0 ? -1 : q.noRid ? q.windowColumn : Item();
+        r.backward = Chance(rng, 40);
+        r.k = 1 + Pick(rng, 4);
+        if (r.op == Op::Search || r.op == Op::FilterSearch) {
+            r.exact = Chance(rng, 60);
+            if (r.item >= 0) {
+                const Column& col = c.columns[static_cast<size_t>(r.item)];
+                r.value = StepValue(rng, col);
+                if (!bTextItem(col.family))
+                    r.exact = true;
+                if (r.op == Op::FilterSearch) {
+                    r.value2 = StepValue(rng, col);
+                    r.k = col.stepFrom + Pick(rng, col.nRowValues() - col.stepFrom);
+                }
+                if (bPastMilliseconds(col) || col.hostValues.empty())
+                    r.item = -1;
+            } else if (r.op == Op::FilterSearch) {
+                r.op = Op::Browse;
+            } else {
+                r.value = Pick(rng, 15);
+            }
+        }
+        if (q.noRid && r.op != Op::Count) {
+            r.op = Op::Browse;
+            r.item = Chance(rng, 50) ? q.windowColumn : -1;
+        }
+        s.shapeSteps.push_back(r);
+    }
+    // Rows that repeat whole are read by their item once, either way: each
+    // read of a few thousand rows is the cost of the step.
+    if (q.noRid) {
+        Step r;
+        r.op = Op::Browse;
+        r.item = q.windowColumn;
+        r.backward = Chance(rng, 50);
+        s.shapeSteps = {r};
+    }
+    const std::vector<int> writable = StateColumns(c);
+    if (bWrites && !writable.empty()) {
+        Step w;
+        w.op = q.setOp > 0 && Chance(rng, 30) ? Op::Delete : Op::Modify;
+        w.column = OneOf(rng, q.columns);
+        if (std::find(writable.begin(), writable.end(), w.column) == writable.end())
+            w.column = OneOf(rng, writable);
+        w.value = StepValue(rng, c.columns[static_cast<size_t>(w.column)]);
+        w.k = Pick(rng, 3);
+        s.shapeSteps.push_back(w);
+    }
+    c.steps.push_back(s);
+}
+
+// The steps drawn last of all, in nNewSteps percent of the cases, from a
+// generator of their own and after every other step, so that the cases
+// and steps drawn before stay what they were: a level read by a second
+// data access, a position saved on an added row, a query of another shape.
+void DrawLaterSteps(uint64_t nSeed, int nIndex, int nNewSteps, Case& c)
+{
+    Rng rng((nSeed * 1000003ULL + static_cast<uint64_t>(nIndex)) ^ 0xD6E8FEB86659FD93ULL);
+    if (Pick(rng, 100) >= nNewSteps)
+        return;
+    const int nKind = Pick(rng, 100);
+    if (nKind < 40)
+        DrawLevel(rng, c);
+    else if (nKind < 60)
+        DrawSavedAdd(rng, c);
+    else
+        DrawShape(rng, c);
+}
+
 }  // namespace
 
 Case Draw(uint64_t nSeed, int nIndex, bool bOpenFaults, int nNewSteps)
@@ -1182,6 +1455,7 @@ Case Draw(uint64_t nSeed, int nIndex, bool bOpenFaults, int nNewSteps)
     DrawServerChanges(nSeed, nIndex, c);
     DrawRecordState(nSeed, nIndex, nNewSteps, c);
     DrawHeldQuery(nSeed, nIndex, nNewSteps, c);
+    DrawLaterSteps(nSeed, nIndex, nNewSteps, c);
     return c;
 }
 

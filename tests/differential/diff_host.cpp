@@ -32,6 +32,7 @@ constexpr eNA_ACCESS kAccess = static_cast<eNA_ACCESS>(0);
 constexpr eNA_LOCKTYPE kLock = static_cast<eNA_LOCKTYPE>(1);
 constexpr unsigned kCountOption = 0x10;
 constexpr unsigned kAsWritten = 4;
+constexpr unsigned kToModify = 8;
 // The slots the road does not call.
 constexpr long kDriverExecuteQuery = 16;    // bHExecuteRequeteSQL
 constexpr long kDriverExecuteQueryEx = 33;  // bHExecuteRequeteSQLEx
@@ -44,7 +45,7 @@ constexpr long kDescriptionMemoCount = 14;  // nGetNumMemos()
 constexpr long kDescriptionMemo = 19;       // piNAGetMemo(unsigned), one reference
 constexpr long kItemIsMemo = 15;            // bMemo()
 constexpr long kTableGetMemo = 48;          // bGetBLOB(ctx, memo, value)
-const wchar_t* const kQueryName = L"Q";
+const wchar_t* const kTextName = L"S";
 
 std::wstring TextOf(const CAny& value)
 {
@@ -231,6 +232,11 @@ INADataSourceDescription* Host::piDescribe(const std::wstring& sTable)
 
 bool Host::bOpenTable(const std::string& sTable, std::string* psWhy)
 {
+    return bOpenTableHere(sTable, psWhy);
+}
+
+bool Host::bOpenTableHere(const std::string& sTable, std::string* psWhy)
+{
     INADataSourceDescription* piSource = piDescribe(Wide(sTable));
     unsigned nId = 0;
     if (piSource == nullptr) {
@@ -254,6 +260,91 @@ bool Host::bOpenTable(const std::string& sTable, std::string* psWhy)
     m_bTableOpen = true;
     m_piSource = CallSlot<INADataSourceDescription*>(m_piTable, road::kTableDescription);
     return m_piSource != nullptr || (*psWhy = "the table has no description", false);
+}
+
+void Host::SwapAccess()
+{
+    std::swap(m_context, m_other.context);
+    std::swap(m_piTable, m_other.piTable);
+    std::swap(m_bTableOpen, m_other.bTableOpen);
+    std::swap(m_bQuery, m_other.bQuery);
+    std::swap(m_piSource, m_other.piSource);
+    std::swap(m_items, m_other.items);
+    std::swap(m_memoIndexes, m_other.memoIndexes);
+    std::swap(m_sQueryName, m_other.sQueryName);
+}
+
+void Host::UseSecond(bool bSecond)
+{
+    if (bSecond != m_bSecond) {
+        SwapAccess();
+        m_bSecond = bSecond;
+    }
+}
+
+bool Host::bOpenSecondTable(const std::string& sTable, std::string* psWhy)
+{
+    CloseSecond();
+    UseSecond(true);
+    ++m_nContexts;
+    m_context = std::make_unique<StandinContext>(m_nContexts, 1000 + m_nContexts);
+    const bool bOpened = bOpenTableHere(sTable, psWhy);
+    UseSecond(false);
+    return bOpened;
+}
+
+bool Host::bRunSecondQuery(const std::string& sText, QuerySpec::Way way, std::string* psWhy)
+{
+    CloseSecond();
+    UseSecond(true);
+    ++m_nContexts;
+    m_context = std::make_unique<StandinContext>(m_nContexts, 1000 + m_nContexts);
+    m_sQueryName = L"Q2";
+    const bool bRun = bRunQuery(sText, way, {}, psWhy);
+    UseSecond(false);
+    return bRun;
+}
+
+void Host::CloseSecond()
+{
+    UseSecond(true);
+    if (m_context != nullptr)
+        CloseAccess();
+    m_sQueryName = L"Q2";
+    UseSecond(false);
+}
+
+int Host::RunText(const std::string& sText, unsigned* pnId, std::string* psError)
+{
+    *pnId = 0;
+    psError->clear();
+    if (m_textContext == nullptr) {
+        ++m_nContexts;
+        m_textContext = std::make_unique<StandinContext>(m_nContexts, 1000 + m_nContexts);
+    }
+    vxstandin::ParsedQuerySpec spec;
+    spec.text = Wide(sText);
+    spec.eType = TYPEREQUETE_NONE;
+    m_textParsed.push_back(std::make_unique<StandinParsedQuery>(spec));
+    INATable* piText = nullptr;
+    auto* piContext = static_cast<INAContext*>(m_textContext.get());
+    const int bDone = CallSlot<int>(m_piDriver, kDriverExecuteQuery, &piText, piContext, kTextName,
+                                    static_cast<INAConnectionDescription*>(m_connection.get()),
+                                    static_cast<ISQLParserInformation*>(m_textParsed.back().get()), kAsWritten);
+    if (piText != nullptr)
+        m_textTables.push_back(piText);
+    if (bDone != 1) {
+        INAError* piError =
+            piText != nullptr ? CallSlot<INAError*>(piText, road::kTableLastError, piContext) : nullptr;
+        if (piError == nullptr)
+            piError = CallSlot<INAError*>(m_piDriver, road::kDriverLastError);
+        if (piError != nullptr) {
+            *pnId = CallSlot<unsigned>(piError, road::kErrorId);
+            const wchar_t* psz = CallSlot<const wchar_t*>(piError, road::kErrorText);
+            *psError = psz != nullptr ? Utf8(psz) : "";
+        }
+    }
+    return bDone;
 }
 
 bool Host::bRunQuery(const std::string& sText, QuerySpec::Way way,
@@ -316,11 +407,11 @@ bool Host::bRunQuery(const std::string& sText, QuerySpec::Way way,
     int bDone = 0;
     m_bQuery = true;
     if (way == QuerySpec::Execution)
-        bDone = CallSlot<int>(m_piDriver, kDriverExecuteQueryEx, &m_piTable, piContext, kQueryName, piConnection,
+        bDone = CallSlot<int>(m_piDriver, kDriverExecuteQueryEx, &m_piTable, piContext, m_sQueryName.c_str(), piConnection,
                               piQuery, 0u, static_cast<const INAQueryExecution*>(&execution));
     else
-        bDone = CallSlot<int>(m_piDriver, kDriverExecuteQuery, &m_piTable, piContext, kQueryName, piConnection,
-                              piQuery, way == QuerySpec::AsWritten ? kAsWritten : 0u);
+        bDone = CallSlot<int>(m_piDriver, kDriverExecuteQuery, &m_piTable, piContext, m_sQueryName.c_str(), piConnection,
+                              piQuery, way == QuerySpec::AsWritten ? kAsWritten : way == QuerySpec::Modify8 ? kToModify : 0u);
     if (piFormer != nullptr) {
         for (auto& [sName, piItem] : m_items)
             (void)CallSlot<unsigned>(piItem, road::kItemExternalRelease);
@@ -332,8 +423,10 @@ bool Host::bRunQuery(const std::string& sText, QuerySpec::Way way,
         (void)CallSlot<int>(piFormer, road::kTableExternalRelease);
     }
     unsigned nId = 0;
+    m_nRunError = 0;
     if (bDone != 1 || m_piTable == nullptr) {
         (void)bError(&nId, psWhy);
+        m_nRunError = nId;
         *psWhy = "the query's execution: " + *psWhy;
         return false;
     }
@@ -341,7 +434,7 @@ bool Host::bRunQuery(const std::string& sText, QuerySpec::Way way,
     return m_piSource != nullptr || (*psWhy = "the query has no description", false);
 }
 
-void Host::Close()
+void Host::CloseAccess()
 {
     auto* piContext = static_cast<INAContext*>(m_context.get());
     auto* piConnection = static_cast<INAConnectionDescription*>(m_connection.get());
@@ -349,7 +442,7 @@ void Host::Close()
         (void)CallSlot<int>(m_piTable, road::kTableClose, piContext);
     m_bTableOpen = false;
     if (m_bQuery && m_piTable != nullptr)
-        (void)CallSlot<int>(m_piDriver, kDriverFreeDataSource, piContext, kQueryName, piConnection);
+        (void)CallSlot<int>(m_piDriver, kDriverFreeDataSource, piContext, m_sQueryName.c_str(), piConnection);
     m_bQuery = false;
     for (auto& [sName, piItem] : m_items)
         (void)CallSlot<unsigned>(piItem, road::kItemExternalRelease);
@@ -362,10 +455,31 @@ void Host::Close()
     m_piTable = nullptr;
     if (m_context != nullptr && m_piDriver != nullptr)
         (void)CallSlot<int>(m_piDriver, road::kDriverCloseContext, piContext);
+    m_memoIndexes.clear();
+    m_context.reset();
+}
+
+void Host::Close()
+{
+    auto* piConnection = static_cast<INAConnectionDescription*>(m_connection.get());
+    UseSecond(false);
+    CloseSecond();
+    if (m_textContext != nullptr) {
+        auto* piText = static_cast<INAContext*>(m_textContext.get());
+        if (!m_textTables.empty())
+            (void)CallSlot<int>(m_piDriver, kDriverFreeDataSource, piText, kTextName, piConnection);
+        for (INATable* piTable : m_textTables)
+            (void)CallSlot<int>(piTable, road::kTableExternalRelease);
+        if (m_piDriver != nullptr)
+            (void)CallSlot<int>(m_piDriver, road::kDriverCloseContext, piText);
+    }
+    m_textTables.clear();
+    m_textParsed.clear();
+    m_textContext.reset();
+    CloseAccess();
     for (INAItemDescription* piItem : m_catalogItems)
         (void)CallSlot<unsigned>(piItem, road::kItemExternalRelease);
     m_catalogItems.clear();
-    m_memoIndexes.clear();
     for (auto& [sName, piSource] : m_descriptions)
         (void)CallSlot<unsigned>(piSource, road::kDescriptionExternalRelease);
     m_descriptions.clear();
@@ -376,7 +490,6 @@ void Host::Close()
     m_formerParsed.clear();
     m_clauses.reset();
     m_formerClauses.clear();
-    m_context.reset();
     m_connection.reset();
 }
 
@@ -617,6 +730,20 @@ int Host::ReadRecord(long nRecord)
     eNA_LOCKTYPE eLock = kLock;
     return CallSlot<int>(m_piTable, kTableReadRecord, static_cast<INAContext*>(m_context.get()), nRecord, kLock,
                          &eLock);
+}
+
+bool Host::bDriverError(unsigned* pnId, std::string* psText)
+{
+    INAError* piError = m_piDriver != nullptr ? CallSlot<INAError*>(m_piDriver, road::kDriverLastError) : nullptr;
+    if (piError == nullptr) {
+        *pnId = 0;
+        *psText = "(no error object)";
+        return false;
+    }
+    *pnId = CallSlot<unsigned>(piError, road::kErrorId);
+    const wchar_t* psz = CallSlot<const wchar_t*>(piError, road::kErrorText);
+    *psText = psz != nullptr ? Utf8(psz) : "";
+    return !psText->empty();
 }
 
 bool Host::bError(unsigned* pnId, std::string* psText)

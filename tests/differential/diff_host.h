@@ -63,6 +63,20 @@ public:
     // Closes what the session opened and gives back every reference.
     void Close();
 
+    // A second data access on the session's connection, a context of its
+    // own: the table opened again, or a query run under another name (the
+    // case's way, or slot 16 in mode 8: a query the host runs to modify its
+    // table). The calls after UseSecond(true) go to it, until
+    // UseSecond(false); CloseSecond gives it back.
+    bool bOpenSecondTable(const std::string& sTable, std::string* psWhy);
+    bool bRunSecondQuery(const std::string& sText, QuerySpec::Way way, std::string* psWhy);
+    void UseSecond(bool bSecond);
+    void CloseSecond();
+    // A text the host sends as written (slot 16, mode 4) on a context of its
+    // own: SAVEPOINT, ROLLBACK TO SAVEPOINT, ROLLBACK. The driver's answer;
+    // a failure's error in *pnId and *psError.
+    int RunText(const std::string& sText, unsigned* pnId, std::string* psError);
+
     // The operations, each the driver's answer (1 done, 0 failed).
     int Read(const std::string& sItem, int nDirection);  // 0 first, 1 last, 2 next, 3 previous
     int Search(const std::string& sItem, const std::string& sValue, bool bExact, bool bForward);
@@ -93,6 +107,11 @@ public:
     // The last error the host reads: its number and text; false when there
     // is no error object or its text is empty.
     bool bError(unsigned* pnId, std::string* psText);
+    // The driver's own last error, where a call of the driver (a
+    // transaction's) leaves it.
+    bool bDriverError(unsigned* pnId, std::string* psText);
+    // The error id of the last query run that failed (0: none).
+    unsigned nLastRunError() const { return m_nRunError; }
 
     // The generator's further operations (diff_host_ops.cpp): saved
     // positions, a delete by record number, the connection's transaction.
@@ -103,6 +122,24 @@ public:
     int Transaction(int nAction);  // 0 begin, 1 commit, 2 roll back
 
 private:
+    // What one data access holds: its context, its table object (a table
+    // opened, or a query's result) and the items asked of it.
+    struct Access
+    {
+        std::unique_ptr<StandinContext> context;
+        INATable* piTable = nullptr;
+        bool bTableOpen = false;
+        bool bQuery = false;
+        INADataSourceDescription* piSource = nullptr;
+        std::vector<std::pair<std::string, INAItemDescription*>> items;
+        std::vector<std::pair<std::string, int>> memoIndexes;
+        std::wstring sQueryName;
+    };
+    // Exchanges the active data access's members with the other's.
+    void SwapAccess();
+    // Closes the active data access and gives back its references.
+    void CloseAccess();
+    bool bOpenTableHere(const std::string& sTable, std::string* psWhy);
     INAItemDescription* piItem(const std::string& sItem);
     INADataSourceDescription* piDescribe(const std::wstring& sTable);
     // The item's memo index, -1 when it is no memo.
@@ -136,6 +173,15 @@ private:
     // what the driver built from them may still hold them.
     std::vector<std::unique_ptr<StandinParsedQuery>> m_formerParsed;
     std::vector<std::unique_ptr<StandinTabValParser>> m_formerClauses;
+    std::wstring m_sQueryName = L"Q";
+    unsigned m_nRunError = 0;
+    // The data access not in use, and whether the second is.
+    Access m_other;
+    bool m_bSecond = false;
+    // The host's texts: their context, parses and the tables they gave.
+    std::unique_ptr<StandinContext> m_textContext;
+    std::vector<std::unique_ptr<StandinParsedQuery>> m_textParsed;
+    std::vector<INATable*> m_textTables;
 };
 
 }  // namespace diff

@@ -96,6 +96,14 @@ bool CaseRun::bCopySql(const std::string& sSource, int nNewRid, int nColumn, int
             continue;
         }
         std::string e = col.name;
+        if (col.autoIncrement && m_nCopyAuto != 0) {
+            const std::string sAuto =
+                m_nCopyAuto == 1 ? "NULL" : "(SELECT IFNULL(MAX(" + col.name + "), 0) + 1 FROM " + m_sShadow + ")";
+            sColumns += ", " + col.name;
+            sValues += ", " + sAuto;
+            values.push_back(sAuto);
+            continue;
+        }
         const auto itHeld = std::find(recordColumns.begin(), recordColumns.end(), n);
         const size_t nHeld = static_cast<size_t>(itHeld - recordColumns.begin());
         if (bUnnamed && n != nColumn && bServerSets(n) && nHeld < before.size()) {

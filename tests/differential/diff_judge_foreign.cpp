@@ -104,15 +104,6 @@ bool CaseRun::bFindingAfterUpdate(const std::string& sBefore, int nRid, Finding*
     for (const Column& col : m_c.columns)
         if (col.generated.empty())
             sSql += " AND CAST(b." + col.name + " AS BINARY) <=> CAST(a." + col.name + " AS BINARY)";
-    // Where no key names the row every column does, compared by the
-    // server's = in each column's collation: 'A' finds 'a' under a _ci one.
-    if (keys.empty()) {
-        std::string sEqual = "TRUE";
-        for (const Column& col : m_c.columns)
-            if (col.generated.empty())
-                sEqual += " AND b." + col.name + " <=> a." + col.name;
-        sSql += ", " + sEqual;
-    }
     for (const std::vector<int>& key : keys) {
         std::string sHeld = "TRUE", sEqual = "TRUE", sSame = "TRUE";
         for (int n : key) {
@@ -137,13 +128,14 @@ bool CaseRun::bFindingAfterUpdate(const std::string& sBefore, int nRid, Finding*
         *pFinding = Finding::Found;
         return true;
     }
-    // Every column names the row where no key does: a byte changed that
-    // the server's = still takes may or may not lose it. A key that takes no NULL names the row, the primary key first; a
+    // A key that takes no NULL names the row, the primary key first; a
     // unique key that a row may leave NULL may or may not (the driver takes
     // it for a table's row that holds it, and counts it as none in some
     // queries' rows): where its answer differs, either passes.
     if (keys.empty()) {
-        *pFinding = bTrue(1) ? Finding::Either : Finding::Lost;
+        // The driver names such a row byte for byte: a byte changed loses
+        // it, whatever the column's collation holds equal.
+        *pFinding = Finding::Lost;
         return true;
     }
     Finding definite = Finding::Lost;
@@ -228,6 +220,11 @@ bool CaseRun::bForeignWrite(const Step& s, int nRid)
     const int bDone = m_host.Modify();
     m_nCurrent = -1;
     m_bForeignUnread = true;
+    // A modify done through a query, even one that sent nothing, is a
+    // write through it: the next read from an end reads its text again.
+    if (m_c.query)
+        m_bStale = true;
+    m_bHeldWritten = m_bHeldWritten || bDone == 1;
     static const char* const kFindings[] = {"still found", "no longer found", "found or not"};
     const std::string sWhat = "modify of rid " + std::to_string(nRid) + " after the second connection " +
                               (s.foreign == 1 ? "deleted it" : "updated it") + " (" +

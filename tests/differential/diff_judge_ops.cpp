@@ -146,8 +146,18 @@ bool CaseRun::bStandOn(int k, int* pnRid)
         bool bOut = true;
         if (!m_host.bOut("", &bOut))
             return bAnswer(0, "bHEnDehors");
-        if (bOut)
+        if (bOut && n == 0)
             return true;
+        if (bOut) {
+            // Fewer records than k + 1: the last one.
+            if (!bAnswer(m_host.Read("", 1), "read last"))
+                return false;
+            if (!m_host.bOut("", &bOut))
+                return bAnswer(0, "bHEnDehors");
+            if (bOut)
+                return true;
+            break;
+        }
         if (n == k)
             break;
         if (!bAnswer(m_host.Read("", 2), "read next"))
@@ -155,8 +165,8 @@ bool CaseRun::bStandOn(int k, int* pnRid)
     }
     int nRid = -1;
     long nRows = 0;
-    if (!bCurrentRid(&nRid) || !bServerInt("SELECT COUNT(*) FROM " + m_sTable + " WHERE rid = " +
-                                               std::to_string(nRid), &nRows))
+    if (!bCurrentRid(&nRid) || !bServerInt("SELECT COUNT(*) FROM " + (m_sRowsTable.empty() ? m_sTable : m_sRowsTable) +
+                                               " WHERE rid = " + std::to_string(nRid), &nRows))
         return false;
     m_nCurrent = nRid;
     // Twins share the rid: which of them the host stands on the rid cannot
@@ -424,7 +434,7 @@ bool CaseRun::bTransaction(const Step& s, int nRid)
     if (!bChangesNothing(s.column, s.value, " WHERE rid = " + std::to_string(nRid) + " LIMIT 1", &bNothing))
         return false;
     CountSent(s.op);
-    if (!bAnswer(m_host.Transaction(0), sWhat + ": its begin"))
+    if (!bDriverAnswer(m_host.Transaction(0), sWhat + ": its begin"))
         return false;
     bool bChanged = true;
     if (!bSetItem(HostItem(s.column), sValue, &bChanged)) {
@@ -438,7 +448,7 @@ bool CaseRun::bTransaction(const Step& s, int nRid)
     std::string sError;
     const bool bRefused = bDone == 0 && m_host.bError(&nId, &sError) && nId != 0;
     m_nCurrent = -1;
-    if (!bAnswer(m_host.Transaction(s.commit ? 1 : 2), sWhat + (s.commit ? ": its commit" : ": its roll-back")))
+    if (!bDriverAnswer(m_host.Transaction(s.commit ? 1 : 2), sWhat + (s.commit ? ": its commit" : ": its roll-back")))
         return false;
     if (bDone != 1 && !bRefused)
         return bAnswer(bDone, sWhat);
@@ -449,35 +459,60 @@ bool CaseRun::bTransaction(const Step& s, int nRid)
     return bJudgeWrite(bDone, sShadowSql, sWhat + (s.commit ? ", committed" : ", rolled back"), Op::Modify, nRid);
 }
 
-// Why the copy of the row as the record holds it may differ from the row
-// (empty when it may not): a column whose item holds less than the server
-// or writes it otherwise, but for a DECIMAL wider than 38 digits, whose
-// real the kept row takes.
-static std::string CopiedOtherwise(const Case& c)
+bool CaseRun::bJudgeCopy(int bDone, const std::vector<std::vector<std::string>>& alternatives,
+                         const std::string& sWhat, Op op)
 {
-    for (const Column& col : c.columns) {
-        if (!col.serverDefault.empty())
-            return "a default of the server's";
-        if (col.autoIncrement)
-            return "an AUTO_INCREMENT column";
-        if (bNullableMemo(col))
-            return "a memo that takes NULL";
-        if (col.family == Family::DateTime || col.family == Family::Timestamp || col.family == Family::Time ||
-            col.family == Family::Date)
-            return "a date or time";
-        if ((col.family == Family::Char || col.family == Family::Text) && (col.eightBit || !c.connection.unicode))
-            return "a text held with '?'";
+    // The first alternative's statements but its last, then the last judged
+    // as any write: a refusal by the first, which says what differs.
+    auto JudgeFirst = [&](int bAnswer) {
+        const std::vector<std::string>& sqls = alternatives.front();
+        return (bAnswer != 1 || bExecuteAll(m_client, std::vector<std::string>(sqls.begin(), sqls.end() - 1))) &&
+               bJudgeWrite(bAnswer, sqls.back(), sWhat, op);
+    };
+    if (bDone != 1 || alternatives.size() < 2)
+        return JudgeFirst(bDone);
+    for (const std::vector<std::string>& sqls : alternatives) {
+        if (!m_client.bExecute("START TRANSACTION"))
+            return bFail("the oracle's transaction: " + m_client.sError());
+        if (bExecuteAll(m_client, sqls) && bTablesSame()) {
+            (void)m_client.bExecute("COMMIT");
+            return true;
+        }
+        (void)m_client.bExecute("ROLLBACK");
     }
-    return {};
+    return JudgeFirst(1);
+}
+
+bool CaseRun::bCopyAlternatives(const std::string& sSource, int nNewRid, int nColumn, int nValue,
+                                const std::vector<std::string>& before, bool bUnnamed,
+                                std::vector<std::vector<std::string>>* pAlternatives, bool* pbClock)
+{
+    pAlternatives->clear();
+    *pbClock = false;
+    // An AUTO_INCREMENT primary key is the server's to number at an add: its
+    // item is an automatic identifier the add does not write.
+    std::vector<int> autoForms = {0};
+    if (std::any_of(m_c.columns.begin(), m_c.columns.end(), [](const Column& col) { return col.autoIncrement; }))
+        autoForms.insert(autoForms.end(), {1, 2});
+    for (const int nAuto : autoForms) {
+        std::string sSql;
+        std::vector<std::string> clocks;
+        m_nCopyAuto = nAuto;
+        const bool bMade = bCopySql(sSource, nNewRid, nColumn, nValue, before, bUnnamed, &sSql, &clocks);
+        m_nCopyAuto = 0;
+        if (!bMade)
+            return false;
+        if (!clocks.empty()) {
+            *pbClock = true;
+            return true;
+        }
+        pAlternatives->push_back({sSql});
+    }
+    return true;
 }
 
 bool CaseRun::bDeleteAdd(const Step& s)
 {
-    const std::string sOtherwise = CopiedOtherwise(m_c);
-    if (!sOtherwise.empty()) {
-        CountSkip("delete, then add: the record holds " + sOtherwise + " otherwise than the row");
-        return true;
-    }
     int nRid = -1;
     if (!bStandOn(s.k, &nRid))
         return false;
@@ -486,27 +521,41 @@ bool CaseRun::bDeleteAdd(const Step& s)
                                  : "delete, then add: twins share the record's rid");
         return true;
     }
-    std::string sColumns = "rid";
-    for (const Column& col : m_c.columns)
-        if (col.generated.empty())
-            sColumns += ", " + col.name;
     const std::string sWhere = " WHERE rid = " + std::to_string(nRid);
+    // A zero in a date (not the zero date), drawn with --open-faults: the
+    // item holds another date.
+    for (const Column& col : m_c.columns) {
+        if (col.family != Family::Date && col.family != Family::DateTime && col.family != Family::Timestamp)
+            continue;
+        long nZero = 0;
+        if (!bServerInt("SELECT COUNT(*) FROM " + m_sShadow + sWhere + " AND " + col.name + " <> '0000-00-00' AND (MONTH(" +
+                            col.name + ") = 0 OR DAYOFMONTH(" + col.name + ") = 0)",
+                        &nZero))
+            return false;
+        if (nZero > 0) {
+            CountSkip("delete, then add: the record holds a date with a zero in it");
+            return true;
+        }
+    }
+    std::vector<std::string> before;
+    if (!m_host.bValues(SourceItems(), &before))
+        return bFail("the record buffer cannot be read");
     // The row kept aside while the shadow loses it, for the add.
     const std::string sKept = m_sShadow + "k";
     if (!m_client.bExecute("DROP TEMPORARY TABLE IF EXISTS " + sKept) ||
-        !m_client.bExecute("CREATE TEMPORARY TABLE " + sKept + " AS SELECT " + sColumns + " FROM " + m_sShadow +
-                           sWhere))
+        !m_client.bExecute("CREATE TEMPORARY TABLE " + sKept + " ENGINE=MyISAM AS SELECT * FROM " + m_sShadow + sWhere))
         return bFail("the oracle's SQL fails: " + m_client.sError());
-    // A DECIMAL wider than 38 digits comes back as the real its item holds.
-    for (const Column& col : m_c.columns) {
-        if (!bRealDecimal(col))
-            continue;
-        const auto digits = m_client.Query("SELECT " + col.name + " FROM " + sKept);
-        if (!digits)
-            return bFail("the oracle's SQL fails: " + m_client.sError());
-        if (!digits->empty() && (*digits)[0][0] &&
-            !m_client.bExecute("UPDATE " + sKept + " SET " + col.name + " = " + RealLiteral(*(*digits)[0][0])))
-            return bFail("the oracle's SQL fails: " + m_client.sError());
+    // The add writes what the record holds of the row: each column as its
+    // item holds it (date-times cut to milliseconds, an 8-bit text with
+    // '?', a wide DECIMAL as its real, a default of the server's where it
+    // holds NULL).
+    std::vector<std::vector<std::string>> alternatives;
+    bool bClock = false;
+    if (!bCopyAlternatives(sKept, s.rid, -1, -1, before, false, &alternatives, &bClock))
+        return false;
+    if (bClock) {
+        CountSkip("delete, then add: a copy that takes the clock");
+        return true;
     }
     const std::string sWhat = "delete of rid " + std::to_string(nRid);
     CountSent(s.op);
@@ -522,10 +571,8 @@ bool CaseRun::bDeleteAdd(const Step& s)
     if (!m_host.bSet({{"rid", std::to_string(s.rid)}}))
         return bFail("the record buffer takes no values");
     NoteHostQueries();
-    const bool bOk = bJudgeWrite(m_host.Add(),
-                                 "INSERT INTO " + m_sShadow + " (" + sColumns + ") SELECT " + std::to_string(s.rid) +
-                                     sColumns.substr(3) + " FROM " + sKept,
-                                 sWhat + ", then its add as rid " + std::to_string(s.rid), Op::Add);
+    const bool bOk =
+        bJudgeCopy(m_host.Add(), alternatives, sWhat + ", then its add as rid " + std::to_string(s.rid), Op::Add);
     (void)m_client.bExecute("DROP TEMPORARY TABLE IF EXISTS " + sKept);
     return bOk;
 }

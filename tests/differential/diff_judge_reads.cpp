@@ -23,13 +23,54 @@ bool CaseRun::bRead(const Step& s)
     const std::string sWhat = "read by " + (sItem.empty() ? std::string("no item") : sItem) +
                               (s.backward ? " from the last" : " from the first");
     ReadAfresh(false);
+    m_numbersRead.clear();
     if (!bLoop(m_host.Read(sItem, s.backward ? 1 : 0), sItem, s.backward, false, &rids, sWhat))
         return false;
+    // Rows that repeat whole, browsed by their item: in its order, then
+    // judged as rows of values.
+    if (m_bGrouped && m_c.query && m_c.spec.noRid && !sItem.empty()) {
+        const std::vector<int> columns = SourceItemColumns();
+        const auto itItem = std::find(columns.begin(), columns.end(), s.item);
+        const size_t nAt = static_cast<size_t>(itItem - columns.begin());
+        for (size_t n = 1; itItem != columns.end() && n < m_groupRows.size(); ++n) {
+            const std::string& sBefore = m_groupRows[n - 1][nAt];
+            const std::string& sThis = m_groupRows[n][nAt];
+            // NULL first; the integers by their value.
+            const bool bBeforeNull = sBefore == "NULL", bThisNull = sThis == "NULL";
+            const bool bInOrder = s.backward ? (bThisNull || (!bBeforeNull && std::atoll(sThis.c_str()) <=
+                                                                                   std::atoll(sBefore.c_str())))
+                                             : (bBeforeNull || (!bThisNull && std::atoll(sBefore.c_str()) <=
+                                                                                  std::atoll(sThis.c_str())));
+            if (!bInOrder)
+                return bFail(sWhat + ": row " + std::to_string(n + 1) + " of " + std::to_string(m_groupRows.size()) +
+                             " holds " + sItem + " = " + sThis + " after " + sBefore + ", out of the item's order");
+        }
+    }
     if (m_bGrouped)
         return bJudgeGroups(sWhat);
     if (m_bForeignUnread) {
         CountSkip("browse: a result held whole, the second connection's write not read since its run");
         return true;
+    }
+    // A user variable numbering the rows: a whole read gives each of 1 to
+    // N once, as the text's one run numbered them.
+    if (m_c.query && m_c.spec.userVariable && !m_bStale) {
+        std::vector<long> numbers;
+        for (const std::string& sNumber : m_numbersRead)
+            numbers.push_back(std::atol(sNumber.c_str()));
+        std::sort(numbers.begin(), numbers.end());
+        // One run of the text numbers its rows one after another; the
+        // first run from 1, a run after a filter (which reads the text
+        // again) from where the variable stood.
+        const long nFirst = numbers.empty() ? 1 : m_bFiltered ? numbers.front() : 1;
+        for (size_t n = 0; n < numbers.size(); ++n)
+            if (numbers[n] != nFirst + static_cast<long>(n)) {
+                std::string sRead;
+                for (const std::string& sNumber : m_numbersRead)
+                    sRead += (sRead.empty() ? "" : " ") + sNumber;
+                return bFail(sWhat + ": the rows' rn read are [" + sRead + "], where one run of the text numbered them " +
+                             std::to_string(nFirst) + " to " + std::to_string(nFirst + static_cast<long>(numbers.size()) - 1));
+            }
     }
     std::vector<Ranked> orders;
     bool bOrdered = true;
@@ -422,11 +463,14 @@ bool CaseRun::bFindingInSource(int nRid, Finding* pFinding)
     // The row's name goes without the query's own LIMIT and OFFSET.
     Case whole = m_c;
     whole.spec.limit = whole.spec.offset = -1;
+    long nInQuery = 0;
     if (!bServerInt("SELECT COUNT(*) FROM (" + QueryText(whole, m_sTable, m_bChanged) + ") q WHERE q.rid = " +
                         std::to_string(nRid),
-                    &nRows))
+                    &nInQuery))
         return false;
-    if (nRows == 0)
+    // Twins share the rid: where the query's WHERE now leaves one of them
+    // out (a write of the host's took its twin out), the record's may be it.
+    if (nInQuery == 0 || nInQuery < nRows)
         *pFinding = Finding::Either;
     return true;
 }
@@ -441,17 +485,18 @@ bool CaseRun::bReadZero(const std::string& sWhat, int nRid, bool bNoRow, Finding
     std::string sError;
     if (bDone == 0 && m_host.bError(&nId, &sError) && nId != 0) {
         // A query sent as written takes no condition, the reread of the
-        // record read last one (user error 41, docs/errors.md); a record
-        // that names no row is refused before anything is sent (101); a row
-        // its name no longer finds is not found (13). Refused, the record
-        // stays as it was: the next write names what it named. A text held
-        // whole that the driver writes nothing into (a window function,
-        // WITH, parentheses) takes no condition either: its condition would
-        // change the text's rows (user error 8).
+        // record read last one (user error 41, docs/errors.md); nor does a
+        // text held whole that the driver writes nothing into (a window
+        // function, WITH, parentheses), whose rows the condition would
+        // change (41 too); a record that names no row is refused before
+        // anything is sent (101); a row its name no longer finds is not
+        // found (13). Refused, the record stays as it was: the next write
+        // names what it named.
         const QuerySpec& q = m_c.spec;
-        const bool bNotSent = (nId == 41 && m_c.query && q.way == QuerySpec::AsWritten) ||
-                              (nId == 8 && m_c.query && (q.window > 0 || q.with || q.parenthesised)) ||
-                              (nId == 101 && bNoRow);
+        const bool bNotSent =
+            (nId == 41 && m_c.query &&
+             (q.way == QuerySpec::AsWritten || q.window > 0 || q.with || q.parenthesised)) ||
+            (nId == 101 && bNoRow);
         if (!bNotSent && !(nId == 13 && finding != Finding::Found))
             return bFail(sWhat + " fails with user error " + std::to_string(nId) + " (" + sError + "), where " +
                          (finding == Finding::Found ? "the row is found by its name" : "the row is gone") +

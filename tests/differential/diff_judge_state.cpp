@@ -39,7 +39,11 @@ bool CaseRun::bStateWritable(int nColumn, int nValue) const
     // wide DECIMAL, a time past the millisecond, the clock.
     const bool bPastMillis = col.fraction > 3 && (col.family == Family::DateTime ||
                                                  col.family == Family::Timestamp || col.family == Family::Time);
-    return bPlainWrite(nColumn, nValue) && !bRealDecimal(col) && !bPastMillis &&
+    // A memo that takes NULL set empty: unchanged on a record read NULL,
+    // written empty on one holding a text; the record's item tells which.
+    const bool bEmptyMemo = bNullableMemo(col) && !bNarrowed(nColumn) && col.bWritable() &&
+                            col.hostValues[static_cast<size_t>(nValue)].empty();
+    return (bPlainWrite(nColumn, nValue) || bEmptyMemo) && !bRealDecimal(col) && !bPastMillis &&
            !(col.family == Family::Timestamp && !col.nullable);
 }
 
@@ -52,17 +56,28 @@ bool CaseRun::bRecordState(const Step& s)
         CountSkip(sKind + ": a query whose rows name none");
         return true;
     }
-    if (std::any_of(m_c.columns.begin(), m_c.columns.end(), [](const Column& col) { return col.onUpdate; })) {
-        CountSkip(sKind + ": a column set to the clock at each update");
+    // A column set to the clock at each update: the shadow takes the
+    // table's clock for its same change, which it can read only where the
+    // host's write is committed at once (no transaction).
+    const bool bClock =
+        std::any_of(m_c.columns.begin(), m_c.columns.end(), [](const Column& col) { return col.onUpdate; });
+    if (bClock && s.transaction != 0) {
+        CountSkip(sKind + ": a column set to the clock at each update, in a transaction");
         return true;
     }
     // An add and the put back of a delete write a copy of the record.
     const bool bCopies = std::any_of(s.writes.begin(), s.writes.end(), [](const Write& w) { return w.op == Op::Add; }) ||
                        std::any_of(s.writes.begin(), s.writes.end(), [](const Write& w) { return w.op == Op::Delete; });
-    if (bCopies && std::any_of(m_c.columns.begin(), m_c.columns.end(), [](const Column& col) {
-            return col.autoIncrement || (col.family == Family::Timestamp && !col.nullable);
-        })) {
-        CountSkip(sKind + ": a copy of the row under an AUTO_INCREMENT or a clock");
+    // An AUTO_INCREMENT column the server may number at the copy: the
+    // shadow's copy is told by the table's row, which it sees only where
+    // the host's write is committed at once (no transaction).
+    const bool bAuto =
+        std::any_of(m_c.columns.begin(), m_c.columns.end(), [](const Column& col) { return col.autoIncrement; });
+    if (bCopies && ((bAuto && s.transaction != 0) ||
+                    std::any_of(m_c.columns.begin(), m_c.columns.end(), [](const Column& col) {
+                        return col.family == Family::Timestamp && !col.nullable;
+                    }))) {
+        CountSkip(sKind + ": a copy of the row under an AUTO_INCREMENT in a transaction, or a clock");
         return true;
     }
     bool bWritable = bStateWritable(s.last != Op::Count ? s.column : -1, s.value);
@@ -139,7 +154,7 @@ bool CaseRun::bRecordState(const Step& s)
         !m_client.bExecute("START TRANSACTION"))
         return bFail("the oracle's transaction: " + m_client.sError());
     done.bHostTransaction = s.transaction != 0;
-    if (s.transaction != 0 && !bAnswer(m_host.Transaction(0), sWhat + ": the transaction's begin"))
+    if (s.transaction != 0 && !bDriverAnswer(m_host.Transaction(0), sWhat + ": the transaction's begin"))
         return false;
     for (size_t n = 0; n < s.writes.size() && !bStopped; ++n) {
         const Write& w = s.writes[n];
@@ -154,11 +169,15 @@ bool CaseRun::bRecordState(const Step& s)
         std::vector<std::string> before;
         if (!m_host.bValues(SourceItems(), &before))
             return bFail(sWhat + ": the record buffer cannot be read");
+        const bool bPutBack = names == Names::Deleted && w.op == Op::Modify;
         // The shadow's same change, by what the record names.
         const std::string sWhereNamed = " WHERE rid = " + sNamed + " LIMIT 1";
         const std::string sSource = names == Names::Deleted ? sKept : m_sShadow + sWhereNamed;
         std::string sSql;
         std::vector<std::string> clocks;
+        // A copy under an AUTO_INCREMENT: its other forms, the column left to
+        // the server or numbered after the largest.
+        std::vector<std::string> autoSqls;
         bool bChanged = true;
         if (w.op == Op::Modify) {
             if (!bSetItem(sItem, sValue, &bChanged))
@@ -172,6 +191,15 @@ bool CaseRun::bRecordState(const Step& s)
                 }
                 if (!bCopySql(sSource, nNamed, w.column, w.value, before, bMayNoRow, &sSql, &clocks))
                     return false;
+                for (int nAuto = 1; bAuto && nAuto <= 2; ++nAuto) {
+                    m_nCopyAuto = nAuto;
+                    autoSqls.emplace_back();
+                    const bool bAutoMade =
+                        bCopySql(sSource, nNamed, w.column, w.value, before, bMayNoRow, &autoSqls.back(), &clocks);
+                    m_nCopyAuto = 0;
+                    if (!bAutoMade)
+                        return false;
+                }
             } else {
                 sSql = !bChanged ? "DO 0"
                                  : "UPDATE " + m_sShadow + " SET " + m_c.columns[static_cast<size_t>(w.column)].name +
@@ -187,6 +215,15 @@ bool CaseRun::bRecordState(const Step& s)
                 return bFail(sWhat + ": the record buffer takes no values");
             if (!bCopySql(sSource, w.rid, w.column, w.value, before, bMayNoRow, &sSql, &clocks))
                 return false;
+            for (int nAuto = 1; bAuto && nAuto <= 2; ++nAuto) {
+                m_nCopyAuto = nAuto;
+                autoSqls.emplace_back();
+                const bool bAutoMade =
+                    bCopySql(sSource, w.rid, w.column, w.value, before, bMayNoRow, &autoSqls.back(), &clocks);
+                m_nCopyAuto = 0;
+                if (!bAutoMade)
+                    return false;
+            }
         }
         NoteHostQueries();
         const int bDone = w.op == Op::Modify ? m_host.Modify() : w.op == Op::Delete ? m_host.Delete() : m_host.Add();
@@ -236,6 +273,8 @@ bool CaseRun::bRecordState(const Step& s)
         // A modify that changes nothing sends nothing, and may answer done.
         if (names == Names::NoRow && w.op != Op::Add && bChanged)
             return bFail(sWhat + " answers success, where the record names no row");
+        if (w.op == Op::Modify && !bChanged && !bNothingSent(sWhat + ", a value the record holds"))
+            return false;
         if (!clocks.empty())
             return bFail(sWhat + ": the oracle cannot repeat a copy that takes the clock");
         // The row deleted kept aside as it was, for its put back.
@@ -243,9 +282,30 @@ bool CaseRun::bRecordState(const Step& s)
                                    !m_client.bExecute("CREATE TEMPORARY TABLE " + sKept +
                                                       " ENGINE=MyISAM AS SELECT * FROM " + m_sShadow + sWhereNamed)))
             return bFail("the oracle's SQL fails: " + m_client.sError());
-        if (!m_client.bExecute(sSql))
-            return bFail(sWhat + ": the host's write is done, the server refuses the same change (" +
-                         m_client.sError() + " in " + sSql + ")");
+        if (bClock && w.op == Op::Modify && !bPutBack && !bHoldRowClock(nNamed))
+            return false;
+        if (!autoSqls.empty() && !m_client.bExecute("SAVEPOINT copy"))
+            return bFail("the oracle's SQL fails: " + m_client.sError());
+        bool bShadowDone = m_client.bExecute(sSql);
+        std::string sShadowError = m_client.sError();
+        ReleaseClock();
+        // The copy as the table holds it: the column written, numbered by
+        // the server, or by the driver after the largest.
+        for (size_t nAt = 0; nAt < autoSqls.size(); ++nAt) {
+            const int nCopied = w.op == Op::Add ? w.rid : nNamed;
+            bool bSame = false;
+            if (bShadowDone && !bRowsSame(nCopied, &bSame))
+                return false;
+            if (bShadowDone && bSame)
+                break;
+            if (!m_client.bExecute("ROLLBACK TO SAVEPOINT copy"))
+                return bFail("the oracle's SQL fails: " + m_client.sError());
+            bShadowDone = m_client.bExecute(autoSqls[nAt]);
+            sShadowError = m_client.sError();
+        }
+        if (!bShadowDone)
+            return bFail(sWhat + ": the host's write is done, the server refuses the same change (" + sShadowError +
+                         " in " + sSql + ")");
         if (w.op == Op::Delete) {
             names = Names::Deleted;
             bMayNoRow = false;
@@ -269,10 +329,23 @@ bool CaseRun::bRecordState(const Step& s)
             names = Names::Row;
             bMayNoRow = bServerChanges() && (m_c.query || !bNamedByKey(before, true) || !bNamedByKey(after, true));
         }
+        // The record after the write holds the row as the server holds it:
+        // the shadow's, which the oracle's transaction shows as the host's
+        // transaction holds it.
+        if (names != Names::NoRow || bChanged) {
+            m_sRowsTable = m_sShadow;
+            m_bServerRowsValid = false;
+            const bool bJudged = bJudgeAfterWrite(w.op == Op::Add || bPutBack ? Op::Add : Op::Modify, w.column, sItem,
+                                                  sValue, before, !bChanged, sWhat);
+            m_sRowsTable.clear();
+            m_bServerRowsValid = false;
+            if (!bJudged)
+                return false;
+        }
     }
     done.bHostTransaction = false;
     if (s.transaction != 0 &&
-        !bAnswer(m_host.Transaction(s.transaction == 1 ? 1 : 2),
+        !bDriverAnswer(m_host.Transaction(s.transaction == 1 ? 1 : 2),
                  sWhat + (s.transaction == 1 ? ": the commit" : ": the roll-back")))
         return false;
     if (s.transaction == 2)
@@ -366,7 +439,10 @@ bool CaseRun::bRecordState(const Step& s)
         m_bForeignUnread = bForeignUnread;
         if (!bRead)
             return false;
-        if (nAnswer == 1) {
+        if (nAnswer == 8 || nAnswer == 41) {
+            // Refused, nothing sent: a text the driver writes no condition
+            // into. The record names what it named.
+        } else if (nAnswer == 1) {
             names = Names::Row;
             bMayNoRow = false;
             finding = Finding::Found;
@@ -400,14 +476,22 @@ bool CaseRun::bRecordState(const Step& s)
     if (!bSetItem(sItem, sValue, &bChanged))
         return false;
     std::string sSql;
-    std::vector<std::string> clocks;
+    std::vector<std::vector<std::string>> putBack;
     if (names == Names::Deleted) {
         if (!bChanged) {
             CountSkip(sKind + ": a record deleted, modified to what it holds");
             return true;
         }
-        if (!bCopySql(sKept, nNamed, s.column, s.value, before, false, &sSql, &clocks))
+        std::vector<std::vector<std::string>> alternatives;
+        bool bTakesClock = false;
+        if (!bCopyAlternatives(sKept, nNamed, s.column, s.value, before, false, &alternatives, &bTakesClock))
             return false;
+        if (bTakesClock) {
+            CountSkip(sKind + ": a copy that takes the clock");
+            return true;
+        }
+        sSql = alternatives.front().front();
+        putBack = alternatives;
     } else {
         sSql = !bChanged ? "DO 0"
                          : "UPDATE " + m_sShadow + " SET " + col.name + " = " + WriteLiteral(s.column, s.value) +
@@ -426,9 +510,21 @@ bool CaseRun::bRecordState(const Step& s)
             return bFail(sWhat + " answers success, where the record names no row");
         if (names != Names::Deleted && finding == Finding::Lost && bChanged)
             return bFail(sWhat + " answers success: the row is no longer found, a write lost");
+        if (!bChanged && !bNothingSent(sWhat + ", a value the record holds"))
+            return false;
         if (m_pCoverage != nullptr && names == Names::Deleted)
             ++m_pCoverage->ops[sKind + ": a row the host deleted put back"];
-        return bJudgeWrite(1, sSql, sWhat, Op::Modify);
+        if (names == Names::Deleted ? !bJudgeCopy(1, putBack, sWhat, Op::Modify)
+                                    : !bJudgeWrite(1, sSql, sWhat, Op::Modify, nNamed))
+            return false;
+        m_bServerRowsValid = false;
+        // The record after the last write: the server's row, what the host
+        // wrote into it (where it names one still).
+        if (names == Names::Deleted || (bChanged && names != Names::NoRow) ||
+            (!bChanged && names == Names::Row && finding == Finding::Found))
+            return bJudgeAfterWrite(names == Names::Deleted ? Op::Add : Op::Modify, s.column, sItem, sValue, before,
+                                    !bChanged, sWhat);
+        return true;
     }
     if (bDone != 0 || !m_host.bError(&nId, &sError) || nId == 0)
         return bAnswer(bDone, sWhat);

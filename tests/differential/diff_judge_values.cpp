@@ -235,7 +235,8 @@ bool CaseRun::bLoadServerRows()
     Case whole = m_c;
     if (m_bRowsWithoutLimit)
         whole.spec.limit = whole.spec.offset = -1;
-    sSql += bFromTable ? " FROM " + m_sTable : " FROM (" + QueryText(whole, m_sTable, m_bChanged) + ") q";
+    const std::string sRowsTable = m_sRowsTable.empty() ? m_sTable : m_sRowsTable;
+    sSql += bFromTable ? " FROM " + sRowsTable : " FROM (" + QueryText(whole, sRowsTable, m_bChanged) + ") q";
     const auto rows = m_client.Query(sSql);
     if (!rows)
         return bFail("the oracle's SQL fails: " + m_client.sError() + " in " + sSql);
@@ -247,6 +248,40 @@ bool CaseRun::bLoadServerRows()
                                  : HostForm(columns[i], row[i]));
         const int nRid = m_bGrouped || values.empty() ? 0 : std::atoi(values[0].c_str());
         m_serverRows.emplace(nRid, std::move(values));
+    }
+    // A user variable numbering the rows gives each the place the run read
+    // it at: judged over a whole read (bRead), not row by row.
+    const auto itRn = std::find(items.begin(), items.end(), "rn");
+    if (m_c.query && m_c.spec.userVariable && itRn != items.end())
+        for (auto& [nRid, values] : m_serverRows)
+            if (static_cast<size_t>(itRn - items.begin()) < values.size())
+                values[static_cast<size_t>(itRn - items.begin())] = "(not judged)";
+    m_windowAlternatives.clear();
+    const QuerySpec& q = m_c.spec;
+    const auto itW = std::find(items.begin(), items.end(), "w");
+    if (m_c.query && !m_bStale && !m_bGrouped && (q.window == 2 || q.window == 3) && itW != items.end()) {
+        // A window ordered by rid numbers twins (rows sharing a rid) in any
+        // order, run by run: a twin's ROW_NUMBER is any of its rid's, and
+        // the LAG of a twin, or of the row after twins, is any of theirs.
+        const size_t nW = static_cast<size_t>(itW - items.begin());
+        int nBefore = -1;
+        bool bBeforeShared = false;
+        for (auto it = m_serverRows.begin(); it != m_serverRows.end();) {
+            const int nRid = it->first;
+            const auto range = m_serverRows.equal_range(nRid);
+            const bool bShared = std::distance(range.first, range.second) > 1;
+            for (auto at = range.first; at != range.second; ++at) {
+                if (at->second.size() <= nW)
+                    continue;
+                if (q.window == 3 && bShared)
+                    m_windowAlternatives[std::to_string(nRid)].push_back(at->second[nW]);
+                else if (q.window == 2 && (bShared || (bBeforeShared && nBefore >= 0)))
+                    at->second[nW] = "(not judged)";
+            }
+            nBefore = nRid;
+            bBeforeShared = bShared;
+            it = range.second;
+        }
     }
     m_bServerRowsValid = true;
     return true;
@@ -292,6 +327,8 @@ bool CaseRun::bJudgeRecord(const std::string& sWhat, const Alternatives* pAlso)
     if (!bLoadServerRows())
         return false;
     const std::vector<int> columns = SourceItemColumns();
+    if (m_c.query && m_c.spec.userVariable && !values.empty())
+        m_numbersRead.push_back(values.back());
     const int nRid = values.empty() ? 0 : std::atoi(values[0].c_str());
     const auto range = m_serverRows.equal_range(nRid);
     if (range.first == range.second)
@@ -302,7 +339,8 @@ bool CaseRun::bJudgeRecord(const std::string& sWhat, const Alternatives* pAlso)
         std::string sWhy;
         for (size_t i = 0; i < items.size() && i < it->second.size(); ++i)
             if (it->second[i] != "(not judged)" && !bSameValue(columns[i], values[i], it->second[i]) &&
-                !bAlternative(pAlso, items[i], values[i]))
+                !bAlternative(pAlso, items[i], values[i]) &&
+                !(items[i] == "w" && bAlternative(&m_windowAlternatives, std::to_string(nRid), values[i])))
                 sWhy += "\n      " + items[i] + ": the host reads '" + values[i] + "', the server's row holds '" +
                         it->second[i] + "'";
         if (sWhy.empty()) {

@@ -57,6 +57,13 @@ bool CaseRun::bKnownKeyAfterAdd(const std::vector<std::string>& values, bool bFl
     }
     if (bIntegersWritten)
         return true;
+    // An AUTO_INCREMENT primary key names the added row: its number the
+    // server gave (read back), or the driver's own after the largest.
+    if (std::any_of(m_c.keys.begin(), m_c.keys.end(), [&](const Key& key) {
+            return key.shape == Key::Primary && key.columns.size() == 1 &&
+                   m_c.columns[static_cast<size_t>(key.columns[0])].autoIncrement;
+        }))
+        return true;
     return std::any_of(m_c.keys.begin(), m_c.keys.end(), [&](const Key& key) {
         return key.shape != Key::Index && key.prefix == 0 &&
                std::all_of(key.columns.begin(), key.columns.end(), [&](int n) {
@@ -147,6 +154,92 @@ bool CaseRun::bSetItem(const std::string& sItem, const std::string& sValue, bool
         return bFail("the record buffer takes no values");
     *pbChanged = held != set;
     return true;
+}
+
+bool CaseRun::bJudgeAfterWrite(Op op, int nColumn, const std::string& sItem, const std::string& sHostValue,
+                               const std::vector<std::string>& before, bool bSentNothing, const std::string& sWhat)
+{
+    // The item written keeps what the host wrote (docs/behaviour.md,
+    // what an add returns), as its item holds it: an 8-bit CHAR or
+    // VARCHAR item in code page 1252, a memo whole. The values the
+    // server filled (a generated column, a default of its own) are
+    // read back by a unique key that names the row, after a modify,
+    // and after an add through a query; without one the record keeps
+    // what it held (NULL for a default the add left to the server).
+    // A NULL written keeps NULL, as the host reads it, where the
+    // server stored another value (a TIMESTAMP that takes no NULL
+    // holds the clock).
+    if (nColumn >= 0)
+        m_written[sItem].push_back(sHostValue == kHostNull ? "NULL"
+                                   : m_c.columns[static_cast<size_t>(nColumn)].eightBit &&
+                                             m_c.columns[static_cast<size_t>(nColumn)].family == Family::Char
+                                       ? Narrowed(HeldText(nColumn, sHostValue))
+                                       : sHostValue);
+    Alternatives also = m_written;
+    // Through a query the filled values are never read back. The key
+    // that names the row is one whose values the record holds after
+    // the write: a modify that writes NULL into the only unique key
+    // leaves the record no key to read the row back by.
+    std::vector<std::string> after = before;
+    if (nColumn >= 0 && sHostValue == kHostNull) {
+        const std::vector<int> itemColumns = SourceItemColumns();
+        for (size_t i = 0; i < itemColumns.size() && i < after.size(); ++i)
+            if (itemColumns[i] == nColumn)
+                after[i] = "NULL";
+    }
+    // Where the server changed the row the write sent (a trigger before
+    // updates, a column set to the clock, a generated key) and no key
+    // it leaves as it was names the row, the record may keep what it
+    // held, and names no row: the next write may be refused (user
+    // error 101) until the record is read again. A write that sent
+    // nothing leaves the record naming what it named.
+    const bool bUnnamed = bSentNothing ? m_bUnnamed
+                                       : op != Op::Add && bServerChanges() &&
+                                             (m_c.query || !bNamedByKey(before, true) ||
+                                              !bNamedByKey(after, true));
+    // Named by such a key, it holds what the server stored, not what
+    // the host wrote there.
+    m_bUnnamed = bUnnamed;
+    const std::vector<std::string> sourceItems = SourceItems();
+    const std::vector<int> sourceColumns = SourceItemColumns();
+    for (size_t i = 0; i < sourceItems.size() && i < before.size(); ++i) {
+        if (sourceColumns[i] < 0 || !bServerChanges() || !bServerSets(sourceColumns[i]) || op == Op::Add)
+            continue;
+        if (bUnnamed)
+            also[sourceItems[i]].push_back(before[i]);
+        else
+            also.erase(sourceItems[i]);
+    }
+    // On a server that cannot return the row an add stored, an add
+    // through the table reads nothing of it either; through a query it
+    // never does. Such a record is named by a unique key of known value.
+    const bool bAddUnreturned = op == Op::Add && !m_c.query && !bServerReturnsRows();
+    if (op == Op::Add)
+        m_bAddedUnnamed = (m_c.query || bAddUnreturned) && !bKnownKeyAfterAdd(after);
+    if ((op != Op::Add || m_c.query || bAddUnreturned) &&
+        (m_c.query || bAddUnreturned || !bNamedByKey(before) || !bNamedByKey(after))) {
+        const std::vector<std::string> items = SourceItems();
+        const std::vector<int> columns = SourceItemColumns();
+        for (size_t i = 0; i < items.size() && i < before.size(); ++i) {
+            if (columns[i] < 0)
+                continue;
+            const Column& col = m_c.columns[static_cast<size_t>(columns[i])];
+            if (!col.generated.empty() || !col.serverDefault.empty())
+                also[items[i]].insert(also[items[i]].end(), {before[i], "NULL"});
+            // The column a trigger before inserts sets keeps what the
+            // host's record held, the add through a query reading
+            // nothing of the row stored (docs/behaviour.md).
+            else if (op == Op::Add && columns[i] == m_c.triggerColumn)
+                also[items[i]].push_back(before[i]);
+        }
+    }
+    // A write that sent nothing leaves the record as the write before
+    // left it: what it could hold then, it may hold still.
+    if (bSentNothing)
+        for (const auto& [sName, values] : m_heldAlso)
+            also[sName].insert(also[sName].end(), values.begin(), values.end());
+    m_heldAlso = also;
+    return bJudgeRecord("the record after " + sWhat, &also);
 }
 
 bool CaseRun::bWrite(const Step& s)
@@ -460,89 +553,11 @@ bool CaseRun::bWrite(const Step& s)
     // The record after a modify, a write or an add holds the row as the
     // server now holds it.
     m_bServerRowsValid = false;
-    if (bOk && bDone == 1 && s.op != Op::Delete) {
-        // The item written keeps what the host wrote (docs/behaviour.md,
-        // what an add returns), as its item holds it: an 8-bit CHAR or
-        // VARCHAR item in code page 1252, a memo whole. The values the
-        // server filled (a generated column, a default of its own) are
-        // read back by a unique key that names the row, after a modify,
-        // and after an add through a query; without one the record keeps
-        // what it held (NULL for a default the add left to the server).
-        // A NULL written keeps NULL, as the host reads it, where the
-        // server stored another value (a TIMESTAMP that takes no NULL
-        // holds the clock).
-        if (s.column >= 0)
-            m_written[sItem].push_back(sHostValue == kHostNull ? "NULL"
-                                       : m_c.columns[static_cast<size_t>(s.column)].eightBit &&
-                                                 m_c.columns[static_cast<size_t>(s.column)].family == Family::Char
-                                           ? Narrowed(HeldText(s.column, sHostValue))
-                                           : sHostValue);
-        Alternatives also = m_written;
-        // Through a query the filled values are never read back. The key
-        // that names the row is one whose values the record holds after
-        // the write: a modify that writes NULL into the only unique key
-        // leaves the record no key to read the row back by.
-        std::vector<std::string> after = before;
-        if (s.column >= 0 && sHostValue == kHostNull) {
-            const std::vector<int> itemColumns = SourceItemColumns();
-            for (size_t i = 0; i < itemColumns.size() && i < after.size(); ++i)
-                if (itemColumns[i] == s.column)
-                    after[i] = "NULL";
-        }
-        // Where the server changed the row the write sent (a trigger before
-        // updates, a column set to the clock, a generated key) and no key
-        // it leaves as it was names the row, the record may keep what it
-        // held, and names no row: the next write may be refused (user
-        // error 101) until the record is read again. A write that sent
-        // nothing leaves the record naming what it named.
-        const bool bUnnamed = bSentNothing ? m_bUnnamed
-                                           : s.op != Op::Add && bServerChanges() &&
-                                                 (m_c.query || !bNamedByKey(before, true) ||
-                                                  !bNamedByKey(after, true));
-        // Named by such a key, it holds what the server stored, not what
-        // the host wrote there.
-        m_bUnnamed = bUnnamed;
-        const std::vector<std::string> sourceItems = SourceItems();
-        const std::vector<int> sourceColumns = SourceItemColumns();
-        for (size_t i = 0; i < sourceItems.size() && i < before.size(); ++i) {
-            if (sourceColumns[i] < 0 || !bServerChanges() || !bServerSets(sourceColumns[i]) || s.op == Op::Add)
-                continue;
-            if (bUnnamed)
-                also[sourceItems[i]].push_back(before[i]);
-            else
-                also.erase(sourceItems[i]);
-        }
-        // On a server that cannot return the row an add stored, an add
-        // through the table reads nothing of it either; through a query it
-        // never does. Such a record is named by a unique key of known value.
-        const bool bAddUnreturned = s.op == Op::Add && !m_c.query && !bServerReturnsRows();
-        if (s.op == Op::Add)
-            m_bAddedUnnamed = (m_c.query || bAddUnreturned) && !bKnownKeyAfterAdd(after);
-        if ((s.op != Op::Add || m_c.query || bAddUnreturned) &&
-            (m_c.query || bAddUnreturned || !bNamedByKey(before) || !bNamedByKey(after))) {
-            const std::vector<std::string> items = SourceItems();
-            const std::vector<int> columns = SourceItemColumns();
-            for (size_t i = 0; i < items.size() && i < before.size(); ++i) {
-                if (columns[i] < 0)
-                    continue;
-                const Column& col = m_c.columns[static_cast<size_t>(columns[i])];
-                if (!col.generated.empty() || !col.serverDefault.empty())
-                    also[items[i]].insert(also[items[i]].end(), {before[i], "NULL"});
-                // The column a trigger before inserts sets keeps what the
-                // host's record held, the add through a query reading
-                // nothing of the row stored (docs/behaviour.md).
-                else if (s.op == Op::Add && columns[i] == m_c.triggerColumn)
-                    also[items[i]].push_back(before[i]);
-            }
-        }
-        // A write that sent nothing leaves the record as the write before
-        // left it: what it could hold then, it may hold still.
-        if (bSentNothing)
-            for (const auto& [sName, values] : m_heldAlso)
-                also[sName].insert(also[sName].end(), values.begin(), values.end());
-        m_heldAlso = also;
-        bOk = bJudgeRecord("the record after " + sWhat, &also);
-    }
+    // A value the item holds already is no change: nothing is sent.
+    if (bOk && bDone == 1 && bSentNothing)
+        bOk = bNothingSent(sWhat + ", a value the record holds");
+    if (bOk && bDone == 1 && s.op != Op::Delete)
+        bOk = bJudgeAfterWrite(s.op, s.column, sItem, sHostValue, before, bSentNothing, sWhat);
     // A failed write leaves the host's values in its record: the next
     // write would send them too; the steps read a record again first.
     if (s.op == Op::Delete || bDone != 1)

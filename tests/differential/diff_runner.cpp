@@ -268,6 +268,7 @@ bool CaseRun::bQueryNamesRows() const
     // A unique key none of whose columns takes NULL names the rows where the
     // query selects it whole; one a row may leave NULL counts as none.
     bool bNamingKey = false;
+    const Key* pChosen = nullptr;
     for (const Key& key : m_c.keys) {
         if (key.shape == Key::Index || key.prefix > 0 ||
             std::any_of(key.columns.begin(), key.columns.end(),
@@ -276,7 +277,17 @@ bool CaseRun::bQueryNamesRows() const
         bNamingKey = true;
         if (std::all_of(key.columns.begin(), key.columns.end(), bSelected))
             return true;
+        if (pChosen == nullptr || (key.shape == Key::Primary && pChosen->shape != Key::Primary))
+            pChosen = &key;
     }
+    // A query the host runs to modify its table (mode 8) that leaves out
+    // the table's key (the primary first) selects it beside its items where
+    // each of its columns is an integer the query leaves out.
+    if (pChosen != nullptr && q.way == QuerySpec::Modify8)
+        return std::none_of(pChosen->columns.begin(), pChosen->columns.end(), bSelected) &&
+               std::all_of(pChosen->columns.begin(), pChosen->columns.end(), [&](int n) {
+                   return m_c.columns[static_cast<size_t>(n)].family == Family::Integer;
+               });
     if (bNamingKey)
         return false;
     // Without one, every column but a generated one.
@@ -329,9 +340,10 @@ bool CaseRun::bRowNamedByLostText(const std::string& sRows, int nRid) const
                     return true;
             continue;
         }
-        // A text whose item narrows it (an 8-bit item, or a connection
-        // without Unicode): a '?' may stand for a letter it lost.
-        if (!bNarrowed(n))
+        // A text read with a '?' on a connection without Unicode (an 8-bit
+        // item, or any text there): the '?' may stand for a letter it lost.
+        // On a Unicode connection the server's text is the row's name.
+        if (!bNarrowed(n) || m_c.connection.unicode)
             continue;
         const auto rows = m_client.Query("SELECT CONVERT(" + col.name + " USING utf8mb4) FROM " + sRows +
                                          " WHERE rid = " + std::to_string(nRid));
@@ -408,6 +420,21 @@ bool CaseRun::bAnswer(int bDone, const std::string& sCall)
     unsigned nId = 0;
     std::string sError;
     const bool bReadable = m_host.bError(&nId, &sError);
+    if (bDone != 0)
+        return bFail(sCall + " answers " + std::to_string(bDone));
+    if (!bReadable || nId == 0)
+        return bFail(sCall + " answers 0 without an error the host can read (" + std::to_string(nId) + ": " +
+                     sError + ")");
+    return bFail(sCall + " fails: error " + std::to_string(nId) + ": " + sError);
+}
+
+bool CaseRun::bDriverAnswer(int bDone, const std::string& sCall)
+{
+    if (bDone == 1)
+        return true;
+    unsigned nId = 0;
+    std::string sError;
+    const bool bReadable = m_host.bDriverError(&nId, &sError);
     if (bDone != 0)
         return bFail(sCall + " answers " + std::to_string(bDone));
     if (!bReadable || nId == 0)
@@ -495,6 +522,19 @@ bool CaseRun::bTablesSame()
     std::sort(table->begin(), table->end());
     std::sort(shadow->begin(), shadow->end());
     return *table == *shadow;
+}
+
+bool CaseRun::bRowsSame(int nRid, bool* pbSame)
+{
+    const std::string sWhere = " WHERE rid = " + std::to_string(nRid);
+    auto table = m_client.Query(RowsSql(m_sTable) + sWhere);
+    auto shadow = m_client.Query(RowsSql(m_sShadow) + sWhere);
+    if (!table || !shadow)
+        return bFail("the oracle's SQL fails: " + m_client.sError());
+    std::sort(table->begin(), table->end());
+    std::sort(shadow->begin(), shadow->end());
+    *pbSame = *table == *shadow;
+    return true;
 }
 
 bool CaseRun::bTwinConditions(int nRid, std::vector<std::string>* pConditions, const std::string& sFrom)
@@ -585,7 +625,7 @@ bool CaseRun::bLoop(int nStart, const std::string& sItem, bool bBackward, bool b
         m_nCurrent = nRid;
         if (!bJudgeRecord(sWhat))
             return false;
-        if (pRids->size() > kMostReads)
+        if (pRids->size() > m_nMostReads)
             return bFail(sWhat + ": the browse does not end: " + Join(*pRids));
         if (!bAnswer(m_host.Read(sItem, bBackward ? 3 : 2), sWhat + ", then next"))
             return false;
@@ -625,6 +665,9 @@ bool CaseRun::bStep(size_t nStep, const Step& s)
     case Op::FilterSearch: return bFilterSearch(s);
     case Op::Execute: return bExecuteAgain();
     case Op::RecordState: return bRecordState(s);
+    case Op::Level: return bLevel(s);
+    case Op::SavedAdd: CountDrawn(s.op); return bSavedAdd(s);
+    case Op::Shape: return bShape(s);
     }
     return true;
 }
@@ -678,7 +721,7 @@ Outcome Runner::Run(const Case& c, Coverage* pCoverage)
         for (const Column& col : c.columns)
             ++pCoverage->kinds[col.kindName];
         static const char* const kWays[] = {"query by slot 16", "query by the execution object",
-                                            "query sent as written"};
+                                            "query sent as written", "query by slot 16 in mode 8"};
         ++pCoverage->sources[c.query ? kWays[c.spec.way] : "table"];
         const QuerySpec& q = c.spec;
         static const char* const kWindows[] = {"", "ROUND(AVG(c) OVER (), 2)", "IFNULL(LAG(c) OVER (...), 0)",

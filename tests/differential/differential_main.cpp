@@ -392,6 +392,18 @@ int main(int argc, char** argv)
         std::printf("  %-48s sent %ld of %ld drawn\n", sKind.c_str(), it == coverage.sent.end() ? 0L : it->second,
                     nDrawn);
     }
+    // The share of the record's steps that reach the driver: a delete
+    // then an add, and a record's state.
+    long nShareDrawn = 0, nShareSent = 0;
+    for (const diff::Op op : {diff::Op::DeleteAdd, diff::Op::RecordState}) {
+        const auto itDrawn = coverage.drawn.find(diff::OpName(op));
+        const auto itSent = coverage.sent.find(diff::OpName(op));
+        nShareDrawn += itDrawn == coverage.drawn.end() ? 0 : itDrawn->second;
+        nShareSent += itSent == coverage.sent.end() ? 0 : itSent->second;
+    }
+    if (nShareDrawn > 0)
+        std::printf("delete, then add and record's state together: sent %ld of %ld drawn (%ld%%)\n", nShareSent,
+                    nShareDrawn, nShareSent * 100 / nShareDrawn);
     std::printf("values compared: %ld\n", coverage.nValues);
     if (!vxtest::WrappedServerVersion().empty())
         std::printf("the client library reports the server as %s (%s)\n", vxtest::WrappedServerVersion().c_str(),

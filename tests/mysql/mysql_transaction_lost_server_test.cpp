@@ -119,6 +119,110 @@ TEST_F(TransactionLost, AConnectionKilledInsideATransactionNeverCommitsIt)
     }
 }
 
+// A roll-back that is the first statement to meet the killed session
+// succeeds without an error: the server dropped the transaction with the
+// session. The outermost level's ROLLBACK, or an inner level's savepoint,
+// after which the levels around it are marked ended (their commit refused
+// with 84 naming the loss, their roll-back done). The next statement runs
+// on a new session, and nothing of the transaction is in the table.
+TEST_F(TransactionLost, ARollBackThatMeetsTheLostSessionSucceeds)
+{
+    const struct
+    {
+        MariadbRoute route;
+        bool bInner;
+    } cases[] = {{MariadbRoute::Socket, false}, {MariadbRoute::Tcp, false}, {MariadbRoute::Socket, true},
+                 {MariadbRoute::Tcp, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.route == MariadbRoute::Socket ? "socket" : "TCP") +
+                     (c.bInner ? ", an inner level" : ", the outermost level"));
+        ASSERT_TRUE(m_own.bExecute("UPDATE t SET v = 0")) << m_own.sError();
+        CMySQLConnection* pclConnection = Connect(c.route);
+        const auto session = vxtest::QueryOnHandle(*pclConnection, "SELECT CONNECTION_ID()");
+        ASSERT_TRUE(session.has_value() && session->size() == 1 && (*session)[0][0].has_value());
+        ASSERT_EQ(1, pclConnection->bTransactionBegin(m_pclError, L"T")) << m_pclError->pszGetError();
+        if (c.bInner)
+            ASSERT_EQ(1, pclConnection->bTransactionBegin(m_pclError, L"U")) << m_pclError->pszGetError();
+        ASSERT_EQ(1, Run(pclConnection, L"UPDATE t SET v = 1 WHERE id = 1")) << m_pclError->pszGetError();
+        Kill(*(*session)[0][0]);
+
+        m_pclError->Reset();
+        EXPECT_EQ(1, pclConnection->bTransactionRollBack(m_pclError, c.bInner ? L"U" : L"T"));
+        EXPECT_EQ(NA_ERR_NONE, m_pclError->eGetErrorType()) << m_pclError->pszGetError();
+        if (c.bInner) {
+            m_pclError->Reset();
+            EXPECT_EQ(0, pclConnection->bTransactionCommit(m_pclError, L"T"));
+            EXPECT_TRUE(vxtest::ErrorAt(*m_pclError, 84, L"2.3"));
+            const unsigned nCause = m_pclError->dwGetDataBaseErrorCode();
+            EXPECT_TRUE(nCause == kGoneAway || nCause == kLostDuringQuery) << m_pclError->pszGetError();
+            m_pclError->Reset();
+            EXPECT_EQ(1, pclConnection->bTransactionRollBack(m_pclError, L"T")) << m_pclError->pszGetError();
+        }
+        EXPECT_EQ(0, pclConnection->_bTransactionOpened());
+        EXPECT_EQ(1, Run(pclConnection, L"UPDATE t SET v = 5 WHERE id = 3")) << m_pclError->pszGetError();
+        EXPECT_EQ("5", V(3)) << "on the new session, which autocommits";
+        EXPECT_EQ("0", V(1));
+    }
+}
+
+// The host's plain ROLLBACK text that is the first statement to meet the
+// killed session runs again on a new session and succeeds, in a
+// transaction begun by text and inside a level (whose commit is then
+// refused: its work went with the session). Nothing is refused after it.
+TEST_F(TransactionLost, AHostsRollBackTextThatMeetsTheLostSessionRunsOnANewOne)
+{
+    const struct
+    {
+        const char* pszWhat;
+        MariadbRoute route;
+        // The text that begins the transaction, or null for a level.
+        const wchar_t* pszBegin;
+    } cases[] = {
+        {"START TRANSACTION over the socket", MariadbRoute::Socket, L"START TRANSACTION"},
+        {"autocommit off over TCP", MariadbRoute::Tcp, L"SET autocommit = 0"},
+        {"a level over the socket", MariadbRoute::Socket, nullptr},
+        {"a level over TCP", MariadbRoute::Tcp, nullptr},
+    };
+    CNADriverSQL* pclSQL = Driver()->pclGetDriverSQL();
+    ASSERT_NE(nullptr, pclSQL);
+    CNAError* pclError = static_cast<CNAError*>(pclSQL->piGetLastError());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszWhat);
+        ASSERT_TRUE(m_own.bExecute("UPDATE t SET v = 0")) << m_own.sError();
+        vxtest::ServerHost host(Server(), {}, c.route);
+        int nConnection = 0;
+        ASSERT_EQ(1, pclSQL->bOpenConnection(&nConnection, &host.Host())) << pclError->pszGetError();
+        const auto exec = [&](const wchar_t* pszSQL) {
+            int nStatement = 0;
+            return pclSQL->bExecute(&nStatement, nConnection, pszSQL, nullptr, 0);
+        };
+        if (c.pszBegin != nullptr)
+            ASSERT_EQ(1, exec(c.pszBegin)) << pclError->pszGetError();
+        else
+            ASSERT_EQ(1, pclSQL->bTrsBegin(nullptr, nConnection, 0)) << pclError->pszGetError();
+        ASSERT_EQ(1, exec(L"UPDATE t SET v = 1 WHERE id = 1")) << pclError->pszGetError();
+        CNAConnectionDescription* pclConnection = Driver()->pclGetConnectionByID(nConnection);
+        ASSERT_NE(nullptr, pclConnection);
+        const auto session =
+            vxtest::QueryOnHandle(*static_cast<CMySQLConnection*>(pclConnection), "SELECT CONNECTION_ID()");
+        Driver()->nReleaseConnection(pclConnection);
+        ASSERT_TRUE(session.has_value() && session->size() == 1 && (*session)[0][0].has_value());
+        Kill(*(*session)[0][0]);
+
+        EXPECT_EQ(1, exec(L"ROLLBACK")) << pclError->pszGetError();
+        if (c.pszBegin == nullptr) {
+            EXPECT_EQ(0, pclSQL->bTrsCommit(0, nConnection, 0));
+            EXPECT_EQ(84u, pclError->dwGetErrorId()) << pclError->pszGetError();
+            EXPECT_EQ(1, pclSQL->bTrsRollBack(0, nConnection, 0)) << pclError->pszGetError();
+        }
+        EXPECT_EQ(1, exec(L"SET autocommit = 1")) << pclError->pszGetError();
+        EXPECT_EQ(1, exec(L"UPDATE t SET v = 5 WHERE id = 3")) << pclError->pszGetError();
+        EXPECT_EQ("5", V(3)) << "committed on the new session, which autocommits";
+        EXPECT_EQ("0", V(1));
+        EXPECT_EQ(1, pclSQL->bCloseConnection(nConnection));
+    }
+}
+
 // A transaction the host began in its SQL text, through the SQL functions'
 // connection and execution statements, is none of the driver's levels. When
 // its session is killed, the statement that meets the loss fails; then no

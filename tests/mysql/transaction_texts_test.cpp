@@ -296,4 +296,57 @@ TEST(TransactionTexts, ARestartIsFoundWhereverTheTextHoldsOne)
     EXPECT_EQ(K::None, g_eTransactionRestart(nullptr));
 }
 
+// What the server status never shows of a host's text inside a transaction:
+// a roll-back to a savepoint among its statements, and a statement that may
+// write rows (any but those that only read or set, and the transaction
+// statements).
+TEST(TransactionTexts, ARollBackToASavepointAndRowWritesAreFoundInEveryStatement)
+{
+    const struct
+    {
+        const char* pszSQL;
+        bool bRollBackTo;
+        bool bWrites;
+    } cases[] = {
+        {"ROLLBACK TO SAVEPOINT s12", true, false},
+        {"rollback work to s12", true, false},
+        {"/* c */ ROLLBACK -- c\n TO `s`", true, false},
+        {"/*!ROLLBACK TO s*/", true, false},
+        {"DO 0; ROLLBACK WORK TO s12", true, false},
+        {"UPDATE t SET w = 1; ROLLBACK TO s", true, true},
+        {"ROLLBACK", false, false},
+        {"ROLLBACK AND CHAIN", false, false},
+        {"ROLLBACK WORK", false, false},
+        {"SELECT 'ROLLBACK TO s'", false, false},
+        {"SELECT * FROM `rollback` WHERE `to` = 1", false, false},
+        {"SAVEPOINT s; RELEASE SAVEPOINT s; COMMIT; START TRANSACTION; BEGIN", false, false},
+        {"show tables; describe t; desc t; explain select 1; help 'x'; use d; set @a = 1; do 0", false, false},
+        {"VALUES (1); TABLE t; CHECKSUM TABLE t", false, false},
+        {"(SELECT 1) UNION (SELECT 2)", false, false},
+        {"  ;  ; ", false, false},
+        {"UPDATE t SET w = 1", false, true},
+        {"insert into t values (1)", false, true},
+        {"SELECT 1; DELETE FROM t", false, true},
+        {"REPLACE INTO t VALUES (1)", false, true},
+        {"CALL p()", false, true},
+        {"EXECUTE s", false, true},
+        {"BEGIN NOT ATOMIC UPDATE t SET w = 1; END", false, true},
+        {"WITH x AS (SELECT 1) UPDATE t SET w = 1", false, true},
+        {"SET STATEMENT max_statement_time = 1 FOR UPDATE t SET w = 1", false, true},
+        {"SET STATEMENT max_statement_time = 1 FOR SELECT 1", false, false},
+        {"ANALYZE UPDATE t SET w = 1", false, true},
+        {"LOAD DATA INFILE 'f' INTO TABLE t", false, true},
+        {"/*!50000 SELECT */ 1", false, true},
+        {"`SELECT` 1", false, true},
+    };
+    for (const auto& c : cases) {
+        const stTextRowEffects effects = g_TextRowEffects(c.pszSQL);
+        EXPECT_EQ(c.bRollBackTo, effects.bRollBackToSavepoint) << c.pszSQL;
+        EXPECT_EQ(c.bWrites, effects.bMayWriteRows) << c.pszSQL;
+    }
+    const stTextRowEffects none = g_TextRowEffects(nullptr);
+    EXPECT_FALSE(none.bRollBackToSavepoint);
+    EXPECT_FALSE(none.bMayWriteRows);
+}
+
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <random>
 #include <unordered_map>
 #include <vector>
@@ -213,8 +215,9 @@ TEST_F(RefHashTable, KeysOfEveryKind)
     EXPECT_EQ(0, g_live);
 }
 
-// Random additions, removals, cached look-ups, walks that remove and parse-set
-// operations against std::unordered_multimap, with the references counted:
+// Random additions, removals, cached look-ups, walks that remove, parse-set
+// operations, and look-ups and removals of one value among a key's
+// duplicates against std::unordered_multimap, with the references counted:
 // at the end every object was destroyed exactly once.
 TEST_F(RefHashTable, MatchesAMultimapWithCountedValues)
 {
@@ -236,7 +239,7 @@ TEST_F(RefHashTable, MatchesAMultimapWithCountedValues)
             };
             for (int step = 0; step < 4000; ++step) {
                 const int k = pick(60) - 10;
-                switch (pick(8)) {
+                switch (pick(10)) {
                 case 0:
                 case 1: {
                     auto* p = new Item(nextId++);
@@ -313,6 +316,44 @@ TEST_F(RefHashTable, MatchesAMultimapWithCountedValues)
                         inModel(sk, p)->second = fresh;
                         Registry::_Release(p);
                         t.StopParsing();
+                    }
+                    break;
+                }
+                case 8: {
+                    // One of the key's values, or one it does not hold.
+                    auto r = model.equal_range(k);
+                    const auto n = static_cast<unsigned>(std::distance(r.first, r.second));
+                    Item* p = nullptr;
+                    if (n > 0 && pick(4) != 0) {
+                        auto it = r.first;
+                        std::advance(it, pick(n));
+                        p = it->second;
+                    } else if (!model.empty()) {
+                        p = model.begin()->second;
+                    }
+                    if (p == nullptr) break;
+                    const auto it = inModel(k, p);
+                    ASSERT_EQ(it != model.end() ? 1 : 0, t.bDeleteElementValue(k, p));
+                    if (it != model.end()) {
+                        model.erase(it);
+                        Registry::_Release(p);
+                    }
+                    ASSERT_EQ(model.end(), inModel(k, p));
+                    break;
+                }
+                case 9: {
+                    // The key's values of one parity of id.
+                    const int parity = pick(2);
+                    Item* p = nullptr;
+                    const int ok = t.bFindElement(k, [&](Item* q) { return q->m_id % 2 == parity; }, &p);
+                    auto r = model.equal_range(k);
+                    const bool bAny =
+                        std::any_of(r.first, r.second, [&](const auto& e) { return e.second->m_id % 2 == parity; });
+                    ASSERT_EQ(bAny ? 1 : 0, ok);
+                    if (ok) {
+                        ASSERT_NE(model.end(), inModel(k, p));
+                        ASSERT_EQ(parity, p->m_id % 2);
+                        ASSERT_EQ(1u, p->m_dwRefCount) << "no count changed";
                     }
                     break;
                 }

@@ -71,6 +71,7 @@
 #include "native/driver/wide_text_value.h"
 #include "native/model/data_source_description.h"
 #include "native/model/qf_record.h"
+#include "tests/common/system/resource_test_support.h"
 #include "tests/host/db/standin_parsed_query.h"
 #include "tests/host/db/standin_query_execution.h"
 #include "tests/host/db/standin_sql_parse.h"
@@ -2011,42 +2012,62 @@ TEST_F(ParsedQueries, EachTextGivesTheServersRowsInEachSqlMode)
 
 // On a result held whole, whose rows the driver judges in memory and whose
 // text it writes nothing into: a filter by a condition the host parsed is
-// refused by bHFiltre itself, and a read by record number 0 (a row read
-// again by its name) of such a text too, with user error 8, in every way
-// the host runs the query; a plain SELECT bounded by its own LIMIT reads
-// the row again by its name.
+// refused by bHFiltre itself (user error 8); a read by record number 0 (a
+// row read again by its name) of such a text takes no condition, which
+// would change the text's rows, and is refused as for a text sent as
+// written (user error 41), its message naming that cause; in every way the
+// host runs the query. A plain SELECT bounded by its own LIMIT reads the row
+// again by its name; sent as written, it is refused a filter (35) and the
+// read (41, naming that cause).
 TEST_F(ParsedQueries, OnAResultHeldWholeWhatTheDriverCannotJudgeIsRefused)
 {
     constexpr unsigned kNotAvailable = 8;
+    constexpr unsigned kFilterAsWritten = 35;
+    constexpr unsigned kNoCondition = 41;
+    // The causes user error 41 names.
+    constexpr unsigned kAsWrittenCause = 25907;
+    constexpr unsigned kHeldCause = 25908;
     const struct
     {
         const wchar_t* pszText;
-        bool bByName;  // a read by record number 0 reads the row again
+        unsigned nMode;
+        unsigned nFilterRefusal;
+        unsigned nReadCause;  // 0: a read by record number 0 reads the row again
     } texts[] = {
-        {L"SELECT id, w FROM qo ORDER BY id LIMIT 5", true},
-        {L"WITH c AS (SELECT 1 AS k) SELECT id, w FROM qo ORDER BY id", false},
-        {L"SELECT id, w, (ROW_NUMBER() OVER (ORDER BY id)) AS a FROM qo ORDER BY id", false},
-        {L"SELECT id, w FROM qo ORDER BY id FOR UPDATE", false},
+        {L"SELECT id, w FROM qo ORDER BY id LIMIT 5", 0, kNotAvailable, 0},
+        {L"WITH c AS (SELECT 1 AS k) SELECT id, w FROM qo ORDER BY id", 0, kNotAvailable, kHeldCause},
+        {L"SELECT id, w, (ROW_NUMBER() OVER (ORDER BY id)) AS a FROM qo ORDER BY id", 0, kNotAvailable, kHeldCause},
+        {L"SELECT id, w FROM qo ORDER BY id FOR UPDATE", 0, kNotAvailable, kHeldCause},
+        {L"SELECT id, w FROM qo ORDER BY id", kAsWritten, kFilterAsWritten, kAsWrittenCause},
     };
     unsigned long dwContext = 0;
     for (const auto& text : texts) {
         for (const Way& way : kWays) {
-            SCOPED_TRACE(Utf8(text.pszText) + ", " + way.pszName);
+            SCOPED_TRACE(Utf8(text.pszText) + ", mode " + std::to_string(text.nMode) + ", " + way.pszName);
             StandinConnectionDescription& host = Host(Keys(L"", way.pszBlocks));
             StandinContext& context = Context(11, ++dwContext);
-            INATable* piTable = Run(way.bExecution, host, context, Parse(host, text.pszText), 0);
+            INATable* piTable = Run(way.bExecution, host, context, Parse(host, text.pszText), text.nMode);
             ASSERT_NE(nullptr, piTable);
             StandinParsedQuery& condition = Parse(host, L"SELECT id, w FROM qo WHERE w >= 10");
             EXPECT_EQ(0, piTable->bHFiltre(&context, L"w", nullptr, 0, nullptr, 0, &condition));
-            EXPECT_EQ(kNotAvailable, vxtest::ReadHostError(piTable->piGetLastError(&context)).nId);
+            EXPECT_EQ(text.nFilterRefusal, vxtest::ReadHostError(piTable->piGetLastError(&context)).nId);
             eNA_LOCKTYPE eLock = kLock;
             ASSERT_EQ(1, piTable->bHLitxxx(&context, L"id", kFirst, 1, kLock, &eLock, 0)) << ErrorOf(piTable, context);
             ASSERT_EQ(1, piTable->bHLitxxx(&context, L"id", kNext, 1, kLock, &eLock, 0)) << ErrorOf(piTable, context);
-            EXPECT_EQ(text.bByName ? 1 : 0, piTable->bHLit(&context, 0, kLock, &eLock)) << ErrorOf(piTable, context);
-            if (text.bByName)
+            EXPECT_EQ(text.nReadCause == 0 ? 1 : 0, piTable->bHLit(&context, 0, kLock, &eLock))
+                << ErrorOf(piTable, context);
+            if (text.nReadCause == 0) {
                 EXPECT_EQ("2", Item(piTable, context, L"id"));
-            else
-                EXPECT_EQ(kNotAvailable, vxtest::ReadHostError(piTable->piGetLastError(&context)).nId);
+                continue;
+            }
+            const vxtest::HostErrorRead error = vxtest::ReadHostError(piTable->piGetLastError(&context));
+            EXPECT_EQ(kNoCondition, error.nId);
+            EXPECT_EQ(NA_ERR_GENERAL, error.eType);
+            const std::wstring sCause = vxtest::CatalogText(text.nReadCause);
+            ASSERT_FALSE(sCause.empty());
+            EXPECT_NE(std::wstring::npos, error.sText.find(sCause)) << Utf8(error.sText);
+            // The record stays on its row.
+            EXPECT_EQ("2", Item(piTable, context, L"id"));
         }
     }
 }

@@ -30,11 +30,15 @@
 // 8.0 (tests/CMakeLists.txt).
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "native/access/statement.h"
+#include "native/driver/driver_sql.h"
 #include "native/driver/wide_text_value.h"
 #include "native/model/data_source_description.h"
 #include "native/sql/host_sql_types.h"
@@ -64,6 +68,26 @@ enum class Do
     kOther,     // another connection runs the text (<t> the table)
     kHostSql,   // the host's connection runs the text (the driver's own road)
     kHostText,  // the host runs the text as a query sent as written, in a context of its own
+    // A second record on the table, in a context of its own: through the
+    // host's road (the table, or its query by the same slot and mode), or
+    // beside it (the query by slot 16 beside the table, the table beside a
+    // query), standing on the row of the text ("id=7"); then its reads and
+    // writes, as the host's.
+    kSecondOpen,
+    kSecondBeside,
+    kSecondPick,
+    kSecondSet,
+    kSecondModify,
+    kSecondDelete,
+    kSecondReadZero,
+    kPick,          // the host's record stands on the row of the text, read from the first
+    kReopen,        // the host's table closed and opened again (its query run again), standing on the row of the text
+    kKillSession,   // the admin client kills the host's session
+    kSqlFunctions,  // the host runs the text through its SQL functions, on its connection
+    kNext,           // the host's record reads the next row of its browse,
+    kPrevious,       // the previous one;
+    kSecondNext,     // the second record's, the same
+    kSecondPrevious,
 };
 
 struct Step
@@ -336,6 +360,154 @@ const std::vector<Case>& Cases()
          "(5, 0), (6, 0)", L"SELECT id, w FROM <t>", "id=5",
          {{Do::kSet, "w=7"}, {Do::kModify}, {Do::kSet, "w=8"}, {Do::kModify}}, "id, w", {"5|8", "6|0"}, nullptr,
          true},
+        // --- Writes undone, as every record of the connection weighs them:
+        // a record that read a row an undone write gave names no row until
+        // read again, wherever the undo comes from; one that read a row no
+        // undone write gave keeps naming it.
+        {"a second record that read a row a rolled-back level moved there", "(id INT NOT NULL PRIMARY KEY, w INT)",
+         "(5, 1), (7, 2)", L"SELECT id, w FROM <t>", "id=7",
+         {{Do::kBegin}, {Do::kSet, "id=9"}, {Do::kModify}, {Do::kPick, "id=5"}, {Do::kSet, "id=7"}, {Do::kModify},
+          {Do::kSecondOpen, "id=7"}, {Do::kRollBack}, {Do::kSecondSet, "w=8"},
+          {Do::kSecondModify, nullptr, kNamesNoRow}, {Do::kSecondDelete, nullptr, kNamesNoRow},
+          {Do::kSecondReadZero, nullptr, kNamesNoRow}},
+         "id, w", {"5|1", "7|2"}, nullptr, true},
+        {"a record beside that read a row a rolled-back level moved there, then read again",
+         "(id INT NOT NULL PRIMARY KEY, w INT)", "(5, 1), (7, 2)", L"SELECT id, w FROM <t>", "id=7",
+         {{Do::kBegin}, {Do::kSet, "id=9"}, {Do::kModify}, {Do::kPick, "id=5"}, {Do::kSet, "id=7"}, {Do::kModify},
+          {Do::kSecondBeside, "id=7"}, {Do::kRollBack}, {Do::kSecondSet, "w=8"},
+          {Do::kSecondModify, nullptr, kNamesNoRow}, {Do::kSecondPick, "id=7"}, {Do::kSecondSet, "w=3"},
+          {Do::kSecondModify}},
+         "id, w", {"5|1", "7|3"}, nullptr, true},
+        {"a second record without a key that read a row a rolled-back level made its twin", "(a INT, w INT)",
+         "(1, 0), (2, 0)", L"SELECT a, w FROM <t>", "a=2",
+         {{Do::kBegin}, {Do::kSet, "w=5"}, {Do::kModify}, {Do::kPick, "a=1"}, {Do::kSet, "a=2"}, {Do::kModify},
+          {Do::kSecondOpen, "w=0"}, {Do::kRollBack}, {Do::kSecondSet, "w=8"},
+          {Do::kSecondModify, nullptr, kNamesNoRow}, {Do::kSecondDelete, nullptr, kNamesNoRow}},
+         "a, w", {"1|0", "2|0"}, nullptr, true},
+        {"the host's table opened again inside a rolled-back level", "(id INT NOT NULL PRIMARY KEY, w INT)",
+         "(5, 1), (7, 2)", L"SELECT id, w FROM <t>", "id=7",
+         {{Do::kBegin}, {Do::kSet, "id=9"}, {Do::kModify}, {Do::kPick, "id=5"}, {Do::kSet, "id=7"}, {Do::kModify},
+          {Do::kReopen, "id=7"}, {Do::kRollBack}, {Do::kSet, "w=8"}, {Do::kModify, nullptr, kNamesNoRow}},
+         "id, w", {"5|1", "7|2"}, nullptr, true},
+        // Read after the undone write or before it, a row it never gave is
+        // written as read: no refusal.
+        {"second records that read rows a rolled-back level never gave", "(id INT NOT NULL PRIMARY KEY, w INT)",
+         "(5, 1), (6, 0), (7, 2)", L"SELECT id, w FROM <t>", "id=7",
+         {{Do::kSecondBeside, "id=5"}, {Do::kBegin}, {Do::kSet, "w=4"}, {Do::kModify}, {Do::kSecondOpen, "id=6"},
+          {Do::kRollBack}, {Do::kSecondSet, "w=8"}, {Do::kSecondModify}},
+         "id, w", {"5|1", "6|8", "7|2"}, nullptr, true},
+        // A text key tells the rows apart as an integer does.
+        {"a second record that read a text key a rolled-back level moved there",
+         "(s VARCHAR(8) NOT NULL PRIMARY KEY, w INT)", "('a', 1), ('b', 2), ('c', 0)", L"SELECT s, w FROM <t>", "s=b",
+         {{Do::kBegin}, {Do::kSet, "s=x"}, {Do::kModify}, {Do::kPick, "s=a"}, {Do::kSet, "s=b"}, {Do::kModify},
+          {Do::kSecondOpen, "s=b"}, {Do::kRollBack}, {Do::kSecondSet, "w=8"},
+          {Do::kSecondModify, nullptr, kNamesNoRow}},
+         "s, w", {"a|1", "b|2", "c|0"}, nullptr, true},
+        {"a second record that read a text key a rolled-back level never gave",
+         "(s VARCHAR(8) NOT NULL PRIMARY KEY, w INT)", "('a', 1), ('b', 2), ('c', 0)", L"SELECT s, w FROM <t>", "s=b",
+         {{Do::kBegin}, {Do::kSet, "s=x"}, {Do::kModify}, {Do::kPick, "s=a"}, {Do::kSet, "s=b"}, {Do::kModify},
+          {Do::kSecondOpen, "s=c"}, {Do::kRollBack}, {Do::kSecondSet, "w=8"}, {Do::kSecondModify}},
+         "s, w", {"a|1", "b|2", "c|8"}, nullptr, true},
+        {"a second record that read before a rolled-back level wrote its row", "(a INT, w INT)",
+         "(1, 0), (2, 0)", L"SELECT a, w FROM <t>", "a=2",
+         {{Do::kSecondOpen, "a=2"}, {Do::kBegin}, {Do::kSet, "w=4"}, {Do::kModify}, {Do::kRollBack},
+          {Do::kSecondSet, "w=8"}, {Do::kSecondModify}},
+         "a, w", {"1|0", "2|8"}, nullptr, true},
+        {"a second record that read a row a rolled-back inner level gave", "(id INT NOT NULL PRIMARY KEY, w INT)",
+         "(5, 1), (7, 2)", L"SELECT id, w FROM <t>", "id=7",
+         {{Do::kBegin}, {Do::kBegin}, {Do::kSet, "w=4"}, {Do::kModify}, {Do::kSecondOpen, "id=7"}, {Do::kRollBack},
+          {Do::kSecondSet, "w=8"}, {Do::kSecondModify, nullptr, kNamesNoRow}, {Do::kCommit}},
+         "id, w", {"5|1", "7|2"}, nullptr, true},
+        // The host's ROLLBACK TO SAVEPOINT text, in a level or in a
+        // transaction begun by text: every span open is undone.
+        {"a modify undone by the host's ROLLBACK TO SAVEPOINT in a level", "(a INT, w INT)", "(1, 7), (1, 0)",
+         L"SELECT a, w FROM <t>", "w=0",
+         {{Do::kBegin}, {Do::kHostText, "SAVEPOINT s12"}, {Do::kSet, "w=7"}, {Do::kModify},
+          {Do::kSecondOpen, "w=7"}, {Do::kHostText, "ROLLBACK TO SAVEPOINT s12"}, {Do::kSet, "w=8"},
+          {Do::kModify, nullptr, kNamesNoRow}, {Do::kSecondSet, "w=9"}, {Do::kSecondModify, nullptr, kNamesNoRow},
+          {Do::kCommit}},
+         "a, w", {"1|7", "1|0"}, nullptr, true},
+        {"a modify undone by the host's ROLLBACK TO SAVEPOINT in a transaction begun by text", "(a INT, w INT)",
+         "(1, 7), (1, 0)", L"SELECT a, w FROM <t>", "w=0",
+         {{Do::kHostText, "START TRANSACTION"}, {Do::kHostText, "SAVEPOINT s12"}, {Do::kSet, "w=7"}, {Do::kModify},
+          {Do::kHostText, "ROLLBACK TO SAVEPOINT s12"}, {Do::kSet, "w=8"}, {Do::kModify, nullptr, kNamesNoRow},
+          {Do::kHostText, "COMMIT"}},
+         "a, w", {"1|7", "1|0"}, nullptr, true},
+        {"a key move undone by the host's ROLLBACK TO among other statements", "(id INT NOT NULL PRIMARY KEY, w INT)",
+         "(5, 0)", L"SELECT id, w FROM <t>", nullptr,
+         {{Do::kBegin}, {Do::kSqlFunctions, "SAVEPOINT s12"}, {Do::kSet, "id=7"}, {Do::kModify},
+          {Do::kSqlFunctions, "DO 0; ROLLBACK WORK TO s12"}, {Do::kOther, "INSERT INTO <t> VALUES (7, 3)"},
+          {Do::kSet, "w=8"}, {Do::kModify, nullptr, kNamesNoRow}, {Do::kCommit}},
+         "id, w", {"5|0", "7|3"}, nullptr, true},
+        // A row the host's own text wrote inside the level, which the
+        // driver does not see: read after it, it names no row once undone.
+        {"a second record that read a row the host's text wrote in a rolled-back level",
+         "(id INT NOT NULL PRIMARY KEY, w INT)", "(5, 1), (7, 2)", L"SELECT id, w FROM <t>", "id=5",
+         {{Do::kBegin}, {Do::kSqlFunctions, "UPDATE <t> SET id = 9 WHERE id = 7"},
+          {Do::kSqlFunctions, "UPDATE <t> SET id = 7 WHERE id = 5"}, {Do::kSecondOpen, "id=7"}, {Do::kRollBack},
+          {Do::kSecondSet, "w=8"}, {Do::kSecondModify, nullptr, kNamesNoRow}},
+         "id, w", {"5|1", "7|2"}, nullptr, true},
+        // The host's plain ROLLBACK text inside a level undoes at once: the
+        // modify before the level's end is refused, not sent.
+        // The rows a browse held since the undone write are read again: a
+        // value set back to what an undone write gave is a change, sent.
+        {"a browse after a rolled-back level reads its rows again", "(id INT NOT NULL PRIMARY KEY, w INT)",
+         "(5, 0), (6, 0)", L"SELECT id, w FROM <t>", "id=5",
+         {{Do::kBegin}, {Do::kSet, "w=7"}, {Do::kModify}, {Do::kNext}, {Do::kRollBack}, {Do::kPrevious},
+          {Do::kSet, "w=7"}, {Do::kModify}},
+         "id, w", {"5|7", "6|0"}, nullptr, true},
+        {"a second record's browse after a rolled-back level reads its rows again",
+         "(id INT NOT NULL PRIMARY KEY, w INT)", "(5, 0), (6, 0)", L"SELECT id, w FROM <t>", "id=5",
+         {{Do::kBegin}, {Do::kSet, "w=7"}, {Do::kModify}, {Do::kSecondOpen, "id=5"}, {Do::kSecondNext},
+          {Do::kRollBack}, {Do::kSecondPrevious}, {Do::kSecondSet, "w=7"}, {Do::kSecondModify}},
+         "id, w", {"5|7", "6|0"}, nullptr, true},
+        {"a modify after the host's ROLLBACK text inside a level", "(a INT, w INT)", "(1, 7), (1, 0)",
+         L"SELECT a, w FROM <t>", "w=0",
+         {{Do::kBegin}, {Do::kSet, "w=7"}, {Do::kModify}, {Do::kHostText, "ROLLBACK"}, {Do::kSet, "w=8"},
+          {Do::kModify, nullptr, kNamesNoRow}, {Do::kRollBack}},
+         "a, w", {"1|7", "1|0"}, nullptr, true},
+        {"a second record that read a row before the host's ROLLBACK text in its SQL functions",
+         "(id INT NOT NULL PRIMARY KEY, w INT)", "(5, 1), (7, 2)", L"SELECT id, w FROM <t>", "id=7",
+         {{Do::kBegin}, {Do::kSet, "id=9"}, {Do::kModify}, {Do::kPick, "id=5"}, {Do::kSet, "id=7"}, {Do::kModify},
+          {Do::kSecondBeside, "id=7"}, {Do::kSqlFunctions, "rollback work"}, {Do::kSecondSet, "w=8"},
+          {Do::kSecondModify, nullptr, kNamesNoRow}, {Do::kSet, "w=8"}, {Do::kModify, nullptr, kNamesNoRow},
+          {Do::kRollBack}},
+         "id, w", {"5|1", "7|2"}, nullptr, true},
+        // A roll-back that is the first statement to meet the lost session
+        // succeeds; the next read opens a session anew.
+        {"a level rolled back as the first statement after its session was killed",
+         "(id INT NOT NULL PRIMARY KEY, w INT)", "(5, 0), (6, 0)", L"SELECT id, w FROM <t>", "id=5",
+         {{Do::kBegin}, {Do::kSet, "w=7"}, {Do::kModify}, {Do::kKillSession}, {Do::kRollBack},
+          {Do::kSecondOpen, "id=6"}, {Do::kSet, "w=8"}, {Do::kModify, nullptr, kNamesNoRow}, {Do::kPick, "id=5"},
+          {Do::kSet, "w=8"}, {Do::kModify}},
+         "id, w", {"5|8", "6|0"}, nullptr, true},
+        {"an inner level rolled back as the first statement after its session was killed",
+         "(id INT NOT NULL PRIMARY KEY, w INT)", "(5, 0), (6, 0)", L"SELECT id, w FROM <t>", "id=5",
+         {{Do::kBegin}, {Do::kBegin}, {Do::kSet, "w=7"}, {Do::kModify}, {Do::kKillSession}, {Do::kRollBack},
+          {Do::kRollBack}, {Do::kSecondOpen, "id=6"}, {Do::kSet, "w=8"}, {Do::kModify, nullptr, kNamesNoRow},
+          {Do::kPick, "id=5"}, {Do::kSet, "w=8"}, {Do::kModify}},
+         "id, w", {"5|8", "6|0"}, nullptr, true},
+        // The read that meets the loss marks the levels ended, which undoes
+        // their writes at once: the host's modify before its roll-back is
+        // refused, not sent.
+        {"a level whose lost session a read met", "(id INT NOT NULL PRIMARY KEY, w INT)", "(5, 0), (6, 0)",
+         L"SELECT id, w FROM <t>", "id=5",
+         {{Do::kBegin}, {Do::kSet, "w=7"}, {Do::kModify}, {Do::kSecondOpen, "id=6"}, {Do::kKillSession},
+          {Do::kSecondReadZero, nullptr, 22}, {Do::kSet, "w=8"}, {Do::kModify, nullptr, kNamesNoRow},
+          {Do::kRollBack}, {Do::kSecondPick, "id=6"}, {Do::kPick, "id=5"}, {Do::kSet, "w=8"}, {Do::kModify}},
+         "id, w", {"5|8", "6|0"}, nullptr, true},
+        {"a level whose killed session the host's ROLLBACK text met first", "(id INT NOT NULL PRIMARY KEY, w INT)",
+         "(5, 0), (6, 0)", L"SELECT id, w FROM <t>", "id=5",
+         {{Do::kBegin}, {Do::kSet, "w=7"}, {Do::kModify}, {Do::kKillSession}, {Do::kHostText, "ROLLBACK"},
+          {Do::kSet, "w=8"}, {Do::kModify, nullptr, kNamesNoRow}, {Do::kRollBack}, {Do::kSecondOpen, "id=6"},
+          {Do::kPick, "id=5"}, {Do::kSet, "w=8"}, {Do::kModify}},
+         "id, w", {"5|8", "6|0"}, nullptr, true},
+        {"a transaction begun by text rolled back by its text as the first statement after its session was killed",
+         "(id INT NOT NULL PRIMARY KEY, w INT)", "(5, 0), (6, 0)", L"SELECT id, w FROM <t>", "id=5",
+         {{Do::kHostText, "START TRANSACTION"}, {Do::kSet, "w=7"}, {Do::kModify}, {Do::kKillSession},
+          {Do::kHostText, "ROLLBACK"}, {Do::kSecondOpen, "id=6"}, {Do::kSet, "w=8"},
+          {Do::kModify, nullptr, kNamesNoRow}, {Do::kPick, "id=5"}, {Do::kSet, "w=8"}, {Do::kModify}},
+         "id, w", {"5|8", "6|0"}, nullptr, true},
     };
     return cases;
 }
@@ -358,7 +530,8 @@ protected:
         return m_host->Host();
     }
     // The table by slot 16 or 33 (the query), or opened (no query).
-    INATable* Open(const std::string& sTable, const wchar_t* pszQuery, int nSlot, StandinContext& context)
+    INATable* Open(const std::string& sTable, const wchar_t* pszQuery, int nSlot, StandinContext& context,
+                   unsigned nMode = 0)
     {
         StandinConnectionDescription& host = Connection();
         EXPECT_EQ(1, m_piDriver->bOpenConnection(&host)) << vxtest::ToUtf8(DriverError()->pszGetError());
@@ -389,9 +562,9 @@ protected:
         m_parsed.push_back(std::make_unique<StandinParsedQuery>(vxstandin::ParseSelect(sQuery, catalog)));
         StandinQueryExecution execution(0, L"");
         const int bDone = nSlot == 33 ? m_piDriver->bHExecuteRequeteSQLEx(&piTable, &context, L"Q", &host,
-                                                                            m_parsed.back().get(), 0, &execution)
+                                                                            m_parsed.back().get(), nMode, &execution)
                                       : m_piDriver->bHExecuteRequeteSQL(&piTable, &context, L"Q", &host,
-                                                                          m_parsed.back().get(), 0);
+                                                                          m_parsed.back().get(), nMode);
         EXPECT_EQ(1, bDone) << ErrorOf(piTable, context);
         if (piTable != nullptr)
             m_tables.push_back(piTable);
@@ -457,16 +630,54 @@ protected:
         ASSERT_EQ(1, piTable->bSetRecord(&context, pclRecord));
     }
     // The statements the host's session received (the counter's own one
-    // taken off).
-    long Sent() { return vxtest::SessionCounter(Driver(), &Connection(), "Questions") + 1; }
+    // taken off); -1 where the session is lost.
+    long Sent()
+    {
+        const long nQuestions = vxtest::SessionCounter(Driver(), &Connection(), "Questions");
+        return nQuestions < 0 ? -1 : nQuestions + 1;
+    }
 
-    void RunCase(const Case& c, int nSlot, int nCase);
+    // The record stands on the row whose item holds the text ("id=7"),
+    // read from the first.
+    void Pick(INATable* piTable, StandinContext& context, const char* pszPick)
+    {
+        eNA_LOCKTYPE eLock = kLock;
+        ASSERT_EQ(1, piTable->bHLitxxx(&context, L"", NADirection::kFirst, 1, kLock, &eLock, 0))
+            << ErrorOf(piTable, context);
+        if (pszPick == nullptr)
+            return;
+        const std::vector<std::string> pick = vxtest::SplitOn<std::string>(pszPick, "=");
+        while (!bOut(piTable, context, L"") && Item(piTable, context, FromUtf8(pick[0])) != FromUtf8(pick[1]))
+            ASSERT_EQ(1, piTable->bHLitxxx(&context, L"", NADirection::kNext, 1, kLock, &eLock, 0))
+                << ErrorOf(piTable, context);
+        ASSERT_FALSE(bOut(piTable, context, L"")) << "the row " << pszPick;
+    }
+    // The admin client kills the host's session, and waits until it is
+    // gone.
+    void KillSession()
+    {
+        CNAConnectionDescription* pclConnection = Driver()->_pclGetConnection(&Connection());
+        ASSERT_NE(nullptr, pclConnection);
+        const auto id = vxtest::ValueOnHandle(*static_cast<CMySQLConnection*>(pclConnection), "SELECT CONNECTION_ID()");
+        Driver()->nReleaseConnection(pclConnection);
+        ASSERT_TRUE(id.has_value());
+        ASSERT_TRUE(m_client.bExecute("KILL CONNECTION " + *id)) << m_client.sError();
+        for (int i = 0; i < 10000; ++i) {
+            if (m_client.Value("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = " + *id) ==
+                std::optional<std::string>("0"))
+                return;
+            usleep(500);
+        }
+        FAIL() << "session " << *id << " still listed";
+    }
+
+    void RunCase(const Case& c, int nSlot, unsigned nMode, int nCase);
 
     std::unique_ptr<vxtest::ServerHost> m_host;
     std::vector<std::unique_ptr<StandinParsedQuery>> m_parsed;
 };
 
-void RecordState::RunCase(const Case& c, int nSlot, int nCase)
+void RecordState::RunCase(const Case& c, int nSlot, unsigned nMode, int nCase)
 {
     const std::string sTable = "t" + std::to_string(nCase);
     ASSERT_TRUE(m_client.bExecute("CREATE TABLE " + sTable + " " + c.pszCreate)) << m_client.sError();
@@ -475,27 +686,27 @@ void RecordState::RunCase(const Case& c, int nSlot, int nCase)
         ASSERT_TRUE(m_client.bExecute("CREATE TRIGGER " + sTable + "_u " + Replaced(c.pszTrigger, sTable)))
             << m_client.sError();
     StandinContext& context = Context(7, static_cast<unsigned long>(nCase));
-    INATable* piTable = Open(sTable, nSlot == 0 ? nullptr : c.pszQuery, nSlot, context);
+    INATable* piTable = Open(sTable, nSlot == 0 ? nullptr : c.pszQuery, nSlot, context, nMode);
     ASSERT_NE(nullptr, piTable);
     StandinConnectionDescription& host = Connection();
 
     // The host stands on its row.
     eNA_LOCKTYPE eLock = kLock;
-    ASSERT_EQ(1, piTable->bHLitxxx(&context, L"", NADirection::kFirst, 1, kLock, &eLock, 0))
-        << ErrorOf(piTable, context);
-    if (c.pszPick != nullptr) {
-        const std::vector<std::string> pick = vxtest::SplitOn<std::string>(c.pszPick, "=");
-        while (!bOut(piTable, context, L"") && Item(piTable, context, FromUtf8(pick[0])) != FromUtf8(pick[1]))
-            ASSERT_EQ(1, piTable->bHLitxxx(&context, L"", NADirection::kNext, 1, kLock, &eLock, 0))
-                << ErrorOf(piTable, context);
-        ASSERT_FALSE(bOut(piTable, context, L"")) << "the host's row";
-    }
+    Pick(piTable, context, c.pszPick);
+    if (HasFatalFailure())
+        return;
+    // The second record, once opened.
+    INATable* piSecond = nullptr;
+    StandinContext* pSecond = nullptr;
 
     int nStep = 0;
     for (const Step& step : c.steps) {
         SCOPED_TRACE("step " + std::to_string(++nStep));
         const long nBefore = step.bSendsNothing || step.nAnswer == kNamesNoRow ? Sent() : 0;
         int bDone = 1;
+        // The record whose answer the step checks.
+        INATable* piActing = piTable;
+        StandinContext* pActing = &context;
         switch (step.eDo) {
         case Do::kSet:
             for (const std::string& sPair : vxtest::SplitOn<std::string>(step.pszText, ",")) {
@@ -554,21 +765,106 @@ void RecordState::RunCase(const Case& c, int nSlot, int nCase)
             Driver()->nReleaseConnection(pclConnection);
             continue;
         }
+        case Do::kSecondOpen:
+        case Do::kSecondBeside: {
+            // The host's road, or the other one: the query by slot 16
+            // beside the table, the table beside a query.
+            const bool bQuery = (step.eDo == Do::kSecondOpen) == (nSlot != 0);
+            const wchar_t* pszQuery = c.pszQuery != nullptr ? c.pszQuery : L"SELECT * FROM <t>";
+            pSecond = &Context(9, static_cast<unsigned long>(nCase * 100 + nStep));
+            piSecond = Open(sTable, bQuery ? pszQuery : nullptr, bQuery && nSlot != 0 ? nSlot : bQuery ? 16 : 0,
+                            *pSecond, bQuery ? nMode : 0);
+            ASSERT_NE(nullptr, piSecond);
+            Pick(piSecond, *pSecond, step.pszText);
+            continue;
         }
+        case Do::kSecondPick:
+            ASSERT_NE(nullptr, piSecond);
+            Pick(piSecond, *pSecond, step.pszText);
+            continue;
+        case Do::kSecondSet:
+            ASSERT_NE(nullptr, piSecond);
+            for (const std::string& sPair : vxtest::SplitOn<std::string>(step.pszText, ",")) {
+                const std::vector<std::string> pair = vxtest::SplitOn<std::string>(sPair, "=");
+                SetItem(piSecond, *pSecond, FromUtf8(pair[0]), FromUtf8(pair[1]), false);
+            }
+            continue;
+        case Do::kSecondModify:
+        case Do::kSecondDelete:
+        case Do::kSecondReadZero:
+            ASSERT_NE(nullptr, piSecond);
+            piActing = piSecond;
+            pActing = pSecond;
+            bDone = step.eDo == Do::kSecondModify   ? piSecond->bHModifie(pSecond, 0, 0, kLock)
+                    : step.eDo == Do::kSecondDelete ? piSecond->bHSupprime(pSecond, 0, kLock)
+                                                    : piSecond->bHLit(pSecond, 0, kLock, &eLock);
+            break;
+        case Do::kPick:
+            Pick(piTable, context, step.pszText);
+            continue;
+        case Do::kNext:
+        case Do::kPrevious:
+        case Do::kSecondNext:
+        case Do::kSecondPrevious: {
+            const bool bSecond = step.eDo == Do::kSecondNext || step.eDo == Do::kSecondPrevious;
+            INATable* piBrowse = bSecond ? piSecond : piTable;
+            StandinContext* pBrowse = bSecond ? pSecond : &context;
+            ASSERT_NE(nullptr, piBrowse);
+            const bool bNext = step.eDo == Do::kNext || step.eDo == Do::kSecondNext;
+            ASSERT_EQ(1, piBrowse->bHLitxxx(pBrowse, L"", bNext ? NADirection::kNext : NADirection::kPrevious, 1,
+                                            kLock, &eLock, 0))
+                << ErrorOf(piBrowse, *pBrowse);
+            ASSERT_FALSE(bOut(piBrowse, *pBrowse, L""));
+            continue;
+        }
+        case Do::kReopen:
+            if (nSlot == 0) {
+                EXPECT_EQ(1, piTable->bHFerme(&context)) << ErrorOf(piTable, context);
+                EXPECT_EQ(1, piTable->bHOuvre(&context, kAccess, nullptr)) << ErrorOf(piTable, context);
+            } else {
+                piTable = Open(sTable, c.pszQuery, nSlot, context, nMode);
+                ASSERT_NE(nullptr, piTable);
+            }
+            Pick(piTable, context, step.pszText);
+            continue;
+        case Do::kKillSession:
+            KillSession();
+            continue;
+        case Do::kSqlFunctions: {
+            CNADriverSQL* pclSQL = Driver()->pclGetDriverSQL();
+            ASSERT_NE(nullptr, pclSQL);
+            CNAConnectionDescription* pclConnection = Driver()->_pclGetConnection(&host);
+            ASSERT_NE(nullptr, pclConnection);
+            const int nConnection = static_cast<int>(pclConnection->nGetConnectionNumber());
+            Driver()->nReleaseConnection(pclConnection);
+            int nStatement = 0;
+            const std::wstring sText = FromUtf8(Replaced(step.pszText, sTable));
+            EXPECT_EQ(1, pclSQL->bExecute(&nStatement, nConnection, sText.c_str(), nullptr, 0))
+                << vxtest::ToUtf8(static_cast<CNAError*>(pclSQL->piGetLastError())->pszGetError());
+            if (nStatement != 0)
+                EXPECT_EQ(1, pclSQL->bFreeStmt(nConnection, nStatement, 0));
+            continue;
+        }
+        }
+        // A lost session counts nothing: only a live one says what was sent.
+        const auto sentSince = [&] {
+            const long nAfter = Sent();
+            return nBefore < 0 || nAfter < 0 ? 0 : nAfter - nBefore - 1;
+        };
         if (step.nAnswer == 1) {
-            EXPECT_EQ(1, bDone) << ErrorOf(piTable, context);
+            EXPECT_EQ(1, bDone) << ErrorOf(piActing, *pActing);
             if (step.bSendsNothing)
-                EXPECT_EQ(0, Sent() - nBefore - 1) << "nothing sent";
+                EXPECT_EQ(0, sentSince()) << "nothing sent";
             continue;
         }
         EXPECT_EQ(0, bDone);
         if (step.nAnswer == 0)
             continue;
-        INAError* piError = piTable->piGetLastError(&context);
+        INAError* piError = piActing->piGetLastError(pActing);
         ASSERT_NE(nullptr, piError);
-        EXPECT_EQ(step.nAnswer, piError->dwGetErrorId()) << ErrorOf(piTable, context);
+        EXPECT_EQ(step.nAnswer, piError->dwGetErrorId()) << ErrorOf(piActing, *pActing);
         if (step.nAnswer == kNamesNoRow)
-            EXPECT_EQ(0, Sent() - nBefore - 1) << "nothing sent";
+            EXPECT_EQ(0, sentSince()) << "nothing sent";
     }
 
     RawRows expected;
@@ -586,13 +882,23 @@ void RecordState::RunCase(const Case& c, int nSlot, int nCase)
 
 TEST_F(RecordState, WritesChangeOnlyARowTheServerHoldsAsTheRecordNamesIt)
 {
+    // Slot 16 with query modes 0 and 8 (a query the host runs to modify
+    // its table), slot 33, the table.
+    const struct
+    {
+        int nSlot;
+        unsigned nMode;
+    } roads[] = {{16, 0}, {16, 8}, {33, 0}, {0, 0}};
     int nCase = 0;
     for (const Case& c : Cases()) {
-        for (const int nSlot : {16, 33, 0}) {
+        for (const auto& road : roads) {
+            const int nSlot = road.nSlot;
             if ((nSlot == 0) != (c.pszQuery == nullptr) && !(nSlot == 0 && c.bTableToo))
                 continue;
-            SCOPED_TRACE(std::string(c.pszName) + (nSlot == 0 ? ", the table" : ", slot " + std::to_string(nSlot)));
-            RunCase(c, nSlot, ++nCase);
+            SCOPED_TRACE(std::string(c.pszName) +
+                         (nSlot == 0 ? ", the table"
+                                     : ", slot " + std::to_string(nSlot) + ", mode " + std::to_string(road.nMode)));
+            RunCase(c, nSlot, road.nMode, ++nCase);
         }
     }
 }

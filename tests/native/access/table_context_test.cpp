@@ -188,11 +188,23 @@ TEST_F(TableContext, TableEndedBeforeItsDataAccesses)
     EXPECT_EQ(pclSecond, pclDataAccess->pclGetTableNoRef());
     EXPECT_TRUE(pclSecond->bHoldsDataAccess(pclDataAccess));
     EXPECT_EQ(2u, pclDataAccess->m_dwRefCount);
-    // A data access of another live table stays with it.
+    // A data access of another live table stays with it: a table of
+    // another name under the same data key gets one of its own, and each
+    // lookup finds its own table's, the cache's entry of the other table
+    // being no hit.
     CNATable* pclOther = HeldTable(L"ORDERS");
-    EXPECT_EQ(pclDataAccess, DataAccessOf(pclOther, &context));
+    CRecordingDataAccess* pclOthers = DataAccessOf(pclOther, &context, &bNew);
+    EXPECT_NE(pclDataAccess, pclOthers);
+    EXPECT_EQ(1, bNew);
+    EXPECT_EQ(pclOther, pclOthers->pclGetTableNoRef());
     EXPECT_EQ(pclSecond, pclDataAccess->pclGetTableNoRef());
     EXPECT_FALSE(pclOther->bHoldsDataAccess(pclDataAccess));
+    for (CNATable* pclTable : {pclSecond, pclOther}) {
+        CNADataAccess* pclFound = pclTable->_pclFindDataAccess(&context);
+        EXPECT_EQ(pclTable == pclSecond ? pclDataAccess : pclOthers, pclFound);
+        if (pclFound != nullptr)
+            pclFound->nRelease();
+    }
     EXPECT_EQ(0, Release(pclOther));
     EXPECT_EQ(0, Release(pclSecond));
 

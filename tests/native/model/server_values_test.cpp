@@ -70,16 +70,23 @@ TEST(ServerValues, EntriesCopiesAndStoredForm)
     ASSERT_EQ(1, copy.bCopy(nullptr));
     EXPECT_TRUE(copy.bEmpty());
 
-    // A row that names no row: its values go, the mark stays through the
-    // stored form, and a column's value is not found.
+    // A row that names no row: its values go, the mark and its cause stay
+    // through the stored form, and a column's value is not found. Marked
+    // again, the latest cause is the one kept.
     EXPECT_FALSE(values.bNamesNoRow());
-    ASSERT_TRUE(values.bMarkNamesNoRow());
-    EXPECT_TRUE(values.bNamesNoRow());
-    EXPECT_FALSE(values.bFind(3, &value));
-    std::vector<unsigned char> marked(values.nGetSerializedSize());
-    ASSERT_EQ(1, values.Serialize(marked.data(), static_cast<unsigned long>(marked.size())));
-    ASSERT_EQ(1, loaded.DeSerialize(marked.data(), static_cast<unsigned long>(marked.size())));
-    EXPECT_TRUE(loaded.bNamesNoRow());
+    ASSERT_TRUE(values.bMarkNamesNoRow(NA_NOROW_STORED_OTHERWISE));
+    for (const eNA_NOROWCAUSE eCause : {NA_NOROW_READ_UNDONE, NA_NOROW_WRITE_UNDONE, NA_NOROW_WRITE_UNFOLLOWED,
+                                        NA_NOROW_STORED_OTHERWISE}) {
+        ASSERT_TRUE(values.bMarkNamesNoRow(eCause));
+        EXPECT_TRUE(values.bNamesNoRow());
+        EXPECT_EQ(eCause, values.eGetNoRowCause());
+        EXPECT_FALSE(values.bFind(3, &value));
+        std::vector<unsigned char> marked(values.nGetSerializedSize());
+        ASSERT_EQ(1, values.Serialize(marked.data(), static_cast<unsigned long>(marked.size())));
+        ASSERT_EQ(1, loaded.DeSerialize(marked.data(), static_cast<unsigned long>(marked.size())));
+        EXPECT_TRUE(loaded.bNamesNoRow());
+        EXPECT_EQ(eCause, loaded.eGetNoRowCause());
+    }
     values.Reset();
     EXPECT_FALSE(values.bNamesNoRow());
 }
