@@ -309,6 +309,9 @@ private:
     int _nGroupedByColumn(const wchar_t* pszName) const;
     // Whether the output item is a column the module does not describe.
     int _bUndescribed(const IInfoRubrique* piItem) const;
+    // Forgets what was found by reading the text's words, which the SQL
+    // mode reads otherwise (a quote, a comment).
+    void _ForgetTextReadings();
     // Whether the node is a call of an aggregate the parse gives as a
     // function of its own name (GROUP_CONCAT, STD).
     int _bAggregateCall(const IExpOpExpression* piNode) const;

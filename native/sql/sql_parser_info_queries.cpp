@@ -32,12 +32,18 @@ void CSQLParserInfo::SetSqlMode(unsigned nSqlMode)
     if (nSqlMode == m_nSqlMode)
         return;
     m_nSqlMode = nSqlMode;
+    _ForgetTextReadings();
+}
+
+void CSQLParserInfo::_ForgetTextReadings()
+{
     m_nLimited = -1;
     m_nLimitStart = -2;
     m_nWindowStart = -2;
     m_nStatementEnd = -2;
     m_nDistinct = -1;
     m_nNothingAppended = -2;
+    m_pszNothingAppended = nullptr;
     m_nSendingRepeats = -1;
 }
 
