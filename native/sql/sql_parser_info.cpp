@@ -11,6 +11,7 @@
 #include "native/model/item_rules.h"
 #include "native/model/na_item_description.h"
 #include "native/model/record.h"
+#include "native/sql/info_order_by.h"
 #include "native/sql/sql_lexis.h"
 
 CSQLParserInfo::CSQLParserInfo(CNAError* pclError, ISQLParserInformation* piParse, INAQueryParametersValue* piValues,
@@ -118,9 +119,22 @@ void CSQLParserInfo::Set(ISQLParserInformation* piParse, INAQueryParametersValue
                 if (!m_tabGroupe.Ajoute(pclCopy))
                     m_tabGroupe._Release(pclCopy);
             }
+            const wchar_t* pszText = piParse->pszGetRequete();
+            const size_t nLength = pszText != nullptr ? std::wcslen(pszText) : 0;
             for (IInfoOrderBy* pi = piParse->piEnumOrderBy(1); pi != nullptr; pi = piParse->piEnumOrderBy(0)) {
-                if (m_tabOrderBy.Ajoute(pi))
-                    m_tabOrderBy._AddRef(pi);
+                // The element as the server reads it: a bare name is an
+                // output item's name before a FROM column's.
+                const int nIndex = nOrderByOutput(NA_sOrderByBareName(pszText, nLength, pi->stGetPosition()),
+                                                   pi->nGetIndex());
+                IInfoOrderBy* piElement = pi;
+                if (nIndex != pi->nGetIndex()) {
+                    piElement = new (std::nothrow) CInfoOrderBy(pi, nIndex);
+                    if (piElement == nullptr)
+                        piElement = pi;
+                }
+                m_tabOrderBy._AddRef(piElement);
+                if (!m_tabOrderBy.Ajoute(piElement))
+                    m_tabOrderBy._Release(piElement);
             }
             if (m_tabOrderBy.nGetNbElement() > 0) {
                 m_piOrderByItem = piGetRubriqueOUT(m_tabOrderBy[0]->nGetIndex());

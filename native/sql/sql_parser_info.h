@@ -251,6 +251,11 @@ public:
     // its names stand.
     IInfoRubrique* piOutputNamed(const wchar_t* pszTable, const wchar_t* pszName,
                                  const INAItemDescription* piDescription, eNamePlace ePlace) const;
+    // The output item an ORDER BY element designates: for a bare name, the
+    // first output item of that name, as the server reads the name there
+    // before the FROM's columns; else (and where none has it) nHostIndex,
+    // the host's answer.
+    int nOrderByOutput(const std::wstring& sBareName, int nHostIndex) const;
     // The table item's description behind a plain output item, with an
     // external reference for the caller; null for a computed item or when
     // the module fails.

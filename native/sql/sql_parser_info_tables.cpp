@@ -240,6 +240,17 @@ IInfoRubrique* CSQLParserInfo::piOutputNamed(const wchar_t* pszTable, const wcha
     }
 }
 
+int CSQLParserInfo::nOrderByOutput(const std::wstring& sBareName, int nHostIndex) const
+{
+    if (sBareName.empty())
+        return nHostIndex;
+    for (int i = 0; i < m_tabRubriques.nGetNbElement(); ++i) {
+        if (bSameName(m_tabRubriques[i]->pszGetNom(), sBareName.c_str()))
+            return i;
+    }
+    return nHostIndex;
+}
+
 INAItemDescription* CSQLParserInfo::piGetItemDescription(const IInfoRubrique* piItem) const
 {
     if (piItem == nullptr || !piItem->bIsItem())

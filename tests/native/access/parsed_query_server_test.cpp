@@ -2247,6 +2247,12 @@ TEST_F(ParsedQueries, EachNameMeansWhatTheServerTakesItFor)
          L"0", L"5"},
         {"40 - w AS w, ORDER BY w", L"SELECT id, 40 - w AS w FROM qa ORDER BY w", L"w", L"w", L"id", L"w", L"30", L"w",
          L"20", L"30"},
+        // The ORDER BY's bare name is the output item of that name before
+        // the column (the host's parse may point it at the column).
+        {"the ORDER BY's g is w's alias, aliases swapped", L"SELECT id, g AS w, w AS g FROM qa ORDER BY g", L"g", L"w",
+         L"id", L"g", L"20", L"w", L"1", L"2"},
+        {"the ORDER BY's `w` is g's alias, descending", L"SELECT id, w AS g, g AS w FROM qa WHERE g <= 2 ORDER BY `w` DESC",
+         L"w", L"g", L"id"},
         {"SUM(w) AS w, its own LIMIT", L"SELECT g, SUM(w) AS w FROM qa GROUP BY g ORDER BY g LIMIT 10", L"g", L"w",
          L"g", L"w", L"60", L"w", L"50", L"70"},
         {"COALESCE(w, 0) AS w, its own LIMIT", L"SELECT id, COALESCE(w, 0) AS w FROM qa ORDER BY id LIMIT 20", L"id",
