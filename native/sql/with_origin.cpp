@@ -315,7 +315,9 @@ private:
                                (nLength == 3 && bMark(m_pieces[pItem->first + 2], L'*') &&
                                 bMark(m_pieces[pItem->first + 1], L'.') &&
                                 (bSame(m_pieces[pItem->first].s, sAlias.empty() ? sTable : sAlias)));
-            if (!bStar)
+            // Under the WITH's own names, a column of the table's list
+            // the text does not give.
+            if (!bStar || !with.columns.empty())
                 return Unknown();
             parts = {sColumn};
         }

@@ -58,6 +58,7 @@ TEST(WithOrigin, APlainColumnOfOneTableIsFoundAndAnythingElseIsUnknown)
         {L"WITH k AS (SELECT u.c2 FROM t) SELECT c2 FROM k", L"k", L"c2", E::kUnknown, nullptr},
         {L"WITH k AS (SELECT c2 FROM t) SELECT c3 FROM k", L"k", L"c3", E::kUnknown, nullptr},
         {L"WITH k (a) AS (SELECT rid, c2 FROM t) SELECT a FROM k", L"k", L"a", E::kUnknown, nullptr},
+        {L"WITH k (a) AS (SELECT * FROM t) SELECT a FROM k", L"k", L"a", E::kUnknown, nullptr},
         {L"WITH RECURSIVE k AS (SELECT c2 FROM t) SELECT c2 FROM k", L"k", L"c2", E::kUnknown, nullptr},
         {L"WITH k AS (SELECT c2 FROM t), k AS (SELECT c3 FROM t) SELECT c2 FROM k", L"k", L"c2", E::kUnknown,
          nullptr},
