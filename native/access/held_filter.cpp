@@ -174,7 +174,8 @@ CIndexItem* CNAHeldFilter::_pclIndexOf(CNAColumn* pclColumn)
     }
     if (m_pclTableCache == nullptr)
         return nullptr;
-    CNATableCacheIndex* pclIndex = m_pclTableCache->pclGetIndexOver(m_pclCache, m_pclStatement, pclColumn);
+    // The server compares an ENUM or a SET with a bound's text as text.
+    CNATableCacheIndex* pclIndex = m_pclTableCache->pclGetIndexOver(m_pclCache, m_pclStatement, pclColumn, true);
     if (pclIndex == nullptr)
         return nullptr;
     pclIndex->dwAddRef();
