@@ -174,8 +174,7 @@ CIndexItem* CNAHeldFilter::_pclIndexOf(CNAColumn* pclColumn)
     }
     if (m_pclTableCache == nullptr)
         return nullptr;
-    // The server compares an ENUM or a SET with a bound's text as text.
-    CNATableCacheIndex* pclIndex = m_pclTableCache->pclGetIndexOver(m_pclCache, m_pclStatement, pclColumn, true);
+    CNATableCacheIndex* pclIndex = m_pclTableCache->pclGetIndexOver(m_pclCache, m_pclStatement, pclColumn);
     if (pclIndex == nullptr)
         return nullptr;
     pclIndex->dwAddRef();

@@ -184,7 +184,7 @@ CNATableCacheIndex* CNATableCache::pclGetCacheIndex(CNAStatement* pclStatement, 
 }
 
 CNATableCacheIndex* CNATableCache::pclGetIndexOver(CNARecordCache* pclCache, CNAStatement* pclStatement,
-                                                   CNAColumn* pclColumn, bool bAsText)
+                                                   CNAColumn* pclColumn)
 {
     if (pclCache == nullptr || pclColumn == nullptr)
         return nullptr;
@@ -195,10 +195,7 @@ CNATableCacheIndex* CNATableCache::pclGetIndexOver(CNARecordCache* pclCache, CNA
         return nullptr;
     }
     bool bKnown = true;
-    stColumnCollation collation = _CollationOf(pclColumn, &bKnown);
-    if (bAsText)
-        collation.pMembers = nullptr;
-    pclIndex->SetCollation(collation);
+    pclIndex->SetCollation(_CollationOf(pclColumn, &bKnown));
     if (!bKnown) {
         // Never rows in another order than the server's, or found where it
         // finds none.
@@ -319,9 +316,10 @@ stColumnCollation CNATableCache::_CollationOf(const CNAColumn* pclColumn, bool* 
                     pclRecord != nullptr ? pclRecord->pclGetServerForm(pclColumn->nGetPhysicalIndice()) : nullptr;
                 const bool bByServer = pclColumn->bTextNarrowed() && pstForm != nullptr && pstForm->eForm == NA_SF_TEXT;
                 origin.collation = catalog.Collation(pclConnection, sName, bByServer);
-                // The server orders an ENUM or a SET by the member's number
-                // (its weights kept for the comparisons with a text).
+                // The server orders an ENUM or a SET by the member's number.
                 origin.collation.pMembers = CNAColumnMembers::s_pParse(sType);
+                if (origin.collation.pMembers != nullptr)
+                    origin.collation.pServer = nullptr;
                 if (origin.collation.pServer != nullptr)
                     origin.collation.pWeighed = std::make_shared<stWeighedRows>();
             }

@@ -68,11 +68,8 @@ public:
     // ordered in its collation on the server (_CollationOf).
     CNATableCacheIndex* pclGetCacheIndex(CNAStatement* pclStatement, CNAColumn* pclColumn);
     // The same over the cache given (the statement's, before it is the
-    // complete cache), in the column's collation on the server; as text, an
-    // ENUM or a SET by its texts, as the server compares it with a text,
-    // else by its members' numbers, as it orders it.
-    CNATableCacheIndex* pclGetIndexOver(CNARecordCache* pclCache, CNAStatement* pclStatement, CNAColumn* pclColumn,
-                                        bool bAsText = false);
+    // complete cache), in the column's collation on the server.
+    CNATableCacheIndex* pclGetIndexOver(CNARecordCache* pclCache, CNAStatement* pclStatement, CNAColumn* pclColumn);
 
     CNAStatement* pclGetStatementNoRef() const { return m_pclStatement; }
     CNARecordCache* pclGetFullCacheNoRef() const { return m_pclFullCache; }

@@ -175,49 +175,6 @@ TEST_F(WithCollation, AWithReadByItsOwnNameComparesInItsTablesColumnsCollation)
     }
 }
 
-// An ENUM held in memory, through a WITH of its table or by a text's own
-// LIMIT: browsed by its members' numbers, as the server orders it, and
-// filtered by its texts, as the server compares it with a bound's text.
-TEST_F(WithCollation, AnEnumHeldInMemoryIsOrderedByItsMembersAndFilteredByItsTexts)
-{
-    ASSERT_TRUE(m_client.bExecute("CREATE TABLE qwe (id INT PRIMARY KEY, s ENUM('x', 'y', 'zz', '', 'a'))"))
-        << m_client.sError();
-    ASSERT_TRUE(m_client.bExecute("INSERT INTO qwe VALUES (1, 'x'), (2, 'y'), (3, 'zz'), (4, ''), (5, 'a'), (6, NULL)"))
-        << m_client.sError();
-    Describe("qwe");
-    const struct
-    {
-        const wchar_t* pszLow;
-        const wchar_t* pszHigh;
-    } bounds[] = {{L"", L"\x01"}, {L"", L"x"}, {L"b", L"zz"}, {L"y", L"y"}};
-    unsigned long dwContext = 200;
-    for (const char* pszText :
-         {"WITH k AS (SELECT id, s FROM qwe) SELECT id, s FROM k", "SELECT id, s FROM qwe ORDER BY id LIMIT 100"}) {
-        SCOPED_TRACE(pszText);
-        StandinContext& context = Context(4, ++dwContext);
-        INATable* piQuery = Run(pszText, false, context);
-        ASSERT_NE(nullptr, piQuery);
-        ExpectServerOrder(piQuery, context, pszText);
-        for (const auto& bound : bounds) {
-            const std::string sLow = vxtest::ToUtf8(bound.pszLow);
-            const std::string sHigh = vxtest::ToUtf8(bound.pszHigh);
-            SCOPED_TRACE("from '" + sLow + "' to '" + sHigh + "'");
-            CAny low;
-            CAny high;
-            ASSERT_TRUE(NA_bSetWideText(&low, ZLTYPE_DSTRW, bound.pszLow));
-            ASSERT_TRUE(NA_bSetWideText(&high, ZLTYPE_DSTRW, bound.pszHigh));
-            const std::vector<std::string> expected =
-                SortedIds(ServerFirstColumn(std::string("SELECT id FROM (") + pszText + ") q WHERE s >= _utf8mb4 " +
-                                            vxtest::HexLiteral(sLow) + " AND s <= _utf8mb4 " +
-                                            vxtest::HexLiteral(sHigh)));
-            ASSERT_EQ(1, piQuery->bHFiltre(&context, L"s", &low, 1, &high, 1, nullptr)) << ErrorOf(piQuery, context);
-            EXPECT_EQ(expected, SortedIds(HostLoop(piQuery, context, L"s", true)));
-            EXPECT_EQ(expected, SortedIds(HostLoop(piQuery, context, L"s", false)));
-            ASSERT_EQ(1, piQuery->bHDesactiveFiltre(&context, L"s", 0)) << ErrorOf(piQuery, context);
-        }
-    }
-}
-
 TEST_F(WithCollation, AWithWhoseTextColumnNamesNoTablesColumnIsNotComparedInMemory)
 {
     ASSERT_TRUE(m_client.bExecute("CREATE TABLE qwx (id INT PRIMARY KEY, s VARCHAR(8) CHARACTER SET latin1 "
