@@ -86,6 +86,7 @@ void CNADataAccess::_ResetRecordCache()
 void CNADataAccess::_ResetDataAccess()
 {
     _Close();
+    _DropRunRows();
     NA_ReplaceHeld(m_pclLatestFilter, static_cast<CNAFilter*>(nullptr));
     if (m_nCurrentRecordSaveID != -1) {
         (void)nReleaseRecordSave(m_nCurrentRecordSaveID);

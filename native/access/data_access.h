@@ -490,6 +490,18 @@ public:
     // takes the rows held: the cache holds every row, no filter was set and
     // nothing written through the query since (either sends the text again).
     int _bKeepsHeldRows();
+    // The rows of the run of a held text whose sending is not repeatable
+    // (CSQLParserInfo::bSendingRepeats: a user variable assigned, RAND()):
+    // kept from its first reading, so that every later reading of the run
+    // (a filter set, then each read from an end) takes them from memory, as
+    // the server first sent them, where sending the text again would give
+    // other values. Kept until the query runs again or a write goes through
+    // it (after which its reads send the text again, as for any held text).
+    void _KeepRunRows(CNAStatement* pclStatement);
+    void _DropRunRows();
+    // The run's rows kept, where they serve the statement's record; null
+    // otherwise.
+    CNARecordCache* _pclRunRows() const;
     // Whether a read in the query's own order (the flags' kQueryOrder) is
     // read whole because its ORDER BY holds more than output items (an
     // expression, a COLLATE clause): no condition on the row's values goes
@@ -731,6 +743,10 @@ protected:
     CNATableCache* m_pclTableCache = nullptr;
     // A write went through the query since its table cache was built.
     int m_bHeldRowsWritten = 0;
+    // _KeepRunRows: the rows (one reference) and the record they were read
+    // with (no reference: compared only).
+    CNARecordCache* m_pclRunRows = nullptr;
+    const CNARecord* m_pclRunRecord = nullptr;
     int32_t m_bReadOnlyItem = 0;
     int32_t m_bReuseLastStatement = 0;
     CNAStatement* m_pclExecutionStatement = nullptr;

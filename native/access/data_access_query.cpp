@@ -212,6 +212,8 @@ int CNADataAccess::_bInitParcoursRequete(CNAStatement* pclStatement)
         // their result themselves.
         if (bResult && (m_dwQueryMode & kInternalQuery) == 0)
             bResult = pclStatement->bReadResultIntoCache();
+        if (bResult && (m_dwQueryMode & kInternalQuery) == 0)
+            _KeepRunRows(pclStatement);
     }
     m_bReuseLastStatement = 1;
     return bResult;

@@ -178,7 +178,14 @@ int CNADataAccess::_bOpenStatement(CNAStatement* pclStatement, const wchar_t* ps
                                    pszGetLogicalName(), pszItem);
         bResult = 0;
     }
-    bResult = bResult && (!bStreamed || pclStatement->bSetResultStreamed(1)) && pclStatement->bExecute(nFlags, ePrepare);
+    // A held text whose sending is not repeatable is read again from the
+    // rows of its run, nothing sent (data_access_run_rows.cpp).
+    CNARecordCache* pclRunRows = bStreamed ? _pclRunRows() : nullptr;
+    if (bResult && pclRunRows != nullptr)
+        pclStatement->CloseForNewRows();
+    else
+        bResult = bResult && (!bStreamed || pclStatement->bSetResultStreamed(1)) &&
+                  pclStatement->bExecute(nFlags, ePrepare);
     if (bResult) {
         if ((nFlags & (NAParseFlag::kNoRecordCache | NAParseFlag::kForwardOnly)) != 0)
             pclStatement->EnableCache(0);
@@ -187,14 +194,17 @@ int CNADataAccess::_bOpenStatement(CNAStatement* pclStatement, const wchar_t* ps
             // A filter on a result held whole keeps the rows it takes.
             if (m_pclTableCache != nullptr)
                 bResult = m_pclTableCache->bSetStatementParse(pclStatement) &&
-                          (!bStreamed || (pclStatement->bReadResultIntoCache() &&
+                          (!bStreamed || ((pclRunRows != nullptr ? pclStatement->bReadRowsHeld(pclRunRows)
+                                                                 : pclStatement->bReadResultIntoCache()) &&
                                           pclStatement->bFilterHeldRows(m_pclTableCache)));
+            if (bResult && bStreamed && pclRunRows == nullptr)
+                _KeepRunRows(pclStatement);
             if (bResult && bWhole && !bStreamed && m_pclTableCache->bIsStatementParse(pclStatement))
                 pclStatement->EnableCache(0);
         } else if (pclStatement->bDefaultParseNeedRecordCache())
             pclStatement->EnableCache(1);
     }
-    if (bStreamed)
+    if (bStreamed && pclRunRows == nullptr)
         (void)pclStatement->bSetResultStreamed(0);
     REF_Release(pclCommand);
     return bResult;

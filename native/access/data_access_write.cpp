@@ -165,6 +165,8 @@ void CNADataAccess::_NotifyOperation(eNAQUERYTYPE eKind, CNAStatement* pclStatem
         return;
     if (m_pclTableCache != nullptr)
         m_bHeldRowsWritten = 1;
+    // The run's rows are no longer the server's: later reads send the text.
+    _DropRunRows();
     // The table cache's rows follow the write, in the full cache or in the
     // cache of the statement that read them all and holds them still: the
     // statements sharing it leave that to this.

@@ -224,6 +224,15 @@ public:
     // leaves the cache empty and the connection free for the next
     // statement.
     int bReadResultIntoCache();
+    // In place of bReadResultIntoCache, after CloseForNewRows (no
+    // execution): every row of the rows given
+    // (another cache's, read with the same record) copied into its own
+    // cache, with their states, the cache then complete. Nothing is sent.
+    // 0 without memory (user error 12) or a cache of its own.
+    int bReadRowsHeld(CNARecordCache* pclRows);
+    // What an execution does to the browse before it sends anything: closed,
+    // the row it stood on let go, its rows those of one block from the first.
+    void CloseForNewRows();
     // Under an active filter, the rows read into the cache of a result held
     // whole judged against it in memory (held_filter.h), those it leaves
     // out marked deleted; 1 without a filter. 0, with the error, when the
@@ -629,6 +638,10 @@ public:
     // column of it is not one the row can be named by (a generated one, or
     // NULL in a key a row may leave NULL).
     int _bSelectedUniqueKey(CColumnArray* pclColumns);
+    // The record's columns of the first unique key of the query's table
+    // (one a row may leave NULL too) that the query selects whole, whether
+    // or not the query names its rows by it; 0 and none where there is none.
+    int _bUniqueKeySelectedWhole(std::vector<CNAColumn*>* pColumns);
     // Whether the columns listed hold every column of the table's unique
     // key no row leaves NULL that the query selects whole (a composite one
     // too, which the query's record has no item of): its rows are in a

@@ -89,7 +89,7 @@ int CNAStatement::bExecute(NA_WRITEPARSEFLAGS nFlags, eNA_ST_PREPARE ePrepare)
     return _bExecute(nFlags, ePrepare);
 }
 
-int CNAStatement::_bExecute(NA_WRITEPARSEFLAGS nFlags, eNA_ST_PREPARE)
+void CNAStatement::CloseForNewRows()
 {
     if (m_bParseStarted)
         Close();
@@ -99,6 +99,13 @@ int CNAStatement::_bExecute(NA_WRITEPARSEFLAGS nFlags, eNA_ST_PREPARE)
         REF_Release(pclOriginal);
         m_nEqualRank = 0;
     }
+    m_llBlockRowLimit = -1;
+    m_bBlockStartsAtFirstRow = 1;
+}
+
+int CNAStatement::_bExecute(NA_WRITEPARSEFLAGS nFlags, eNA_ST_PREPARE)
+{
+    CloseForNewRows();
     // An UPDATE with nothing to write leaves an empty command: nothing is
     // sent.
     if (m_pclCommand == nullptr || m_pclCommand->bIsEmpty())

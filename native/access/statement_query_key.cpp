@@ -338,6 +338,28 @@ int CNAStatement::_bAddWHEREUnselectedKey(CNACommand* pclCommand, int* pbNamed)
     return pclCommand->bComplete(sCondition.c_str(), static_cast<unsigned long>(-1));
 }
 
+int CNAStatement::_bUniqueKeySelectedWhole(std::vector<CNAColumn*>* pColumns)
+{
+    pColumns->clear();
+    CSQLParserInfo* pclQuery = m_pclDataAccess != nullptr ? m_pclDataAccess->pclGetSourceQueryNoRef() : nullptr;
+    IInfoFrom* piFrom = pclQuery != nullptr && pclQuery->nGetFichierFromNbr() == 1 ? pclQuery->piGetFichierFrom(0)
+                                                                                    : nullptr;
+    INADataSourceDescription* piTable = piFrom != nullptr ? piFrom->piGetNADataSourceDescription() : nullptr;
+    if (piTable == nullptr || m_pclCurrentRecord == nullptr)
+        return 0;
+    std::vector<std::wstring> key;
+    NullableKeySelected(piTable, m_pclCurrentRecord, &key);
+    for (const std::wstring& sName : key) {
+        CNAColumn* pclColumn = pclSelected(m_pclCurrentRecord, sName.c_str());
+        if (pclColumn == nullptr) {
+            pColumns->clear();
+            return 0;
+        }
+        pColumns->push_back(pclColumn);
+    }
+    return !pColumns->empty();
+}
+
 int CNAStatement::_bSelectedUniqueKey(CColumnArray* pclColumns)
 {
     std::vector<std::wstring> unselected;

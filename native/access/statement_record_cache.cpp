@@ -311,6 +311,40 @@ int CNAStatement::bReadResultIntoCache()
     return bClosed;
 }
 
+int CNAStatement::bReadRowsHeld(CNARecordCache* pclRows)
+{
+    if (pclRows == nullptr || m_pclRecordCache == nullptr || m_pclRecordCache == pclRows ||
+        m_pclCurrentRecord == nullptr)
+        return 0;
+    m_pclRecordCache->SupprimeTout();
+    const int nRows = pclRows->nGetRowCount();
+    CNARecordValue* pclTemplate = pclRows->pclGetTemplateNoRef();
+    CNARecordValue* pclRow =
+        nRows > 0 && pclTemplate != nullptr ? pclTemplate->pclGetClone(CNARecordValue::COPY_ALL) : nullptr;
+    if (nRows > 0 && pclRow == nullptr)
+        return _bDropPartialResult(true);
+    if (pclRow != nullptr)
+        REF_AddRef(pclRow);
+    int bDone = 1;
+    for (int n = 0; bDone && n < nRows; ++n) {
+        // A row as the cache holds it: its buffer, its server values, its
+        // memos, its state (deleted through the query, or by another
+        // connection before the run read it).
+        const int nRow = pclRows->bGetAt(pclRow, static_cast<unsigned>(n)) ? m_pclRecordCache->nAjoute(pclRow) : -1;
+        if (nRow < 0)
+            bDone = 0;
+        else if (pclRows->eGetRecordState(n) != NA_RS_PRESENT)
+            m_pclRecordCache->SetRecordState(nRow, pclRows->eGetRecordState(n));
+    }
+    if (pclRow != nullptr)
+        REF_Release(pclRow);
+    if (!bDone)
+        return _bDropPartialResult(true);
+    m_pclRecordCache->SetFetchComplete();
+    m_llCurrentRecord = -1;
+    return 1;
+}
+
 int CNAStatement::_bDropPartialResult(bool bOutOfMemory)
 {
     // The rows read so far are not the result: they go first, and with them

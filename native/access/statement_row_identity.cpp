@@ -201,6 +201,11 @@ int CNAStatement::_bAddServerCompanions(CNACommand* pclCommand, NA_WRITEPARSEFLA
     // already: their bytes split none.
     CNARecord* pclRecord = m_pclCurrentRecord;
     const bool bDistinct = (_bAddDistinct(nFlags) != 0 || _bQueryDistinct()) && !pclRecord->bUniqueKeyNotNullable();
+    // A text whose result is its select list's columns alone (a set
+    // operation, an INTO, a PROCEDURE) takes none behind them: its values
+    // are kept as read, and name no row (no row of it is written).
+    const CSQLParserInfo* pclQuery = _bQuerySource() ? m_pclDataAccess->pclGetSourceQueryNoRef() : nullptr;
+    const bool bNothingAppended = pclQuery != nullptr && pclQuery->pszWhyNothingAppended() != nullptr;
     for (int i = 0; i < pclRecord->nGetNbColumn(); ++i) {
         CNAColumn* pclColumn = pclRecord->pclGetColumnNoRef(i);
         const int nPhysical = pclColumn != nullptr ? pclColumn->nGetPhysicalIndice() : -1;
@@ -209,7 +214,7 @@ int CNAStatement::_bAddServerCompanions(CNACommand* pclCommand, NA_WRITEPARSEFLA
             continue;
         stSERVERCAPTURE stCapture{pclColumn, nPhysical, -1, static_cast<uint8_t>(pstForm->eForm)};
         if (pstForm->bCompanion()) {
-            if (!bDistinct || pstForm->eForm != NA_SF_COMPANION_BYTES) {
+            if (!bNothingAppended && (!bDistinct || pstForm->eForm != NA_SF_COMPANION_BYTES)) {
                 stCapture.nCompanion = pclCommand->nGetDefineNbr();
                 if (!_bSelectCompanion(pclCommand, pstForm->csCompanion.pszGet()))
                     return 0;
@@ -221,7 +226,7 @@ int CNAStatement::_bAddServerCompanions(CNACommand* pclCommand, NA_WRITEPARSEFLA
             return 0;
         REF_AddRef(pclColumn);
     }
-    return !_bQuerySource() || _bSelectUnselectedKey(pclCommand);
+    return !_bQuerySource() || bNothingAppended || _bSelectUnselectedKey(pclCommand);
 }
 
 void CNAStatement::_KeepServerValues()
@@ -433,8 +438,7 @@ int CNAStatement::_bBrowsedByServerValues()
 int CNAStatement::_bQueryDistinct()
 {
     const CSQLParserInfo* pclQuery = _bQuerySource() ? m_pclDataAccess->pclGetSourceQueryNoRef() : nullptr;
-    const wchar_t* pszWhy = pclQuery != nullptr ? pclQuery->pszWhyNoSourceRow() : nullptr;
-    return pszWhy != nullptr && std::wcscmp(pszWhy, L"DISTINCT") == 0;
+    return pclQuery != nullptr && pclQuery->bSelectDistinct();
 }
 
 int CNAStatement::_bSelectCompanion(CNACommand* pclCommand, const wchar_t* pszCompanion)

@@ -301,12 +301,22 @@ int CNAStatement::_bReadServerFilledValues(eNAQUERYTYPE eKind)
     const bool bNeedsStored = _bAddedRowNeedsStored(*pPlan);
     // A query whose items do not name a row of its table (a column of a
     // table without a unique key left out) holds nothing that names the row
-    // it added, whatever the server stored: the record names no row.
+    // it added, whatever the server stored: the record names no row. But
+    // where the add wrote each column of a unique key the query selects
+    // whole (one a row may leave NULL), that key names the added row, and
+    // the query's own rule refuses its writes as for any of its rows (user
+    // error 100 naming the column it leaves out).
     if (_bQuerySource() && pclNamingKey(m_pclCurrentRecord, {}) == nullptr) {
         std::vector<std::wstring> unselected;
         CTString csWhy;
         if (_nQueryRowNaming(&unselected, &csWhy) == NA_ROW_NOT_NAMED) {
-            _MarkRowNamesNone();
+            std::vector<CNAColumn*> key;
+            bool bKeyWritten = _bUniqueKeySelectedWhole(&key) != 0;
+            for (CNAColumn* pclColumn : key)
+                bKeyWritten = bKeyWritten && pclColumn->eGetTypeColonne() == 0 && pclColumn->bUpdatable() &&
+                              bKnownValue(pclColumn, pPlan->filledAtAdd);
+            if (!bKeyWritten)
+                _MarkRowNamesNone();
             return 1;
         }
     }

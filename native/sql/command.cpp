@@ -248,6 +248,7 @@ void CNACommand::ResetCommand(int bKeepParameters)
     m_llOffset = -1;
     m_nHeldLimit = -1;
     m_nDroppedOrderBy = -1;
+    m_bConditionOnGroups = 0;
 }
 
 // --- Parameters -------------------------------------------------------------------

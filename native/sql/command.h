@@ -338,8 +338,15 @@ public:
     // One condition tree of the query (the WHERE tree for element 3, the
     // HAVING tree for 5, a join's for 8), written from the read position
     // *pnPosition in the text, which it moves on; the condition command
-    // joined when the element is the WHERE clause. pclOuter: the query
+    // joined when the element is the WHERE clause (the HAVING for a
+    // condition on the groups). pclOuter: the query
     // whose aliases name calculated items (the same query mostly).
+    // A condition on a grouped query's rows as the result shows them
+    // (CSQLParserInfo::bConditionOnGroups): bFormatCondition joins it to
+    // the HAVING, not the WHERE. Set by the condition's writing, cleared by
+    // ResetCommand.
+    void SetConditionOnGroups() { m_bConditionOnGroups = 1; }
+    int bConditionOnGroups() const { return m_bConditionOnGroups; }
     int bAddTreeExpression(CSQLParserInfo* pclQuery, CSQLParserInfo* pclOuter, const wchar_t* pszText,
                            IExpOpExpression* piParent, IExpOpExpression* piRoot, eSQLELT eElement,
                            unsigned long* pnPosition, CNACommand* pclCondition);
@@ -490,6 +497,7 @@ protected:
     // outlives the expansion); null outside an expansion. Its chain of
     // current calculated items is the chain of aliases being expanded.
     const CNACommand* m_pclExpandingParent = nullptr;
+    int32_t m_bConditionOnGroups = 0;
 };
 
 inline void REF_AddRef(CNACommand* p)

@@ -30,24 +30,26 @@ int CNACommand::bAddTreeExpression(CSQLParserInfo* pclQuery, CSQLParserInfo* pcl
                                    unsigned long* pnPosition, CNACommand* pclCondition)
 {
     CNAQueryWriter clWriter(*this, pclOuter != nullptr ? pclOuter : pclQuery, pszText, pnPosition);
-    if (eElement != CNASqlElt::SQLELT_WHERE || pclCondition == nullptr || pclCondition->bIsEmpty() ||
+    const bool bHaving = eElement == CNASqlElt::SQLELT_HAVING;
+    if ((eElement != CNASqlElt::SQLELT_WHERE && !bHaving) || pclCondition == nullptr || pclCondition->bIsEmpty() ||
         pclQuery == nullptr)
         return clWriter.bTree(piParent, piRoot, eElement);
     int bDone = 1;
-    if (pclQuery->nGetWhereStart() > 0) {
-        // WHERE ( tree) AND (condition)
-        clWriter.CopyTo(clWriter.nBound(pclQuery->nGetWhereStart() + 5));
+    const long nStart = bHaving ? pclQuery->nGetHavingStart() : pclQuery->nGetWhereStart();
+    if (nStart > 0) {
+        // WHERE ( tree) AND (condition); HAVING alike.
+        clWriter.CopyTo(clWriter.nBound(nStart + (bHaving ? 6 : 5)));
         (void)bComplete(L" (", 2);
         bDone = clWriter.bTree(piParent, piRoot, eElement);
         if (!bDone)
             return 0;
-        clWriter.CopyTo(clWriter.nBound(pclQuery->nGetWhereEnd() + 1));
+        clWriter.CopyTo(clWriter.nBound((bHaving ? pclQuery->nGetHavingEnd() : pclQuery->nGetWhereEnd()) + 1));
         (void)bComplete(L") AND (", static_cast<unsigned long>(-1));
         bDone = bAdd(pclCondition, ADDMODE_SHARE);
         (void)bComplete(L")", 1);
     } else {
-        clWriter.CopyTo(_nGetClauseStart(pclQuery, CNASqlElt::SQLELT_WHERE));
-        (void)bComplete(L" WHERE ", static_cast<unsigned long>(-1));
+        clWriter.CopyTo(_nGetClauseStart(pclQuery, eElement));
+        (void)bComplete(bHaving ? L" HAVING " : L" WHERE ", static_cast<unsigned long>(-1));
         bDone = bAdd(pclCondition, ADDMODE_SHARE);
         (void)bComplete(L" ", 1);
     }

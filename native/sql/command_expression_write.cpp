@@ -379,6 +379,10 @@ int CNACommand::bFormatCondition(CSQLParserInfo* pclQuery, CNACommand* pclCondit
         elements.push_back({pclElt, pvWhat});
     };
     const eTYPEREQUETE eType = pclQuery->eGetTypeRequete();
+    // The driver's condition joins the WHERE, or the HAVING where it judges
+    // a grouped query's rows as its result shows them.
+    const bool bCondition = pclCondition != nullptr && !pclCondition->bIsEmpty();
+    const bool bOnGroups = bCondition && pclCondition->bConditionOnGroups() != 0;
     if (!bAsWritten) {
         if (eType == TYPEREQUETE_INSERT || eType == TYPEREQUETE_UPDATE) {
             stSpan stColumns{-1, -1};
@@ -446,7 +450,7 @@ int CNACommand::bFormatCondition(CSQLParserInfo* pclQuery, CNACommand* pclCondit
         if (pclQuery->nGetWhereStart() > 0) {
             add(CNASqlElt::SQLELT_WHERE, pclQuery->nGetWhereStart(),
                 std::max(pclQuery->nGetWhereEnd() + 1, pclQuery->nGetWhereStart()), nullptr);
-        } else if (pclCondition != nullptr && !pclCondition->bIsEmpty()) {
+        } else if (bCondition && !bOnGroups) {
             const long nAt = static_cast<long>(_nGetClauseStart(pclQuery, CNASqlElt::SQLELT_WHERE));
             add(CNASqlElt::SQLELT_WHERE, nAt, nAt, nullptr);
         }
@@ -464,9 +468,13 @@ int CNACommand::bFormatCondition(CSQLParserInfo* pclQuery, CNACommand* pclCondit
             if (stList.nStart > 0)
                 add(CNASqlElt::SQLELT_GROUPBY, stList.nStart, stList.nEnd, nullptr);
         }
-        if (pclQuery->nGetHavingStart() > 0)
+        if (pclQuery->nGetHavingStart() > 0) {
             add(CNASqlElt::SQLELT_HAVING, pclQuery->nGetHavingStart(),
                 std::max(pclQuery->nGetHavingEnd() + 1, pclQuery->nGetHavingStart()), nullptr);
+        } else if (bCondition && bOnGroups) {
+            const long nAt = static_cast<long>(_nGetClauseStart(pclQuery, CNASqlElt::SQLELT_HAVING));
+            add(CNASqlElt::SQLELT_HAVING, nAt, nAt, nullptr);
+        }
     }
     if (pclQuery->nGetOrderByStart() > 0)
         add(CNASqlElt::SQLELT_ORDERBY, pclQuery->nGetOrderByStart(), nEnd, nullptr);
@@ -533,11 +541,11 @@ int CNACommand::bFormatCondition(CSQLParserInfo* pclQuery, CNACommand* pclCondit
             break;
         case CNASqlElt::SQLELT_WHERE:
             bDone = bAddTreeExpression(pclQuery, pclQuery, pszText, nullptr, pclQuery->piGetWhereExpressionNoRef(),
-                                       CNASqlElt::SQLELT_WHERE, &nPosition, pclCondition);
+                                       CNASqlElt::SQLELT_WHERE, &nPosition, bOnGroups ? nullptr : pclCondition);
             break;
         case CNASqlElt::SQLELT_HAVING:
             bDone = bAddTreeExpression(pclQuery, pclQuery, pszText, nullptr, pclQuery->piGetHavingExpressionNoRef(),
-                                       CNASqlElt::SQLELT_HAVING, &nPosition, nullptr);
+                                       CNASqlElt::SQLELT_HAVING, &nPosition, bOnGroups ? pclCondition : nullptr);
             break;
         case CNASqlElt::SQLELT_ORDERBY:
             if (bKeepOrderBy)

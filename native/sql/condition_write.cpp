@@ -180,6 +180,10 @@ int CNAExpression::bGetSQL(CNACommand* pclCommand, eNAOperator eParent, CNACondi
     }
     if (eSimpler != NA_OP_NONE)
         m_eOperator = eSimpler;
+    // On a query that groups its rows, a condition on what its result shows
+    // of a group is the HAVING's.
+    if (m_pclSourceQuery != nullptr && m_pclSourceQuery->bConditionOnGroups(m_pclColumn))
+        pclCommand->SetConditionOnGroups();
     const int bDone = _bGetSQLFromValue(pclCommand, pclSearch, pnDropped);
     m_eOperator = eWritten;
     return bDone;

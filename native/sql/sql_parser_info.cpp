@@ -83,14 +83,13 @@ void CSQLParserInfo::Set(ISQLParserInformation* piParse, INAQueryParametersValue
         m_piParse->nExternalRelease();
     m_piParse = piParse;
     m_bCondition = bWithoutClauses ? 1 : 0;
-    // The cached limit test belongs to the former text.
-    m_nLimited = -1;
-    m_nLimitStart = -2;
-    m_nWindowStart = -2;
-    m_nStatementEnd = -2;
+    // What was found of the former text is not this one's.
+    _ForgetTextReadings();
     m_nWhyNoSourceRow = -2;
     m_pszWhyNoSourceRow = nullptr;
     m_nUndescribed = -1;
+    m_nGroupsRows = -1;
+    m_nHavingMisreads = -1;
 
     if (piParse != nullptr) {
         for (IInfoFrom* pi = piParse->piEnumFrom(1); pi != nullptr; pi = piParse->piEnumFrom(0)) {

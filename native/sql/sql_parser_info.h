@@ -133,6 +133,22 @@ public:
     // type is the result's alone, and such a SELECT is held whole, as one
     // limited (bQueryResultsetLimited). Found once and kept.
     int bUndescribedItem() const;
+    // Whether the query groups its rows: a GROUP BY, or an aggregate
+    // anywhere in an output item (SUM(w), 100 - MAX(w), GROUP_CONCAT(s)).
+    // Found once and kept.
+    int bGroupsRows() const;
+    // Whether a condition of the driver's on the column (a search's, a
+    // filter's, a block's) is the HAVING's: on a query that groups its rows,
+    // any but a column the rows are grouped by, whose value is the same in
+    // every row of a group (sql_parser_info_groups.cpp).
+    int bConditionOnGroups(const CNAColumn* pclColumn) const;
+    // Whether, on a query that groups its rows, the HAVING would read a name
+    // the driver writes there without its table otherwise than the select
+    // list does: a name outside an aggregate in a computed item, or a
+    // column's, that is the alias of another output item (and no column
+    // the rows are grouped by). Such a text is held whole, its conditions
+    // judged in memory. Found once and kept.
+    int bHavingMisreadsItems() const;
     // False with an aggregate, a GROUP BY, a computed output item, or
     // " DISTINCT " / " distinct " in the text.
     int bHOperationAllowed() const;
@@ -157,6 +173,20 @@ public:
     // name; the item's name when it names no table); null when each row is
     // one row of its table.
     const wchar_t* pszWhyNoSourceRow() const;
+    // Whether each sending of the text gives the rows of the first: false
+    // where it assigns a user variable (":=") or calls RAND() (but with a
+    // number for its seed), UUID(), UUID_SHORT(), SYS_GUID() or a
+    // sequence's next value, at any depth. Found once and kept.
+    int bSendingRepeats() const;
+    // Whether the main SELECT (behind a WITH, inside the text's own
+    // parentheses) is a DISTINCT or DISTINCTROW one. Found once and kept.
+    int bSelectDistinct() const;
+    // What makes the text's result its select list's columns and no other:
+    // a set operation (each SELECT must give as many), an INTO (one
+    // variable each) or a PROCEDURE outside any sub-query; its word, or
+    // null where a column the driver selects behind the list changes
+    // nothing of the rows. Found once and kept.
+    const wchar_t* pszWhyNothingAppended() const;
     // With exactly one FROM table: whether one of its elements is of the
     // host's auto-identifier kinds 38 or 24.
     int bQueryContainIdAuto() const { return g_bQueryContainIdAuto(m_piParse); }
@@ -279,6 +309,23 @@ private:
     int _nGroupedByColumn(const wchar_t* pszName) const;
     // Whether the output item is a column the module does not describe.
     int _bUndescribed(const IInfoRubrique* piItem) const;
+    // Forgets what was found by reading the text's words, which the SQL
+    // mode reads otherwise (a quote, a comment).
+    void _ForgetTextReadings();
+    // Whether the node is a call of an aggregate the parse gives as a
+    // function of its own name (GROUP_CONCAT, STD).
+    int _bAggregateCall(const IExpOpExpression* piNode) const;
+    // Whether the node sums a group: an aggregate's operator or call, not a
+    // window function's (OVER behind it).
+    int _bGroupingCall(const IExpOpExpression* piNode) const;
+    // Whether the expression holds an aggregate at any depth.
+    int _bHoldsAggregate(const IExpOpExpression* piNode, int nDepth) const;
+    // Whether the rows are grouped by the (plain) column.
+    int _bColumnGroupedBy(const CNAColumn* pclColumn) const;
+    // Whether the HAVING reads the name, outside an aggregate and without a
+    // table, as another output item than the select list does.
+    int _bHavingReadsOtherwise(const wchar_t* pszName) const;
+    int _bNamesReadOtherwise(const IExpOpExpression* piNode, int nDepth) const;
 
     CNAError* m_pclError;
     ISQLParserInformation* m_piParse = nullptr;
@@ -332,6 +379,15 @@ private:
     mutable long m_nWindowStart = -2;
     // bUndescribedItem's answer (-1: not yet).
     mutable int32_t m_nUndescribed = -1;
+    // bSelectDistinct's answer (-1: not yet), pszWhyNothingAppended's (-2:
+    // not yet).
+    mutable int32_t m_nDistinct = -1;
+    mutable int32_t m_nSendingRepeats = -1;
+    mutable int32_t m_nNothingAppended = -2;
+    mutable const wchar_t* m_pszNothingAppended = nullptr;
+    // bGroupsRows's and bHavingMisreadsItems's answers (-1: not yet).
+    mutable int32_t m_nGroupsRows = -1;
+    mutable int32_t m_nHavingMisreads = -1;
     // pszWhyNoSourceRow's answer, found once (-2: not yet).
     mutable int32_t m_nWhyNoSourceRow = -2;
     mutable const wchar_t* m_pszWhyNoSourceRow = nullptr;

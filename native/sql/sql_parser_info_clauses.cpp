@@ -11,6 +11,7 @@
 // passed over.
 #include <algorithm>
 #include <cwchar>
+#include <cwctype>
 
 #include "native/sql/command.h"
 #include "native/sql/command_text.h"
@@ -236,6 +237,12 @@ const wchar_t* CSQLParserInfo::_pszFindWhyNoSourceRow() const
     }
     if (m_tabGroupe.nGetNbElement() > 0)
         return L"GROUP BY";
+    // An aggregate deeper in an item (100 - MAX(w)), or one the parse gives
+    // as a function (BIT_OR(w)): the one row stands for every row.
+    for (int i = 0; bGroupsRows() && i < m_tabRubriques.nGetNbElement(); ++i) {
+        if (_bHoldsAggregate(m_tabRubriques[i]->piGetExpression(), 0))
+            return m_tabRubriques[i]->pszGetNom();
+    }
     // A table the module does not know (a WITH's own name): its rows are
     // no database table's.
     for (int i = 0; bUndescribedItem() && i < m_tabRubriques.nGetNbElement(); ++i) {
@@ -245,15 +252,125 @@ const wchar_t* CSQLParserInfo::_pszFindWhyNoSourceRow() const
         const wchar_t* pszTable = piItem->pszGetNomTable();
         return pszTable != nullptr && pszTable[0] != L'\0' ? pszTable : piItem->pszGetNom();
     }
+    // A set operation's row does not say which SELECT gave it; an INTO's
+    // result fills variables, a PROCEDURE's is its analysis: no table row.
+    if (const wchar_t* pszWhy = pszWhyNothingAppended())
+        return pszWhy;
+    return bSelectDistinct() ? L"DISTINCT" : nullptr;
+}
+
+int CSQLParserInfo::bSelectDistinct() const
+{
+    if (m_nDistinct >= 0)
+        return m_nDistinct;
+    m_nDistinct = 0;
+    // The main SELECT's options lie between its keyword and its first item,
+    // at that item's depth (behind a WITH, or inside the text's own
+    // parentheses): a DISTINCT there, whatever options stand beside it.
     const wchar_t* pszText = pszGetRequete();
     const long n = pszText != nullptr ? static_cast<long>(std::wcslen(pszText)) : 0;
-    if (const wchar_t* pszSet = pszSetOperation(pszText, n, m_nSqlMode))
-        return pszSet;
-    const long nSelect = NA_nSkipBlanks(pszText, n, 0);
-    if (!bWordAt(pszText, n, nSelect, L"SELECT"))
-        return nullptr;
-    const long q = NA_nSkipBlanks(pszText, n, nSelect + 6);
-    if (bWordAt(pszText, n, q, L"DISTINCT") || bWordAt(pszText, n, q, L"DISTINCTROW"))
-        return L"DISTINCT";
-    return nullptr;
+    const IInfoRubrique* piFirst = m_tabRubriques.nGetNbElement() > 0 ? m_tabRubriques[0] : nullptr;
+    long nFirst = piFirst != nullptr ? piFirst->stGetPosition().nStart : -1;
+    long nItemDepth = 0;
+    if (nFirst > 0 && nFirst <= n) {
+        CNASqlLexis depth(pszText, n, L"`", L"`", m_nSqlMode);
+        while (depth.bNext() && depth.nGetStart() < nFirst) {
+        }
+        nItemDepth = depth.nGetDepth();
+    } else {
+        // Without the item's place, the text's own SELECTs.
+        nFirst = n;
+    }
+    CNASqlLexis lexis(pszText, nFirst, L"`", L"`", m_nSqlMode);
+    bool bAfterSelect = false;
+    while (lexis.bNext()) {
+        const CNASqlLexis::eKind eKind = lexis.eGetKind();
+        if (eKind == CNASqlLexis::kBlank || eKind == CNASqlLexis::kComment || lexis.nGetDepth() != nItemDepth)
+            continue;
+        if (lexis.bKeyword(L"SELECT")) {
+            bAfterSelect = true;
+            m_nDistinct = 0;
+        } else if (bAfterSelect && (lexis.bKeyword(L"DISTINCT") || lexis.bKeyword(L"DISTINCTROW"))) {
+            m_nDistinct = 1;
+        }
+    }
+    return m_nDistinct;
+}
+
+int CSQLParserInfo::bSendingRepeats() const
+{
+    if (m_nSendingRepeats >= 0)
+        return m_nSendingRepeats;
+    m_nSendingRepeats = 1;
+    const wchar_t* pszText = pszGetRequete();
+    const long n = pszText != nullptr ? static_cast<long>(std::wcslen(pszText)) : 0;
+    // At any depth, a sub-query's too: a user variable assigned (":=")
+    // counts again; RAND() (but with a number for its seed, whose values
+    // repeat), UUID(), UUID_SHORT(), SYS_GUID() and a sequence's next value
+    // give other values.
+    static constexpr const wchar_t* kOtherEachTime[] = {L"UUID", L"UUID_SHORT", L"SYS_GUID", L"NEXTVAL"};
+    CNASqlLexis lexis(pszText, n, L"`", L"`", m_nSqlMode);
+    // The last two pieces of code: a word, and whether "(" followed it.
+    const wchar_t* pszCalled = nullptr;
+    bool bRand = false;
+    bool bNext = false;
+    long nRandArgument = -1;
+    while (m_nSendingRepeats != 0 && lexis.bNext()) {
+        const CNASqlLexis::eKind eKind = lexis.eGetKind();
+        if (eKind == CNASqlLexis::kBlank || eKind == CNASqlLexis::kComment)
+            continue;
+        const long nAt = lexis.nGetStart();
+        const wchar_t c = eKind == CNASqlLexis::kMark ? pszText[nAt] : L'\0';
+        if (c == L':' && nAt + 1 < n && pszText[nAt + 1] == L'=') {
+            m_nSendingRepeats = 0;
+            continue;
+        }
+        // RAND's argument: none, or anything but one number.
+        if (nRandArgument >= 0) {
+            const bool bNumber = eKind == CNASqlLexis::kWord && std::iswdigit(pszText[nAt]);
+            if (nRandArgument == 0 ? !bNumber : c != L')')
+                m_nSendingRepeats = 0;
+            nRandArgument = nRandArgument == 0 && bNumber ? 1 : -1;
+            continue;
+        }
+        if (c == L'(' && pszCalled != nullptr) {
+            if (bRand)
+                nRandArgument = 0;
+            else
+                m_nSendingRepeats = 0;
+        }
+        if (bNext && lexis.bKeyword(L"VALUE"))
+            m_nSendingRepeats = 0;
+        bNext = lexis.bKeyword(L"NEXT");
+        bRand = lexis.bKeyword(L"RAND");
+        pszCalled = bRand ? L"RAND" : nullptr;
+        for (const wchar_t* pszWord : kOtherEachTime)
+            if (lexis.bKeyword(pszWord))
+                pszCalled = pszWord;
+    }
+    return m_nSendingRepeats;
+}
+
+const wchar_t* CSQLParserInfo::pszWhyNothingAppended() const
+{
+    if (m_nNothingAppended == -2) {
+        m_pszNothingAppended = nullptr;
+        const wchar_t* pszText = pszGetRequete();
+        const long n = pszText != nullptr ? static_cast<long>(std::wcslen(pszText)) : 0;
+        m_pszNothingAppended = pszSetOperation(pszText, n, m_nSqlMode);
+        // An INTO or a PROCEDURE outside any sub-query takes the select
+        // list's columns, each: one more would change the variables it fills
+        // (MySQL 1222), the file it writes or the analysis.
+        CNASqlLexis lexis(pszText, n, L"`", L"`", m_nSqlMode);
+        while (m_pszNothingAppended == nullptr && lexis.bNext()) {
+            if (lexis.nGetDepth() != 0)
+                continue;
+            if (lexis.bKeyword(L"INTO"))
+                m_pszNothingAppended = L"INTO";
+            else if (lexis.bKeyword(L"PROCEDURE"))
+                m_pszNothingAppended = L"PROCEDURE";
+        }
+        m_nNothingAppended = 0;
+    }
+    return m_pszNothingAppended;
 }

@@ -32,10 +32,19 @@ void CSQLParserInfo::SetSqlMode(unsigned nSqlMode)
     if (nSqlMode == m_nSqlMode)
         return;
     m_nSqlMode = nSqlMode;
+    _ForgetTextReadings();
+}
+
+void CSQLParserInfo::_ForgetTextReadings()
+{
     m_nLimited = -1;
     m_nLimitStart = -2;
     m_nWindowStart = -2;
     m_nStatementEnd = -2;
+    m_nDistinct = -1;
+    m_nNothingAppended = -2;
+    m_pszNothingAppended = nullptr;
+    m_nSendingRepeats = -1;
 }
 
 int CSQLParserInfo::bQueryResultsetLimited(CNAConnectionDescription* pclConnection)
@@ -53,7 +62,7 @@ int CSQLParserInfo::bQueryResultsetLimited(CNAConnectionDescription* pclConnecti
         m_bPlain = bPlain ? 1 : 0;
         if (m_nLimitStart == -2)
             m_nLimitStart = nTail;
-        if ((nTail > 0 || !bPlain || bUndescribedItem()) &&
+        if ((nTail > 0 || !bPlain || bUndescribedItem() || bHavingMisreadsItems()) &&
             (m_eTypeRequete == TYPEREQUETE_SELECT || m_eTypeRequete == TYPEREQUETE_SELECT_2))
             m_nLimited = 1;
     }

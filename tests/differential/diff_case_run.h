@@ -442,7 +442,11 @@ private:
         // A result held whole is read once per run: its reads from an end
         // and its searches give the rows of the run until a filter, or the
         // first read after a write through the query, reads its text again.
-        if (!bHeldInMemory() ? !bSearch : m_bHeldWritten || m_bFiltered) {
+        // A text that numbers its rows by a user variable is not sent again
+        // for a filter: the filter judges the run's rows.
+        const bool bFilterSends = m_bFiltered && !m_c.spec.userVariable;
+        if (!bHeldInMemory() ? !bSearch : m_bHeldWritten || bFilterSends) {
+            m_runNumbers.clear();
             m_bForeignUnread = false;
             m_bRunKept = false;
             m_bHeldWritten = false;
@@ -498,9 +502,12 @@ private:
     // The values a window ordered by rid may give the item w of twins'
     // rows, by rid (ROW_NUMBER numbers twins in any order).
     Alternatives m_windowAlternatives;
-    // The item rn of each record a read judged, where a user variable
-    // numbers the rows.
-    std::vector<std::string> m_numbersRead;
+    // The rid and the item rn of each record a read judged, where a user
+    // variable numbers the rows.
+    std::vector<std::pair<int, long>> m_numbersRead;
+    // The rn the run of the text gave each rid, from its first whole read;
+    // empty until then, and again once the text is sent anew.
+    std::map<int, long> m_runNumbers;
     bool m_bServerRowsValid = false;
     bool m_bRowsWithoutLimit = false;  // the server's rows of the query without its own LIMIT and OFFSET
     // The table the records are judged against where not the case's: its

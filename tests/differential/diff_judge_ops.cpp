@@ -636,6 +636,7 @@ bool CaseRun::bExecuteAgain()
     m_bHeldWritten = false;
     m_bForeignUnread = false;
     m_bRunKept = false;
+    m_runNumbers.clear();
     Reread();
     return true;
 }

@@ -52,25 +52,38 @@ bool CaseRun::bRead(const Step& s)
         CountSkip("browse: a result held whole, the second connection's write not read since its run");
         return true;
     }
-    // A user variable numbering the rows: a whole read gives each of 1 to
-    // N once, as the text's one run numbered them.
-    if (m_c.query && m_c.spec.userVariable && !m_bStale) {
-        std::vector<long> numbers;
-        for (const std::string& sNumber : m_numbersRead)
-            numbers.push_back(std::atol(sNumber.c_str()));
-        std::sort(numbers.begin(), numbers.end());
-        // One run of the text numbers its rows one after another; the
-        // first run from 1, a run after a filter (which reads the text
-        // again) from where the variable stood.
-        const long nFirst = numbers.empty() ? 1 : m_bFiltered ? numbers.front() : 1;
-        for (size_t n = 0; n < numbers.size(); ++n)
-            if (numbers[n] != nFirst + static_cast<long>(n)) {
-                std::string sRead;
-                for (const std::string& sNumber : m_numbersRead)
-                    sRead += (sRead.empty() ? "" : " ") + sNumber;
-                return bFail(sWhat + ": the rows' rn read are [" + sRead + "], where one run of the text numbered them " +
-                             std::to_string(nFirst) + " to " + std::to_string(nFirst + static_cast<long>(numbers.size()) - 1));
+    // A user variable numbering the rows: the text is sent once a run, and
+    // every read of the run gives each row the number the run gave it.
+    if (m_c.query && m_c.spec.userVariable && m_bStale)
+        m_runNumbers.clear();
+    if (m_c.query && m_c.spec.userVariable && !m_bStale && !m_numbersRead.empty()) {
+        std::string sRead;
+        for (const auto& [nRid, nNumber] : m_numbersRead)
+            sRead += (sRead.empty() ? "" : " ") + std::to_string(nNumber);
+        if (m_runNumbers.empty() && !m_bFiltered) {
+            // The run's first whole read: one after another from where the
+            // variable stood, or 1 on every row where the session had never
+            // set it (the server reads it so throughout that statement).
+            std::vector<long> numbers;
+            for (const auto& [nRid, nNumber] : m_numbersRead)
+                numbers.push_back(nNumber);
+            std::sort(numbers.begin(), numbers.end());
+            const bool bAllOne = numbers.front() == 1 && numbers.back() == 1;
+            for (size_t n = 0; !bAllOne && n < numbers.size(); ++n)
+                if (numbers[n] != numbers.front() + static_cast<long>(n))
+                    return bFail(sWhat + ": the rows' rn read are [" + sRead + "], where one run of the text numbers " +
+                                 "them one after another");
+            for (const auto& [nRid, nNumber] : m_numbersRead)
+                m_runNumbers[nRid] = nNumber;
+        } else if (!m_runNumbers.empty()) {
+            for (const auto& [nRid, nNumber] : m_numbersRead) {
+                const auto it = m_runNumbers.find(nRid);
+                if (it != m_runNumbers.end() && it->second != nNumber)
+                    return bFail(sWhat + ": the rows' rn read are [" + sRead + "], rid " + std::to_string(nRid) +
+                                 " read " + std::to_string(nNumber) + " where the run numbered it " +
+                                 std::to_string(it->second));
             }
+        }
     }
     std::vector<Ranked> orders;
     bool bOrdered = true;

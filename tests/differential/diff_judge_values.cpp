@@ -331,7 +331,7 @@ bool CaseRun::bJudgeRecord(const std::string& sWhat, const Alternatives* pAlso)
         return false;
     const std::vector<int> columns = SourceItemColumns();
     if (m_c.query && m_c.spec.userVariable && !values.empty())
-        m_numbersRead.push_back(values.back());
+        m_numbersRead.emplace_back(std::atoi(values[0].c_str()), std::atol(values.back().c_str()));
     const int nRid = values.empty() ? 0 : std::atoi(values[0].c_str());
     const auto range = m_serverRows.equal_range(nRid);
     if (range.first == range.second)

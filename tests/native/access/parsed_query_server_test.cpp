@@ -919,6 +919,16 @@ const std::vector<Write>& Writes()
          Act::kModify, L"", L"w=7", "k, w", "0", "", kNoSingleSourceRow},
         {"aggregate, add", "(k INT NOT NULL PRIMARY KEY, w INT)", "(1, 50)", L"", L"SELECT MAX(w) AS m FROM <t>",
          Act::kAdd, L"", L"m=7", "k, w", "0", "", kNoSingleSourceRow},
+        // The one row of an aggregate inside an expression, of a DISTINCT
+        // behind a WITH or in parentheses, stands for every row it sums or
+        // holds equal.
+        {"an aggregate inside an expression, delete", "(k INT NOT NULL PRIMARY KEY, w INT)", "(1, 50), (2, 51)", L"",
+         L"SELECT k, 100 - MAX(w) AS m FROM <t>", Act::kDelete, L"", L"", "k, w", "0", "", kNoSingleSourceRow},
+        {"DISTINCT behind a WITH", "(w INT, x INT)", "(50, 1), (50, 1)", L"",
+         L"WITH c AS (SELECT 1 AS o) SELECT DISTINCT w, x FROM <t>", Act::kModify, L"", L"x=7", "w, x", "0", "",
+         kNoSingleSourceRow},
+        {"DISTINCT in parentheses", "(w INT, x INT)", "(50, 1), (50, 1)", L"", L"(SELECT DISTINCT w, x FROM <t>)",
+         Act::kDelete, L"", L"", "w, x", "0", "", kNoSingleSourceRow},
         // A set operation's row does not say which SELECT gave it: on the
         // second SELECT's row (qw's), the first's table is no row of it.
         {"UNION ALL, the second SELECT's row", "(k INT NOT NULL PRIMARY KEY, w INT)", "(3, 300)", L"",
@@ -2174,19 +2184,27 @@ TEST_F(ParsedQueries, AWindowFunctionGivesTheValuesOfTheWholeResult)
 // HAVING read the column first, then an alias no column bears; the HAVING
 // elsewhere reads the alias first, but for a column the rows are grouped
 // by; the ORDER BY reads the alias; an alias in the WHERE no column bears is
-// the server's refusal. A user variable the select list assigns counts once
-// for the whole result, and the items of a WITH's own name take the values
-// the server sent. Each text is read whole from either end, browsed both
-// ways by two items, searched and filtered, every item of every row against
-// the server's rows of the same text.
+// the server's refusal. On a query that groups its rows a search, a filter
+// and the next block judge its rows as the result shows them, an aggregate
+// or a column the rows are not grouped by too. A user variable the select
+// list assigns counts once for the whole result, and the items of a WITH's
+// own name take the values the server sent. A text whose result is its
+// select list's columns alone (a set operation, an INTO) takes nothing of
+// the driver's behind them, and a DISTINCT behind a WITH or in parentheses
+// keeps rows its collation holds equal together. Each text is read whole
+// from either end, browsed both ways by two items, searched and filtered,
+// every item of every row against the server's rows of the same text.
 TEST_F(ParsedQueries, EachNameMeansWhatTheServerTakesItFor)
 {
-    // Columns g and w, with ties and a NULL, that aliases below shadow.
+    // Columns g and w, with ties and a NULL, that aliases below shadow; a
+    // FLOAT, whose exact form the driver reads beside it.
     for (const char* psz :
-         {"CREATE TABLE qa (id INT PRIMARY KEY, g INT NOT NULL, w INT NULL, s VARCHAR(10) COLLATE utf8mb4_general_ci)",
-          "INSERT INTO qa VALUES (1, 1, 10, 'a'), (2, 2, 20, 'B'), (3, 3, 10, 'c'), (4, 1, 5, 'A'), (5, 2, 30, 'b'), "
-          "(6, 3, 0, 'C'), (7, 1, 20, 'd'), (8, 2, 5, 'D'), (9, 3, 40, 'e'), (10, 1, 10, 'E'), (11, 2, NULL, 'f'), "
-          "(12, 3, 20, 'F'), (13, 1, 15, 'g'), (14, 2, 10, 'G')"})
+         {"CREATE TABLE qa (id INT PRIMARY KEY, g INT NOT NULL, w INT NULL, s VARCHAR(10) COLLATE utf8mb4_general_ci, "
+          "f FLOAT NULL)",
+          "INSERT INTO qa VALUES (1, 1, 10, 'a', 0.5), (2, 2, 20, 'B', 1), (3, 3, 10, 'c', 1.5), (4, 1, 5, 'A', 2), "
+          "(5, 2, 30, 'b', 2.5), (6, 3, 0, 'C', 3), (7, 1, 20, 'd', 3.5), (8, 2, 5, 'D', 4), (9, 3, 40, 'e', 4.5), "
+          "(10, 1, 10, 'E', 5), (11, 2, NULL, 'f', NULL), (12, 3, 20, 'F', 6), (13, 1, 15, 'g', 6.5), "
+          "(14, 2, 10, 'G', 7)"})
         ASSERT_TRUE(m_client.bExecute(psz)) << m_client.sError();
     const struct
     {
@@ -2199,13 +2217,14 @@ TEST_F(ParsedQueries, EachNameMeansWhatTheServerTakesItFor)
         const wchar_t* pszBy;
         const wchar_t* pszThen;
         // An item searched for a value, and one filtered from low to high
-        // (none: a search or a filter on an aggregate goes to the WHERE,
-        // which the server refuses, a matter apart).
+        // (none: neither).
         const wchar_t* pszSearched = nullptr;
         const wchar_t* pszValue = nullptr;
         const wchar_t* pszFiltered = nullptr;
         const wchar_t* pszLow = nullptr;
         const wchar_t* pszHigh = nullptr;
+        // The connection's keys.
+        const wchar_t* pszKeys = L"";
     } texts[] = {
         // The WHERE and an aggregate's argument read the column.
         {"the WHERE's w is the column, not g's alias", L"SELECT id, g AS w FROM qa WHERE w >= 10 ORDER BY id", L"id",
@@ -2249,8 +2268,53 @@ TEST_F(ParsedQueries, EachNameMeansWhatTheServerTakesItFor)
         {"an aggregate's v in the HAVING is the alias no column bears",
          L"SELECT g, g * 10 AS v, COUNT(*) AS n FROM qa GROUP BY g HAVING MAX(v) > 15", nullptr, L"v", L"n", L"v",
          L"30", L"v", L"20", L"25"},
+        // A search, a filter and a browse in blocks on a query that groups
+        // its rows judge its rows as the result shows them (the server's
+        // HAVING), beside the text's own WHERE and HAVING: an aggregate, an
+        // expression over one, an aggregate the parse gives as a function
+        // of its own name, a column the rows are not grouped by.
+        {"a search and a filter on SUM(w)", L"SELECT g, SUM(w) AS w FROM qa GROUP BY g", nullptr, L"w", L"g", L"w",
+         L"65", L"w", L"60", L"65"},
+        {"on COUNT(*) and MIN(w), no GROUP BY", L"SELECT COUNT(*) AS n, MIN(w) AS w FROM qa", nullptr, L"w", L"n",
+         L"w", L"0", L"n", L"10", L"14"},
+        {"on MIN(w) beside the text's own WHERE", L"SELECT MAX(id) AS id, MIN(w) AS w FROM qa WHERE w > 0", nullptr,
+         L"id", L"w", L"w", L"5", L"id", L"14", L"14"},
+        {"on MAX(id) beside the text's own HAVING", L"SELECT g, MAX(id) AS w FROM qa GROUP BY g HAVING MAX(w) >= 30",
+         nullptr, L"w", L"g", L"w", L"14", L"w", L"13", L"14"},
+        {"on 100 - MAX(w), the HAVING by its alias", L"SELECT g, 100 - MAX(w) AS w FROM qa GROUP BY g HAVING w > 65",
+         nullptr, L"w", L"g", L"w", L"70", L"w", L"75", L"80"},
+        {"on MIN(w) named after the column grouped by", L"SELECT MIN(w) AS g, COUNT(*) AS n FROM qa GROUP BY g",
+         nullptr, L"g", L"n", L"g", L"5", L"n", L"4", L"4"},
+        {"on SUM(w), read in blocks by a unique key", L"SELECT id, SUM(w) AS t FROM qa GROUP BY id", L"id", L"id",
+         L"t", L"t", L"10", L"t", L"10", L"20"},
+        {"on a column the rows are not grouped by", L"SELECT g, w, SUM(w) AS t FROM qa GROUP BY g", nullptr, L"g",
+         L"t", L"w", L"10", L"w", L"10", L"10"},
+        {"on BIT_OR and BIT_AND, no GROUP BY", L"SELECT BIT_OR(w) AS b, BIT_AND(w) AS a FROM qa", nullptr, L"b", L"a",
+         L"b", L"63", L"a", L"0", L"0"},
+        {"on BIT_OR by group", L"SELECT g, BIT_OR(w) AS b FROM qa GROUP BY g", nullptr, L"b", L"g", L"b", L"31", L"b",
+         L"40", L"70"},
+        // The HAVING would read g as the alias of w: held whole, searched
+        // and filtered in memory.
+        {"on an item whose g the HAVING reads otherwise", L"SELECT w AS g, g * 10 + SUM(w) AS v FROM qa GROUP BY id",
+         nullptr, L"v", L"g", L"v", L"30", L"v", L"15", L"25"},
         {"the WHERE's v is no column: refused", L"SELECT id, w + 1 AS v FROM qa WHERE v > 3", nullptr, L"v", L"id",
          L"v", L"1"},
+        // A text whose result is its select list's columns alone: the exact
+        // form of a FLOAT (f+0e0), of a text the connection sends with '?'
+        // for what it lacks (CAST(s AS BINARY)), is not read beside them.
+        {"INTERSECT, a FLOAT", L"SELECT id, w, f FROM qa WHERE id <= 8 INTERSECT SELECT id, w, f FROM qa WHERE id >= 4",
+         nullptr, L"f", L"id", L"id", L"5", L"f", L"2", L"3"},
+        {"UNION, a table's alias", L"SELECT x.id, x.f FROM qa AS x WHERE x.w <= 10 UNION SELECT id, f FROM qa WHERE w >= 30",
+         nullptr, L"f", L"id", L"f", L"4.5", L"id", L"3", L"9"},
+        {"EXCEPT without Unicode, a text", L"SELECT id, g, s FROM qa EXCEPT SELECT id, g, s FROM qa WHERE g = 2",
+         nullptr, L"g", L"id", L"id", L"4", L"g", L"3", L"3", L"VX Unicode Support=0"},
+        {"INTO", L"SELECT id, w, f FROM qa ORDER BY id LIMIT 1 INTO @a, @b, @c", nullptr, L"id", L"f"},
+        // A DISTINCT whose text the driver holds whole: 'a' and 'A' are one
+        // row, which the bytes of the text would tell apart.
+        {"DISTINCT behind a WITH, without Unicode", L"WITH k AS (SELECT 1 AS o) SELECT DISTINCT g, s FROM qa", nullptr,
+         L"g", nullptr, L"g", L"2", L"g", L"1", L"2", L"VX Unicode Support=0"},
+        {"DISTINCT in parentheses, without Unicode", L"(SELECT DISTINCT g, s FROM qa)", nullptr, L"g", nullptr, L"g",
+         L"3", L"g", L"2", L"3", L"VX Unicode Support=0"},
         // A user variable the select list assigns: once for the whole
         // result, however it is read.
         {"a user variable assigned", L"SELECT id, w, (@n:=IFNULL(@n,0)+1) AS rn FROM qa", nullptr, L"w", L"rn", L"rn",
@@ -2296,7 +2360,7 @@ TEST_F(ParsedQueries, EachNameMeansWhatTheServerTakesItFor)
         for (const Way& way : ways) {
             const bool bAsWritten = std::string(way.pszName) == "sent as written";
             SCOPED_TRACE(std::string(text.pszName) + ", " + way.pszName);
-            StandinConnectionDescription& host = Host(Keys(L"", way.pszBlocks));
+            StandinConnectionDescription& host = Host(Keys(text.pszKeys, way.pszBlocks));
             ASSERT_EQ(1, m_piDriver->bOpenConnection(&host)) << Utf8(DriverError()->pszGetError());
             // The session's variable as the server's rows were read.
             const auto unset = [&] {
@@ -2456,11 +2520,91 @@ TEST_F(ParsedQueries, EachNameMeansWhatTheServerTakesItFor)
             EXPECT_FALSE(kept.empty()) << "a filter that keeps no row";
             for (const bool bForward : {true, false}) {
                 SCOPED_TRACE(bForward ? "filtered, forwards" : "filtered, backwards");
-                // Under a filter each read from an end reads the text again
-                // (docs/behaviour.md), which assigns the variable again from
-                // what the session holds.
-                unset();
                 expectBy(text.pszFiltered, kept, loop(text.pszFiltered, bForward));
+            }
+        }
+    }
+}
+
+// A text held whole whose sending gives other values each time (RAND(),
+// UUID(), a sequence's next value) is read once per run: a
+// filter set afterwards, each read from an end under it, a search in it and
+// the reads once the filter is let go give the rows of the run, every item
+// as the run read it, in every way the host runs the query.
+TEST_F(ParsedQueries, AHeldTextThatSendsOtherValuesIsFilteredOnTheRowsOfItsRun)
+{
+    const wchar_t* const texts[] = {
+        L"SELECT id, w, RAND() AS r FROM qo ORDER BY id LIMIT 20",
+        L"SELECT id, w, UUID() AS r FROM qo ORDER BY id LIMIT 20",
+        L"SELECT x.id, x.w, NEXTVAL(qsq) AS r FROM qo AS x ORDER BY x.id LIMIT 20",
+    };
+    ASSERT_TRUE(m_client.bExecute("CREATE SEQUENCE qsq")) << m_client.sError();
+    const std::vector<Way> ways = {{"slot 16, blocks of 1", false, L"1"},   {"slot 16, blocks of 2", false, L"2"},
+                                   {"slot 16, blocks of 100", false, L"100"}, {"slot 33, blocks of 1", true, L"1"},
+                                   {"slot 33, blocks of 2", true, L"2"},     {"slot 33, blocks of 100", true, L"100"}};
+    unsigned long dwContext = 0;
+    for (const wchar_t* pszText : texts) {
+        for (const Way& way : ways) {
+            SCOPED_TRACE(Utf8(pszText) + ", " + way.pszName);
+            StandinConnectionDescription& host = Host(Keys(L"", way.pszBlocks));
+            StandinContext& context = Context(13, ++dwContext);
+            INATable* piTable = Run(way.bExecution, host, context, Parse(host, pszText), 0);
+            ASSERT_NE(nullptr, piTable);
+            // The rows of the run by id: w and r.
+            const auto rowsBy = [&](const wchar_t* pszItem, bool bForward) {
+                std::map<std::string, std::string> rows;
+                eNA_LOCKTYPE eLock = kLock;
+                int bRead = piTable->bHLitxxx(&context, pszItem, bForward ? kFirst : kLast, 1, kLock, &eLock, 0);
+                while (bRead == 1 && rows.size() < 40 && !bOut(piTable, context, pszItem)) {
+                    rows[Item(piTable, context, L"id")] = Item(piTable, context, L"w") + "|" +
+                                                          Item(piTable, context, L"r");
+                    bRead = piTable->bHLitxxx(&context, pszItem, bForward ? kNext : kPrevious, 1, kLock, &eLock, 0);
+                }
+                EXPECT_EQ(1, bRead) << ErrorOf(piTable, context);
+                return rows;
+            };
+            const std::map<std::string, std::string> run = rowsBy(L"", true);
+            ASSERT_EQ(14u, run.size());
+            std::map<std::string, std::string> kept;
+            for (const auto& [sId, sRow] : run) {
+                const int nW = std::stoi(sRow.substr(0, sRow.find('|')));
+                if (nW >= 10 && nW <= 20)
+                    kept[sId] = sRow;
+            }
+            CAny low;
+            CAny high;
+            ASSERT_TRUE(NA_bSetWideText(&low, ZLTYPE_DSTRW, L"10"));
+            ASSERT_TRUE(NA_bSetWideText(&high, ZLTYPE_DSTRW, L"20"));
+            ASSERT_EQ(1, piTable->bHFiltre(&context, L"w", &low, 1, &high, 1, nullptr)) << ErrorOf(piTable, context);
+            for (const bool bForward : {true, false}) {
+                SCOPED_TRACE(bForward ? "filtered, forwards" : "filtered, backwards");
+                EXPECT_EQ(kept, rowsBy(L"w", bForward));
+                // By another item too, each row as the run read it.
+                for (const auto& [sId, sRow] : rowsBy(L"id", bForward))
+                    EXPECT_EQ(run.at(sId), sRow) << sId;
+            }
+            {
+                SCOPED_TRACE("searched for w = 20 under the filter");
+                CAny value;
+                ASSERT_TRUE(NA_bSetWideText(&value, ZLTYPE_DSTRW, L"20"));
+                eNA_LOCKTYPE eLock = kLock;
+                EXPECT_EQ(1, piTable->bHRecherche(&context, L"w", &value, 1, 1, kLock, &eLock, 1, 0))
+                    << ErrorOf(piTable, context);
+                size_t nFound = 0;
+                while (nFound < 20 && !bOut(piTable, context, L"w") && bFound(piTable, context, L"w")) {
+                    const std::string sId = Item(piTable, context, L"id");
+                    EXPECT_EQ(run.at(sId), Item(piTable, context, L"w") + "|" + Item(piTable, context, L"r")) << sId;
+                    ++nFound;
+                    ASSERT_EQ(1, piTable->bHLitxxx(&context, L"w", kNext, 1, kLock, &eLock, 0))
+                        << ErrorOf(piTable, context);
+                }
+                EXPECT_EQ(3u, nFound);
+            }
+            ASSERT_EQ(1, piTable->bHDesactiveFiltre(&context, L"w", 0)) << ErrorOf(piTable, context);
+            for (const bool bForward : {true, false}) {
+                SCOPED_TRACE(bForward ? "the filter let go, forwards" : "the filter let go, backwards");
+                EXPECT_EQ(run, rowsBy(L"", bForward));
+                EXPECT_EQ(run, rowsBy(L"w", bForward));
             }
         }
     }
@@ -2960,6 +3104,16 @@ TEST_F(ParsedQueries, AModifyAfterAnAddChangesTheAddedRow)
          "(1, X'B8', 1, 1), (3, X'B8', 2, 1)", L"VX Unicode Support=0", L"SELECT rid, c2, c3, w FROM <t> ORDER BY rid",
          L"c3=2", L"w=9", "rid, HEX(c2), c3, w", {"1|B8|1|1", "3|B8|2|1", "1|3F|2|9"}, 0, false, Road::kQuery,
          nullptr, 0, {"1|B8|1|1", "3|B8|2|1"}},
+        // A query that leaves out a column of a table whose only unique key
+        // rows may leave NULL names none of its rows, the one it added
+        // neither, whatever the add wrote into the key (a column the server
+        // filled beside it): refused as the write of any of its rows is.
+        {"a nullable unique key written whole, a column the query leaves out",
+         "(rid INT NOT NULL, c1 INT NULL, c2 SMALLINT NULL, c5 DATE NULL, c8 INT UNSIGNED NULL DEFAULT (2 * 3), "
+         "UNIQUE KEY k1 (c2, c5))",
+         "(4, 0, 129, '1969-12-31', NULL)", L"VX Unicode Support=0",
+         L"(SELECT rid, c2, c5 AS ac5, c8 FROM <t> ORDER BY rid LIMIT 2)", L"rid=1010,c2=255", L"rid=1011",
+         "rid, c1, c2, c5, c8", {"4|0|129|1969-12-31|NULL", "1010|NULL|255|1969-12-31|6"}, kNoSingleSourceRow},
         {"a nullable unique key the add leaves NULL in part",
          "(rid INT NOT NULL, c4 SMALLINT NULL, c1 TIMESTAMP(4) NULL DEFAULT NULL, w INT, UNIQUE KEY k1 (c4, c1))",
          "(1, 5, NULL, 1)", L"", L"SELECT rid, c4, c1, w FROM <t>", L"rid=2", L"w=9", "rid, c4, c1, w",

@@ -1,7 +1,7 @@
 // Whether a row of a query's result is one row of its table, as the text
-// says (what the parse does not: a set operation, DISTINCT): a set
-// operation joining the text's SELECTs, in parentheses or not, makes the
-// rows no table's, one inside a sub-query, a derived table or a WITH, or a
+// says (what the parse does not: a set operation, DISTINCT, INTO): a set
+// operation joining the text's SELECTs, in parentheses or not, an INTO or a
+// PROCEDURE makes the rows no table's, one inside a sub-query, a derived table or a WITH, or a
 // word in a string, a quoted name or a comment does not.
 #include <gtest/gtest.h>
 
@@ -38,6 +38,12 @@ TEST_F(ParserInfoSourceRows, ASetOperationOfTheTextsSelectsNamesNoSourceRow)
         {L"WITH c AS (SELECT 1 AS k UNION SELECT 2) SELECT k FROM a", nullptr},
         {L"SELECT 'UNION' AS u, `union` FROM a /* UNION */ WHERE k = 1 -- EXCEPT", nullptr},
         {L"(SELECT k FROM a ORDER BY k LIMIT 3)", nullptr},
+        // An INTO fills variables (or a file), a PROCEDURE gives its
+        // analysis: no row of the table, but in a sub-query.
+        {L"SELECT k, w FROM a WHERE k = 3 INTO @x, @y", L"INTO"},
+        {L"SELECT k FROM a ORDER BY k LIMIT 1 INTO OUTFILE '/tmp/k'", L"INTO"},
+        {L"SELECT k FROM a PROCEDURE ANALYSE()", L"PROCEDURE"},
+        {L"SELECT k, 'INTO' AS i FROM a WHERE k IN (SELECT k FROM b) /* INTO @x */", nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::wstring(c.pszText));
