@@ -61,4 +61,8 @@ inline constexpr stNAErrorSite kFilterNotJudged{NA_SRC_STATEMENT, 16, 8, NA_ERR_
 // 0), whose condition would change the text's rows. (Site 17 raised it
 // before, as an operation not offered.)
 inline constexpr stNAErrorSite kHeldRowNoCondition{NA_SRC_STATEMENT, 21, 41, NA_ERR_GENERAL};
+// The item, the logical name: a search, a filter or a browse in memory by
+// a text item of a WITH the query reads by its own name, whose collation on
+// the server the text does not tell.
+inline constexpr stNAErrorSite kCollationUnknown{NA_SRC_STATEMENT, 22, 103, NA_ERR_NOT_AVAILABLE};
 }  // namespace NAStatementSite

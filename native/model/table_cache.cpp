@@ -2,6 +2,7 @@
 // its counts and its column indexes.
 #include "native/model/table_cache.h"
 
+#include <cwchar>
 #include <new>
 
 #include "common/system/x_error.h"
@@ -9,6 +10,7 @@
 #include "common/text/str_copy.h"
 #include "native/access/data_access.h"
 #include "native/access/statement.h"
+#include "native/access/statement_sites.h"
 #include "native/access/statement_sql.h"
 #include "native/driver/connection_description.h"
 #include "native/driver/error_object.h"
@@ -23,11 +25,15 @@
 #include "native/model/record_cache.h"
 #include "native/model/server_values.h"
 #include "native/model/table_cache_index.h"
+#include "native/sql/sql_parser_info.h"
+#include "native/sql/with_origin.h"
 
 namespace {
 
 // Room for an item name, as a return to a position writes it back.
 constexpr size_t kItemNameRoom = 256;
+// The character set number of binary data, numbers and dates.
+constexpr unsigned kBinaryCharset = 63;
 
 }  // namespace
 
@@ -188,7 +194,23 @@ CNATableCacheIndex* CNATableCache::pclGetIndexOver(CNARecordCache* pclCache, CNA
             m_pclError->SetOutOfMemory(NA_SRC_DATAACCESS, 0);
         return nullptr;
     }
-    pclIndex->SetCollation(_CollationOf(pclColumn));
+    bool bKnown = true;
+    pclIndex->SetCollation(_CollationOf(pclColumn, &bKnown));
+    if (!bKnown) {
+        // Never rows in another order than the server's, or found where it
+        // finds none.
+        delete pclIndex;
+        CNAConnectionDescription* pclConnection =
+            m_pclDataAccess != nullptr ? m_pclDataAccess->pclGetConnectionNoRef() : nullptr;
+        const INAItemDescription* piItem = pclColumn->piGetItemNoRef();
+        const wchar_t* pszItem = piItem != nullptr && piItem->pszGetName() != nullptr ? piItem->pszGetName() : L"";
+        const wchar_t* pszLogical = m_pclDataAccess != nullptr && m_pclDataAccess->pszGetLogicalName() != nullptr
+                                        ? m_pclDataAccess->pszGetLogicalName()
+                                        : L"";
+        CNAError::g_RaiseSiteError(m_pclError, NAStatementSite::kCollationUnknown, pclConnection,
+                                   pszLogical, pszItem, pszItem, pszLogical);
+        return nullptr;
+    }
     if (!pclIndex->bInit()) {
         delete pclIndex;
         return nullptr;
@@ -218,8 +240,19 @@ void CNATableCache::_KeepColumnOrigins()
     }
 }
 
-stColumnCollation CNATableCache::_CollationOf(const CNAColumn* pclColumn)
+stWithOrigin CNATableCache::_WithOrigin(const stColumnOrigin& origin) const
 {
+    const CSQLParserInfo* pclQuery = m_pclDataAccess != nullptr ? m_pclDataAccess->pclGetSourceQueryNoRef() : nullptr;
+    const wchar_t* pszText = pclQuery != nullptr ? pclQuery->pszGetRequete() : nullptr;
+    if (pszText == nullptr || origin.sTable.empty())
+        return {};
+    return NA_WithOrigin(pszText, static_cast<long>(std::wcslen(pszText)), pclQuery->nGetSqlMode(), origin.sTable,
+                         origin.sColumn);
+}
+
+stColumnCollation CNATableCache::_CollationOf(const CNAColumn* pclColumn, bool* pbKnown)
+{
+    *pbKnown = true;
     stColumnCollation collation;
     collation.pclBuiltIn = CNACollation::s_pclDefault();
     const INAItemDescription* piItem = pclColumn != nullptr ? pclColumn->piGetItemNoRef() : nullptr;
@@ -235,15 +268,36 @@ stColumnCollation CNATableCache::_CollationOf(const CNAColumn* pclColumn)
                 m_pclDataAccess != nullptr ? m_pclDataAccess->pclGetConnectionNoRef() : nullptr;
             if (pclConnection != nullptr) {
                 CNACollationCatalog& catalog = pclConnection->clGetCollationCatalog();
-                std::wstring sName = catalog.sColumnCollation(pclConnection, origin.sDB, origin.sTable, origin.sColumn);
-                std::wstring sType = catalog.sColumnType(pclConnection, origin.sDB, origin.sTable, origin.sColumn);
+                // A column the server names by a WITH of the query (which
+                // hides a table of that name) is its table's column, where
+                // the text says which; else no collation of the driver's is
+                // the server's, and the comparison is refused.
+                const stWithOrigin with = _WithOrigin(origin);
+                std::wstring sDB = origin.sDB;
+                std::wstring sTable = origin.sTable;
+                std::wstring sColumn = origin.sColumn;
+                if (with.eFound == stWithOrigin::kColumn) {
+                    sDB = with.sDB.empty() ? sDB : with.sDB;
+                    sTable = with.sTable;
+                    sColumn = with.sColumn;
+                }
+                std::wstring sName = catalog.sColumnCollation(pclConnection, sDB, sTable, sColumn);
+                std::wstring sType = catalog.sColumnType(pclConnection, sDB, sTable, sColumn);
+                // Binary data (and a number, a date) compares by its bytes
+                // whatever the WITH.
+                origin.bUnknown = with.eFound != stWithOrigin::kNoWith && sName.empty() && sType.empty() &&
+                                  origin.nCharset != kBinaryCharset;
+                if (origin.bUnknown) {
+                    *pbKnown = false;
+                    return collation;
+                }
                 // A result that names no column of a table for it (a
                 // derived table of the host's names each column by the
                 // query's item, in no database): the table's column the
                 // item stands for, as the query's description took it from
                 // the table's.
                 const auto* pclItem = dynamic_cast<const CNAItemDescription*>(piItem);
-                if (sName.empty() && sType.empty() && pclItem != nullptr) {
+                if (sName.empty() && sType.empty() && pclItem != nullptr && with.eFound == stWithOrigin::kNoWith) {
                     sName = pclItem->pszGetCollation();
                     sType = pclItem->pszGetDBType();
                 }
@@ -269,6 +323,10 @@ stColumnCollation CNATableCache::_CollationOf(const CNAColumn* pclColumn)
                 if (origin.collation.pServer != nullptr)
                     origin.collation.pWeighed = std::make_shared<stWeighedRows>();
             }
+        }
+        if (origin.bUnknown) {
+            *pbKnown = false;
+            return collation;
         }
         if (origin.collation.pclBuiltIn != nullptr || origin.collation.pServer != nullptr ||
             origin.collation.pMembers != nullptr)

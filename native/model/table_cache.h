@@ -23,6 +23,7 @@
 #include "native/driver/na_forward.h"
 #include "native/model/collation_catalog.h"
 #include "native/sql/filter_save.h"
+#include "native/sql/with_origin.h"
 
 class CNAFilter;
 class CNATableCacheIndex;
@@ -91,8 +92,13 @@ private:
     // the server, as the connection's catalog has it (asked once per
     // connection and table); without one (a computed column, an answer
     // refused) the collation the result's character set number names, else
-    // the server's default one.
-    stColumnCollation _CollationOf(const CNAColumn* pclColumn);
+    // the server's default one. A text column of a WITH of the query is its
+    // table's column where the text says which: else *pbKnown false, as no
+    // collation of the driver's is the server's.
+    stColumnCollation _CollationOf(const CNAColumn* pclColumn, bool* pbKnown);
+    struct stColumnOrigin;
+    // The table's column the origin's WITH of the query stands for.
+    stWithOrigin _WithOrigin(const stColumnOrigin& origin) const;
 
     struct stColumnOrigin
     {
@@ -102,6 +108,8 @@ private:
         std::wstring sColumn;
         unsigned nCharset = 0;
         bool bAsked = false;
+        // A text of a WITH whose collation the text does not tell.
+        bool bUnknown = false;
         stColumnCollation collation;
     };
 

@@ -90,8 +90,11 @@ bool CaseRun::bLoadEightBit()
         m_sTable + "' AND s.MAXLEN = 1");
     if (!rows)
         return bFail("the oracle's SQL fails: " + m_client.sError());
+    // The items of a WITH read by its own name are typed from the result,
+    // a text as the connection sends it: none is an 8-bit item.
+    const bool bFromResult = m_c.query && m_c.spec.withName;
     for (const auto& row : *rows)
-        for (size_t n = 0; n < m_c.columns.size(); ++n)
+        for (size_t n = 0; n < m_c.columns.size() && !bFromResult; ++n)
             if (row[0] && *row[0] == m_c.columns[n].name)
                 m_eightBitColumns.insert(static_cast<int>(n));
     m_bEightBitKnown = true;
