@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <set>
 #include <sstream>
+#include <strings.h>
 
 namespace diff {
 
@@ -84,7 +85,14 @@ std::string CaseRun::HostItem(int nItem) const
         for (size_t i = 0; i < cols.size(); ++i)
             if (cols[i] == nItem)
                 return names[i];
-        return ItemName(m_c, nItem);
+        // A column the query does not select whose name another item bears
+        // as its alias: the host's item of that name is that other item, so
+        // the column has none (a step on it reaches no driver).
+        const std::string sName = ItemName(m_c, nItem);
+        for (const std::string& sOutput : names)
+            if (strcasecmp(sOutput.c_str(), sName.c_str()) == 0)
+                return "(" + sName + ", not selected)";
+        return sName;
     }
     return ItemName(m_c, nItem);
 }
