@@ -22,6 +22,7 @@
 // by position.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "common/text/ct_string.h"
 #include "common/text/ref_hash_table.h"
@@ -30,6 +31,7 @@
 #include "native/driver/na_forward.h"
 #include "native/driver/na_ref_hooks.h"
 #include "native/model/interf.h"
+#include "native/model/table_cache.h"
 #include "native/sql/command.h"
 
 class CNARecord;
@@ -747,6 +749,8 @@ protected:
     // with (no reference: compared only).
     CNARecordCache* m_pclRunRows = nullptr;
     const CNARecord* m_pclRunRecord = nullptr;
+    // What the run's result said of its columns (their collations).
+    std::vector<CNATableCache::stColumnOrigin> m_runOrigins;
     int32_t m_bReadOnlyItem = 0;
     int32_t m_bReuseLastStatement = 0;
     CNAStatement* m_pclExecutionStatement = nullptr;

@@ -80,6 +80,25 @@ public:
     CNADataAccess* pclGetDataAccessNoRef() const { return m_pclDataAccess; }
     const CNAFilterSave& GetFilterSave() const { return m_clFilterSave; }
 
+    // What a result said of one of its columns (kept by _KeepColumnOrigins).
+    struct stColumnOrigin
+    {
+        std::wstring sName;
+        std::wstring sDB;
+        std::wstring sTable;
+        std::wstring sColumn;
+        unsigned nCharset = 0;
+        bool bAsked = false;
+        // A text of a WITH whose collation the text does not tell.
+        bool bUnknown = false;
+        stColumnCollation collation;
+    };
+    // Rows read again without their result (a held run's rows, nothing
+    // sent) keep what the result first said of its columns: their
+    // collations are those of the run's columns, never the default one.
+    const std::vector<stColumnOrigin>& GetColumnOrigins() const { return m_origins; }
+    void SetColumnOrigins(const std::vector<stColumnOrigin>& origins) { m_origins = origins; }
+
 private:
     // Back to a saved position of the data access, freeing it: without keep
     // the return frees it; a return that fails frees it here.
@@ -96,22 +115,9 @@ private:
     // table's column where the text says which: else *pbKnown false, as no
     // collation of the driver's is the server's.
     stColumnCollation _CollationOf(const CNAColumn* pclColumn, bool* pbKnown);
-    struct stColumnOrigin;
     // The table's column the origin's WITH of the query stands for.
     stWithOrigin _WithOrigin(const stColumnOrigin& origin) const;
 
-    struct stColumnOrigin
-    {
-        std::wstring sName;
-        std::wstring sDB;
-        std::wstring sTable;
-        std::wstring sColumn;
-        unsigned nCharset = 0;
-        bool bAsked = false;
-        // A text of a WITH whose collation the text does not tell.
-        bool bUnknown = false;
-        stColumnCollation collation;
-    };
 
     CNAError* m_pclError;
     CNADataAccess* m_pclDataAccess;
