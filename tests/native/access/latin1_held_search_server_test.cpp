@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -66,9 +67,9 @@ protected:
             m_tables.push_back(piTable);
         return piTable;
     }
-    std::vector<std::string> ServerIds(const std::string& sQuery)
+    std::vector<std::string> ServerIds(const std::string& sQuery) { return Sorted(ServerFirstColumn(sQuery)); }
+    static std::vector<std::string> Sorted(std::vector<std::string> ids)
     {
-        std::vector<std::string> ids = ServerFirstColumn(sQuery);
         std::sort(ids.begin(), ids.end());
         return ids;
     }
@@ -173,6 +174,143 @@ TEST_F(Latin1HeldSearch, C1CharactersAndUndefinedBytesAreFoundAsTheServerFindsTh
                                                               bForward, &value, bExact ? 1 : 0);
                     std::sort(found.begin(), found.end());
                     EXPECT_EQ(expected, found);
+                }
+            }
+        }
+    }
+}
+
+std::string X(size_t n, const std::string& sTail)
+{
+    return std::string(n, 'x') + sTail;
+}
+
+TEST_F(Latin1HeldSearch, TextsThatDifferPastTheirLeadingPartAreTheServersRows)
+{
+    // A PAD SPACE binary, a case-insensitive and a NO PAD collation, and a
+    // text the row's buffer holds whole beside the memos.
+    const char* const columns[] = {"TEXT CHARACTER SET latin1 COLLATE latin1_bin",
+                                   "TEXT CHARACTER SET latin1 COLLATE latin1_swedish_ci",
+                                   "TEXT CHARACTER SET latin1 COLLATE latin1_nopad_bin",
+                                   "VARCHAR(1100) CHARACTER SET latin1 COLLATE latin1_bin"};
+    std::string sCreate = "CREATE TABLE lt (id INT PRIMARY KEY";
+    for (size_t i = 0; i < std::size(columns); ++i)
+        sCreate += ", c" + std::to_string(i) + " " + columns[i];
+    ASSERT_TRUE(m_client.bExecute(sCreate + ")")) << m_client.sError();
+    // Short ones too: what decides is the whole text, short or long.
+    const std::vector<std::string> texts = {X(600, "A"),  X(600, "a"),  X(600, ""),  X(600, " "),
+                                            X(599, "A"),  X(600, "Ab"), X(1000, "A"), X(1000, "b"),
+                                            X(1000, ""),  X(700, "a "), "A",          "a "};
+    for (size_t i = 0; i < texts.size(); ++i) {
+        const std::string sHex = vxtest::HexLiteral(texts[i]);
+        ASSERT_TRUE(m_client.bExecute("INSERT INTO lt VALUES (" + std::to_string(i + 1) + ", " + sHex + ", " + sHex +
+                                      ", " + sHex + ", " + sHex + ")"))
+            << m_client.sError();
+    }
+    m_pclSource = dynamic_cast<CNADataSourceDescription*>(Describe("lt"));
+    ASSERT_NE(nullptr, m_pclSource);
+
+    struct Shape
+    {
+        const char* pszName;
+        const char* pszTail;
+        bool bExecution;
+        unsigned nMode;
+    };
+    const Shape shapes[] = {{"a user variable, execution object", ", (@n:=IFNULL(@n,0)+1) AS rn FROM lt", true, 0},
+                            {"its own LIMIT", " FROM lt ORDER BY id LIMIT 100", false, 0},
+                            {"sent as written", " FROM lt", false, kAsWritten}};
+    struct Source
+    {
+        std::string sName;
+        StandinContext* pContext;
+        INATable* piTable;
+        bool bFilters;
+    };
+    std::vector<Source> sources;
+    unsigned long dwContext = 0;
+    StandinContext& tableContext = Context(4, ++dwContext);
+    INATable* piTable = m_piDriver->piGetTable(&Host(), m_pclSource);
+    ASSERT_NE(nullptr, piTable) << vxtest::ToUtf8(DriverError()->pszGetError());
+    m_tables.push_back(piTable);
+    ASSERT_EQ(1, piTable->bHOuvre(&tableContext, kAccess, nullptr)) << ErrorOf(piTable, tableContext);
+    sources.push_back({"the table itself", &tableContext, piTable, true});
+    for (const Shape& shape : shapes) {
+        StandinContext& context = Context(4, ++dwContext);
+        INATable* piQuery =
+            Run(FromUtf8("SELECT id, c0, c1, c2, c3" + std::string(shape.pszTail)), shape.bExecution, context, shape.nMode);
+        ASSERT_NE(nullptr, piQuery) << shape.pszName;
+        sources.push_back({shape.pszName, &context, piQuery, shape.nMode != kAsWritten});
+    }
+
+    // Searched values around the leading part: equal to a row's past it
+    // but for case, a trailing blank, or a character more or less.
+    const std::vector<std::string> searched = {X(600, "a "), X(600, "a"),   X(600, "A"),  X(600, ""), X(600, "  "),
+                                               X(599, ""),   X(1000, "A "), X(1000, ""), "a"};
+    // Filter bounds: both past the leading part, and one before it.
+    const std::vector<std::pair<std::string, std::string>> bounds = {
+        {X(600, "B"), X(600, "b")}, {X(600, "a"), X(600, "a")}, {"aB", "zzz"}, {X(600, ""), X(600, "A")}};
+
+    const auto Wide = [](const std::string& s) {
+        CAny value;
+        EXPECT_TRUE(NA_bSetWideText(&value, ZLTYPE_DSTRW, FromUtf8(s).c_str()));
+        return value;
+    };
+    const auto Latin1 = [](const std::string& s) { return "_latin1 " + vxtest::HexLiteral(s); };
+    const auto Short = [](const std::string& s) {
+        const size_t nX = s.find_first_not_of('x');
+        return std::to_string(nX == std::string::npos ? s.size() : nX) + " 'x' + '" +
+               (nX == std::string::npos ? "" : s.substr(nX)) + "'";
+    };
+    for (size_t nColumn = 0; nColumn < std::size(columns); ++nColumn) {
+        const std::string sColumn = "c" + std::to_string(nColumn);
+        const std::wstring sItem = FromUtf8(sColumn);
+        SCOPED_TRACE(columns[nColumn]);
+        for (const Source& source : sources) {
+            SCOPED_TRACE(source.sName);
+            // Browsed both ways in the server's order: the ranks of the
+            // rows read never go back (rows of equal texts in any order).
+            std::map<std::string, long> rank;
+            const auto ranks = m_client.Query("SELECT id, DENSE_RANK() OVER (ORDER BY " + sColumn + ") FROM lt");
+            ASSERT_TRUE(ranks.has_value()) << m_client.sError();
+            for (const auto& row : *ranks)
+                rank[row[0].value_or("")] = std::stol(row[1].value_or("0"));
+            for (const bool bForward : {true, false}) {
+                const std::vector<std::string> read =
+                    HostLoop(source.piTable, *source.pContext, sItem.c_str(), bForward);
+                EXPECT_EQ(texts.size(), read.size());
+                for (size_t i = 1; i < read.size(); ++i)
+                    EXPECT_TRUE(bForward ? rank[read[i - 1]] <= rank[read[i]] : rank[read[i - 1]] >= rank[read[i]])
+                        << "browse " << (bForward ? "forwards" : "backwards") << ": " << read[i - 1] << " then "
+                        << read[i];
+            }
+            for (const std::string& sValue : searched) {
+                const CAny value = Wide(sValue);
+                const std::string sHex = Latin1(sValue);
+                for (const bool bExact : {true, false}) {
+                    SCOPED_TRACE(std::string(bExact ? "exact" : "generic") + " search for " + Short(sValue));
+                    const std::string sWhere =
+                        sColumn + (bExact ? " = " + sHex : " LIKE CONCAT(" + sHex + ", '%')");
+                    const std::vector<std::string> expected = ServerIds("SELECT id FROM lt WHERE " + sWhere);
+                    EXPECT_EQ(expected, Sorted(HostLoop(source.piTable, *source.pContext, sItem.c_str(), bExact,
+                                                        &value, bExact ? 1 : 0)));
+                    if (!source.bFilters)
+                        continue;
+                    for (const auto& [sLow, sHigh] : bounds) {
+                        SCOPED_TRACE("inside a filter from " + Short(sLow) + " to " + Short(sHigh));
+                        const CAny low = Wide(sLow), high = Wide(sHigh);
+                        ASSERT_EQ(1, source.piTable->bHFiltre(source.pContext, sItem.c_str(), &low, 1, &high, 1,
+                                                              nullptr))
+                            << ErrorOf(source.piTable, *source.pContext);
+                        const std::string sBetween = sColumn + " BETWEEN " + Latin1(sLow) + " AND " + Latin1(sHigh);
+                        EXPECT_EQ(ServerIds("SELECT id FROM lt WHERE " + sBetween),
+                                  Sorted(HostLoop(source.piTable, *source.pContext, sItem.c_str(), true)));
+                        EXPECT_EQ(ServerIds("SELECT id FROM lt WHERE " + sBetween + " AND " + sWhere),
+                                  Sorted(HostLoop(source.piTable, *source.pContext, sItem.c_str(), !bExact, &value,
+                                                  bExact ? 1 : 0)));
+                        ASSERT_EQ(1, source.piTable->bHDesactiveFiltre(source.pContext, sItem.c_str(), 0))
+                            << ErrorOf(source.piTable, *source.pContext);
+                    }
                 }
             }
         }
