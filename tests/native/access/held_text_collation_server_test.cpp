@@ -6,7 +6,9 @@
 // Support", whose 8-bit item holds '?' for a character code page 1252
 // lacks: the rows come in the server's order of the text the host holds,
 // by the server's own weights ('?' before '%' in the UCA collations, where
-// code points put it after), and a search finds the server's rows.
+// code points put it after), and a search finds the server's rows. A filter
+// by another item, ended before the browse, leaves the result's description
+// gone with its rows: the collation is still the column's.
 #include <gtest/gtest.h>
 
 #include <algorithm>
