@@ -21,7 +21,9 @@
 // database driver's data access derives from this class and replaces slots
 // by position.
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "common/text/ct_string.h"
 #include "common/text/ref_hash_table.h"
@@ -35,6 +37,7 @@
 class CNARecord;
 class CNAFilter;
 class CNATableCache;
+struct stNAColumnOrigin;
 class CSQLParserInfo;
 struct stNAUndoneWrites;
 
@@ -249,6 +252,10 @@ public:
     // The name the host refers to the data source by; empty until opened.
     const wchar_t* pszGetAliasName() const { return m_csAliasName.pszGet(); }
     CNAConnectionDescription* pclGetConnectionNoRef() const { return m_pclConnection; }
+    // Where the query's result columns come from, and their collations once
+    // asked: kept past the table cache that read them.
+    std::shared_ptr<std::vector<stNAColumnOrigin>> pGetColumnOrigins() const { return m_pColumnOrigins; }
+    void SetColumnOrigins(std::shared_ptr<std::vector<stNAColumnOrigin>> pOrigins) { m_pColumnOrigins = std::move(pOrigins); }
     INADataSourceDescription* piGetDataSourceNoRef() const { return m_piSource; }
     // The data source with one external reference added (null without).
     INADataSourceDescription* piGetDataSourceDescription() const;
@@ -741,6 +748,7 @@ protected:
     CNARecordCachePosition* m_pclRecordSaves = nullptr;
     int32_t m_nCurrentRecordSaveID = -1;
     CNATableCache* m_pclTableCache = nullptr;
+    std::shared_ptr<std::vector<stNAColumnOrigin>> m_pColumnOrigins;
     // A write went through the query since its table cache was built.
     int m_bHeldRowsWritten = 0;
     // _KeepRunRows: the rows (one reference) and the record they were read

@@ -16,6 +16,7 @@
 // the table cache. All work other than counting runs under the driver-wide
 // lock.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,20 @@
 #include "native/sql/with_origin.h"
 
 class CNAFilter;
+// Where a result's column comes from, and its collation once asked.
+struct stNAColumnOrigin
+{
+    std::wstring sName;
+    std::wstring sDB;
+    std::wstring sTable;
+    std::wstring sColumn;
+    unsigned nCharset = 0;
+    bool bAsked = false;
+    // A text of a WITH whose collation the text does not tell.
+    bool bUnknown = false;
+    stColumnCollation collation;
+};
+
 class CNATableCacheIndex;
 
 class CNATableCache : public CVXUnknown
@@ -96,27 +111,16 @@ private:
     // table's column where the text says which: else *pbKnown false, as no
     // collation of the driver's is the server's.
     stColumnCollation _CollationOf(const CNAColumn* pclColumn, bool* pbKnown);
-    struct stColumnOrigin;
     // The table's column the origin's WITH of the query stands for.
-    stWithOrigin _WithOrigin(const stColumnOrigin& origin) const;
-
-    struct stColumnOrigin
-    {
-        std::wstring sName;
-        std::wstring sDB;
-        std::wstring sTable;
-        std::wstring sColumn;
-        unsigned nCharset = 0;
-        bool bAsked = false;
-        // A text of a WITH whose collation the text does not tell.
-        bool bUnknown = false;
-        stColumnCollation collation;
-    };
+    stWithOrigin _WithOrigin(const stNAColumnOrigin& origin) const;
 
     CNAError* m_pclError;
     CNADataAccess* m_pclDataAccess;
     CNAStatement* m_pclStatement = nullptr;
     CNARecordCache* m_pclFullCache = nullptr;
     CNAFilterSave m_clFilterSave;
-    std::vector<stColumnOrigin> m_origins;
+    // Shared with the data access, which keeps them for its next table
+    // cache: a result read whole lets its description go, and a cache made
+    // after (a filter ended) has no other way to the columns' collations.
+    std::shared_ptr<std::vector<stNAColumnOrigin>> m_pOrigins;
 };
