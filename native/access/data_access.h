@@ -21,6 +21,7 @@
 // database driver's data access derives from this class and replaces slots
 // by position.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,12 +32,12 @@
 #include "native/driver/na_forward.h"
 #include "native/driver/na_ref_hooks.h"
 #include "native/model/interf.h"
-#include "native/model/table_cache.h"
 #include "native/sql/command.h"
 
 class CNARecord;
 class CNAFilter;
 class CNATableCache;
+struct stNAColumnOrigin;
 class CSQLParserInfo;
 struct stNAUndoneWrites;
 
@@ -251,6 +252,10 @@ public:
     // The name the host refers to the data source by; empty until opened.
     const wchar_t* pszGetAliasName() const { return m_csAliasName.pszGet(); }
     CNAConnectionDescription* pclGetConnectionNoRef() const { return m_pclConnection; }
+    // Where the query's result columns come from, and their collations once
+    // asked: kept past the table cache that read them.
+    std::shared_ptr<std::vector<stNAColumnOrigin>> pGetColumnOrigins() const { return m_pColumnOrigins; }
+    void SetColumnOrigins(std::shared_ptr<std::vector<stNAColumnOrigin>> pOrigins) { m_pColumnOrigins = std::move(pOrigins); }
     INADataSourceDescription* piGetDataSourceNoRef() const { return m_piSource; }
     // The data source with one external reference added (null without).
     INADataSourceDescription* piGetDataSourceDescription() const;
@@ -743,14 +748,13 @@ protected:
     CNARecordCachePosition* m_pclRecordSaves = nullptr;
     int32_t m_nCurrentRecordSaveID = -1;
     CNATableCache* m_pclTableCache = nullptr;
+    std::shared_ptr<std::vector<stNAColumnOrigin>> m_pColumnOrigins;
     // A write went through the query since its table cache was built.
     int m_bHeldRowsWritten = 0;
     // _KeepRunRows: the rows (one reference) and the record they were read
     // with (no reference: compared only).
     CNARecordCache* m_pclRunRows = nullptr;
     const CNARecord* m_pclRunRecord = nullptr;
-    // What the run's result said of its columns (their collations).
-    std::vector<CNATableCache::stColumnOrigin> m_runOrigins;
     int32_t m_bReadOnlyItem = 0;
     int32_t m_bReuseLastStatement = 0;
     CNAStatement* m_pclExecutionStatement = nullptr;

@@ -192,8 +192,6 @@ int CNADataAccess::_bOpenStatement(CNAStatement* pclStatement, const wchar_t* ps
         else if (m_bQuery && ((nFlags & NAParseFlag::kContinueLastQuery) != 0 || bRequeteSansCorrection() ||
                               bQueryResultsetLimited())) {
             // A filter on a result held whole keeps the rows it takes.
-            if (m_pclTableCache != nullptr && pclRunRows != nullptr)
-                m_pclTableCache->SetColumnOrigins(m_runOrigins);
             if (m_pclTableCache != nullptr)
                 bResult = m_pclTableCache->bSetStatementParse(pclStatement) &&
                           (!bStreamed || ((pclRunRows != nullptr ? pclStatement->bReadRowsHeld(pclRunRows)

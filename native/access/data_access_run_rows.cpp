@@ -6,7 +6,6 @@
 #include "native/access/data_access.h"
 #include "native/access/statement.h"
 #include "native/model/record_cache.h"
-#include "native/model/table_cache.h"
 #include "native/sql/sql_parser_info.h"
 
 void CNADataAccess::_KeepRunRows(CNAStatement* pclStatement)
@@ -23,9 +22,6 @@ void CNADataAccess::_KeepRunRows(CNAStatement* pclStatement)
     REF_AddRef(pclRows);
     m_pclRunRows = pclRows;
     m_pclRunRecord = m_pclCurrentRecord;
-    // Read again, nothing is sent: no result says what the columns are.
-    if (m_pclTableCache != nullptr)
-        m_runOrigins = m_pclTableCache->GetColumnOrigins();
 }
 
 void CNADataAccess::_DropRunRows()
@@ -33,7 +29,6 @@ void CNADataAccess::_DropRunRows()
     CNARecordCache* pclRows = m_pclRunRows;
     m_pclRunRows = nullptr;
     m_pclRunRecord = nullptr;
-    m_runOrigins.clear();
     if (pclRows != nullptr)
         REF_Release(pclRows);
 }

@@ -156,7 +156,7 @@ CNARecordCache* CNATableCache::pclGetFullCache()
     if (bSaved)
         _RestorePosition(nPosition);
     if (pclCache != nullptr) {
-        if (m_origins.empty())
+        if (m_pOrigins == nullptr || m_pOrigins->empty())
             _KeepColumnOrigins();
         CNAStatement* pclStatement = m_pclStatement;
         m_pclStatement = nullptr;
@@ -222,25 +222,33 @@ void CNATableCache::_KeepColumnOrigins()
 {
     CNAStatementSQL* pclResult = m_pclStatement != nullptr ? m_pclStatement->pclGetStatementSQLNoRef() : nullptr;
     int nColumns = 0;
-    if (pclResult == nullptr || !pclResult->bGetColumnNbr(&nColumns, 0) || nColumns <= 0)
+    if (pclResult == nullptr || !pclResult->bGetColumnNbr(&nColumns, 0) || nColumns <= 0) {
+        // The result's description went with its rows: the origins the data
+        // access kept of it.
+        if (m_pclDataAccess != nullptr && (m_pOrigins == nullptr || m_pOrigins->empty()))
+            m_pOrigins = m_pclDataAccess->pGetColumnOrigins();
         return;
-    m_origins.clear();
+    }
+    auto pOrigins = std::make_shared<std::vector<stNAColumnOrigin>>();
     const auto Text = [](const CTString& cs) { return std::wstring(cs.pszGet() != nullptr ? cs.pszGet() : L""); };
     for (int i = 0; i < nColumns; ++i) {
         const CNAColumnSQL* pclColumn = pclResult->pclGetNAColumnSQL(i);
         if (pclColumn == nullptr)
             continue;
-        stColumnOrigin origin;
+        stNAColumnOrigin origin;
         origin.sName = Text(pclColumn->m_csName);
         origin.sDB = Text(pclColumn->m_csOriginDB);
         origin.sTable = Text(pclColumn->m_csOriginTable);
         origin.sColumn = Text(pclColumn->m_csOriginColumn);
         origin.nCharset = pclColumn->m_nCharsetNumber;
-        m_origins.push_back(std::move(origin));
+        pOrigins->push_back(std::move(origin));
     }
+    m_pOrigins = std::move(pOrigins);
+    if (m_pclDataAccess != nullptr)
+        m_pclDataAccess->SetColumnOrigins(m_pOrigins);
 }
 
-stWithOrigin CNATableCache::_WithOrigin(const stColumnOrigin& origin) const
+stWithOrigin CNATableCache::_WithOrigin(const stNAColumnOrigin& origin) const
 {
     const CSQLParserInfo* pclQuery = m_pclDataAccess != nullptr ? m_pclDataAccess->pclGetSourceQueryNoRef() : nullptr;
     const wchar_t* pszText = pclQuery != nullptr ? pclQuery->pszGetRequete() : nullptr;
@@ -259,8 +267,10 @@ stColumnCollation CNATableCache::_CollationOf(const CNAColumn* pclColumn, bool* 
     const wchar_t* pszName = piItem != nullptr ? piItem->pszGetName() : nullptr;
     if (pszName == nullptr)
         return collation;
-    for (stColumnOrigin& origin : m_origins) {
-        if (STR_nCompareW(origin.sName.c_str(), pszName, 3) != 0)
+    if (m_pOrigins == nullptr)
+        return collation;
+    for (stNAColumnOrigin& origin : *m_pOrigins) {
+            if (STR_nCompareW(origin.sName.c_str(), pszName, 3) != 0)
             continue;
         if (!origin.bAsked) {
             origin.bAsked = true;

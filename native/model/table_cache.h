@@ -16,6 +16,7 @@
 // the table cache. All work other than counting runs under the driver-wide
 // lock.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,20 @@
 #include "native/sql/with_origin.h"
 
 class CNAFilter;
+// Where a result's column comes from, and its collation once asked.
+struct stNAColumnOrigin
+{
+    std::wstring sName;
+    std::wstring sDB;
+    std::wstring sTable;
+    std::wstring sColumn;
+    unsigned nCharset = 0;
+    bool bAsked = false;
+    // A text of a WITH whose collation the text does not tell.
+    bool bUnknown = false;
+    stColumnCollation collation;
+};
+
 class CNATableCacheIndex;
 
 class CNATableCache : public CVXUnknown
@@ -80,25 +95,6 @@ public:
     CNADataAccess* pclGetDataAccessNoRef() const { return m_pclDataAccess; }
     const CNAFilterSave& GetFilterSave() const { return m_clFilterSave; }
 
-    // What a result said of one of its columns (kept by _KeepColumnOrigins).
-    struct stColumnOrigin
-    {
-        std::wstring sName;
-        std::wstring sDB;
-        std::wstring sTable;
-        std::wstring sColumn;
-        unsigned nCharset = 0;
-        bool bAsked = false;
-        // A text of a WITH whose collation the text does not tell.
-        bool bUnknown = false;
-        stColumnCollation collation;
-    };
-    // Rows read again without their result (a held run's rows, nothing
-    // sent) keep what the result first said of its columns: their
-    // collations are those of the run's columns, never the default one.
-    const std::vector<stColumnOrigin>& GetColumnOrigins() const { return m_origins; }
-    void SetColumnOrigins(const std::vector<stColumnOrigin>& origins) { m_origins = origins; }
-
 private:
     // Back to a saved position of the data access, freeing it: without keep
     // the return frees it; a return that fails frees it here.
@@ -116,13 +112,15 @@ private:
     // collation of the driver's is the server's.
     stColumnCollation _CollationOf(const CNAColumn* pclColumn, bool* pbKnown);
     // The table's column the origin's WITH of the query stands for.
-    stWithOrigin _WithOrigin(const stColumnOrigin& origin) const;
-
+    stWithOrigin _WithOrigin(const stNAColumnOrigin& origin) const;
 
     CNAError* m_pclError;
     CNADataAccess* m_pclDataAccess;
     CNAStatement* m_pclStatement = nullptr;
     CNARecordCache* m_pclFullCache = nullptr;
     CNAFilterSave m_clFilterSave;
-    std::vector<stColumnOrigin> m_origins;
+    // Shared with the data access, which keeps them for its next table
+    // cache: a result read whole lets its description go, and a cache made
+    // after (a filter ended) has no other way to the columns' collations.
+    std::shared_ptr<std::vector<stNAColumnOrigin>> m_pOrigins;
 };
